@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Text resources by name: "Levels/7" is the file Levels/7.json under the resource folder.
+// The folder is the build's resources/ unless GEMWICK_RESOURCES names another one.
+class Resources {
+public:
+    explicit Resources(std::filesystem::path root = DefaultRoot());
+
+    // The text of the named resource, or none when there is no such file.
+    std::optional<std::string> LoadText(std::string_view name) const;
+
+    const std::filesystem::path& root() const { return root_; }
+
+    static std::filesystem::path DefaultRoot();
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace engine
