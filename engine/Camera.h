@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+// An orthographic camera: `orthographicSize` is half the height of the view in world units.
+// Screen points are pixels from the bottom-left corner, as a game engine gives them.
+class Camera : public Component {
+public:
+    float orthographicSize = 5;
+
+    Vec3 ScreenToWorldPoint(Vec2 screen) const;
+    Vec2 WorldToScreenPoint(Vec3 world) const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#include "engine/Input.h"
+
+namespace engine {
+
+void Input::PushPointerDown(Vec2 screen) { events_.push_back({Kind::Down, screen}); }
+void Input::PushPointerMove(Vec2 screen) { events_.push_back({Kind::Move, screen}); }
+void Input::PushPointerUp(Vec2 screen) { events_.push_back({Kind::Up, screen}); }
+void Input::PushBackKey() { events_.push_back({Kind::Back, {}}); }
+
+void Input::BeginFrame() {
+    down_ = false;
+    up_ = false;
+    back_ = false;
+    while (!events_.empty()) {
+        const Event e = events_.front();
+        if ((e.kind == Kind::Down && (down_ || up_)) || (e.kind == Kind::Up && (down_ || up_)) ||
+            (e.kind == Kind::Back && back_)) {
+            break;  // one transition of each kind per frame
+        }
+        events_.pop_front();
+        switch (e.kind) {
+            case Kind::Down:
+                position_ = e.position;
+                down_ = true;
+                held_ = true;
+                break;
+            case Kind::Move: position_ = e.position; break;
+            case Kind::Up:
+                position_ = e.position;
+                up_ = true;
+                held_ = false;
+                break;
+            case Kind::Back: back_ = true; break;
+        }
+        if (down_ || up_) {
+            break;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <deque>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+// Pointer (mouse or one finger) and back-key input for the current frame. Back ends and tests
+// push events; each frame takes them in order, at most one press or release per frame, so a
+// press and a release pushed together are seen in two frames.
+class Input {
+public:
+    void PushPointerDown(Vec2 screen);
+    void PushPointerMove(Vec2 screen);
+    void PushPointerUp(Vec2 screen);
+    void PushBackKey();
+
+    bool GetMouseButtonDown(int button = 0) const { return button == 0 && down_; }
+    bool GetMouseButtonUp(int button = 0) const { return button == 0 && up_; }
+    bool GetMouseButton(int button = 0) const { return button == 0 && held_; }
+    Vec2 mousePosition() const { return position_; }
+    bool GetBackKeyDown() const { return back_; }
+    bool HasPendingEvents() const { return !events_.empty(); }
+
+    // Called by the world at the start of every frame.
+    void BeginFrame();
+
+private:
+    enum class Kind { Down, Move, Up, Back };
+    struct Event {
+        Kind kind;
+        Vec2 position;
+    };
+    std::deque<Event> events_;
+    Vec2 position_;
+    bool down_ = false;
+    bool up_ = false;
+    bool held_ = false;
+    bool back_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#include "engine/Physics2D.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/World.h"
+
+namespace engine {
+
+Rect BoxCollider2D::bounds() const {
+    const Vec3 p = transform().position();
+    const Vec3 s = transform().lossyScale();
+    return Rect{{p.x + offset.x * s.x, p.y + offset.y * s.y}, {size.x * s.x, size.y * s.y}};
+}
+
+void BoxCollider2D::OnEnable() { world().physics().Add(*this); }
+
+void BoxCollider2D::OnDisable() { world().physics().Remove(*this); }
+
+void Physics2D::Add(BoxCollider2D& collider) {
+    collider.order_ = nextOrder_++;
+    colliders_.push_back(&collider);
+}
+
+void Physics2D::Remove(BoxCollider2D& collider) {
+    auto it = std::find(colliders_.begin(), colliders_.end(), &collider);
+    if (it != colliders_.end()) {
+        *it = colliders_.back();
+        colliders_.pop_back();
+    }
+}
+
+RaycastHit2D Physics2D::Raycast(Vec2 worldPoint) const {
+    RaycastHit2D best;
+    int bestOrder = 0;
+    for (BoxCollider2D* collider : colliders_) {
+        if (!collider->bounds().Contains(worldPoint)) {
+            continue;
+        }
+        const auto* sprite = collider->gameObject().GetComponent<SpriteRenderer>();
+        const int order = sprite != nullptr ? sprite->sortingOrder() : 0;
+        if (!best || order > bestOrder || (order == bestOrder && collider->order_ < best.collider->order_)) {
+            best = RaycastHit2D{&collider->gameObject(), collider};
+            bestOrder = order;
+        }
+    }
+    return best;
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+// A box that ray casts hit; its size is in world units before the object's scale.
+class BoxCollider2D : public Component {
+public:
+    BoxCollider2D() = default;
+    explicit BoxCollider2D(Vec2 size, Vec2 offset = {}) : size(size), offset(offset) {}
+
+    Vec2 size{1, 1};
+    Vec2 offset;
+
+    Rect bounds() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class Physics2D;
+    std::uint64_t order_ = 0;  // enable order, the tie-break between equal sorting orders
+};
+
+struct RaycastHit2D {
+    GameObject* gameObject = nullptr;
+    BoxCollider2D* collider = nullptr;
+    explicit operator bool() const { return gameObject != nullptr; }
+};
+
+// Point queries against the enabled box colliders of a world.
+class Physics2D {
+public:
+    // The collider under the point that is drawn on top (highest sprite sorting order, then the
+    // one enabled first); an empty hit when there is none.
+    RaycastHit2D Raycast(Vec2 worldPoint) const;
+
+    void Add(BoxCollider2D& collider);
+    void Remove(BoxCollider2D& collider);
+    std::size_t count() const { return colliders_.size(); }
+
+private:
+    std::vector<BoxCollider2D*> colliders_;
+    std::uint64_t nextOrder_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+class GameObject;
+class SpriteRenderer;
+
+enum class Ease : std::uint8_t { Linear, InQuad, OutCirc, InCirc, InOutCubic };
+
+// The easing curve at t in [0, 1].
+float Evaluate(Ease ease, float t);
+
+struct TweenHandle {
+    std::uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    friend bool operator==(TweenHandle, TweenHandle) = default;
+};
+
+// Tweens in game time. Each value is a pure function of the time since the tween began, so a
+// frame of any length lands on the same curve; the last frame sets the end value exactly and
+// then calls the completion. A tween ends quietly when its target object is destroyed.
+class Tweens {
+public:
+    using Callback = std::function<void()>;
+
+    explicit Tweens(const Time& time) : time_(time) {}
+
+    // World position of the target.
+    TweenHandle Move(GameObject& target, Vec3 to, float duration, Ease ease = Ease::Linear, Callback onComplete = {});
+    // Local scale of the target.
+    TweenHandle Scale(GameObject& target, Vec3 to, float duration, Ease ease = Ease::Linear, Callback onComplete = {});
+    // Alpha of the target's sprite.
+    TweenHandle Fade(SpriteRenderer& target, float to, float duration, Ease ease = Ease::Linear, Callback onComplete = {});
+    // A plain value handed to `onUpdate`; bound to `owner` when one is given.
+    TweenHandle Value(float from, float to, float duration, std::function<void(float)> onUpdate,
+                      Ease ease = Ease::Linear, Callback onComplete = {}, GameObject* owner = nullptr);
+
+    // Kills a tween; with `complete` it first jumps to its end value and calls the completion.
+    void Kill(TweenHandle handle, bool complete = false);
+    int KillTarget(const GameObject& target, bool complete = false);
+    bool IsActive(TweenHandle handle) const;
+    std::size_t ActiveCount() const;
+
+    // Game time at which the next tween ends, for the fast-forward clock.
+    std::optional<Micros> NextEnd() const;
+
+    void Update();
+
+private:
+    enum class Kind : std::uint8_t { Move, Scale, Fade, Value };
+    struct Entry {
+        std::uint64_t id = 0;
+        Kind kind = Kind::Value;
+        Ease ease = Ease::Linear;
+        bool dead = false;
+        bool hasOwner = false;
+        Ref<GameObject> target;
+        Ref<SpriteRenderer> sprite;
+        Vec3 from;
+        Vec3 to;
+        Micros start = 0;
+        Micros duration = 0;
+        std::function<void(float)> onUpdate;
+        Callback onComplete;
+    };
+
+    TweenHandle Add(Entry entry);
+    // Applies the value at `t`; false when the target is gone.
+    bool Apply(Entry& entry, float t);
+    Entry* Find(std::uint64_t id);
+    const Entry* Find(std::uint64_t id) const;
+
+    const Time& time_;
+    std::vector<Entry> entries_;
+    std::uint64_t nextId_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Physics2D.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/testing/TestWorld.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+using engine::testing::TestWorld;
+
+class Probe : public engine::Component {
+public:
+    explicit Probe(std::vector<std::string>* log, std::string name = "probe", bool updates = false)
+        : log_(log), name_(std::move(name)) {
+        if (updates) {
+            WantUpdate();
+        }
+    }
+
+protected:
+    void Awake() override { log_->push_back(name_ + " Awake"); }
+    void OnEnable() override { log_->push_back(name_ + " OnEnable"); }
+    void Start() override { log_->push_back(name_ + " Start"); }
+    void Update() override { log_->push_back(name_ + " Update"); }
+    void OnDisable() override { log_->push_back(name_ + " OnDisable"); }
+    void OnDestroy() override { log_->push_back(name_ + " OnDestroy"); }
+
+private:
+    std::vector<std::string>* log_;
+    std::string name_;
+};
+
+using Log = std::vector<std::string>;
+
+TEST(GameObject, LifecycleHooksComeInEngineOrder) {
+    Log log;  // outlives the world, whose teardown still logs
+    TestWorld world;
+    GameObject& object = world.world().CreateObject("a");
+    object.AddComponent<Probe>(&log, "a", true);
+    EXPECT_EQ(log, (Log{"a Awake", "a OnEnable"}));
+    world.StepFrames(2);
+    EXPECT_EQ(log, (Log{"a Awake", "a OnEnable", "a Start", "a Update", "a Update"}));
+    log.clear();
+    object.SetActive(false);
+    world.StepFrames(1);
+    object.SetActive(true);
+    world.world().Destroy(object);
+    EXPECT_EQ(log, (Log{"a OnDisable", "a OnEnable"}));
+    world.StepFrames(1);
+    EXPECT_EQ(log, (Log{"a OnDisable", "a OnEnable", "a Update", "a OnDisable", "a OnDestroy"}));
+    EXPECT_EQ(world.world().objectCount(), 0u);
+}
+
+TEST(GameObject, AwakeWaitsForTheFirstActivation) {
+    Log log;  // outlives the world, whose teardown still logs
+    TestWorld world;
+    GameObject& parent = world.world().CreateObject("parent");
+    GameObject& child = world.world().CreateObject("child", &parent);
+    parent.SetActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    child.AddComponent<Probe>(&log, "child");
+    EXPECT_TRUE(log.empty());
+    parent.SetActive(true);
+    EXPECT_EQ(log, (Log{"child Awake", "child OnEnable"}));
+}
+
+TEST(GameObject, DestroyTakesTheChildrenAtTheEndOfTheFrame) {
+    TestWorld world;
+    GameObject& parent = world.world().CreateObject("parent");
+    GameObject& child = world.world().CreateObject("child", &parent);
+    world.world().CreateObject("grandchild", &child);
+    GameObject& other = world.world().CreateObject("other");
+    world.world().Destroy(parent);
+    EXPECT_EQ(world.world().objectCount(), 4u);
+    EXPECT_TRUE(child.destroyed());
+    world.StepFrames(1);
+    ASSERT_EQ(world.world().objectCount(), 1u);
+    EXPECT_EQ(world.world().Find("other"), &other);
+}
+
+TEST(GameObject, ChildTransformsFollowTheParent) {
+    TestWorld world;
+    GameObject& parent = world.world().CreateObject("parent");
+    GameObject& child = world.world().CreateObject("child", &parent);
+    parent.transform().localPosition = {10, 5, 0};
+    parent.transform().localScale = {2, 2, 1};
+    child.transform().localPosition = {1, 1, 0};
+    EXPECT_EQ(child.transform().position(), (Vec3{12, 7, 0}));
+    child.transform().SetPosition({0, 0, 0});
+    EXPECT_EQ(child.transform().localPosition, (Vec3{-5, -2.5f, 0}));
+    EXPECT_EQ(parent.transform().Find("child"), &child);
+    EXPECT_EQ(parent.transform().Find("missing"), nullptr);
+}
+
+TEST(GameObject, RefReadsNullOnceTheObjectIsGone) {
+    TestWorld world;
+    GameObject& object = world.world().CreateObject("a");
+    engine::Ref<GameObject> ref = &object;
+    EXPECT_EQ(ref.get(), &object);
+    world.world().Destroy(object);
+    world.StepFrames(1);
+    EXPECT_EQ(ref.get(), nullptr);
+}
+
+TEST(SceneManager, LoadReplacesTheSceneButKeepsSurvivors) {
+    Log log;  // outlives the world, whose teardown still logs
+    TestWorld world;
+    world.world().scenes().Register("Map", [](engine::World& w) { w.CreateObject("map root"); });
+    GameObject& root = world.world().CreateObject("app root");
+    root.DontDestroyOnLoad();
+    world.world().CreateObject("splash").AddComponent<Probe>(&log, "splash");
+    world.world().scenes().LoadScene("Map");
+    EXPECT_NE(world.world().Find("splash"), nullptr);  // loads at the end of the frame
+    world.StepFrames(1);
+    EXPECT_EQ(world.world().Find("splash"), nullptr);
+    EXPECT_NE(world.world().Find("map root"), nullptr);
+    EXPECT_EQ(world.world().Find("app root"), &root);
+    EXPECT_EQ(world.world().scenes().activeScene(), "Map");
+    EXPECT_EQ(log.back(), "splash OnDestroy");
+    EXPECT_THROW(world.world().scenes().LoadScene("Nowhere"), std::out_of_range);
+}
+
+TEST(Physics2D, RaycastHitsTheTopmostActiveCollider) {
+    TestWorld world;
+    auto makeBox = [&](const char* name, Vec3 at, int order) -> GameObject& {
+        GameObject& o = world.world().CreateObject(name);
+        o.SetTag("Tile");
+        o.transform().localPosition = at;
+        o.AddComponent<engine::SpriteRenderer>("", engine::Vec2{1, 1}, order);
+        o.AddComponent<engine::BoxCollider2D>(engine::Vec2{1, 1});
+        return o;
+    };
+    GameObject& low = makeBox("low", {0, 0, 0}, 0);
+    GameObject& high = makeBox("high", {0.4f, 0, 0}, 1);
+    auto& physics = world.world().physics();
+    EXPECT_EQ(physics.Raycast({0.2f, 0}).gameObject, &high);
+    EXPECT_EQ(physics.Raycast({-0.3f, 0}).gameObject, &low);
+    EXPECT_FALSE(physics.Raycast({3, 3}));
+    high.SetActive(false);
+    EXPECT_EQ(physics.Raycast({0.2f, 0}).gameObject, &low);
+    EXPECT_TRUE(low.CompareTag("Tile"));
+}
+
+TEST(Input, PressAndReleaseReachTheGameInSeparateFrames) {
+    TestWorld world;
+    GameObject& cameraObject = world.world().CreateObject("Main Camera");
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.orthographicSize = 10;
+    auto& input = world.world().input();
+    const engine::Vec2 screen = camera.WorldToScreenPoint({1, 2, 0});
+    EXPECT_EQ(camera.ScreenToWorldPoint(screen), (Vec3{1, 2, 0}));
+    input.PushPointerDown(screen);
+    input.PushPointerUp(screen);
+    world.StepFrames(1);
+    EXPECT_TRUE(input.GetMouseButtonDown(0));
+    EXPECT_TRUE(input.GetMouseButton(0));
+    EXPECT_FALSE(input.GetMouseButtonUp(0));
+    world.StepFrames(1);
+    EXPECT_FALSE(input.GetMouseButtonDown(0));
+    EXPECT_TRUE(input.GetMouseButtonUp(0));
+    EXPECT_FALSE(input.GetMouseButton(0));
+}
+
+}  // namespace
