@@ -1,0 +1,385 @@
+#include "engine/Settings.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+// An SQLite failure with its result code, so that opening can tell an unreadable file from
+// other trouble.
+class SqliteError : public std::runtime_error {
+public:
+    SqliteError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+constexpr std::string_view kStringTag = "string";
+constexpr std::string_view kIntTag = "int";
+constexpr std::string_view kFloatTag = "float";
+
+// string_view::data() may be null for an empty view, and SQLite binds a null pointer as NULL.
+const char* TextOf(std::string_view text) { return text.data() != nullptr ? text.data() : ""; }
+
+int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    return sqlite3_bind_text64(statement, index, TextOf(text), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+std::string_view ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (text == nullptr) {
+        return {};
+    }
+    return {text, static_cast<size_t>(sqlite3_column_bytes(statement, column))};
+}
+
+// Clears a statement's state and bindings whichever way the block is left.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+    ~StatementUse() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* statement_;
+};
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
+    std::filesystem::path result = file;
+    result += std::string(suffix);
+    return result;
+}
+
+bool Exists(const std::filesystem::path& file) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(file, error));
+}
+
+}  // namespace
+
+std::optional<std::string> Settings::GetString(std::string_view key) const {
+    if (const Value* value = Find(key)) {
+        if (const auto* text = std::get_if<std::string>(value)) {
+            return *text;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Settings::GetString(std::string_view key, std::string_view fallback) const {
+    if (const Value* value = Find(key)) {
+        if (const auto* text = std::get_if<std::string>(value)) {
+            return *text;
+        }
+    }
+    return std::string(fallback);
+}
+
+void Settings::SetString(std::string_view key, std::string_view value) { Store(key, std::string(value)); }
+
+std::optional<int> Settings::GetInt(std::string_view key) const {
+    const Value* value = Find(key);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    if (const auto* number = std::get_if<int>(value)) {
+        return *number;
+    }
+    if (const auto* number = std::get_if<float>(value)) {
+        // -2^31 is the lowest int; 2^31 is the first float past the highest.
+        if (std::isnan(*number) || *number < -2147483648.0f || *number >= 2147483648.0f) {
+            return std::nullopt;
+        }
+        return static_cast<int>(*number);
+    }
+    return std::nullopt;
+}
+
+int Settings::GetInt(std::string_view key, int fallback) const { return GetInt(key).value_or(fallback); }
+
+void Settings::SetInt(std::string_view key, int value) { Store(key, value); }
+
+std::optional<float> Settings::GetFloat(std::string_view key) const {
+    const Value* value = Find(key);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    if (const auto* number = std::get_if<float>(value)) {
+        return *number;
+    }
+    if (const auto* number = std::get_if<int>(value)) {
+        return static_cast<float>(*number);
+    }
+    return std::nullopt;
+}
+
+float Settings::GetFloat(std::string_view key, float fallback) const { return GetFloat(key).value_or(fallback); }
+
+void Settings::SetFloat(std::string_view key, float value) { Store(key, value); }
+
+bool Settings::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+
+void Settings::DeleteKey(std::string_view key) { Erase(key); }
+
+void Settings::DeleteAll() { EraseAll(); }
+
+const Settings::Value* MemorySettings::Find(std::string_view key) const {
+    const auto found = values_.find(key);
+    return found != values_.end() ? &found->second : nullptr;
+}
+
+void MemorySettings::Store(std::string_view key, Value value) {
+    values_.insert_or_assign(std::string(key), std::move(value));
+}
+
+void MemorySettings::Erase(std::string_view key) {
+    if (const auto found = values_.find(key); found != values_.end()) {
+        values_.erase(found);
+    }
+}
+
+void MemorySettings::EraseAll() { values_.clear(); }
+
+void SqliteSettings::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+
+void SqliteSettings::StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
+SqliteSettings::SqliteSettings(std::filesystem::path file, std::chrono::milliseconds busyTimeout)
+    : file_(std::move(file)), busyTimeout_(busyTimeout) {
+    if (const auto folder = file_.parent_path(); !folder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            throw std::runtime_error("SqliteSettings: cannot create the folder " + folder.string() + ": " +
+                                     error.message());
+        }
+    }
+    try {
+        Open();
+    } catch (const SqliteError& error) {
+        const int code = error.code() & 0xff;
+        if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) {
+            throw;
+        }
+        Close();
+        MoveAside(error.what());
+        Open();
+    }
+}
+
+SqliteSettings::~SqliteSettings() { Close(); }
+
+std::filesystem::path SqliteSettings::DefaultPath() {
+    std::filesystem::path base;
+    // The XDG rules ask to ignore a relative XDG_DATA_HOME.
+    if (const char* data = std::getenv("XDG_DATA_HOME");
+        data != nullptr && *data != '\0' && std::filesystem::path(data).is_absolute()) {
+        base = data;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        base = std::filesystem::path(home) / ".local" / "share";
+    }
+    return base / "gemwick" / "settings.db";
+}
+
+const Settings::Value* SqliteSettings::Find(std::string_view key) const {
+    const auto found = values_.find(key);
+    return found != values_.end() ? &found->second : nullptr;
+}
+
+void SqliteSettings::Store(std::string_view key, Value value) {
+    {
+        StatementUse use(upsert_.get());
+        BindText(upsert_.get(), 1, key);
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            BindText(upsert_.get(), 2, kStringTag);
+            BindText(upsert_.get(), 3, *text);
+        } else if (const auto* number = std::get_if<int>(&value)) {
+            BindText(upsert_.get(), 2, kIntTag);
+            sqlite3_bind_int(upsert_.get(), 3, *number);
+        } else {
+            // SQLite keeps NaN as NULL; loading reads NULL back as NaN.
+            BindText(upsert_.get(), 2, kFloatTag);
+            sqlite3_bind_double(upsert_.get(), 3, static_cast<double>(std::get<float>(value)));
+        }
+        Write(upsert_.get(), "write \"" + std::string(key) + "\"");
+    }
+    values_.insert_or_assign(std::string(key), std::move(value));
+}
+
+void SqliteSettings::Erase(std::string_view key) {
+    {
+        StatementUse use(delete_.get());
+        BindText(delete_.get(), 1, key);
+        Write(delete_.get(), "delete \"" + std::string(key) + "\"");
+    }
+    if (const auto found = values_.find(key); found != values_.end()) {
+        values_.erase(found);
+    }
+}
+
+void SqliteSettings::EraseAll() {
+    {
+        StatementUse use(deleteAll_.get());
+        Write(deleteAll_.get(), "delete all settings");
+    }
+    values_.clear();
+}
+
+void SqliteSettings::Open() {
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    db_.reset(raw);
+    if (opened != SQLITE_OK) {
+        const std::string message = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(opened);
+        throw SqliteError(opened, "SqliteSettings: cannot open " + file_.string() + ": " + message);
+    }
+    sqlite3_busy_timeout(db_.get(), static_cast<int>(busyTimeout_.count()));
+
+    // Each statement is stepped to its end; the rows of the pragmas are checked where they matter.
+    const auto run = [this](const char* sql, std::string_view expectedFirstRow) {
+        const Statement statement = Prepare(sql);
+        int result = sqlite3_step(statement.get());
+        if (result == SQLITE_ROW && !expectedFirstRow.empty()) {
+            const std::string_view row = ColumnText(statement.get(), 0);
+            if (row != expectedFirstRow) {
+                throw SqliteError(SQLITE_CORRUPT, std::string(row));
+            }
+        }
+        while (result == SQLITE_ROW) {
+            result = sqlite3_step(statement.get());
+        }
+        if (result != SQLITE_DONE) {
+            throw SqliteError(result, sqlite3_errmsg(db_.get()));
+        }
+    };
+    run("PRAGMA journal_mode=WAL", {});
+    run("PRAGMA synchronous=NORMAL", {});
+    // A small file: checking all of it costs little and finds damage before a write trips on it.
+    run("PRAGMA quick_check", "ok");
+    run("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)", {});
+
+    values_.clear();
+    const Statement select = Prepare("SELECT key, type, value FROM settings");
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(select.get())) == SQLITE_ROW) {
+        std::string key(ColumnText(select.get(), 0));
+        const std::string_view type = ColumnText(select.get(), 1);
+        // Rows of a type this build does not know are left alone.
+        if (type == kStringTag) {
+            values_.insert_or_assign(std::move(key), std::string(ColumnText(select.get(), 2)));
+        } else if (type == kIntTag) {
+            values_.insert_or_assign(std::move(key), sqlite3_column_int(select.get(), 2));
+        } else if (type == kFloatTag) {
+            const float number = sqlite3_column_type(select.get(), 2) == SQLITE_NULL
+                                     ? std::nanf("")
+                                     : static_cast<float>(sqlite3_column_double(select.get(), 2));
+            values_.insert_or_assign(std::move(key), number);
+        }
+    }
+    if (result != SQLITE_DONE) {
+        throw SqliteError(result, sqlite3_errmsg(db_.get()));
+    }
+
+    begin_ = Prepare("BEGIN IMMEDIATE");
+    commit_ = Prepare("COMMIT");
+    rollback_ = Prepare("ROLLBACK");
+    upsert_ = Prepare(
+        "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
+    delete_ = Prepare("DELETE FROM settings WHERE key = ?1");
+    deleteAll_ = Prepare("DELETE FROM settings");
+}
+
+void SqliteSettings::Close() {
+    deleteAll_.reset();
+    delete_.reset();
+    upsert_.reset();
+    rollback_.reset();
+    commit_.reset();
+    begin_.reset();
+    db_.reset();
+}
+
+void SqliteSettings::MoveAside(std::string_view why) {
+    // The report is one line, and SQLite's integrity messages may span several.
+    std::string reason(why);
+    for (char& c : reason) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    std::filesystem::path aside = WithSuffix(file_, ".unreadable");
+    for (int number = 1; Exists(aside); ++number) {
+        aside = WithSuffix(file_, ".unreadable." + std::to_string(number));
+    }
+    std::error_code error;
+    std::filesystem::rename(file_, aside, error);
+    if (error) {
+        throw std::runtime_error("SqliteSettings: " + file_.string() + " is not a readable database (" +
+                                 reason + ") and could not be moved to " + aside.string() + ": " +
+                                 error.message());
+    }
+    // A journal belongs to the file it was written for, so it goes with it; the shared-memory
+    // index is only a cache.
+    for (const std::string_view side : {"-wal", "-journal"}) {
+        if (Exists(WithSuffix(file_, side))) {
+            std::filesystem::rename(WithSuffix(file_, side), WithSuffix(aside, side), error);
+        }
+    }
+    std::filesystem::remove(WithSuffix(file_, "-shm"), error);
+    std::cerr << "SqliteSettings: " << file_.string() << " is not a readable database (" << reason
+              << "); moved it to " << aside.string() << " and started an empty store.\n";
+}
+
+SqliteSettings::Statement SqliteSettings::Prepare(const char* sql) const {
+    sqlite3_stmt* raw = nullptr;
+    const int result = sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr);
+    Statement statement(raw);
+    if (result != SQLITE_OK) {
+        throw SqliteError(result, sqlite3_errmsg(db_.get()));
+    }
+    return statement;
+}
+
+void SqliteSettings::Write(sqlite3_stmt* change, std::string_view what) {
+    const auto fail = [&](int result) {
+        const std::string message = sqlite3_errmsg(db_.get());
+        if (!sqlite3_get_autocommit(db_.get())) {
+            sqlite3_step(rollback_.get());
+            sqlite3_reset(rollback_.get());
+        }
+        throw SqliteError(result, "SqliteSettings: could not " + std::string(what) + " in " + file_.string() +
+                                      ": " + message);
+    };
+    int result = sqlite3_step(begin_.get());
+    sqlite3_reset(begin_.get());
+    if (result != SQLITE_DONE) {
+        fail(result);
+    }
+    result = sqlite3_step(change);
+    sqlite3_reset(change);
+    if (result != SQLITE_DONE) {
+        fail(result);
+    }
+    result = sqlite3_step(commit_.get());
+    sqlite3_reset(commit_.get());
+    if (result != SQLITE_DONE) {
+        fail(result);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// Stored key-value settings: strings, ints and floats under string keys.
+//
+// Each key holds one value of one type; setting it again replaces value and type.
+// Reading across types: an int read as a float gives its value as a float, and a float read
+// as an int gives it truncated toward zero (none when it is not a number or does not fit an
+// int). Strings and numbers never convert: a string read as a number, or a number read as a
+// string, gives none (or the fallback). HasKey answers for a value of any type.
+class Settings {
+public:
+    using Value = std::variant<std::string, int, float>;
+
+    virtual ~Settings() = default;
+
+    std::optional<std::string> GetString(std::string_view key) const;
+    std::string GetString(std::string_view key, std::string_view fallback) const;
+    void SetString(std::string_view key, std::string_view value);
+
+    std::optional<int> GetInt(std::string_view key) const;
+    int GetInt(std::string_view key, int fallback) const;
+    void SetInt(std::string_view key, int value);
+
+    std::optional<float> GetFloat(std::string_view key) const;
+    float GetFloat(std::string_view key, float fallback) const;
+    void SetFloat(std::string_view key, float value);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+protected:
+    Settings() = default;
+    Settings(const Settings&) = default;
+    Settings& operator=(const Settings&) = default;
+
+    // The stored value of the key, or null. Valid until the next change.
+    virtual const Value* Find(std::string_view key) const = 0;
+    virtual void Store(std::string_view key, Value value) = 0;
+    virtual void Erase(std::string_view key) = 0;
+    virtual void EraseAll() = 0;
+};
+
+// Settings held in memory only, for tests and tools.
+class MemorySettings : public Settings {
+protected:
+    const Value* Find(std::string_view key) const override;
+    void Store(std::string_view key, Value value) override;
+    void Erase(std::string_view key) override;
+    void EraseAll() override;
+
+private:
+    std::map<std::string, Value, std::less<>> values_;
+};
+
+// Settings stored in an SQLite file. Every change is committed before the call returns, so a
+// crash loses nothing already set; reads come from a copy held in memory.
+//
+// A file that is not a readable database is moved aside (to "<file>.unreadable", or with a
+// numeric suffix when that name is taken), reported with one line on stderr, and replaced by
+// an empty store. A failed write throws std::runtime_error naming the key, and leaves the
+// value in memory as it was. For the main thread only.
+class SqliteSettings : public Settings {
+public:
+    explicit SqliteSettings(std::filesystem::path file,
+                            std::chrono::milliseconds busyTimeout = std::chrono::seconds(2));
+    ~SqliteSettings() override;
+
+    SqliteSettings(const SqliteSettings&) = delete;
+    SqliteSettings& operator=(const SqliteSettings&) = delete;
+
+    // $XDG_DATA_HOME/gemwick/settings.db, or $HOME/.local/share/gemwick/settings.db when
+    // XDG_DATA_HOME is unset or relative; gemwick/settings.db in the working folder when
+    // neither is set. The constructor creates the folder.
+    static std::filesystem::path DefaultPath();
+
+    const std::filesystem::path& file() const { return file_; }
+
+protected:
+    const Value* Find(std::string_view key) const override;
+    void Store(std::string_view key, Value value) override;
+    void Erase(std::string_view key) override;
+    void EraseAll() override;
+
+private:
+    struct DatabaseCloser {
+        void operator()(sqlite3* db) const;
+    };
+    struct StatementFinalizer {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+    void Open();
+    void Close();
+    void MoveAside(std::string_view why);
+    Statement Prepare(const char* sql) const;
+    // Runs one prepared change inside BEGIN IMMEDIATE ... COMMIT; throws naming `what`.
+    void Write(sqlite3_stmt* change, std::string_view what);
+
+    std::filesystem::path file_;
+    std::chrono::milliseconds busyTimeout_;
+    std::map<std::string, Value, std::less<>> values_;
+    std::unique_ptr<sqlite3, DatabaseCloser> db_;
+    Statement begin_;
+    Statement commit_;
+    Statement rollback_;
+    Statement upsert_;
+    Statement delete_;
+    Statement deleteAll_;
+};
+
+}  // namespace engine
