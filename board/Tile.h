@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/data/Enums.h"
+#include "core/ObjectPool.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 
@@ -32,11 +33,8 @@ public:
     // The score table entry of this kind; none scores the configuration's default.
     virtual std::optional<TileScoreType> scoreType() const { return std::nullopt; }
 
-protected:
-    // A tile object comes out of its pool and goes back clean.
-    void OnEnable() override { ResetLook(); }
-    void OnDisable() override { ResetLook(); }
-    void ResetLook();
+    // Takes an instance of the effect `pool` and plays it at this tile's position.
+    void PlayEffect(Core::ObjectPool* pool) const;
 };
 
 class Candy : public Tile {

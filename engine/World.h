@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Physics2D.h"
+#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/SceneManager.h"
@@ -57,6 +58,8 @@ public:
     const Physics2D& physics() const { return physics_; }
     SceneManager& scenes() { return scenes_; }
     const Resources& resources() const { return resources_; }
+    // The one generator behind every random draw of the game: a seed replays a whole session.
+    Random& random() { return random_; }
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
 
@@ -97,6 +100,7 @@ private:
     Physics2D physics_;
     SceneManager scenes_;
     Screen screen_;
+    Random random_;
     std::vector<Camera*> cameras_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> pendingDestroy_;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "board/data/ComplimentType.h"
+#include "board/data/Enums.h"
+#include "board/data/Goals.h"
+
+namespace Gemwick::Game::Common {
+
+struct Level;
+class GameState;
+
+// What the board calls on the level scene around it. The scene implements these; tests and the
+// simulator give small ones of their own.
+class IGameScene {
+public:
+    virtual ~IGameScene() = default;
+    // The board is stable: the scene decides whether the level is won or over.
+    virtual void CheckEndGame() = 0;
+    virtual void ShowComplimentText(UI::ComplimentType type) = 0;
+    virtual void ShowWinRoutine() = 0;
+    virtual void OpenPopup(std::string_view name) = 0;
+};
+
+// The in-level interface: limit, goals, stars and score.
+class IGameUi {
+public:
+    virtual ~IGameUi() = default;
+    virtual void SetLimitType(LimitType type) = 0;
+    virtual void SetLimit(int limit) = 0;
+    virtual void SetGoals(const std::vector<std::shared_ptr<Goal>>& goals) = 0;
+    virtual void SetStarScores(int score1, int score2, int score3) = 0;
+    virtual void UpdateScore(int score) = 0;
+};
+
+// The booster bar shows the level's four boosters.
+class IBoosterBar {
+public:
+    virtual ~IBoosterBar() = default;
+    virtual void SetLevel(const Level& level) = 0;
+};
+
+// The player's record as the board reads and counts it.
+class IPlayerProgress {
+public:
+    virtual ~IPlayerProgress() = default;
+    // Counts an attempt at the level and gives the attempts so far, this one included.
+    virtual int IncrementLevelRetries(int level) = 0;
+    virtual int GetLevelRetries(int level) const = 0;
+    virtual int GetTotalBoosterAmount() const = 0;
+    virtual int coins() const = 0;
+    virtual int lives() const = 0;
+};
+
+}  // namespace Gemwick::Game::Common

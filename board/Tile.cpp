@@ -1,0 +1,129 @@
+#include "board/Tile.h"
+
+#include "board/FxPool.h"
+#include "board/GameBoard.h"
+#include "board/data/GameState.h"
+
+namespace Gemwick::Game::Common {
+
+namespace {
+
+// Every cell of the row or column through (x, y), empty ones as null.
+void Line(const GameBoard& board, int x, int y, StripeDirection direction, std::vector<Tile*>& reached,
+          std::vector<Tile*>& remembered) {
+    remembered.clear();
+    const std::size_t first = reached.size();
+    if (direction == StripeDirection::Horizontal) {
+        for (int i = 0; i < board.width(); ++i) {
+            reached.push_back(board.GetTile(i, y));
+        }
+    } else {
+        for (int j = 0; j < board.height(); ++j) {
+            reached.push_back(board.GetTile(x, j));
+        }
+    }
+    for (std::size_t i = first; i < reached.size(); ++i) {
+        if (reached[i] != nullptr) {
+            remembered.push_back(reached[i]);
+        }
+    }
+}
+
+// The 3 x 3 square around (x, y), row by row from the top.
+void Square(const GameBoard& board, int x, int y, std::vector<Tile*>& reached) {
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            reached.push_back(board.GetTile(x + dx, y + dy));
+        }
+    }
+}
+
+void HideGlow(Tile& tile) {
+    if (engine::GameObject* glow = tile.transform().Find("Glow")) {
+        glow->SetActive(false);
+    }
+}
+
+}  // namespace
+
+void Tile::PlayEffect(Core::ObjectPool* pool) const {
+    if (board != nullptr && board->fxPool != nullptr) {
+        board->fxPool->Play(pool, transform().position());
+    }
+}
+
+void Candy::Explode(std::vector<Tile*>& reached) { reached.push_back(this); }
+
+void Candy::ShowExplosionFx(FxPool& fxPool) { PlayEffect(fxPool.GetCandyExplosionPool(color)); }
+
+void Candy::UpdateGameState(GameState& state) { state.AddCandy(color); }
+
+void StripedCandy::Explode(std::vector<Tile*>& reached) { Line(*board, x, y, direction, reached, cachedTiles); }
+
+void StripedCandy::ShowExplosionFx(FxPool& fxPool) {
+    Candy::ShowExplosionFx(fxPool);
+    for (Tile* tile : cachedTiles) {
+        tile->PlayEffect(fxPool.GetStripedCandyExplosionPool(direction));
+    }
+}
+
+void WrappedCandy::Explode(std::vector<Tile*>& reached) { Square(*board, x, y, reached); }
+
+void WrappedCandy::ShowExplosionFx(FxPool& fxPool) {
+    Candy::ShowExplosionFx(fxPool);
+    PlayEffect(fxPool.wrappedCandyExplosion);
+}
+
+// A colour bomb caught in another explosion only disappears; its power needs a swap.
+void ColorBomb::Explode(std::vector<Tile*>& reached) { reached.push_back(this); }
+
+void ColorBomb::ShowExplosionFx(FxPool& fxPool) { PlayEffect(fxPool.colorBombExplosion); }
+
+void TapColorBomb::SetColor(CandyColor newColor) {
+    color = newColor;
+    for (const ColorBombTypes& inner : innerColor) {
+        if (inner.colorObject != nullptr) {
+            inner.colorObject->SetActive(inner.color == newColor);
+        }
+    }
+}
+
+void TapColorBomb::Explode(std::vector<Tile*>& reached) {
+    for (int i = 0; i < board->width(); ++i) {
+        for (int j = 0; j < board->height(); ++j) {
+            auto* candy = dynamic_cast<Candy*>(board->GetTile(i, j));
+            if (candy != nullptr && candy->color == color) {
+                reached.push_back(candy);
+            }
+        }
+    }
+}
+
+void TapColorBomb::ShowExplosionFx(FxPool& fxPool) {
+    PlayEffect(fxPool.colorBombExplosion);
+    HideGlow(*this);
+}
+
+void LineBomb::Explode(std::vector<Tile*>& reached) { Line(*board, x, y, direction, reached, cachedTiles); }
+
+void LineBomb::ShowExplosionFx(FxPool& fxPool) {
+    for (Tile* tile : cachedTiles) {
+        tile->PlayEffect(fxPool.GetStripedCandyExplosionPool(direction));
+    }
+    HideGlow(*this);
+}
+
+void Dynamite::Explode(std::vector<Tile*>& reached) { Square(*board, x, y, reached); }
+
+void Dynamite::ShowExplosionFx(FxPool& fxPool) {
+    PlayEffect(fxPool.wrappedCandyExplosion);
+    HideGlow(*this);
+}
+
+void Drone::Explode(std::vector<Tile*>& reached) { reached.push_back(this); }
+
+void Drone::ShowExplosionFx(FxPool& fxPool) { PlayEffect(fxPool.wrappedCandyExplosion); }
+
+void SpecialBlock::ShowExplosionFx(FxPool& fxPool) { PlayEffect(fxPool.GetSpecialBlockExplosion(type)); }
+
+}  // namespace Gemwick::Game::Common
