@@ -12,6 +12,10 @@
 #include "engine/Math.h"
 #include "engine/Routine.h"
 
+namespace Gemwick::Core {
+class ObjectPool;
+}
+
 namespace Gemwick::Game::Common {
 
 class FxPool;

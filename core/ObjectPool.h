@@ -28,6 +28,7 @@ public:
     void Restore();
 
 private:
+    friend class ObjectPool;
     engine::Vec3 scale_;
     float rotation_ = 0;
     float alpha_ = 1;

@@ -16,6 +16,9 @@ std::filesystem::path Resources::DefaultRoot() {
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view name) const {
+    if (auto it = added_.find(name); it != added_.end()) {
+        return it->second;
+    }
     std::filesystem::path file = root_ / std::filesystem::path(std::string(name) + ".json");
     std::ifstream in(file, std::ios::binary);
     if (!in) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,12 +17,16 @@ public:
     // The text of the named resource, or none when there is no such file.
     std::optional<std::string> LoadText(std::string_view name) const;
 
+    // Serves `text` under `name` ahead of the files, so tests can build levels inline.
+    void Add(std::string name, std::string text) { added_[std::move(name)] = std::move(text); }
+
     const std::filesystem::path& root() const { return root_; }
 
     static std::filesystem::path DefaultRoot();
 
 private:
     std::filesystem::path root_;
+    std::map<std::string, std::string, std::less<>> added_;
 };
 
 }  // namespace engine

@@ -1,0 +1,24 @@
+#include "board/BoardSetup.h"
+
+#include "board/FxPool.h"
+#include "board/GameBoard.h"
+#include "board/TilePool.h"
+#include "engine/Camera.h"
+
+namespace Gemwick::Game::Common {
+
+BoardObjects CreateBoardObjects(engine::World& world, bool isTappingBoosters) {
+    BoardObjects objects;
+    engine::GameObject& camera = world.CreateObject("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.transform().localPosition = {0, 0, -10};
+    objects.camera = &camera.AddComponent<engine::Camera>();
+    objects.tilePool = &world.CreateObject("TilePool").AddComponent<TilePool>();
+    objects.fxPool = &world.CreateObject("FxPool").AddComponent<FxPool>();
+    objects.board = &world.CreateObject("GameBoard").AddComponent<GameBoard>(isTappingBoosters);
+    objects.board->tilePool = objects.tilePool;
+    objects.board->fxPool = objects.fxPool;
+    return objects;
+}
+
+}  // namespace Gemwick::Game::Common

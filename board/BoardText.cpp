@@ -1,0 +1,93 @@
+#include "board/BoardText.h"
+
+#include "board/GameBoard.h"
+#include "board/Tile.h"
+
+namespace Gemwick::Game::Common {
+
+namespace {
+
+char ColorLetter(CandyColor color) { return "BGOPRY"[static_cast<int>(color)]; }
+
+char DirectionMark(StripeDirection direction) { return direction == StripeDirection::Horizontal ? '-' : '|'; }
+
+}  // namespace
+
+std::string CellText(const GameBoard& board, int x, int y) {
+    const int idx = board.GetTileIdx(x, y);
+    if (idx < 0) {
+        return "  ";
+    }
+    const Tile* tile = board.tiles[static_cast<std::size_t>(idx)];
+    if (tile == nullptr) {
+        const bool hole = dynamic_cast<const HoleTile*>(board.level->tiles[static_cast<std::size_t>(idx)].get()) != nullptr;
+        return hole ? "  " : ". ";
+    }
+    if (const auto* striped = dynamic_cast<const StripedCandy*>(tile)) {
+        return {ColorLetter(striped->color), DirectionMark(striped->direction)};
+    }
+    if (const auto* wrapped = dynamic_cast<const WrappedCandy*>(tile)) {
+        return {ColorLetter(wrapped->color), '@'};
+    }
+    if (const auto* candy = dynamic_cast<const Candy*>(tile)) {
+        return {ColorLetter(candy->color), ' '};
+    }
+    if (dynamic_cast<const ColorBomb*>(tile) != nullptr) {
+        return "**";
+    }
+    if (const auto* tapBomb = dynamic_cast<const TapColorBomb*>(tile)) {
+        return {'*', ColorLetter(tapBomb->color)};
+    }
+    if (const auto* lineBomb = dynamic_cast<const LineBomb*>(tile)) {
+        return {'=', DirectionMark(lineBomb->direction)};
+    }
+    if (dynamic_cast<const Dynamite*>(tile) != nullptr) {
+        return "D@";
+    }
+    if (dynamic_cast<const Drone*>(tile) != nullptr) {
+        return "Q ";
+    }
+    if (const auto* collectable = dynamic_cast<const Collectable*>(tile)) {
+        return collectable->type == CollectableType::Cherry ? "ch" : "wm";
+    }
+    if (const auto* block = dynamic_cast<const SpecialBlock*>(tile)) {
+        switch (block->type) {
+            case SpecialBlockType::Marshmallow: return "M ";
+            case SpecialBlockType::Chocolate: return "C ";
+            case SpecialBlockType::Unbreakable: return "U ";
+        }
+    }
+    return "? ";
+}
+
+std::string BoardText(const GameBoard& board) {
+    std::string text;
+    bool anyLayer = false;
+    for (int y = 0; y < board.height(); ++y) {
+        for (int x = 0; x < board.width(); ++x) {
+            text += CellText(board, x, y);
+            text += x + 1 < board.width() ? " " : "\n";
+            const auto idx = static_cast<std::size_t>(board.GetTileIdx(x, y));
+            anyLayer = anyLayer || board.honeys[idx] || board.ices[idx] || board.syrups1[idx] || board.syrups2[idx];
+        }
+    }
+    if (!anyLayer) {
+        return text;
+    }
+    text += "\nLayers:\n";
+    for (int y = 0; y < board.height(); ++y) {
+        for (int x = 0; x < board.width(); ++x) {
+            const auto idx = static_cast<std::size_t>(board.GetTileIdx(x, y));
+            char mark = '.';
+            if (board.honeys[idx] != nullptr) mark = 'h';
+            if (board.ices[idx] != nullptr) mark = 'i';
+            if (board.syrups1[idx] != nullptr) mark = 's';
+            if (board.syrups2[idx] != nullptr) mark = 'S';
+            text += mark;
+            text += x + 1 < board.width() ? "  " : "\n";
+        }
+    }
+    return text;
+}
+
+}  // namespace Gemwick::Game::Common
