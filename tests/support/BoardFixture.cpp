@@ -1,0 +1,103 @@
+#include "tests/support/BoardFixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+#include "board/BoardText.h"
+#include "board/PuzzleMatchManager.h"
+#include "engine/World.h"
+
+namespace Gemwick::Testing {
+
+namespace {
+
+nlohmann::json Cell(char letter) {
+    auto tile = [](const char* kind, const char* typeKey, const char* type) {
+        nlohmann::json j = {{"$type", std::string("Gemwick.Game.Common.") + kind}, {"elementType", "None"}};
+        if (typeKey != nullptr) {
+            j[typeKey] = type;
+        }
+        return j;
+    };
+    switch (letter) {
+        case 'R': return tile("CandyTile", "type", "RedCandy");
+        case 'G': return tile("CandyTile", "type", "GreenCandy");
+        case 'B': return tile("CandyTile", "type", "BlueCandy");
+        case 'O': return tile("CandyTile", "type", "OrangeCandy");
+        case 'P': return tile("CandyTile", "type", "PurpleCandy");
+        case 'Y': return tile("CandyTile", "type", "YellowCandy");
+        case '*': return tile("CandyTile", "type", "RandomCandy");
+        case '#': return tile("HoleTile", nullptr, nullptr);
+        case '.': return nullptr;
+        case 'M': return tile("SpecialBlockTile", "type", "Marshmallow");
+        case 'C': return tile("SpecialBlockTile", "type", "Chocolate");
+        case 'U': return tile("SpecialBlockTile", "type", "Unbreakable");
+        case 'c': return tile("CollectableTile", "type", "Cherry");
+        case 'w': return tile("CollectableTile", "type", "Watermelon");
+        default: break;
+    }
+    throw std::invalid_argument(std::string("LevelFromRows: no cell is drawn as '") + letter + "'");
+}
+
+}  // namespace
+
+std::string LevelFromRows(const std::vector<std::string>& rows, const std::string& extra) {
+    nlohmann::json level = {
+        {"id", 1},
+        {"width", rows.empty() ? 0 : rows[0].size()},
+        {"height", rows.size()},
+        {"limitType", "Moves"},
+        {"limit", 20},
+        {"goals", {{{"$type", "Gemwick.Game.Common.ReachScoreGoal"}, {"score", 1000}}}},
+        {"availableColors", {"Blue", "Green", "Orange", "Purple", "Red", "Yellow"}},
+        {"score1", 1000},
+        {"score2", 2000},
+        {"score3", 3000},
+        {"availableBoosters", {{"Lollipop", true}, {"Bomb", true}, {"Switch", true}, {"ColorBomb", true}}},
+    };
+    nlohmann::json tiles = nlohmann::json::array();
+    for (const std::string& row : rows) {
+        for (char letter : row) {
+            tiles.push_back(Cell(letter));
+        }
+    }
+    level["tiles"] = std::move(tiles);
+    if (!extra.empty()) {
+        level.update(nlohmann::json::parse("{" + extra + "}"));
+    }
+    return level.dump();
+}
+
+BoardWorld::BoardWorld(const std::string& levelJson, bool tapBoosters, int levelNumber) {
+    engine::World& w = world.world();
+    w.resources().Add("Levels/" + std::to_string(levelNumber), levelJson);
+    w.random().Seed(7);
+    auto& app = w.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>();
+    app.lastSelectedLevel = levelNumber;
+    objects = CreateBoardObjects(w, tapBoosters);
+    board().gameUi = &ui;
+    board().player = &player;
+    board().InitializeObjectPools();
+    board().LoadLevel();
+}
+
+BoardWorld::~BoardWorld() = default;
+
+std::vector<std::string> BoardWorld::Rows() {
+    std::vector<std::string> rows;
+    for (int y = 0; y < board().height(); ++y) {
+        std::string row;
+        for (int x = 0; x < board().width(); ++x) {
+            std::string cell = CellText(board(), x, y);
+            if (cell[1] == ' ') {
+                cell.resize(1);
+            }
+            row += cell == " " ? "#" : cell;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace Gemwick::Testing

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/BoardScene.h"
+#include "board/BoardSetup.h"
+#include "board/GameBoard.h"
+#include "engine/testing/TestWorld.h"
+
+namespace Gemwick::Testing {
+
+using namespace Gemwick::Game::Common;
+
+// A player record held in memory.
+class FakePlayer : public IPlayerProgress {
+public:
+    std::map<int, int> retries;
+    int boosters = 3;
+    int coinBalance = 250;
+    int lifeCount = 5;
+
+    int IncrementLevelRetries(int level) override { return ++retries[level]; }
+    int GetLevelRetries(int level) const override {
+        auto it = retries.find(level);
+        return it == retries.end() ? 0 : it->second;
+    }
+    int GetTotalBoosterAmount() const override { return boosters; }
+    int coins() const override { return coinBalance; }
+    int lives() const override { return lifeCount; }
+};
+
+// What the in-level interface was last told.
+class FakeUi : public IGameUi {
+public:
+    LimitType limitType = LimitType::Moves;
+    int limit = -1;
+    std::size_t goals = 0;
+    int stars[3] = {};
+    int score = -1;
+
+    void SetLimitType(LimitType type) override { limitType = type; }
+    void SetLimit(int value) override { limit = value; }
+    void SetGoals(const std::vector<std::shared_ptr<Goal>>& list) override { goals = list.size(); }
+    void SetStarScores(int s1, int s2, int s3) override { stars[0] = s1, stars[1] = s2, stars[2] = s3; }
+    void UpdateScore(int value) override { score = value; }
+};
+
+// A level file drawn as rows of letters, one a cell: R G B O P Y a candy of that colour,
+// * a random candy, # a hole, . an empty cell, M C U marshmallow / chocolate / unbreakable,
+// c w cherry / watermelon. `extra` is JSON members added to (or replacing) the defaults,
+// for example R"("limit": 12, "collectableChance": 0)".
+std::string LevelFromRows(const std::vector<std::string>& rows, const std::string& extra = "");
+
+// A hand-stepped world with a built board: pools, camera, app root, and fakes for the scene.
+class BoardWorld {
+public:
+    explicit BoardWorld(const std::string& levelJson, bool tapBoosters = false, int levelNumber = 1);
+    ~BoardWorld();
+
+    engine::testing::TestWorld world;
+    FakePlayer player;
+    FakeUi ui;
+    BoardObjects objects;
+
+    GameBoard& board() { return *objects.board; }
+    engine::World& engineWorld() { return world.world(); }
+
+    // The grid as rows of CellText, blanks trimmed: "RG#", "M.w".
+    std::vector<std::string> Rows();
+};
+
+}  // namespace Gemwick::Testing
