@@ -2,18 +2,21 @@
 
 #include <optional>
 
+#include "board/GameConfigurationSO.h"
 #include "board/data/GameConfiguration.h"
 #include "engine/Component.h"
 
 namespace Gemwick::Game::Common {
 
 // The application root: the game configuration and the level last chosen on the map. One
-// instance lives for the whole run; a second copy destroys itself.
+// instance lives for the whole run; a second copy destroys itself. The lives, coins and store
+// systems it also holds arrive with the economy.
 class PuzzleMatchManager : public engine::Component {
 public:
     static PuzzleMatchManager* instance;
 
     GameConfiguration gameConfig;
+    GameConfigurationSO gameConfigSO = GameConfigurationSO::Shipped();
     int lastSelectedLevel = 1;
     bool unlockedNextLevel = false;
 

@@ -295,6 +295,20 @@ TEST(BoardBuild, AMissingLevelIsAClearError) {
     }
 }
 
+TEST(BoardBuild, APressOnACellReachesItsTileThroughTheCamera) {
+    BoardWorld w(LevelFromRows({"RGB", "GBR", "BRG"}));
+    w.PressCell(2, 1);
+    auto& input = w.engineWorld().input();
+    EXPECT_TRUE(input.GetMouseButtonDown(0));
+    const engine::Vec3 point = w.objects.camera->ScreenToWorldPoint(input.mousePosition());
+    const auto hit = w.engineWorld().physics().Raycast({point.x, point.y});
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit.gameObject->CompareTag("Tile"));
+    EXPECT_EQ(hit.gameObject->GetComponent<Tile>(), w.board().GetTile(2, 1));
+    w.ReleaseCell(2, 1);
+    EXPECT_TRUE(input.GetMouseButtonUp(0));
+}
+
 TEST(BoardBuild, TileScoresFollowTheKind) {
     BoardWorld w(LevelFromRows({"RM"}));
     GameBoard& b = w.board();

@@ -68,6 +68,12 @@ public:
     GameBoard& board() { return *objects.board; }
     engine::World& engineWorld() { return world.world(); }
 
+    // The player's pointer on a cell's centre; each runs one frame.
+    void PressCell(int x, int y) { world.Press(CellPosition(x, y)); }
+    void DragToCell(int x, int y) { world.DragTo(CellPosition(x, y)); }
+    void ReleaseCell(int x, int y) { world.Release(CellPosition(x, y)); }
+    engine::Vec3 CellPosition(int x, int y) { return board().tilePositions.at(static_cast<std::size_t>(board().GetTileIdx(x, y))); }
+
     // The grid as rows of CellText, blanks trimmed: "RG#", "M.w".
     std::vector<std::string> Rows();
 };

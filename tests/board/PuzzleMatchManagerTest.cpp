@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "board/PuzzleMatchManager.h"
+#include "engine/testing/TestWorld.h"
+
+namespace {
+
+using Gemwick::Game::Common::PuzzleMatchManager;
+
+TEST(PuzzleMatchManager, OneInstanceThatSurvivesSceneLoads) {
+    engine::testing::TestWorld world;
+    auto& w = world.world();
+    w.scenes().Register("Map", [](engine::World& scene) { scene.CreateObject("map"); });
+    auto& first = w.CreateObject("app").AddComponent<PuzzleMatchManager>();
+    EXPECT_EQ(PuzzleMatchManager::instance, &first);
+    EXPECT_EQ(first.gameConfig.maxLives, 5);  // read from the shipped configuration
+
+    engine::GameObject& copy = w.CreateObject("app again");
+    copy.AddComponent<PuzzleMatchManager>();
+    EXPECT_TRUE(copy.destroyed());
+    w.scenes().LoadScene("Map");
+    world.StepFrames(1);
+    EXPECT_EQ(PuzzleMatchManager::instance, &first);
+    EXPECT_EQ(w.Find("app"), &first.gameObject());
+    EXPECT_EQ(w.Find("app again"), nullptr);
+
+    const auto offer = first.gameConfigSO.GetRewardSource(Tandry::RewardSourceName::RVOutOfMoves);
+    ASSERT_TRUE(offer.has_value());
+    EXPECT_TRUE(offer->shouldConsiderInterstitial);
+    EXPECT_EQ(first.gameConfigSO.spinWheelItems.size(), 8u);
+}
+
+TEST(PuzzleMatchManager, InstanceGoesWithItsObject) {
+    {
+        engine::testing::TestWorld world;
+        world.world().CreateObject("app").AddComponent<PuzzleMatchManager>();
+        EXPECT_NE(PuzzleMatchManager::instance, nullptr);
+    }
+    EXPECT_EQ(PuzzleMatchManager::instance, nullptr);
+}
+
+}  // namespace
