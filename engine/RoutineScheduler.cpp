@@ -188,18 +188,14 @@ std::size_t RoutineScheduler::RunningCount() const {
 }
 
 template <class Ready>
-void RoutineScheduler::ResumeWhere(WaitKind kind, Ready ready) {
+void RoutineScheduler::ResumeWhere(Ready ready) {
     {
         Pass pass(*this);
         // Routines started during the pass wait for the next one.
         const std::size_t count = entries_.size();
         for (std::size_t i = 0; i < count; ++i) {
             Entry& entry = entries_[i];
-            if (!entry.handle || entry.running || entry.stopped) {
-                continue;
-            }
-            const WaitState& wait = entry.handle.promise().wait;
-            if (wait.kind == kind && ready(wait)) {
+            if (entry.handle && !entry.running && !entry.stopped && ready(entry.handle.promise().wait)) {
                 Resume(i);
                 Drain();
             }
@@ -209,44 +205,33 @@ void RoutineScheduler::ResumeWhere(WaitKind kind, Ready ready) {
 }
 
 void RoutineScheduler::RunFixedStep() {
-    ResumeWhere(WaitKind::FixedUpdate, [this](const WaitState& w) { return time_.fixedStepCount() >= w.until; });
+    ResumeWhere([this](const WaitState& w) {
+        return w.kind == WaitKind::FixedUpdate && time_.fixedStepCount() >= w.until;
+    });
 }
 
 void RoutineScheduler::RunFramePass() {
     const std::int64_t frame = time_.frameCount();
-    {
-        Pass pass(*this);
-        const std::size_t count = entries_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Entry& entry = entries_[i];
-            if (!entry.handle || entry.running || entry.stopped) {
-                continue;
-            }
-            const WaitState& wait = entry.handle.promise().wait;
-            if (wait.setFrame >= frame) {
-                continue;  // every wait lasts until a later frame
-            }
-            bool ready = false;
-            switch (wait.kind) {
-                case WaitKind::Seconds: ready = time_.now() >= wait.until; break;
-                case WaitKind::RealSeconds: ready = time_.unscaledNow() >= wait.until; break;
-                case WaitKind::Frames: ready = frame >= wait.until; break;
-                case WaitKind::Until: ready = wait.predicate && wait.predicate(); break;
-                default: break;
-            }
-            if (ready) {
-                Resume(i);
-                Drain();
-            }
+    ResumeWhere([this, frame](const WaitState& wait) {
+        if (wait.setFrame >= frame) {
+            return false;  // every wait lasts until a later frame
         }
-    }
-    ThrowPendingError();
+        switch (wait.kind) {
+            case WaitKind::Seconds: return time_.now() >= wait.until;
+            case WaitKind::RealSeconds: return time_.unscaledNow() >= wait.until;
+            case WaitKind::Frames: return frame >= wait.until;
+            case WaitKind::Until: return wait.predicate && wait.predicate();
+            default: return false;
+        }
+    });
 }
 
 void RoutineScheduler::RunEndOfFrame() {
     inEndOfFrame_ = true;
     try {
-        ResumeWhere(WaitKind::EndOfFrame, [this](const WaitState& w) { return time_.frameCount() >= w.until; });
+        ResumeWhere([this](const WaitState& w) {
+            return w.kind == WaitKind::EndOfFrame && time_.frameCount() >= w.until;
+        });
     } catch (...) {
         inEndOfFrame_ = false;
         throw;

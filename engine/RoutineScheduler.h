@@ -73,8 +73,9 @@ private:
     void Drain();
     void StopEntry(std::size_t index);
     void Finish(std::size_t index);
+    // Resumes, in start order, every waiting routine whose wait `ready` accepts.
     template <class Ready>
-    void ResumeWhere(WaitKind kind, Ready ready);
+    void ResumeWhere(Ready ready);
 
     const Time& time_;
     std::vector<Entry> entries_;  // ascending ids

@@ -30,55 +30,26 @@ TweenHandle Tweens::Add(Entry entry) {
 }
 
 TweenHandle Tweens::Move(GameObject& target, Vec3 to, float duration, Ease ease, Callback onComplete) {
-    Entry e;
-    e.kind = Kind::Move;
-    e.ease = ease;
-    e.target = &target;
-    e.from = target.transform().position();
-    e.to = to;
-    e.duration = ToMicros(duration);
-    e.onComplete = std::move(onComplete);
-    return Add(std::move(e));
+    return Add(Entry{.kind = Kind::Move, .ease = ease, .target = &target, .from = target.transform().position(),
+                     .to = to, .duration = ToMicros(duration), .onComplete = std::move(onComplete)});
 }
 
 TweenHandle Tweens::Scale(GameObject& target, Vec3 to, float duration, Ease ease, Callback onComplete) {
-    Entry e;
-    e.kind = Kind::Scale;
-    e.ease = ease;
-    e.target = &target;
-    e.from = target.transform().localScale;
-    e.to = to;
-    e.duration = ToMicros(duration);
-    e.onComplete = std::move(onComplete);
-    return Add(std::move(e));
+    return Add(Entry{.kind = Kind::Scale, .ease = ease, .target = &target, .from = target.transform().localScale,
+                     .to = to, .duration = ToMicros(duration), .onComplete = std::move(onComplete)});
 }
 
 TweenHandle Tweens::Fade(SpriteRenderer& target, float to, float duration, Ease ease, Callback onComplete) {
-    Entry e;
-    e.kind = Kind::Fade;
-    e.ease = ease;
-    e.target = &target.gameObject();
-    e.sprite = &target;
-    e.from = {target.alpha(), 0, 0};
-    e.to = {to, 0, 0};
-    e.duration = ToMicros(duration);
-    e.onComplete = std::move(onComplete);
-    return Add(std::move(e));
+    return Add(Entry{.kind = Kind::Fade, .ease = ease, .target = &target.gameObject(), .sprite = &target,
+                     .from = {target.alpha(), 0, 0}, .to = {to, 0, 0}, .duration = ToMicros(duration),
+                     .onComplete = std::move(onComplete)});
 }
 
 TweenHandle Tweens::Value(float from, float to, float duration, std::function<void(float)> onUpdate, Ease ease,
                           Callback onComplete, GameObject* owner) {
-    Entry e;
-    e.kind = Kind::Value;
-    e.ease = ease;
-    e.target = owner;
-    e.from = {from, 0, 0};
-    e.to = {to, 0, 0};
-    e.duration = ToMicros(duration);
-    e.hasOwner = owner != nullptr;
-    e.onUpdate = std::move(onUpdate);
-    e.onComplete = std::move(onComplete);
-    return Add(std::move(e));
+    return Add(Entry{.kind = Kind::Value, .ease = ease, .hasOwner = owner != nullptr, .target = owner,
+                     .from = {from, 0, 0}, .to = {to, 0, 0}, .duration = ToMicros(duration),
+                     .onUpdate = std::move(onUpdate), .onComplete = std::move(onComplete)});
 }
 
 bool Tweens::Apply(Entry& e, float t) {

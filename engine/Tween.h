@@ -63,14 +63,14 @@ private:
         Ease ease = Ease::Linear;
         bool dead = false;
         bool hasOwner = false;
-        Ref<GameObject> target;
-        Ref<SpriteRenderer> sprite;
-        Vec3 from;
-        Vec3 to;
+        Ref<GameObject> target{};
+        Ref<SpriteRenderer> sprite{};
+        Vec3 from{};
+        Vec3 to{};
         Micros start = 0;
         Micros duration = 0;
-        std::function<void(float)> onUpdate;
-        Callback onComplete;
+        std::function<void(float)> onUpdate{};
+        Callback onComplete{};
     };
 
     TweenHandle Add(Entry entry);
