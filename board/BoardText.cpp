@@ -64,12 +64,15 @@ std::string BoardText(const GameBoard& board) {
     std::string text;
     bool anyLayer = false;
     for (int y = 0; y < board.height(); ++y) {
+        std::string row;
         for (int x = 0; x < board.width(); ++x) {
-            text += CellText(board, x, y);
-            text += x + 1 < board.width() ? " " : "\n";
+            row += CellText(board, x, y);
+            row += ' ';
             const auto idx = static_cast<std::size_t>(board.GetTileIdx(x, y));
             anyLayer = anyLayer || board.honeys[idx] || board.ices[idx] || board.syrups1[idx] || board.syrups2[idx];
         }
+        row.erase(row.find_last_not_of(' ') + 1);
+        text += row + '\n';
     }
     if (!anyLayer) {
         return text;
