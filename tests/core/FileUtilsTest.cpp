@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace Gemwick::Core {
 namespace {
@@ -17,10 +20,18 @@ using Game::Common::Level;
 
 class FileUtilsTest : public testing::Test {
 protected:
+    // A folder of its own for each test: CTest runs the tests of this suite side by side.
     void SetUp() override {
-        root = std::filesystem::path(testing::TempDir()) / "gemwick-file-utils";
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        root = std::filesystem::path(testing::TempDir()) /
+               ("gemwick-file-utils-" + std::to_string(::getpid()) + "-" + test->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "Levels");
+    }
+
+    void TearDown() override {
+        std::error_code error;
+        std::filesystem::remove_all(root, error);
     }
 
     void Write(const std::string& name, std::string_view text) const {
