@@ -65,8 +65,16 @@ engine::GameObject* FxPool::Play(Pool pool, engine::Vec3 position) const {
     }
     engine::GameObject& effect = pool->GetObject();
     effect.transform().SetPosition(position);
-    if (auto* particles = effect.GetComponent<engine::ParticleSystem>()) {
-        particles->Play();
+    // Every burst of the effect, its own and its children's.
+    for (const auto& component : effect.components()) {
+        if (auto* particles = dynamic_cast<engine::ParticleSystem*>(component.get())) {
+            particles->Play();
+        }
+    }
+    for (engine::GameObject* child : effect.transform().children()) {
+        if (auto* particles = child->GetComponent<engine::ParticleSystem>()) {
+            particles->Play();
+        }
     }
     return &effect;
 }

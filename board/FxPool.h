@@ -53,7 +53,8 @@ public:
     // Every pool, in field order.
     std::array<Pool, 21> Pools() const;
 
-    // Takes an instance of `pool` and puts it at `position`; nothing for no pool.
+    // Takes an instance of `pool`, puts it at `position` and plays its particles; nothing for
+    // no pool.
     engine::GameObject* Play(Pool pool, engine::Vec3 position) const;
 
 protected:

@@ -5,13 +5,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "board/BoardArt.h"
 #include "board/FxPool.h"
 #include "board/PuzzleMatchManager.h"
 #include "board/Tile.h"
 #include "board/TilePool.h"
 #include "core/FileUtils.h"
 #include "engine/Camera.h"
-#include "engine/ParticleSystem.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "services/GameEvents.h"
@@ -161,10 +161,10 @@ void GameBoard::ResetLevelData() {
         }
         Core::ObjectPool* pool = nullptr;
         std::vector<engine::GameObject*>* layer = nullptr;
-        int order = -1;
+        int order = BoardArt::kUnderLayerOrder;
         switch (cell->elementType) {
             case ElementType::Honey: pool = tilePool->honeyPool, layer = &honeys; break;
-            case ElementType::Ice: pool = tilePool->icePool, layer = &ices, order = 1; break;
+            case ElementType::Ice: pool = tilePool->icePool, layer = &ices, order = BoardArt::kOverLayerOrder; break;
             case ElementType::Syrup1: pool = tilePool->syrup1Pool, layer = &syrups1; break;
             case ElementType::Syrup2: pool = tilePool->syrup2Pool, layer = &syrups2; break;
             case ElementType::None: break;
@@ -364,20 +364,7 @@ Tile* GameBoard::CreateColorBomb(int x, int y, CandyColor color) {
 
 Tile* GameBoard::CreateChocolate(int x, int y) { return PlaceSpecial(tilePool->chocolatePool, x, y); }
 
-void GameBoard::CreateSpawnParticles(engine::Vec3 position) {
-    engine::GameObject& effect = fxPool->spawnParticles->GetObject();
-    effect.transform().SetPosition(position);
-    for (const auto& component : effect.components()) {
-        if (auto* particles = dynamic_cast<engine::ParticleSystem*>(component.get())) {
-            particles->Play();
-        }
-    }
-    for (engine::GameObject* child : effect.transform().children()) {
-        if (auto* particles = child->GetComponent<engine::ParticleSystem>()) {
-            particles->Play();
-        }
-    }
-}
+void GameBoard::CreateSpawnParticles(engine::Vec3 position) { fxPool->Play(fxPool->spawnParticles, position); }
 
 CandyColor GameBoard::GetRandomCandyColor() {
     const auto& colors = level->availableColors;

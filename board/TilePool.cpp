@@ -54,21 +54,12 @@ void TilePool::Awake() {
         horizontalStripedCandies[i] =
             MakePool(o, word + "HorizontalStripedPool", BoardArt::Striped(color, StripeDirection::Horizontal),
                      kSpecialPoolSize, (word + "HorizontalStripedCandy").c_str());
-    }
-    for (CandyColor color : kColors) {
-        const std::string word = BoardArt::ColorWord(color);
-        verticalStripedCandies[static_cast<std::size_t>(color)] =
+        verticalStripedCandies[i] =
             MakePool(o, word + "VerticalStripedPool", BoardArt::Striped(color, StripeDirection::Vertical),
                      kSpecialPoolSize, (word + "VerticalStripedCandy").c_str());
-    }
-    for (CandyColor color : kColors) {
-        const std::string word = BoardArt::ColorWord(color);
-        wrappedCandies[static_cast<std::size_t>(color)] = MakePool(o, word + "WrappedPool", BoardArt::Wrapped(color),
-                                                                 kSpecialPoolSize, (word + "WrappedCandy").c_str());
-    }
-    for (CandyColor color : kColors) {
-        coloredDrones[static_cast<std::size_t>(color)] =
-            MakePool(o, BoardArt::ColorWord(color) + "DronePool", BoardArt::Drone(color), kSpecialPoolSize);
+        wrappedCandies[i] = MakePool(o, word + "WrappedPool", BoardArt::Wrapped(color), kSpecialPoolSize,
+                                     (word + "WrappedCandy").c_str());
+        coloredDrones[i] = MakePool(o, word + "DronePool", BoardArt::Drone(color), kSpecialPoolSize);
     }
     colorBombCandyPool = MakePool(o, "colorBombCandyPool", BoardArt::ColorBombCandy(), kSpecialPoolSize, "colorBombCandy");
     tapColorBombCandyPool = MakePool(o, "tapColorBombCandyPool", BoardArt::TapColorBombCandy(), kSpecialPoolSize);
