@@ -4,6 +4,7 @@
 
 #include "board/Tile.h"
 #include "core/AutoKillPooled.h"
+#include "engine/Animator.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Physics2D.h"
 #include "engine/SpriteRenderer.h"
@@ -22,13 +23,14 @@ engine::GameObject& Sprite(engine::GameObject& parent, const std::string& name, 
     return object;
 }
 
-// A tile object: sprite, collider, tag and the tile component made by `make`.
+// A tile object: sprite, collider, tag, animator and the tile component made by `make`.
 template <class Make>
 Core::Template TileTemplate(std::string sprite, Make make, bool destructable = true) {
     return [sprite = std::move(sprite), make, destructable](engine::GameObject& parent) -> engine::GameObject& {
         engine::GameObject& object = Sprite(parent, sprite, kTileOrder);
         object.SetTag("Tile");
         object.AddComponent<engine::BoxCollider2D>(engine::Vec2{kTileSize, kTileSize});
+        object.AddComponent<engine::Animator>();
         Tile& tile = make(object);
         tile.destructable = destructable;
         return object;

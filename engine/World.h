@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Physics2D.h"
@@ -61,6 +62,7 @@ public:
     const Resources& resources() const { return resources_; }
     // The one generator behind every random draw of the game: a seed replays a whole session.
     Random& random() { return random_; }
+    Audio& audio() { return audio_; }
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
 
@@ -102,6 +104,7 @@ private:
     SceneManager scenes_;
     Screen screen_;
     Random random_;
+    Audio audio_;
     std::vector<Camera*> cameras_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> pendingDestroy_;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/Component.h"
+
+namespace engine {
+
+// Named triggers and states ("Pressed", "Kill", "Falling", "Close") on an object. The drawn
+// animation that a trigger starts is the renderer's business and hooks in through `onTrigger`;
+// the game only fires triggers and reads back the last one.
+class Animator : public Component {
+public:
+    float speed = 1.0f;
+
+    void SetTrigger(std::string_view trigger) {
+        lastTrigger_.assign(trigger);
+        if (onTrigger) onTrigger(trigger);
+    }
+    void Play(std::string_view state) { SetTrigger(state); }
+    const std::string& lastTrigger() const { return lastTrigger_; }
+    void ResetTrigger() { lastTrigger_.clear(); }
+
+    std::function<void(std::string_view trigger)> onTrigger;
+
+private:
+    std::string lastTrigger_;
+};
+
+}  // namespace engine
