@@ -30,10 +30,17 @@ class IGameUi {
 public:
     virtual ~IGameUi() = default;
     virtual void SetLimitType(LimitType type) = 0;
-    virtual void SetLimit(int limit) = 0;
+    // The moves left as a number, or the time left as "mm:ss".
+    virtual void SetLimit(std::string_view text) = 0;
     virtual void SetGoals(const std::vector<std::shared_ptr<Goal>>& goals) = 0;
-    virtual void SetStarScores(int score1, int score2, int score3) = 0;
-    virtual void UpdateScore(int score) = 0;
+    virtual void InitializeProgressBar(int score1, int score2, int score3) = 0;
+    virtual void SetScore(int score) = 0;
+    virtual void SetProgressBar(int score) = 0;
+    // Refreshes every goal widget from the counters; a chocolate goal completes here.
+    virtual void UpdateGoals(const GameState& state) = 0;
+    // The limit dropped (or not): a low limit offers extra moves once per level.
+    virtual void ExtraMovesChanged(int currentLimit) = 0;
+    virtual void AfterBuyingExtraMoves(int currentLimit, bool isBoughtMoves) = 0;
 };
 
 // The booster bar shows the level's four boosters.

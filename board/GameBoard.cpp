@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "board/BoardArt.h"
 #include "board/FxPool.h"
 #include "board/PuzzleMatchManager.h"
@@ -96,10 +98,10 @@ void GameBoard::ResetLevelData() {
     gameState.Reset(level->goals, std::chrono::microseconds(world().time().now()));
     if (gameUi != nullptr) {
         gameUi->SetLimitType(level->limitType);
-        gameUi->SetLimit(level->limit);
         gameUi->SetGoals(level->goals);
-        gameUi->SetStarScores(level->score1, level->score2, level->score3);
+        gameUi->InitializeProgressBar(level->score1, level->score2, level->score3);
     }
+    UpdateLimitText();
     UpdateScore(0);
 
     // 5. Everything of the last attempt goes back to its pool.
@@ -384,10 +386,20 @@ void GameBoard::ReturnToPool(Tile& tile) const {
 
 int GameBoard::GetTileScore(const Tile& tile) const { return gameConfig.GetTileScore(tile.scoreType()); }
 
+void GameBoard::UpdateLimitText() {
+    if (gameUi == nullptr || !level) return;
+    if (level->limitType == LimitType::Moves) {
+        gameUi->SetLimit(std::to_string(currentLimit));
+    } else {
+        gameUi->SetLimit(fmt::format("{:02}:{:02}", currentLimit / 60, currentLimit % 60));
+    }
+}
+
 void GameBoard::UpdateScore(int score) {
     gameState.score += score;
     if (gameUi != nullptr) {
-        gameUi->UpdateScore(gameState.score);
+        gameUi->SetScore(gameState.score);
+        gameUi->SetProgressBar(gameState.score);
     }
 }
 

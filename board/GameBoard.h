@@ -118,6 +118,9 @@ public:
     // Puts a tile object back into the pool it came from.
     void ReturnToPool(Tile& tile) const;
 
+    // Shows the limit: moves as a number, time as minutes and seconds.
+    void UpdateLimitText();
+
     int GetTileScore(const Tile& tile) const;
     void UpdateScore(int score);
 

@@ -246,7 +246,7 @@ TEST(BoardBuild, CollectablesOnTheBoardCountAgainstTheGoal) {
 TEST(BoardBuild, TheInterfaceAndCameraAreSetForTheLevel) {
     BoardWorld w(LevelFromRows({"***"}, R"("limitType": "Time", "limit": 90, "score1": 10, "score2": 20, "score3": 30)"));
     EXPECT_EQ(w.ui.limitType, LimitType::Time);
-    EXPECT_EQ(w.ui.limit, 90);
+    EXPECT_EQ(w.ui.limit, "01:30");
     EXPECT_EQ(w.ui.goals, 1u);
     EXPECT_EQ(w.ui.stars[2], 30);
     EXPECT_EQ(w.ui.score, 0);

@@ -36,16 +36,27 @@ public:
 class FakeUi : public IGameUi {
 public:
     LimitType limitType = LimitType::Moves;
-    int limit = -1;
+    std::string limit;
     std::size_t goals = 0;
     int stars[3] = {};
     int score = -1;
+    int progressBar = -1;
+    int goalRefreshes = 0;
+    int extraMovesLimit = -1;
+    bool boughtMoves = false;
 
     void SetLimitType(LimitType type) override { limitType = type; }
-    void SetLimit(int value) override { limit = value; }
+    void SetLimit(std::string_view text) override { limit = text; }
     void SetGoals(const std::vector<std::shared_ptr<Goal>>& list) override { goals = list.size(); }
-    void SetStarScores(int s1, int s2, int s3) override { stars[0] = s1, stars[1] = s2, stars[2] = s3; }
-    void UpdateScore(int value) override { score = value; }
+    void InitializeProgressBar(int s1, int s2, int s3) override { stars[0] = s1, stars[1] = s2, stars[2] = s3; }
+    void SetScore(int value) override { score = value; }
+    void SetProgressBar(int value) override { progressBar = value; }
+    void UpdateGoals(const GameState&) override { ++goalRefreshes; }
+    void ExtraMovesChanged(int currentLimit) override { extraMovesLimit = currentLimit; }
+    void AfterBuyingExtraMoves(int currentLimit, bool isBoughtMoves) override {
+        limit = std::to_string(currentLimit);
+        boughtMoves = isBoughtMoves;
+    }
 };
 
 // A level file drawn as rows of letters, one a cell: R G B O P Y a candy of that colour,
