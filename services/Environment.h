@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Platform.h"
+
+namespace engine {
+class Resources;
+}
+
+namespace Tandry {
+
+// The build's settings, read by every service: server addresses, identifiers and credentials of
+// outside services, and a few switches. Fixed at start-up by Load and only read after that, from
+// any thread.
+//
+// Each value comes, last one winning, from the built-in default, the resource "environment",
+// the user's file (UserFilePath) and the process environment. A file is one JSON object keyed by
+// the setting names below. An environment variable sets one value in text form: the named ones
+// (GEMWICK_PROXY_URL, GEMWICK_BI_URL, GEMWICK_MESSAGES_URL, GEMWICK_MESSAGES_TOKEN, ...; see
+// Environment.cpp) or GEMWICK_ENV_ followed by any setting name. Lists are comma-separated there.
+//
+// No default names a real server: with no server set, the services stay offline. Credentials
+// are never in the source and never logged.
+class Environment {
+public:
+    Environment() = delete;
+
+    static inline std::string GameId;
+    // The ad-configuration server's base URL; ProxyServerUrl is built from it.
+    static inline std::string ProxyServerBaseUrl;
+    // ProxyServerBaseUrl + "/campaigns/" + GameId; empty when no server is set.
+    static inline std::string ProxyServerUrl;
+    static inline bool AllowDroneBooster = true;
+    static inline std::string BIServerUrl;
+    static inline std::string BIVertical = "games";
+    static inline std::string AdjustAppToken_Android;
+    static inline std::string AdjustEnvironment = "production";
+    static inline std::string Adjust_Level_Start;
+    static inline std::string Adjust_Ad_Start;
+    static inline std::string Adjust_Revenue_Event;
+    static inline std::string Adjust_Level_Reached_5;
+    static inline std::string Adjust_Level_Reached_10;
+    static inline std::string Adjust_Level_Reached_20;
+    static inline std::string Adjust_Level_Reached_50;
+    static inline std::string Adjust_Level_Reached_100;
+    static inline std::string FacebookAppId;
+    static inline std::string FacebookClientToken;
+    static inline std::vector<std::int32_t> FacebookTrackAppOpenDays{1, 3, 7, 30};
+    static inline std::vector<std::int32_t> TrackLevelsReach{1, 5, 10, 20, 50, 100};
+    static inline std::string AppName = "Plinkaroo";
+    static inline bool IsDevelopmentEnv = false;
+    static inline std::string ScenarioTreeDefaultResourceName = "provider_tiers_p";
+    static inline std::string OpenRTBUrl;
+    // The package identifier that the store addresses are built from.
+    static inline std::string PackageName{engine::Platform::kDefaultApplicationIdentifier};
+    // The store's web page of the package.
+    static inline std::string FullStoreUrl{"https://play.google.com/store/apps/details?id=" + PackageName};
+    static inline std::string MessagesServerUrl;
+    static inline std::string MessagesServerBasicAuthToken;
+    // MessagesServerUrl + "/api/message/"; empty when no server is set.
+    static inline std::string kibana_Path;
+    static inline std::vector<std::string> RewardedProviderOverridingInterstitials{"Admob", "Facebook", "MoPub"};
+    static inline std::string AdMobAppId;
+    static inline std::string IronSourceAppId;
+    static inline std::string SmartlookProjectKey;
+    static inline std::int32_t levelToPopRateUs = 10;
+    // "market://details?id=" + PackageName.
+    static inline std::string storeLink{"market://details?id=" + PackageName};
+    // Time-outs of every HTTP exchange, in milliseconds.
+    static inline std::int32_t HttpConnectTimeoutMs = 10'000;
+    static inline std::int32_t HttpTimeoutMs = 30'000;
+    // Turns the services' diagnostic log on (standard error).
+    static inline bool DevelopmentLog = false;
+    // What the push-messaging stand-in reports for its dependency check.
+    static inline std::string FirebaseDependencyStatus = "Available";
+
+    // Resets to the defaults, then applies the resource "environment", the user's file and the
+    // process environment. A user file that cannot be read is reported to the engine log and
+    // skipped; a shipped resource that cannot be read throws engine::JsonError.
+    static void Load(const engine::Resources& resources);
+
+    // Back to the built-in defaults (no server set). For tests, with Apply or Set after it.
+    static void Reset();
+
+    // Applies a JSON object keyed by setting names; unknown keys are ignored. Throws
+    // engine::JsonError naming the key of a value of the wrong type.
+    static void Apply(std::string_view jsonObject);
+
+    // Sets one setting from its text form, as an environment variable would. False when the
+    // name is unknown or the text does not fit the setting's type.
+    static bool Set(std::string_view name, std::string_view text);
+
+    // $XDG_CONFIG_HOME/gemwick/environment.json, or $HOME/.config/gemwick/environment.json.
+    // Empty when neither variable is set.
+    static std::filesystem::path UserFilePath();
+
+private:
+    // Rebuilds the values made from others and passes the log switch on.
+    static void Derive();
+};
+
+}  // namespace Tandry
