@@ -97,7 +97,7 @@ void TandryManager::BeginInitialization() {
     if (initialized) {
         return;
     }
-    StartRoutine(InitializeAsync());
+    initialization_ = StartRoutine(InitializeAsync());
 }
 
 engine::Routine TandryManager::InitializeAsync() {

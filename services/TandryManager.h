@@ -75,6 +75,8 @@ public:
     // True once the start-up has run to its end (false while it waits, or after an error
     // stopped it).
     bool initializationFinished() const { return initializationFinished_; }
+    // True while the start-up routine runs or waits.
+    bool initializationRunning() const { return IsRunning(initialization_); }
 
     // Writes the player record whole under "PlayerData"; with no record only logs an error.
     void SavePlayerData();
@@ -121,6 +123,7 @@ private:
     TandrySetup setup_;
     std::unique_ptr<GameData> gameData_;
     bool initializationFinished_ = false;
+    engine::RoutineHandle initialization_;
 };
 
 }  // namespace Tandry
