@@ -14,6 +14,7 @@
 #include "services/GameEvents.h"
 #include "services/GameFlowManager.h"
 #include "services/Logger.h"
+#include "services/MainThreadDispatcher.h"
 #include "services/QaManager.h"
 
 namespace Tandry {
@@ -103,6 +104,7 @@ void TandryManager::BeginInitialization() {
 engine::Routine TandryManager::InitializeAsync() {
     initialized = true;
     try {
+        Utils::MainThreadDispatcher::InitMainThreadExecuter(world(), false);
         Logger::Log("TandryManager.Initialize :: Loading game data");
         LoadGameData();
         Logger::Log("TandryManager.Initialize :: Starting analytics");

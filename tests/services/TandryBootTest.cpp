@@ -43,6 +43,7 @@ TEST_F(TandryBoot, FirstLaunchStoresTheGameRecordAndMakesANewPlayerAfterOneFrame
     EXPECT_EQ(game["firstAppOpenDate"], "2021-03-07T18:05:09+01:00");
     EXPECT_TRUE(game["abTestBools"].contains("tapBoosters"));
     EXPECT_TRUE(GameFlowManager::Exists());
+    EXPECT_NE(launch.world().world().Find("MainThreadExecuter"), nullptr);
 
     ASSERT_NE(TandryManager::playerData, nullptr);
     EXPECT_EQ(TandryManager::playerData->coins, 250);

@@ -5,6 +5,7 @@
 #include "services/Environment.h"
 #include "services/GameEvents.h"
 #include "services/GameFlowManager.h"
+#include "services/MainThreadDispatcher.h"
 #include "services/QaManager.h"
 
 namespace Gemwick::Testing {
@@ -51,6 +52,7 @@ void FrameworkTest::ForgetProcess() {
     Tandry::TandryManager::ResetForTests();
     Tandry::GameFlowManager::ResetForTests();
     Tandry::QaManager::ResetForTests();
+    Tandry::Utils::MainThreadDispatcher::ResetForTests();
 }
 
 }  // namespace Gemwick::Testing
