@@ -1,0 +1,192 @@
+#include "services/ProxyService.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/Http.h"
+#include "engine/JsonError.h"
+#include "engine/Platform.h"
+#include "engine/Resources.h"
+#include "engine/Settings.h"
+#include "engine/testing/TestWorld.h"
+#include "services/Environment.h"
+#include "tests/support/LocalHttpServer.h"
+
+namespace Tandry::Services::Proxy {
+namespace {
+
+using Gemwick::Testing::LocalHttpServer;
+using Gemwick::Testing::Reply;
+
+constexpr std::string_view kAnswer = R"({
+  "isTestUser": true,
+  "extra": {"ignored": [1, 2]},
+  "geo": {"ip": "203.0.113.7", "country": "DE", "city": "Berlin", "timezone": "Europe/Berlin",
+          "region": "BE", "lat": 52.52, "lon": 13.405},
+  "game": {"isRateUsActive": true},
+  "ads": {"interstitial": {"tiers": [{"tags": [{"adType": "Admob", "adUnitId": "u1", "cpm": 2.5}]}],
+                           "goalTriggers": [0.5, 0], "useTiers": true, "scenarioId": "s1", "abTestId": "ab1"}}
+})";
+
+TEST(ServerGameData, ReadsTheAnswerAndLetsMissingAndExtraMembersBe) {
+    const ServerGameData data = ServerGameData::FromJSONString(kAnswer);
+    EXPECT_TRUE(data.isTestUser);
+    ASSERT_TRUE(data.geo.has_value());
+    EXPECT_EQ(data.geo->country, "DE");
+    EXPECT_EQ(data.geo->city, "Berlin");
+    EXPECT_FLOAT_EQ(data.geo->lon, 13.405f);
+    ASSERT_TRUE(data.game.has_value());
+    EXPECT_TRUE(data.game->isRateUsActive);
+    ASSERT_TRUE(data.ads.has_value());
+    EXPECT_FALSE(data.ads->banner.has_value());
+    EXPECT_FALSE(data.ads->rewarded.has_value());
+    ASSERT_TRUE(data.ads->interstitial.has_value());
+    const Ads::ScenariosTree& tree = *data.ads->interstitial;
+    EXPECT_EQ(tree.goalTriggers, (std::vector<float>{0.5f, 0}));
+    EXPECT_TRUE(tree.useTiers);
+    EXPECT_EQ(tree.scenarioId, "s1");
+    ASSERT_EQ(tree.tiers.size(), 1u);
+    ASSERT_EQ(tree.tiers[0].tags.size(), 1u);
+    EXPECT_EQ(tree.tiers[0].tags[0].adType, "Admob");
+    EXPECT_FLOAT_EQ(tree.tiers[0].tags[0].cpm, 2.5f);
+    EXPECT_EQ(tree.tiers[0].tags[0].platform, "");
+
+    const ServerGameData partial = ServerGameData::FromJSONString(R"({"geo": {"country": "FR", "city": null}, "ads": null})");
+    ASSERT_TRUE(partial.geo.has_value());
+    EXPECT_EQ(partial.geo->country, "FR");
+    EXPECT_EQ(partial.geo->city, "");
+    EXPECT_FALSE(partial.ads.has_value());
+    EXPECT_FALSE(partial.isTestUser);
+}
+
+TEST(ServerGameData, TextThatIsNoAnswerGivesTheEmptyRecord) {
+    for (const std::string_view text : {"<html>502 Bad Gateway</html>", "", "null", "[1, 2]", R"({"isTestUser": "yes"})",
+                                        R"({"geo": {"lat": "north"}, "isTestUser": true})"}) {
+        const ServerGameData data = ServerGameData::FromJSONString(text);
+        EXPECT_FALSE(data.geo.has_value()) << text;
+        EXPECT_FALSE(data.ads.has_value()) << text;
+        EXPECT_FALSE(data.isTestUser) << text;
+    }
+}
+
+TEST(ServerGameData, WritesMembersInDeclarationOrder) {
+    ServerGameData data;
+    data.geo = GeoLocationData{"1.2.3.4", "IT", "Roma", "Europe/Rome", "RM", 41.9f, 12.5f};
+    data.isTestUser = true;
+    EXPECT_EQ(data.ToJSONString(),
+              R"({"geo":{"ip":"1.2.3.4","country":"IT","city":"Roma","timezone":"Europe/Rome","region":"RM",)"
+              R"("lat":41.9,"lon":12.5},"ads":null,"game":null,"isTestUser":true})");
+    const ServerGameData back = ServerGameData::FromJSONString(data.ToJSONString());
+    EXPECT_EQ(back.geo->region, "RM");
+    EXPECT_TRUE(back.isTestUser);
+}
+
+TEST(AdUnits, TheShippedScenarioHasATreeForEachPlacementAndReadsBackWhole) {
+    const auto text = engine::Resources().LoadText("Ads/" + Environment::ScenarioTreeDefaultResourceName);
+    ASSERT_TRUE(text.has_value());
+    const Ads::AdUnits units = Ads::AdUnits::FromJSONString(*text);
+    for (const auto* tree : {&units.banner, &units.interstitial, &units.rewarded}) {
+        ASSERT_TRUE(tree->has_value());
+        EXPECT_FALSE((*tree)->tiers.empty());
+        EXPECT_FALSE((*tree)->goalTriggers.empty());
+        EXPECT_FALSE((*tree)->scenarioId.empty());
+        for (const auto& tier : (*tree)->tiers) {
+            EXPECT_FALSE(tier.tags.empty());
+        }
+    }
+    EXPECT_EQ(Ads::AdUnits::FromJSONString(units.ToJSONString()).ToJSONString(), units.ToJSONString());
+    EXPECT_EQ(units.ToJSONString().rfind(R"({"banner":{"tiers":[{"tags":[{"adType":"Admob","tagId":)", 0), 0u);
+    EXPECT_THROW(Ads::AdUnits::FromJSONString(R"({"banner": {"useTiers": 1}})"), engine::JsonError);
+}
+
+class ThreadedProxyService : public testing::Test {
+protected:
+    void SetUp() override {
+        Environment::Reset();
+        Environment::Apply(R"({"GameId": "0123456789abcdef01234567", "ProxyServerBaseUrl": ")" + server.url() + R"("})");
+        settings.SetString(engine::Platform::kDeviceModelKey, "Pixel 7");
+        settings.SetString(engine::Platform::kOperatingSystemKey, "Android OS 13 / API-33");
+        settings.SetString(engine::Platform::kPlatformNameKey, "Android");
+        settings.SetInt(engine::Platform::kScreenWidthKey, 1080);
+        settings.SetInt(engine::Platform::kScreenHeightKey, 2400);
+        settings.SetFloat(engine::Platform::kScreenDpiKey, 420);
+        platform.emplace(world, settings);
+    }
+    void TearDown() override {
+        server.ReleaseHanging();
+        engine::http::WaitForIdle();
+        Environment::Reset();
+    }
+
+    LocalHttpServer server;
+    engine::testing::TestWorld world;
+    engine::MemorySettings settings;
+    std::optional<engine::Platform> platform;
+};
+
+TEST_F(ThreadedProxyService, PostsTheDeviceParametersInDeclarationOrder) {
+    server.SetReply(Reply::With(200, std::string(kAnswer)));
+    const TaskResult<ServerGameData> result = ProxyService::Instance().GetDataAsync("ifa-1").Wait();
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_TRUE(result.value.isTestUser);
+    EXPECT_EQ(result.value.geo->country, "DE");
+
+    Environment::Set("IsDevelopmentEnv", "true");
+    ASSERT_TRUE(ProxyService::Instance().GetDataAsync().Wait().ok());
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, "/campaigns/0123456789abcdef01234567");
+    EXPECT_EQ(requests[0].Header("Content-Type"), "application/json");
+    EXPECT_FALSE(requests[0].HasHeader("Authorization"));
+    EXPECT_EQ(requests[0].body,
+              R"({"qorCache":true,"deviceIfa":"ifa-1","osName":"Android","osVersion":13,"deviceModel":"Pixel 7",)"
+              R"("devicePlatform":"mobile","screenWidth":1080,"screenHeight":2400})");
+    EXPECT_EQ(requests[1].body.rfind(R"({"qorCache":false,"deviceIfa":"",)", 0), 0u) << requests[1].body;
+}
+
+TEST_F(ThreadedProxyService, CompressedAnswersAreRead) {
+    for (const auto& [encoding, body] : {std::pair{"GZIP", LocalHttpServer::Gzip(kAnswer)},
+                                         std::pair{"x-deflate", LocalHttpServer::Deflate(kAnswer)}}) {
+        server.SetReply(Reply::Encoded(body, encoding));
+        const auto result = ProxyService::Instance().GetDataAsync().Wait();
+        ASSERT_TRUE(result.ok()) << encoding << ": " << result.error;
+        EXPECT_TRUE(result.value.ads.has_value()) << encoding;
+    }
+}
+
+TEST_F(ThreadedProxyService, FailuresEndWithAnErrorAndAnUnreadableBodyWithTheEmptyAnswer) {
+    Environment::Set("HttpTimeoutMs", "300");
+    struct Case {
+        const char* name;
+        Reply reply;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"status 500", Reply::With(500, R"({"isTestUser": true})"), false},
+        {"never answers", Reply::Hanging(), false},
+        {"not JSON", Reply::With(200, "<html>maintenance</html>", "text/html"), true},
+        {"damaged gzip", Reply::Encoded("plain", "gzip"), false},
+    };
+    for (const Case& c : cases) {
+        server.SetReply(c.reply);
+        const auto result = ProxyService::Instance().GetDataAsync().Wait();
+        EXPECT_EQ(result.ok(), c.ok) << c.name << ": " << result.error;
+        EXPECT_FALSE(result.value.geo.has_value()) << c.name;
+        EXPECT_FALSE(result.value.ads.has_value()) << c.name;
+        EXPECT_FALSE(result.value.isTestUser) << c.name;
+    }
+
+    Environment::Apply(R"({"ProxyServerBaseUrl": "http://127.0.0.1:)" + std::to_string(LocalHttpServer::UnusedPort()) + R"("})");
+    EXPECT_FALSE(ProxyService::Instance().GetDataAsync().Wait().ok());
+
+    const std::size_t sent = server.requests().size();
+    Environment::Apply(R"({"ProxyServerBaseUrl": ""})");
+    const auto offline = ProxyService::Instance().GetDataAsync();
+    EXPECT_TRUE(offline.IsCompleted());
+    EXPECT_FALSE(offline.Result().ok());
+    EXPECT_EQ(server.requests().size(), sent);
+}
+
+}  // namespace
+}  // namespace Tandry::Services::Proxy
