@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "services/Environment.h"
 #include "services/GameEvents.h"
 #include "services/TandryManager.h"
 
@@ -38,6 +41,8 @@ template <class Visit>
 void JsonFields(GameData& data, Visit& visit) {
     RoundTripDate firstOpen{&data.firstAppOpenDate, data.clock_->UtcOffsetSeconds()};
     visit("firstAppOpenDate", firstOpen);
+    visit("geoLocation", data.geoLocation);
+    visit("adUnits", data.adUnits);
     visit("abTestBools", data.abTestBools);
     visit("abTestFloats", data.abTestFloats);
     visit("lastOpenDay", data.lastOpenDay);
@@ -93,6 +98,37 @@ int GameData::DaysFromFirstAppOpen() const {
     const std::int64_t days =
         (clock_->LocalNow().Date().ticks() - firstAppOpenDate.Date().ticks()) / DateTime::TicksPerDay;
     return static_cast<int>(days);
+}
+
+void GameData::LoadFromData(const Services::Proxy::ServerGameData* data, const engine::Resources& resources) {
+    if (data != nullptr && data->geo) {
+        geoLocation = data->geo;
+    }
+    if (data != nullptr && data->ads) {
+        adUnits = data->ads;
+        return;
+    }
+    LoadScenarioFromFile(resources);
+}
+
+void GameData::LoadScenarioFromFile(const engine::Resources& resources) {
+    if (adUnits) {
+        return;
+    }
+    const std::string name = "Ads/" + Environment::ScenarioTreeDefaultResourceName;
+    const std::optional<std::string> text = resources.LoadText(name);
+    if (!text) {
+        return;
+    }
+    try {
+        adUnits = Ads::AdUnits::FromJSONString(*text);
+    } catch (const std::exception& error) {
+        engine::log::Error("GameData.LoadScenarioFromFile :: " + name + ": " + error.what());
+    }
+}
+
+std::optional<std::string> GameData::CountryCode() const {
+    return geoLocation ? std::optional<std::string>(geoLocation->country) : std::nullopt;
 }
 
 bool GameData::GetABtestState_Bools(std::string_view name) const {

@@ -10,6 +10,11 @@
 
 #include "services/Clock.h"
 #include "services/DateTime.h"
+#include "services/ServerGameData.h"
+
+namespace engine {
+class Resources;
+}
 
 namespace Tandry {
 
@@ -32,6 +37,8 @@ public:
     std::string ToJson() const;
 
     DateTime firstAppOpenDate;
+    std::optional<Services::Proxy::GeoLocationData> geoLocation;
+    std::optional<Ads::AdUnits> adUnits;
     std::map<std::string, bool> abTestBools;
     std::map<std::string, float> abTestFloats;
     // The highest day index already marked as opened.
@@ -46,6 +53,16 @@ public:
     void MarkDayAsOpened();
     // Whole calendar days from the first launch to today; 0 when the first launch is unset.
     int DaysFromFirstAppOpen() const;
+
+    // The proxy's answer: its geo record replaces the stored one, its scenarios the stored
+    // ones; without scenarios in the answer (or without an answer) the stored ones stay, and
+    // with none stored the shipped scenario file is read.
+    void LoadFromData(const Services::Proxy::ServerGameData* data, const engine::Resources& resources);
+    // Reads "Ads/" + Environment::ScenarioTreeDefaultResourceName unless scenarios are set. A
+    // missing or unreadable resource changes nothing.
+    void LoadScenarioFromFile(const engine::Resources& resources);
+    // The geo record's country code; none without a geo record.
+    std::optional<std::string> CountryCode() const;
 
     bool GetABtestState_Bools(std::string_view name) const;
     float GetABtestActive_Floats(std::string_view name) const;

@@ -15,6 +15,7 @@
 #include "services/GameFlowManager.h"
 #include "services/Logger.h"
 #include "services/MainThreadDispatcher.h"
+#include "services/ProxyService.h"
 #include "services/QaManager.h"
 
 namespace Tandry {
@@ -131,9 +132,18 @@ engine::Routine TandryManager::InitializeAsync() {
     }
 
     Logger::Log("TandryManager.Initialize :: Requesting server data");
-    co_await RequestServerData();
+    const TaskResult<Services::Proxy::ServerGameData> answer =
+        co_await Services::Proxy::ProxyService::Instance().GetDataAsync(idfa);
 
     try {
+        if (answer.ok()) {
+            isTestUser = answer.value.isTestUser;
+            QaManager::isEnabled = answer.value.isTestUser;
+            gameData()->LoadFromData(&answer.value, world().resources());
+        } else {
+            // Boot goes on with the stored geo record and scenarios.
+            Logger::LogFormat("TandryManager.Initialize :: No server data: {0}", answer.error);
+        }
         SaveGameData();
         Logger::Log("TandryManager.Initialize :: Starting ad searches");
         rewardedAdsManager->InitializeProviders();
@@ -150,8 +160,6 @@ engine::Routine TandryManager::InitializeAsync() {
     initializationFinished_ = true;
     Logger::Log("TandryManager.Initialize :: Done");
 }
-
-engine::Routine TandryManager::RequestServerData() { co_return; }
 
 GameData* TandryManager::gameData() {
     if (!gameData_) {

@@ -115,7 +115,6 @@ private:
     void BeginInitialization();
     engine::Routine InitializeAsync();
     engine::Routine CreatePlayerDataAtEndOfFrame();
-    engine::Routine RequestServerData();
     // Keeps a stored text that no longer reads under "<key>.unreadable" (nothing is lost).
     void KeepUnreadable(std::string_view key, const std::string& text, const std::exception& error);
     void AdoptPlayerData(std::unique_ptr<PlayerData> data);
