@@ -3,15 +3,11 @@
 #include <curl/curl.h>
 #include <zlib.h>
 
-#include <condition_variable>
-#include <exception>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
-#include "engine/Log.h"
+#include "engine/Workers.h"
 
 namespace engine::http {
 
@@ -63,57 +59,6 @@ std::size_t WriteHeader(char* data, std::size_t size, std::size_t count, void* u
         headers.push_back({std::string(line.substr(0, colon)), std::string(value)});
     }
     return size * count;
-}
-
-// The worker threads of SendAsync. Each exchange runs on a thread of its own; a finished thread
-// is joined by the next start or by WaitForIdle, and every thread is joined at exit.
-class Workers {
-public:
-    ~Workers() { WaitForIdle(); }
-
-    void Start(std::function<void()> work) {
-        std::lock_guard guard(lock_);
-        ReapFinished();
-        const std::uint64_t id = nextId_++;
-        ++running_;
-        threads_.emplace(id, std::thread([this, id, work = std::move(work)] {
-                             work();
-                             std::lock_guard done(lock_);
-                             finished_.push_back(id);
-                             --running_;
-                             idle_.notify_all();
-                         }));
-    }
-
-    void WaitForIdle() {
-        std::unique_lock guard(lock_);
-        idle_.wait(guard, [this] { return running_ == 0; });
-        ReapFinished();
-    }
-
-private:
-    // A finished thread has only its return left, so joining it under the lock is brief.
-    void ReapFinished() {
-        for (const std::uint64_t id : finished_) {
-            if (auto it = threads_.find(id); it != threads_.end()) {
-                it->second.join();
-                threads_.erase(it);
-            }
-        }
-        finished_.clear();
-    }
-
-    std::mutex lock_;
-    std::condition_variable idle_;
-    std::map<std::uint64_t, std::thread> threads_;
-    std::vector<std::uint64_t> finished_;
-    std::uint64_t nextId_ = 1;
-    int running_ = 0;
-};
-
-Workers& TheWorkers() {
-    static Workers workers;
-    return workers;
 }
 
 std::string Inflate(std::string_view data, int windowBits) {
@@ -227,22 +172,15 @@ Response Send(const Request& request) {
 }
 
 void SendAsync(Request request, std::function<void(Response)> done) {
-    TheWorkers().Start([request = std::move(request), done = std::move(done)] {
+    RunOnWorkerThread([request = std::move(request), done = std::move(done)] {
         Response response = Send(request);
-        if (!done) {
-            return;
-        }
-        try {
+        if (done) {
             done(std::move(response));
-        } catch (const std::exception& error) {
-            log::Error(std::string("An HTTP completion failed: ") + error.what());
-        } catch (...) {
-            log::Error("An HTTP completion failed");
         }
     });
 }
 
-void WaitForIdle() { TheWorkers().WaitForIdle(); }
+void WaitForIdle() { WaitForWorkers(); }
 
 std::string GzipDecompress(std::string_view data) { return Inflate(data, 15 + 32); }
 

@@ -49,7 +49,8 @@ Response Send(const Request& request);
 // exception escaping `done` is reported to the engine log.
 void SendAsync(Request request, std::function<void(Response)> done);
 
-// Blocks until every exchange started by SendAsync has ended and its `done` has returned.
+// Blocks until every exchange started by SendAsync has ended and its `done` has returned
+// (engine::WaitForWorkers: other worker-thread work is waited for too).
 void WaitForIdle();
 
 // Decoders of compressed bodies; both throw std::runtime_error on data they cannot decode.

@@ -11,10 +11,12 @@
 #include "engine/Settings.h"
 #include "engine/World.h"
 #include "services/Environment.h"
+#include "services/FireBaseInitializer.h"
 #include "services/GameEvents.h"
 #include "services/GameFlowManager.h"
 #include "services/Logger.h"
 #include "services/MainThreadDispatcher.h"
+#include "services/MessagePoster.h"
 #include "services/ProxyService.h"
 #include "services/QaManager.h"
 
@@ -110,6 +112,7 @@ engine::Routine TandryManager::InitializeAsync() {
         LoadGameData();
         Logger::Log("TandryManager.Initialize :: Starting analytics");
         setup_.analytics->Initialize();
+        FireBaseInitializer::Initialize();
         // One player in ten is left out of screen recording.
         if (world().random().Range(1, 11) != 10) {
             Logger::Log("TandryManager.Initialize :: Setting up screen recording");
@@ -126,6 +129,7 @@ engine::Routine TandryManager::InitializeAsync() {
         gameData()->Initialize();
         Logger::Log("TandryManager.Initialize :: Loading player data");
         LoadPlayerData();
+        messagePoster = &gameObject().AddComponent<Utils::Http::MessagePoster>();
     } catch (const std::exception& error) {
         engine::log::Error(std::string("TandryManager.Initialize :: ") + error.what());
         co_return;

@@ -22,6 +22,10 @@ namespace Gemwick::Game::Common {
 struct GameConfiguration;
 }
 
+namespace Tandry::Utils::Http {
+class MessagePoster;
+}
+
 namespace Tandry {
 
 // What the framework root is given when it is created. The settings and the clock are
@@ -69,6 +73,8 @@ public:
     IAdsManager* interstitialAdsManager;
     IAdsManager* rewardedAdsManager;
     IAdsManager* bannerAdsManager;
+    // Added to the root's object during the start-up.
+    Utils::Http::MessagePoster* messagePoster = nullptr;
 
     // The game record; loaded on first use.
     GameData* gameData();

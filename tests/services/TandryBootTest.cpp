@@ -44,6 +44,7 @@ TEST_F(TandryBoot, FirstLaunchStoresTheGameRecordAndMakesANewPlayerAfterOneFrame
     EXPECT_TRUE(game["abTestBools"].contains("tapBoosters"));
     EXPECT_TRUE(GameFlowManager::Exists());
     EXPECT_NE(launch.world().world().Find("MainThreadExecuter"), nullptr);
+    EXPECT_NE(launch.root().messagePoster, nullptr);
 
     ASSERT_NE(TandryManager::playerData, nullptr);
     EXPECT_EQ(TandryManager::playerData->coins, 250);
