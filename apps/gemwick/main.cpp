@@ -1,19 +1,25 @@
-// The game. Until the window exists it runs headless: it loads a level, builds its board and
-// prints it with the level's goals and limit.
+// The game. Until the window exists it runs headless: it boots the services framework, then
+// loads a level, builds its board and prints it with the level's goals and limit.
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <fmt/core.h>
 
+#include "apps/gemwick/Boot.h"
+#include "board/BoardScene.h"
 #include "board/BoardSetup.h"
 #include "board/BoardText.h"
 #include "board/GameBoard.h"
 #include "board/PuzzleMatchManager.h"
+#include "engine/Settings.h"
 #include "engine/World.h"
+#include "services/QaManager.h"
+#include "services/TandryManager.h"
 
 namespace {
 
@@ -21,14 +27,32 @@ using namespace Gemwick::Game::Common;
 
 struct Options {
     int level = 1;
-    bool tapBoosters = false;
+    // None: the player's own experiment value decides.
+    std::optional<bool> tapBoosters;
     std::uint64_t seed = 1;
+    bool bootOnly = false;
+};
+
+// The board reads and counts the player through the record the framework loaded.
+class StoredPlayer final : public IPlayerProgress {
+public:
+    int IncrementLevelRetries(int level) override {
+        Tandry::TandryManager::playerData->IncrementLevelRetries(level);
+        return Tandry::TandryManager::playerData->GetLevelRetries(level);
+    }
+    int GetLevelRetries(int level) const override { return Tandry::TandryManager::playerData->GetLevelRetries(level); }
+    int GetTotalBoosterAmount() const override { return Tandry::TandryManager::playerData->GetTotalBoosterAmount(); }
+    int coins() const override { return Tandry::TandryManager::playerData->coins; }
+    int lives() const override { return Tandry::TandryManager::playerData->lives; }
 };
 
 void PrintUsage(std::FILE* out) {
     std::fputs(
-        "usage: gemwick [--level N] [--tap-boosters on|off] [--seed N]\n"
-        "  Builds level N from resources/Levels/N.json and prints the board, its goals and its limit.\n",
+        "usage: gemwick [--headless] [--boot-only] [--level N] [--tap-boosters on|off] [--seed N]\n"
+        "  Boots the services framework, then builds level N from resources/Levels/N.json and prints\n"
+        "  the board, its goals and its limit. Without --tap-boosters the player's experiment decides.\n"
+        "  --boot-only  runs the start-up to its end, prints the stored GameData and PlayerData, exits.\n"
+        "  --headless   no window (the only mode for now).\n",
         out);
 }
 
@@ -47,6 +71,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             std::exit(0);
+        } else if (arg == "--headless") {
+        } else if (arg == "--boot-only") {
+            options.bootOnly = true;
         } else if (arg == "--level" && hasValue && ParseInt(argv[i + 1], number) && number > 0) {
             options.level = static_cast<int>(number);
             ++i;
@@ -76,10 +103,33 @@ int main(int argc, char** argv) {
     try {
         engine::World world;
         world.random().Seed(options.seed);
-        auto& app = world.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>();
-        app.lastSelectedLevel = options.level;
-        BoardObjects objects = CreateBoardObjects(world, options.tapBoosters);
+        Gemwick::App::FrameworkBoot boot(world);
+        if (!boot.Run()) {
+            std::fprintf(stderr, "gemwick: the services framework did not finish its start-up\n");
+            return 1;
+        }
+        if (options.bootOnly) {
+            const engine::Settings& settings = boot.settings();
+            const auto game = settings.GetString(Tandry::TandryManager::kGameDataKey);
+            const auto player = settings.GetString(Tandry::TandryManager::kPlayerDataKey);
+            fmt::print("GameData: {}\n", game.value_or("(none stored)"));
+            if (player) {
+                fmt::print("PlayerData: {}\n", *player);
+            } else {
+                // A new player reaches storage with the first save a rule of the game asks for.
+                fmt::print("PlayerData: (none stored; new player {})\n", Tandry::TandryManager::playerData->ToJson());
+            }
+            boot.root().OnApplicationQuit();
+            return 0;
+        }
+
+        PuzzleMatchManager::instance->lastSelectedLevel = options.level;
+        const bool tapBoosters = options.tapBoosters.value_or(
+            boot.root().gameData()->GetABtestState_Bools(Tandry::AbTestNames::tapBoosters));
+        BoardObjects objects = CreateBoardObjects(world, tapBoosters);
         GameBoard& board = *objects.board;
+        StoredPlayer player;
+        board.player = &player;
         board.InitializeObjectPools();
         board.LoadLevel();
 
@@ -97,6 +147,7 @@ int main(int argc, char** argv) {
             fmt::print("Limit: {:02}:{:02}\n", level.limit / 60, level.limit % 60);
         }
         fmt::print("Stars: {} / {} / {} points\n", level.score1, level.score2, level.score3);
+        boot.root().OnApplicationQuit();
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "gemwick: %s\n", error.what());

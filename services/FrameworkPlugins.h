@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "services/EventData.h"
+
+// The pieces the framework's start-up calls into that live in libraries above the services
+// (analytics, ads, the board). Each is a small interface with a default that does nothing;
+// the application plugs the real ones in before it creates TandryManager.
+
+namespace Tandry {
+
+// The analytics dispatcher: its providers and hub subscriptions.
+class IAnalyticsStartup {
+public:
+    virtual ~IAnalyticsStartup() = default;
+    virtual void Initialize() {}
+};
+
+// The user-behaviour and screen-recording service.
+class IScreenRecorder {
+public:
+    virtual ~IScreenRecorder() = default;
+    // Sets the service up with its project key and names the player by `userId`.
+    virtual void Setup(std::string_view projectKey, std::string_view userId) {
+        (void)projectKey;
+        (void)userId;
+    }
+};
+
+// The registry of ad networks, started before the ad managers.
+class IAdProviderRegistry {
+public:
+    virtual ~IAdProviderRegistry() = default;
+    virtual void Initialize() {}
+};
+
+// One of the three ad managers, as the start-up drives it.
+class IAdsManager {
+public:
+    virtual ~IAdsManager() = default;
+    virtual void Initialize() {}
+    virtual void InitializeProviders() {}
+    virtual void InitializeSearching(bool goalTriggers) { (void)goalTriggers; }
+    virtual void SearchForAds() {}
+};
+
+// The level being played, when a level scene is open: its number, limit, time, score, moves,
+// goal progress and stars, in an EventData_Level. None away from a level.
+class IOpenLevelSource {
+public:
+    virtual ~IOpenLevelSource() = default;
+    virtual std::optional<EventData_Level> OpenLevel() const { return std::nullopt; }
+};
+
+}  // namespace Tandry

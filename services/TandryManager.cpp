@@ -1,0 +1,313 @@
+#include "services/TandryManager.h"
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "board/data/GameConfiguration.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Settings.h"
+#include "engine/World.h"
+#include "services/Environment.h"
+#include "services/FireBaseInitializer.h"
+#include "services/GameEvents.h"
+#include "services/GameFlowManager.h"
+#include "services/Logger.h"
+#include "services/MainThreadDispatcher.h"
+#include "services/MessagePoster.h"
+#include "services/ProxyService.h"
+#include "services/QaManager.h"
+
+namespace Tandry {
+
+using Utils::Logger;
+
+namespace {
+
+// The plug-ins that nobody has plugged in yet.
+IAnalyticsStartup noAnalytics;
+IScreenRecorder noScreenRecorder;
+IAdProviderRegistry noAdProviderRegistry;
+IAdsManager noInterstitialAds;
+IAdsManager noRewardedAds;
+IAdsManager noBannerAds;
+IOpenLevelSource noOpenLevel;
+
+template <class T>
+T* Or(T* plugged, T& none) {
+    return plugged != nullptr ? plugged : &none;
+}
+
+TandrySetup Complete(TandrySetup setup) {
+    if (setup.settings == nullptr || setup.clock == nullptr) {
+        throw std::invalid_argument("TandryManager needs stored settings and a clock");
+    }
+    setup.analytics = Or(setup.analytics, noAnalytics);
+    setup.screenRecorder = Or(setup.screenRecorder, noScreenRecorder);
+    setup.adProviderRegistry = Or(setup.adProviderRegistry, noAdProviderRegistry);
+    setup.interstitialAdsManager = Or(setup.interstitialAdsManager, noInterstitialAds);
+    setup.rewardedAdsManager = Or(setup.rewardedAdsManager, noRewardedAds);
+    setup.bannerAdsManager = Or(setup.bannerAdsManager, noBannerAds);
+    setup.openLevel = Or(setup.openLevel, noOpenLevel);
+    return setup;
+}
+
+}  // namespace
+
+TandryManager::TandryManager(TandrySetup setup)
+    : interstitialAdsManager(nullptr), rewardedAdsManager(nullptr), bannerAdsManager(nullptr),
+      setup_(Complete(std::move(setup))) {
+    interstitialAdsManager = setup_.interstitialAdsManager;
+    rewardedAdsManager = setup_.rewardedAdsManager;
+    bannerAdsManager = setup_.bannerAdsManager;
+}
+
+TandryManager::~TandryManager() = default;
+
+void TandryManager::Awake() {
+    if (Instance != nullptr && Instance != this) {
+        world().Destroy(gameObject());
+        return;
+    }
+    Instance = this;
+
+    engine::Platform* platform = setup_.platform != nullptr ? setup_.platform : engine::Platform::current();
+    // The answer comes a frame later and may find this component gone.
+    std::weak_ptr<const void> alive = lifeToken();
+    const bool asked = platform != nullptr &&
+                       platform->RequestAdvertisingIdentifierAsync(
+                           [this, alive](const std::string& advertisingId, bool, const std::string& error) {
+                               if (alive.expired()) {
+                                   return;
+                               }
+                               idfa = error.empty() ? advertisingId : std::string();
+                               BeginInitialization();
+                           });
+    if (!asked) {
+        BeginInitialization();
+    }
+    gameObject().DontDestroyOnLoad();
+}
+
+void TandryManager::OnDestroy() {
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+}
+
+void TandryManager::BeginInitialization() {
+    if (initialized) {
+        return;
+    }
+    initialization_ = StartRoutine(InitializeAsync());
+}
+
+engine::Routine TandryManager::InitializeAsync() {
+    initialized = true;
+    try {
+        Utils::MainThreadDispatcher::InitMainThreadExecuter(world(), false);
+        Logger::Log("TandryManager.Initialize :: Loading game data");
+        LoadGameData();
+        Logger::Log("TandryManager.Initialize :: Starting analytics");
+        setup_.analytics->Initialize();
+        FireBaseInitializer::Initialize();
+        // One player in ten is left out of screen recording.
+        if (world().random().Range(1, 11) != 10) {
+            Logger::Log("TandryManager.Initialize :: Setting up screen recording");
+            setup_.screenRecorder->Setup(Environment::SmartlookProjectKey, idfa);
+        }
+        Logger::Log("TandryManager.Initialize :: Starting ad networks");
+        setup_.adProviderRegistry->Initialize();
+        GameFlowManager::Instance();
+        Logger::Log("TandryManager.Initialize :: Starting ad managers");
+        interstitialAdsManager->Initialize();
+        rewardedAdsManager->Initialize();
+        bannerAdsManager->Initialize();
+        Logger::Log("TandryManager.Initialize :: Marking the day as opened");
+        gameData()->Initialize();
+        Logger::Log("TandryManager.Initialize :: Loading player data");
+        LoadPlayerData();
+        messagePoster = &gameObject().AddComponent<Utils::Http::MessagePoster>();
+    } catch (const std::exception& error) {
+        engine::log::Error(std::string("TandryManager.Initialize :: ") + error.what());
+        co_return;
+    }
+
+    Logger::Log("TandryManager.Initialize :: Requesting server data");
+    const TaskResult<Services::Proxy::ServerGameData> answer =
+        co_await Services::Proxy::ProxyService::Instance().GetDataAsync(idfa);
+
+    try {
+        if (answer.ok()) {
+            isTestUser = answer.value.isTestUser;
+            QaManager::isEnabled = answer.value.isTestUser;
+            gameData()->LoadFromData(&answer.value, world().resources());
+        } else {
+            // Boot goes on with the stored geo record and scenarios.
+            Logger::LogFormat("TandryManager.Initialize :: No server data: {0}", answer.error);
+        }
+        SaveGameData();
+        Logger::Log("TandryManager.Initialize :: Starting ad searches");
+        rewardedAdsManager->InitializeProviders();
+        rewardedAdsManager->InitializeSearching(true);
+        rewardedAdsManager->SearchForAds();
+        interstitialAdsManager->InitializeProviders();
+        bannerAdsManager->InitializeProviders();
+        bannerAdsManager->InitializeSearching(true);
+        bannerAdsManager->SearchForAds();
+    } catch (const std::exception& error) {
+        engine::log::Error(std::string("TandryManager.Initialize :: ") + error.what());
+        co_return;
+    }
+    initializationFinished_ = true;
+    Logger::Log("TandryManager.Initialize :: Done");
+}
+
+GameData* TandryManager::gameData() {
+    if (!gameData_) {
+        LoadGameData();
+    }
+    return gameData_.get();
+}
+
+void TandryManager::SavePlayerData() {
+    if (!playerData) {
+        engine::log::Error("Player data in null. cannot save");
+        return;
+    }
+    settings().SetString(kPlayerDataKey, playerData->ToJson());
+}
+
+void TandryManager::AdoptPlayerData(std::unique_ptr<PlayerData> data) {
+    playerData = std::move(data);
+    if (playerData) {
+        playerData->SetSaveHandler([] {
+            if (Instance != nullptr) {
+                Instance->SavePlayerData();
+            }
+        });
+    }
+}
+
+void TandryManager::LoadPlayerData() {
+    if (playerData) {
+        engine::log::Error("There is already a player data");
+        return;
+    }
+    if (const std::optional<std::string> text = settings().GetString(kPlayerDataKey)) {
+        Logger::LogFormat("JSON: {0}", *text);
+        try {
+            AdoptPlayerData(PlayerData::FromJson(*text));
+        } catch (const std::exception& error) {
+            KeepUnreadable(kPlayerDataKey, *text, error);
+        }
+    }
+    if (!playerData) {
+        StartRoutine(CreatePlayerDataAtEndOfFrame());
+    }
+}
+
+engine::Routine TandryManager::CreatePlayerDataAtEndOfFrame() {
+    co_await engine::WaitEndOfFrame{};
+    if (playerData) {
+        co_return;
+    }
+    const Gemwick::Game::Common::GameConfiguration* config = setup_.gameConfig ? setup_.gameConfig() : nullptr;
+    if (config == nullptr) {
+        engine::log::Error("TandryManager.LoadPlayerData :: No game configuration; the new player starts empty");
+        AdoptPlayerData(std::make_unique<PlayerData>(Gemwick::Game::Common::GameConfiguration{}));
+        co_return;
+    }
+    AdoptPlayerData(std::make_unique<PlayerData>(*config));
+}
+
+void TandryManager::SaveGameData() {
+    if (!gameData_) {
+        return;
+    }
+    settings().SetString(kGameDataKey, gameData_->ToJson());
+}
+
+void TandryManager::LoadGameData() {
+    const std::optional<std::string> text = settings().GetString(kGameDataKey);
+    if (!text || text->empty()) {
+        gameData_ = std::make_unique<GameData>(clock());
+        RunAbTest();
+        return;
+    }
+    try {
+        gameData_ = GameData::InitializeOrCreate(GameData::FromJson(*text, clock()), clock());
+    } catch (const std::exception& error) {
+        // Read as if nothing were stored: a new installation with its own experiments.
+        KeepUnreadable(kGameDataKey, *text, error);
+        gameData_ = std::make_unique<GameData>(clock());
+        RunAbTest();
+    }
+}
+
+void TandryManager::KeepUnreadable(std::string_view key, const std::string& text, const std::exception& error) {
+    std::string aside = std::string(key) + ".unreadable";
+    for (int n = 2; settings().HasKey(aside); ++n) {
+        aside = std::string(key) + ".unreadable." + std::to_string(n);
+    }
+    settings().SetString(aside, text);
+    settings().DeleteKey(key);
+    engine::log::Error("TandryManager :: The stored " + std::string(key) + " does not read (" + error.what() +
+                       "); kept under \"" + aside + "\", starting a new record");
+}
+
+void TandryManager::RunAbTest() {
+    const float draw = world().random().Value();
+    AddABTest(AbTestNames::tapBoosters, draw > 0.5f);
+    SaveGameData();
+}
+
+void TandryManager::AddABTest(std::string_view name, bool value) {
+    if (!gameData()->abTestBools.emplace(std::string(name), value).second) {
+        throw std::invalid_argument("TandryManager.AddABTest :: the experiment \"" + std::string(name) +
+                                    "\" is already assigned");
+    }
+}
+
+void TandryManager::AddFloatABTest(std::string_view name, float value) {
+    if (!gameData()->abTestFloats.emplace(std::string(name), value).second) {
+        throw std::invalid_argument("TandryManager.AddFloatABTest :: the experiment \"" + std::string(name) +
+                                    "\" is already assigned");
+    }
+}
+
+EventData_Level TandryManager::GetLevelData() {
+    EventData_Level data;
+    if (Instance != nullptr) {
+        if (std::optional<EventData_Level> open = Instance->setup_.openLevel->OpenLevel()) {
+            data = *open;
+            if (playerData) {
+                data.levelRetries = playerData->GetLevelRetries(data.levelID);
+            }
+        }
+    }
+    if (playerData) {
+        data.lives = playerData->lives;
+        data.coins = playerData->coins;
+        data.boosterStartedWith = playerData->GetTotalBoosterAmount();
+    }
+    data.boosterObtainedFromMerge = 0;
+    return data;
+}
+
+void TandryManager::OnApplicationQuit() {
+    engine::log::Info("Application has quit");
+    if (GameEvents::cb_GameExited.HasSubscribers()) {
+        GameEvents::cb_GameExited.Raise(EventData_Level{});
+    }
+}
+
+void TandryManager::ResetForTests() {
+    Instance = nullptr;
+    playerData.reset();
+    tempData = TempData();
+}
+
+}  // namespace Tandry

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/Component.h"
+#include "services/EventData.h"
+#include "services/FrameworkPlugins.h"
+#include "services/GameData.h"
+#include "services/PlayerData.h"
+#include "services/TempData.h"
+
+namespace engine {
+class Platform;
+class Settings;
+}  // namespace engine
+
+namespace Gemwick::Game::Common {
+struct GameConfiguration;
+}
+
+namespace Tandry::Utils::Http {
+class MessagePoster;
+}
+
+namespace Tandry {
+
+// What the framework root is given when it is created. The settings and the clock are
+// required; every plug-in left null does nothing.
+struct TandrySetup {
+    engine::Settings* settings = nullptr;
+    const Clock* clock = nullptr;
+    // The device; null means engine::Platform::current() (and no identifier without one).
+    engine::Platform* platform = nullptr;
+    // The configuration a new player record is made from: the application root's.
+    std::function<const Gemwick::Game::Common::GameConfiguration*()> gameConfig;
+    IAnalyticsStartup* analytics = nullptr;
+    IScreenRecorder* screenRecorder = nullptr;
+    IAdProviderRegistry* adProviderRegistry = nullptr;
+    IAdsManager* interstitialAdsManager = nullptr;
+    IAdsManager* rewardedAdsManager = nullptr;
+    IAdsManager* bannerAdsManager = nullptr;
+    IOpenLevelSource* openLevel = nullptr;
+};
+
+// The framework's root component. One instance lives on a scene object that survives scene
+// loads; a second copy destroys its own object. When created it asks the platform for the
+// advertising identifier and, from the answer, runs the start-up in its fixed order: the game
+// record, analytics, push messaging, screen recording, ad networks, the level-exit flow, the
+// ad managers, day tracking, the player record, then the proxy request, awaited, whose answer
+// refreshes geolocation, A/B values and the ad scenario before the ad searches begin.
+class TandryManager : public engine::Component {
+public:
+    static inline TandryManager* Instance = nullptr;
+    // The player record: null until loaded, or created at the end of the first frame.
+    static inline std::unique_ptr<PlayerData> playerData;
+    static inline TempData tempData;
+
+    // Settings keys.
+    static constexpr std::string_view kPlayerDataKey = "PlayerData";
+    static constexpr std::string_view kGameDataKey = "GameData";
+
+    explicit TandryManager(TandrySetup setup);
+    ~TandryManager() override;
+
+    bool initialized = false;
+    // The advertising identifier; "" until known and when the platform reports an error.
+    std::string idfa;
+    bool isTestUser = false;
+    IAdsManager* interstitialAdsManager;
+    IAdsManager* rewardedAdsManager;
+    IAdsManager* bannerAdsManager;
+    // Added to the root's object during the start-up.
+    Utils::Http::MessagePoster* messagePoster = nullptr;
+
+    // The game record; loaded on first use.
+    GameData* gameData();
+    // True once the start-up has run to its end (false while it waits, or after an error
+    // stopped it).
+    bool initializationFinished() const { return initializationFinished_; }
+    // True while the start-up routine runs or waits.
+    bool initializationRunning() const { return IsRunning(initialization_); }
+
+    // Writes the player record whole under "PlayerData"; with no record only logs an error.
+    void SavePlayerData();
+    // Reads "PlayerData"; with nothing usable stored, a new record is made at the end of the
+    // frame. A second call while a record exists only logs an error.
+    void LoadPlayerData();
+    // Writes the game record under "GameData"; nothing while there is none.
+    void SaveGameData();
+    // Reads "GameData"; a new record (with its experiments drawn) when nothing is stored.
+    void LoadGameData();
+    // Draws the experiments of a new installation and saves.
+    void RunAbTest();
+    // Adds an experiment value; the name must be new (std::invalid_argument otherwise).
+    void AddABTest(std::string_view name, bool value);
+    void AddFloatABTest(std::string_view name, float value);
+
+    // The player's lives, coins and booster total, and the open level's state when a level
+    // scene is open.
+    static EventData_Level GetLevelData();
+    const std::string& GetIdfa() const { return idfa; }
+
+    // Called by the application when it quits.
+    void OnApplicationQuit();
+
+    engine::Settings& settings() const { return *setup_.settings; }
+    const Clock& clock() const { return *setup_.clock; }
+
+    // Drops the instance pointer and the static records.
+    static void ResetForTests();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void BeginInitialization();
+    engine::Routine InitializeAsync();
+    engine::Routine CreatePlayerDataAtEndOfFrame();
+    // Keeps a stored text that no longer reads under "<key>.unreadable" (nothing is lost).
+    void KeepUnreadable(std::string_view key, const std::string& text, const std::exception& error);
+    void AdoptPlayerData(std::unique_ptr<PlayerData> data);
+
+    TandrySetup setup_;
+    std::unique_ptr<GameData> gameData_;
+    bool initializationFinished_ = false;
+    engine::RoutineHandle initialization_;
+};
+
+}  // namespace Tandry

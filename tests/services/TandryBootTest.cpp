@@ -1,0 +1,312 @@
+#include "tests/support/BootFixture.h"
+
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "services/GameEvents.h"
+#include "services/GameFlowManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Tandry;
+using Gemwick::Testing::FrameworkLaunch;
+using Gemwick::Testing::FrameworkTest;
+
+struct TandryBoot : FrameworkTest {
+    std::vector<int> dailyFirstOpens;
+    Subscription dailyFirstOpen = GameEvents::cb_DailyFirstOpen.Subscribe([this](int day) { dailyFirstOpens.push_back(day); });
+
+    // One whole launch, as a new process: boots, then leaves.
+    void Launch(std::uint64_t seed = 1) {
+        ForgetProcess();
+        FrameworkLaunch launch(settings, clock, config, seed);
+        ASSERT_TRUE(launch.RunBoot());
+    }
+
+    engine::Json Stored(std::string_view key) const { return engine::ParseJson(*settings.GetString(key)); }
+};
+
+TEST_F(TandryBoot, FirstLaunchStoresTheGameRecordAndMakesANewPlayerAfterOneFrame) {
+    FrameworkLaunch launch(settings, clock, config);
+    EXPECT_TRUE(TandryManager::Instance == &launch.root());
+    EXPECT_EQ(TandryManager::playerData, nullptr);
+
+    ASSERT_TRUE(launch.RunBoot());
+    EXPECT_EQ(dailyFirstOpens, std::vector<int>{0});
+    const engine::Json game = Stored("GameData");
+    EXPECT_EQ(game["lastOpenDay"], 0);
+    EXPECT_EQ(game["firstAppOpenDate"], "2021-03-07T18:05:09+01:00");
+    EXPECT_TRUE(game["abTestBools"].contains("tapBoosters"));
+    EXPECT_TRUE(GameFlowManager::Exists());
+    EXPECT_NE(launch.world().world().Find("MainThreadExecuter"), nullptr);
+    EXPECT_NE(launch.root().messagePoster, nullptr);
+
+    ASSERT_NE(TandryManager::playerData, nullptr);
+    EXPECT_EQ(TandryManager::playerData->coins, 250);
+    EXPECT_EQ(TandryManager::playerData->lives, 5);
+    EXPECT_EQ(TandryManager::playerData->nextLevel, 0);
+    EXPECT_TRUE(TandryManager::playerData->musicOn);
+    EXPECT_TRUE(TandryManager::playerData->soundOn);
+    // The new record reaches storage with the first save a rule asks for.
+    EXPECT_FALSE(settings.HasKey("PlayerData"));
+    TandryManager::playerData->SetBooster(BoosterType::Bomb, 2);
+    EXPECT_EQ(Stored("PlayerData")["boostersToStartWith"], (engine::Json{{"Bomb", 2}}));
+    EXPECT_TRUE(engineErrors().empty());
+}
+
+TEST_F(TandryBoot, DaysAreMarkedOncePerCalendarDayCountedFromTheFirstLaunch) {
+    Launch();
+    clock.AdvanceSeconds(5 * 3600);  // 23:05 the same day
+    Launch();
+    EXPECT_EQ(dailyFirstOpens, std::vector<int>{0});
+
+    clock.AdvanceSeconds(3600);  // 00:05 the next day: a new calendar day, though not 24 hours
+    Launch();
+    clock.AdvanceDays(2);
+    Launch();
+    EXPECT_EQ(dailyFirstOpens, (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(Stored("GameData")["lastOpenDay"], 3);
+}
+
+TEST_F(TandryBoot, DayMarkResetsTheDailyRewardedViews) {
+    Launch();
+    ForgetProcess();
+    {
+        FrameworkLaunch launch(settings, clock, config);
+        ASSERT_TRUE(launch.RunBoot());
+        launch.root().gameData()->IncrementRewardedViews();
+        launch.root().gameData()->IncrementRewardedViews();
+        launch.root().SaveGameData();
+    }
+    Launch();
+    EXPECT_EQ(Stored("GameData")["dailyRewardedViews"], 2);
+    clock.AdvanceDays(1);
+    Launch();
+    EXPECT_EQ(Stored("GameData")["dailyRewardedViews"], 0);
+}
+
+TEST_F(TandryBoot, ExperimentsAreDrawnOnceFromTheSeededGenerator) {
+    std::vector<bool> seen;
+    for (const std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        settings.DeleteAll();
+        Launch(seed);
+        // The experiments take the session's first draw.
+        engine::Random expected(seed);
+        const bool tapBoosters = expected.Value() > 0.5f;
+        EXPECT_EQ(Stored("GameData")["abTestBools"]["tapBoosters"], tapBoosters) << seed;
+        seen.push_back(tapBoosters);
+    }
+    EXPECT_NE(std::count(seen.begin(), seen.end(), true), 0);
+    EXPECT_NE(std::count(seen.begin(), seen.end(), false), 0);
+
+    // A later launch keeps the stored values, whatever its generator says.
+    const engine::Json before = Stored("GameData")["abTestBools"];
+    for (const std::uint64_t seed : {11u, 12u, 13u}) {
+        Launch(seed);
+        EXPECT_EQ(Stored("GameData")["abTestBools"], before);
+    }
+}
+
+TEST_F(TandryBoot, StoredPlayerIsLoadedAndASecondLoadIsRefused) {
+    settings.SetString("PlayerData", R"({"coins":40,"lives":2,"nextLevel":9})");
+    FrameworkLaunch launch(settings, clock, config);
+    ASSERT_TRUE(launch.RunBoot());
+    EXPECT_EQ(TandryManager::playerData->coins, 40);
+    EXPECT_EQ(TandryManager::playerData->nextLevel, 9);
+
+    PlayerData* before = TandryManager::playerData.get();
+    launch.root().LoadPlayerData();
+    EXPECT_EQ(TandryManager::playerData.get(), before);
+    EXPECT_EQ(engineErrors(), std::vector<std::string>{"There is already a player data"});
+
+    TandryManager::playerData.reset();
+    launch.root().SavePlayerData();
+    EXPECT_EQ(engineErrors().back(), "Player data in null. cannot save");
+    EXPECT_EQ(*settings.GetString("PlayerData"), R"({"coins":40,"lives":2,"nextLevel":9})");
+}
+
+TEST_F(TandryBoot, UnreadableStoredTextsAreKeptAsideAndReplaced) {
+    struct Case {
+        const char* playerText;
+        const char* gameText;
+    };
+    for (const Case c : {Case{R"({"coins":)", "not json"}, Case{R"({"coins":"many"})", R"({"lastOpenDay":"x"})"},
+                         Case{"[1,2,3]", R"({"firstAppOpenDate":"yesterday"})"}}) {
+        settings.DeleteAll();
+        dailyFirstOpens.clear();
+        settings.SetString("PlayerData", c.playerText);
+        settings.SetString("GameData", c.gameText);
+        Launch();
+        EXPECT_EQ(settings.GetString("PlayerData.unreadable"), c.playerText);
+        EXPECT_EQ(settings.GetString("GameData.unreadable"), c.gameText);
+        // A new installation: day 0, experiments drawn, a new player.
+        EXPECT_EQ(dailyFirstOpens, std::vector<int>{0});
+        EXPECT_TRUE(Stored("GameData")["abTestBools"].contains("tapBoosters"));
+        EXPECT_EQ(TandryManager::playerData->coins, 250);
+        EXPECT_FALSE(settings.HasKey("PlayerData"));
+    }
+
+    // A second unreadable text does not overwrite the first one kept aside.
+    settings.SetString("GameData", "also broken");
+    Launch();
+    EXPECT_EQ(settings.GetString("GameData.unreadable"), R"({"firstAppOpenDate":"yesterday"})");
+    EXPECT_EQ(settings.GetString("GameData.unreadable.2"), "also broken");
+}
+
+TEST_F(TandryBoot, StoredNullRecordsAreNewRecordsWithoutNewExperiments) {
+    settings.SetString("GameData", "null");
+    settings.SetString("PlayerData", "null");
+    Launch();
+    EXPECT_EQ(Stored("GameData")["abTestBools"], engine::Json::object());
+    EXPECT_EQ(TandryManager::playerData->coins, 250);
+    EXPECT_FALSE(settings.HasKey("GameData.unreadable"));
+}
+
+TEST_F(TandryBoot, AdvertisingIdentifierErrorOrRefusalStillBoots) {
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    for (const Case c : {Case{"Platform.AdvertisingIdError", "Tracking is limited"}}) {
+        settings.DeleteAll();
+        settings.SetString(c.key, c.value);
+        ForgetProcess();
+        FrameworkLaunch launch(settings, clock, config);
+        ASSERT_TRUE(launch.RunBoot());
+        EXPECT_EQ(launch.root().GetIdfa(), "");
+    }
+
+    settings.DeleteAll();
+    settings.SetInt("Platform.AdvertisingIdUnsupported", 1);
+    ForgetProcess();
+    FrameworkLaunch refused(settings, clock, config);
+    EXPECT_TRUE(refused.root().initialized);  // started at once, without waiting for an answer
+    ASSERT_TRUE(refused.RunBoot());
+    EXPECT_EQ(refused.root().GetIdfa(), "");
+
+    settings.DeleteAll();
+    settings.SetString("Platform.AdvertisingId", "38400000-8cf0-11bd-b23e-10b96e40000d");
+    ForgetProcess();
+    FrameworkLaunch answered(settings, clock, config);
+    EXPECT_FALSE(answered.root().initialized);  // waits for the answer
+    ASSERT_TRUE(answered.RunBoot());
+    EXPECT_EQ(answered.root().GetIdfa(), "38400000-8cf0-11bd-b23e-10b96e40000d");
+}
+
+TEST_F(TandryBoot, SecondRootDestroysItselfAndTheFirstSurvivesSceneLoads) {
+    FrameworkLaunch launch(settings, clock, config);
+    auto& world = launch.world().world();
+    world.scenes().Register("Home", [this](engine::World& w) {
+        TandrySetup setup;
+        setup.settings = &settings;
+        setup.clock = &clock;
+        w.CreateObject("TandryManager").AddComponent<TandryManager>(setup);
+    });
+    ASSERT_TRUE(launch.RunBoot());
+    world.scenes().LoadScene("Home");
+    launch.world().StepFrames(2);
+    EXPECT_TRUE(TandryManager::Instance == &launch.root());
+    int roots = 0;
+    for (const auto& object : world.objects()) {
+        roots += object->GetComponent<TandryManager>() != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(roots, 1);
+}
+
+// Records the order in which the start-up drives the plug-ins.
+struct Recorder : IAnalyticsStartup, IScreenRecorder {
+    std::vector<std::string>* steps;
+    explicit Recorder(std::vector<std::string>* s) : steps(s) {}
+    void Initialize() override { steps->push_back("analytics"); }
+    void Setup(std::string_view, std::string_view userId) override { steps->push_back("recording " + std::string(userId)); }
+};
+
+struct RegistryRecorder : IAdProviderRegistry {
+    std::vector<std::string>* steps;
+    explicit RegistryRecorder(std::vector<std::string>* s) : steps(s) {}
+    void Initialize() override { steps->push_back("networks"); }
+};
+
+struct ManagerRecorder : IAdsManager {
+    std::string name;
+    std::vector<std::string>* steps;
+    ManagerRecorder(std::string n, std::vector<std::string>* s) : name(std::move(n)), steps(s) {}
+    void Initialize() override { steps->push_back(name + " init"); }
+    void InitializeProviders() override { steps->push_back(name + " providers"); }
+    void InitializeSearching(bool goalTriggers) override {
+        steps->push_back(name + (goalTriggers ? " searching with triggers" : " searching"));
+    }
+    void SearchForAds() override { steps->push_back(name + " search"); }
+};
+
+struct FakeOpenLevel : IOpenLevelSource {
+    std::optional<EventData_Level> open;
+    std::optional<EventData_Level> OpenLevel() const override { return open; }
+};
+
+TEST_F(TandryBoot, StartUpDrivesThePlugInsInItsFixedOrder) {
+    std::vector<std::string> steps;
+    Recorder recorder(&steps);
+    RegistryRecorder registry(&steps);
+    ManagerRecorder interstitial("interstitial", &steps), rewarded("rewarded", &steps), banner("banner", &steps);
+    auto day = GameEvents::cb_DailyFirstOpen.Subscribe([&](int) { steps.push_back("day"); });
+    settings.SetString("Platform.AdvertisingId", "idfa-1");
+
+    TandrySetup plugins;
+    plugins.analytics = &recorder;
+    plugins.screenRecorder = &recorder;
+    plugins.adProviderRegistry = &registry;
+    plugins.interstitialAdsManager = &interstitial;
+    plugins.rewardedAdsManager = &rewarded;
+    plugins.bannerAdsManager = &banner;
+    // Seed 1 does not draw the one-in-ten that leaves recording out.
+    FrameworkLaunch launch(settings, clock, config, 1, plugins);
+    ASSERT_TRUE(launch.RunBoot());
+    EXPECT_EQ(steps, (std::vector<std::string>{
+                         "analytics", "recording idfa-1", "networks", "interstitial init", "rewarded init", "banner init",
+                         "day", "rewarded providers", "rewarded searching with triggers", "rewarded search",
+                         "interstitial providers", "banner providers", "banner searching with triggers", "banner search"}));
+}
+
+TEST_F(TandryBoot, LevelDataComesFromThePlayerAndTheOpenLevel) {
+    FakeOpenLevel level;
+    TandrySetup plugins;
+    plugins.openLevel = &level;
+    FrameworkLaunch launch(settings, clock, config, 1, plugins);
+    EXPECT_EQ(TandryManager::GetLevelData(), EventData_Level{});
+    ASSERT_TRUE(launch.RunBoot());
+
+    PlayerData& player = *TandryManager::playerData;
+    player.boosterAmount = std::vector<int>{1, 2, 0, 1};
+    player.IncrementLevelRetries(6);
+    player.IncrementLevelRetries(6);
+    EXPECT_EQ(TandryManager::GetLevelData(), (EventData_Level{.boosterStartedWith = 4, .coins = 250, .lives = 5}));
+
+    level.open = EventData_Level{.levelID = 6, .totalSecondsPlayed = 31, .stepsTaken = 4, .score = 900,
+                                 .goalsProgress = 0.25f, .stars = 1, .initialMoves = 20};
+    EXPECT_EQ(TandryManager::GetLevelData(),
+              (EventData_Level{.levelID = 6, .totalSecondsPlayed = 31, .stepsTaken = 4, .boosterStartedWith = 4,
+                               .score = 900, .coins = 250, .goalsProgress = 0.25f, .levelRetries = 2, .stars = 1,
+                               .lives = 5, .initialMoves = 20}));
+}
+
+TEST_F(TandryBoot, QuittingLogsAndRaisesGameExited) {
+    std::vector<std::string> lines;
+    engine::log::SetSink([&](engine::LogType, std::string_view line) { lines.emplace_back(line); });
+    int exited = 0;
+    auto sub = GameEvents::cb_GameExited.Subscribe([&](const EventData_Level& data) {
+        exited += data == EventData_Level{} ? 1 : 100;
+    });
+    FrameworkLaunch launch(settings, clock, config);
+    ASSERT_TRUE(launch.RunBoot());
+    launch.root().OnApplicationQuit();
+    EXPECT_EQ(exited, 1);
+    EXPECT_EQ(lines.back(), "Application has quit");
+}
+
+}  // namespace
