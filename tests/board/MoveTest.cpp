@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/BoardText.h"
+#include "board/ComboHandler.h"
 #include "board/GameBoard.h"
 #include "board/Tile.h"
 #include "engine/Animator.h"
@@ -177,6 +178,64 @@ TEST(Moves, TheLastMoveTakesTheLimitToZeroAndItStaysThere) {
     EXPECT_EQ(w.ui.limit, "0");
     EXPECT_EQ(w.board().gameState.stepsTaken, 2);
     EXPECT_EQ(progress.size(), 2u);
+}
+
+// Says every swap is a combo and writes down what the board asked.
+class RecordingCombos : public IComboHandler {
+public:
+    std::vector<std::pair<Tile*, Tile*>> found;
+    std::vector<std::pair<Tile*, Tile*>> resolved;
+    std::vector<Tile*> tapped;
+
+    bool FindSwapCombo(Tile& hitTile, Tile& selectedTile) override {
+        found.emplace_back(&hitTile, &selectedTile);
+        return true;
+    }
+    void ResolveSwapCombo(Tile& hitTile, Tile& selectedTile) override { resolved.emplace_back(&hitTile, &selectedTile); }
+    void ActivateTapSpecial(Tile& tile) override { tapped.push_back(&tile); }
+};
+
+TEST(Moves, ACombinedSwapNeedsNoMatchAndResolvesWhenItLands) {
+    BoardWorld w(LevelFromRows({"RGBY", "BYRG", "RGBY"}));
+    GameBoard& b = w.board();
+    RecordingCombos combos;
+    b.comboHandler = &combos;
+    Tile* selected = b.GetTile(0, 0);
+    Tile* hit = b.GetTile(1, 0);
+    w.PressCell(0, 0);
+    w.DragToCell(1, 0);
+    ASSERT_EQ(combos.found.size(), 1u);
+    EXPECT_EQ(combos.found[0], std::pair(hit, selected));
+    EXPECT_EQ(b.GetTile(1, 0), selected);
+    EXPECT_EQ(b.gameState.stepsTaken, 1);
+    EXPECT_EQ(w.SoundCount("Error"), 0);
+    EXPECT_TRUE(combos.resolved.empty());
+    w.world.Step(0.25f);
+    ASSERT_EQ(combos.resolved.size(), 1u);
+    EXPECT_EQ(combos.resolved[0], std::pair(hit, selected));
+    EXPECT_EQ(b.lastSelectedTile, selected);
+    EXPECT_EQ(b.lastSelectedTileX, 1);
+}
+
+TEST(Moves, InTheTapVariantAReleaseOnTheSelectedSpecialActivatesIt) {
+    BoardWorld w(LevelFromRows({"RGBY", "BYRG", "RGBY"}), /*tapBoosters=*/true);
+    GameBoard& b = w.board();
+    RecordingCombos combos;
+    b.comboHandler = &combos;
+    b.ReturnToPool(*b.GetTile(2, 1));
+    Tile* dynamite = b.CreateWrappedTile(2, 1, CandyColor::Red);
+    w.PressCell(2, 1);
+    w.ReleaseCell(2, 1);
+    EXPECT_EQ(combos.tapped, std::vector<Tile*>{dynamite});
+    // A plain candy only shows the marker; swaps are never combos in this variant.
+    w.PressCell(0, 0);
+    w.ReleaseCell(0, 0);
+    EXPECT_EQ(combos.tapped.size(), 1u);
+    w.PressCell(0, 0);
+    w.PressCell(1, 0);
+    w.DragToCell(2, 0);
+    EXPECT_TRUE(combos.found.empty());
+    EXPECT_EQ(w.SoundCount("Error"), 1);
 }
 
 TEST(Explosions, AMatchDestroysTheBlockersBesideItButASweptLineOnlyThoseInIt) {
