@@ -37,6 +37,10 @@ void ExpectUnchanged(BoardWorld& w, const Snapshot& before, const std::string& w
     }
 }
 
+const std::string& LastTriggerOf(const Tile& tile) {
+    return tile.gameObject().GetComponent<engine::Animator>()->lastTrigger();
+}
+
 // One move, 4 x 2, with the swap of (2, 1) and (2, 0) lining up four reds.
 const std::vector<std::string> kFourInARow = {"RRGR", "BGRB"};
 
@@ -124,13 +128,21 @@ TEST(Moves, ATapAndThenATapOnANeighbourSwaps) {
     EXPECT_TRUE(b.inputLocked);  // the match is being resolved
 }
 
-TEST(Moves, ATapOnTheSelectedTileDeselectsIt) {
+TEST(Moves, TheMarkerShowsTheSelectionAndATapOnTheSelectedTileDeselectsIt) {
     BoardWorld w(LevelFromRows(kFourInARow));
+    engine::GameObject& marker = w.engineWorld().CreateObject("Marker");
+    marker.AddComponent<engine::Animator>();
+    w.board().markerObject = &marker;
     w.PressCell(0, 0);
+    EXPECT_EQ(LastTriggerOf(*w.board().GetTile(0, 0)), "Pressed");
     w.ReleaseCell(0, 0);
-    ASSERT_NE(w.board().selectedTile, nullptr);
+    ASSERT_EQ(w.board().selectedTile, w.board().GetTile(0, 0));
+    EXPECT_TRUE(marker.activeSelf());
+    EXPECT_EQ(marker.transform().position(), w.board().tilePositions[0]);
+    EXPECT_EQ(marker.GetComponent<engine::Animator>()->lastTrigger(), "Blink");
     w.PressCell(0, 0);
     EXPECT_EQ(w.board().selectedTile, nullptr);
+    EXPECT_FALSE(marker.activeSelf());
 }
 
 struct Made {

@@ -190,6 +190,17 @@ TEST(Settle, ABoardWithoutAMoveIsRegenerated) {
     EXPECT_EQ(b.possibleSwaps.size(), b.DetectPossibleSwaps().size());
 }
 
+TEST(Settle, WithoutASwapAColourBombBesideACandyIsTheHint) {
+    BoardWorld w(LevelFromRows({"RGBY", "BYRG", "RGBY"}));
+    GameBoard& b = w.board();
+    w.board().ReturnToPool(*b.GetTile(2, 1));
+    Tile* bomb = b.CreateColorBomb(2, 1, CandyColor::Red);
+    b.ApplyGravity();
+    w.world.Step(6);
+    EXPECT_EQ(b.suggestedMatch, (std::vector<Tile*>{bomb, b.GetTile(1, 1)}));
+    EXPECT_TRUE(w.scene.popups.empty());
+}
+
 TEST(Settle, ChocolateEatsOneNeighbourPerStableBoardUnlessOneWasDestroyed) {
     for (bool destroyed : {false, true}) {
         BoardWorld w(LevelFromRows({"CRGB", "GBYR", "RGBY"}));
