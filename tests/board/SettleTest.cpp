@@ -162,6 +162,21 @@ TEST(Settle, AnIdleBoardHintsItsMoveAndAMoveClearsTheHint) {
     EXPECT_EQ(LastTrigger(hint[1]), "Reset");
 }
 
+TEST(Settle, AMoveBeforeTheHintStartsItsWaitAgain) {
+    BoardWorld w(LevelFromRows({"RBYG", "GYRB", "RBYG", "BGBO"}));
+    GameBoard& b = w.board();
+    b.ApplyGravity();
+    w.world.Step(3);
+    ASSERT_FALSE(b.inputLocked);
+    w.PressCell(1, 1);
+    w.DragToCell(2, 1);
+    ASSERT_TRUE(w.world.RunUntil([&] { return b.inputLocked; }, 1));
+    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked; }, 10));
+    // The first wait would have ended by now; the hint waits five seconds from the new settle.
+    w.world.Step(4);
+    EXPECT_TRUE(b.suggestedMatch.empty());
+}
+
 TEST(Settle, ABoardWithoutAMoveIsRegenerated) {
     BoardWorld w(LevelFromRows({"RGBY", "BYMG", "RGBY"}));
     GameBoard& b = w.board();
