@@ -5,7 +5,7 @@ namespace Gemwick::Game::Common {
 class Tile;
 
 // What the board asks when two specials may combine. The board works without one: then no
-// swap is a combo and a tap on a special only shows the marker.
+// swap is a combo and a tapped special stays as it is.
 class IComboHandler {
 public:
     virtual ~IComboHandler() = default;

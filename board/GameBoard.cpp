@@ -404,7 +404,6 @@ void GameBoard::UpdateScore(int score) {
     }
 }
 
-
 void GameBoard::FireEvent_levelStart() {
     using Tandry::GameEvents;
     Tandry::EventData_Level data;

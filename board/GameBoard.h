@@ -151,7 +151,7 @@ public:
     SquareMatchDetector squareMatchDetector;
     TshapedMatchDetector tShapedMatchDetector;
     LshapedMatchDetector lShapedMatchDetector;
-    // Swap combos and tap activation; none means no combos and taps only show the marker.
+    // Swap combos and tap activation; none means no combos and no tap activation.
     IComboHandler* comboHandler = nullptr;
     // The selection marker; without one, selecting shows nothing.
     engine::GameObject* markerObject = nullptr;

@@ -1,12 +1,11 @@
 #include <algorithm>
 
+#include "board/BoardArt.h"
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
 #include "board/Tile.h"
 #include "board/TilePool.h"
-#include "board/BoardArt.h"
 #include "core/SoundManager.h"
-#include "engine/Animator.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "services/GameEvents.h"
