@@ -71,6 +71,7 @@ void GameBoard::ResetLevelData() {
     FireEvent_levelStart();
 
     // 2. No hint from the previous attempt.
+    StopHintRoutine();
     ClearSuggestedMatch();
 
     // 3. Empty grid and layers; the collectables the goals still need.
@@ -401,16 +402,6 @@ void GameBoard::UpdateScore(int score) {
         gameUi->SetScore(gameState.score);
         gameUi->SetProgressBar(gameState.score);
     }
-}
-
-std::vector<GameBoard::Swap> GameBoard::DetectPossibleSwaps() const {
-    // Filled in with match detection.
-    return {};
-}
-
-void GameBoard::ClearSuggestedMatch() {
-    StopRoutine(hintRoutine_);
-    suggestedMatch.clear();
 }
 
 void GameBoard::FireEvent_levelStart() {
