@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "board/BoardScene.h"
@@ -129,6 +130,25 @@ public:
     // Ends the hint: the hint routine stops and the hinted tiles go back to rest.
     void ClearSuggestedMatch();
     void FireEvent_levelStart();
+
+    // Level state: the limit while the level runs, more moves or seconds, the end-of-level award.
+    // Starts play: the countdown of a time limit and the hint.
+    void StartGame();
+    // Takes a second off at once and one more every second; at 0 the scene checks the end.
+    engine::Routine StartCountdown();
+    // Stops the countdown.
+    void EndGame();
+    // Play goes on after a lost level: the moves or seconds of the configuration replace the limit.
+    void Continue();
+    // Extra moves bought during play add to the limit.
+    void SetExtraMoves();
+    // Turns the moves left into special candies and explodes them; the scene's win follows.
+    void AwardSpecialCandies();
+    engine::Routine AwardSpecialCandiesAsync();
+    bool CurrentlyAwarding() const { return currentlyAwarding; }
+    // The limit as shown: moves as a number, seconds as "mm:ss".
+    static std::string LimitText(LimitType type, int limit);
+    engine::RoutineHandle countdownRoutine;
 
 protected:
     void OnDestroy() override;
