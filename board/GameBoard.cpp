@@ -69,6 +69,7 @@ void GameBoard::ResetLevelData() {
     FireEvent_levelStart();
 
     // 2. No hint from the previous attempt.
+    StopHintRoutine();
     ClearSuggestedMatch();
 
     // 3. Empty grid and layers; the collectables the goals still need.
@@ -397,15 +398,6 @@ void GameBoard::UpdateScore(int score) {
     }
 }
 
-std::vector<GameBoard::Swap> GameBoard::DetectPossibleSwaps() const {
-    // Filled in with match detection.
-    return {};
-}
-
-void GameBoard::ClearSuggestedMatch() {
-    StopRoutine(hintRoutine_);
-    suggestedMatch.clear();
-}
 
 void GameBoard::FireEvent_levelStart() {
     using Tandry::GameEvents;
