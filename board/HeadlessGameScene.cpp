@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/GameBoard.h"
+#include "board/GameplayConstants.h"
 #include "board/HeadlessGameUi.h"
 
 namespace Gemwick::Game::Common {
@@ -13,6 +14,14 @@ void HeadlessGameScene::Attach(GameBoard& board, HeadlessGameUi* ui) {
     if (ui != nullptr) {
         board.gameUi = ui;
         ui->scene = this;
+    }
+}
+
+void HeadlessGameScene::Awake() { WantUpdate(); }
+
+void HeadlessGameScene::Update() {
+    if (gameBoard != nullptr && gameStarted && !gameFinished) {
+        gameBoard->HandleInput();
     }
 }
 
@@ -88,12 +97,12 @@ void HeadlessGameScene::ShowComplimentText(UI::ComplimentType type) {
 void HeadlessGameScene::OpenPopup(std::string_view name) { popups.emplace_back(name); }
 
 engine::Routine HeadlessGameScene::OpenWinPopupAsync() {
-    co_await engine::WaitSeconds{EndGamePopupDelay};
+    co_await engine::WaitSeconds{GameplayConstants::EndGamePopupDelay};
     ShowWinRoutine();
 }
 
 engine::Routine HeadlessGameScene::OpenNoMovesOrTimePopupAsync() {
-    co_await engine::WaitSeconds{EndGamePopupDelay};
+    co_await engine::WaitSeconds{GameplayConstants::EndGamePopupDelay};
     // A continue in the meantime took the level back into play.
     if (!gameFinished) {
         co_return;

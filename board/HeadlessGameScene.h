@@ -56,7 +56,10 @@ public:
     void ShowComplimentText(UI::ComplimentType type) override;
     void OpenPopup(std::string_view name) override;
 
-    static constexpr float EndGamePopupDelay = 0.3f;
+protected:
+    void Awake() override;
+    // While the level runs, the player's input reaches the board.
+    void Update() override;
 
 private:
     engine::Routine OpenWinPopupAsync();

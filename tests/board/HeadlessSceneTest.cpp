@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/GameBoard.h"
+#include "board/Tile.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -18,7 +19,8 @@ bool Opened(const SceneWorld& w, const std::string& popup) {
 
 long Heard(const SceneWorld& w, const std::string& clip) { return std::count(w.sounds.begin(), w.sounds.end(), clip); }
 
-std::string Level(const std::string& extra) { return LevelFromRows({"***", "***"}, extra); }
+// A board with a move on it, so the hint shows once and the board falls idle.
+std::string Level(const std::string& extra) { return LevelFromRows({"RRGR", "GBYB"}, extra); }
 
 struct Decision {
     const char* name;
@@ -175,22 +177,22 @@ TEST(HeadlessUi, GoalsCountDownAndTickOffOnce) {
 }
 
 TEST(HeadlessUi, TheChocolateGoalCompletesOnTheRefreshAfterTheLastChocolate) {
-    SceneWorld w(LevelFromRows({"*C*", "***"}, R"("goals": [{"$type": "Gemwick.Game.Common.DestroyAllChocolateGoal"}])"));
+    SceneWorld w(LevelFromRows({"RRGR", "GBYC"}, R"("goals": [{"$type": "Gemwick.Game.Common.DestroyAllChocolateGoal"}])"));
     w.scene->StartGame();
     ASSERT_EQ(w.ui.goals.size(), 1u);
     EXPECT_EQ(w.ui.goals[0].amountText, "All");
-    GameState& state = w.board().gameState;
-    state.destroyedAllChocolates = true;
-    w.scene->CheckEndGame();  // the board has not refreshed the goals yet
+    w.scene->CheckEndGame();
     EXPECT_FALSE(w.scene->gameFinished);
 
-    w.ui.UpdateGoals(state);
-    w.ui.UpdateGoals(state);
+    // The yellow candy goes and takes the chocolate beside it; the explosion refreshes the goals.
+    w.board().ExplodeTile(w.board().GetTile(2, 1), nullptr);
+    EXPECT_TRUE(w.board().gameState.destroyedAllChocolates);
     EXPECT_TRUE(w.ui.goals[0].isCompleted);
     EXPECT_EQ(Heard(w, "ReachedGoal"), 1);
+    w.ui.UpdateGoals(w.board().gameState);
+    EXPECT_EQ(Heard(w, "ReachedGoal"), 1);
     w.scene->CheckEndGame();
-    EXPECT_TRUE(w.world.RunUntilIdle());
-    EXPECT_EQ(w.result().outcome, Outcome::Won);
+    EXPECT_TRUE(w.world.RunUntil([&] { return w.result().outcome == Outcome::Won; }));
 }
 
 TEST(HeadlessUi, TheLowLimitAlertShowsOnceUnlessMovesWereBought) {
@@ -207,6 +209,90 @@ TEST(HeadlessUi, TheLowLimitAlertShowsOnceUnlessMovesWereBought) {
     bought.ui.ExtraMovesChanged(3);
     EXPECT_FALSE(bought.ui.extraMovesShown);
     EXPECT_EQ(bought.ui.limitTitleText, "Moves");
+}
+
+int Specials(GameBoard& board) {
+    return static_cast<int>(std::count_if(board.tiles.begin(), board.tiles.end(), GameBoard::IsSpecialCandy));
+}
+
+// A 6 x 6 board without a match on it, three moves left of a won level that awards them.
+SceneWorld AwardWorld(const std::string& extra = "", bool tapBoosters = false) {
+    return SceneWorld(LevelFromRows({"RGBRGB", "GBRGBR", "BRGBRG", "RGBRGB", "GBRGBR", "BRGBRG"},
+                                    R"("limit": 20, "awardSpecialCandies": true)" + extra),
+                      tapBoosters);
+}
+
+TEST(Award, ThreeMovesLeftBecomeThreeSpecialsThatAllExplodeBeforeTheWin) {
+    SceneWorld w = AwardWorld();
+    w.scene->StartGame();
+    w.board().currentLimit = 3;
+    w.board().UpdateScore(1000);
+    w.scene->CheckEndGame();
+    w.world.Step(2.5f);  // 1 s, the award popup, 1.5 s
+    EXPECT_TRUE(Opened(w, "Popups/SpecialCandiesAwardPopup"));
+
+    std::vector<std::string> limits;
+    std::vector<int> specials;
+    for (int i = 0; i < 3; ++i) {
+        limits.push_back(w.ui.limitText);
+        specials.push_back(Specials(w.board()));
+        w.world.Step(0.2f);
+    }
+    EXPECT_EQ(limits, (std::vector<std::string>{"2", "1", "0"}));
+    EXPECT_EQ(specials, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Heard(w, "BoosterAward"), 3);
+
+    // From here one special goes off every 0.2 s, with whatever its explosion reaches.
+    const int scoreBefore = w.board().gameState.score;
+    int left = Specials(w.board());
+    EXPECT_LT(left, 3);
+    while (left > 0) {
+        EXPECT_EQ(w.result().outcome, Outcome::Playing);
+        w.world.Step(0.2f);
+        const int now = Specials(w.board());
+        EXPECT_LT(now, left);
+        left = now;
+    }
+    EXPECT_TRUE(w.world.RunUntil([&] { return w.result().outcome == Outcome::Won; }));
+    EXPECT_EQ(Specials(w.board()), 0);
+    EXPECT_GT(w.result().score, scoreBefore);
+    EXPECT_EQ(w.board().currentLimit, 0);
+}
+
+TEST(Award, TheSpecialKindFollowsTheLevelAndTheTapVariant) {
+    struct Case {
+        const char* awarded;
+        bool tapBoosters;
+        bool (*isKind)(const Tile*);
+    };
+    const Case cases[] = {
+        {"Striped", false, [](const Tile* t) { return dynamic_cast<const StripedCandy*>(t) != nullptr; }},
+        {"Wrapped", false, [](const Tile* t) { return dynamic_cast<const WrappedCandy*>(t) != nullptr; }},
+        {"Striped", true, [](const Tile* t) { return dynamic_cast<const LineBomb*>(t) != nullptr; }},
+        {"Wrapped", true, [](const Tile* t) { return dynamic_cast<const Dynamite*>(t) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SceneWorld w = AwardWorld(std::string(R"(, "awardedSpecialCandyType": ")") + c.awarded + "\"", c.tapBoosters);
+        w.scene->StartGame();
+        w.board().currentLimit = 1;
+        w.board().UpdateScore(1000);
+        w.scene->CheckEndGame();
+        w.world.Step(2.5f);
+        const auto it = std::find_if(w.board().tiles.begin(), w.board().tiles.end(), GameBoard::IsSpecialCandy);
+        ASSERT_NE(it, w.board().tiles.end()) << c.awarded << " " << c.tapBoosters;
+        EXPECT_TRUE(c.isKind(*it)) << c.awarded << " " << c.tapBoosters;
+    }
+}
+
+TEST(Award, ABoardWithoutPlainCandiesGoesStraightToTheWin) {
+    SceneWorld w(LevelFromRows({"MUM", "UMU"}, R"("limit": 20, "awardSpecialCandies": true)"));
+    w.scene->StartGame();
+    w.board().currentLimit = 3;
+    w.board().UpdateScore(1000);
+    w.scene->CheckEndGame();
+    EXPECT_TRUE(w.world.RunUntil([&] { return w.result().outcome == Outcome::Won; }, 10));
+    EXPECT_EQ(Heard(w, "BoosterAward"), 0);
+    EXPECT_EQ(w.board().currentLimit, 3);
 }
 
 }  // namespace

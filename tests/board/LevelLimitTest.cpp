@@ -11,27 +11,12 @@ namespace {
 
 using namespace Gemwick::Testing;
 
-// Notes the game time of every end check the board asks for.
-class EndCheckScene : public IGameScene {
-public:
-    explicit EndCheckScene(engine::World& world) : world_(world) {}
-    std::vector<float> checks;
-
-    void CheckEndGame() override { checks.push_back(world_.time().time()); }
-    void ShowComplimentText(Gemwick::Game::UI::ComplimentType) override {}
-    void ShowWinRoutine() override {}
-    void OpenPopup(std::string_view) override {}
-
-private:
-    engine::World& world_;
-};
-
-const std::string kTimeLevel = LevelFromRows({"***"}, R"("limitType": "Time", "limit": 60)");
+// A board with a move on it, so the hint shows once and the board falls idle.
+const std::vector<std::string> kRows = {"RRGR", "GBYB"};
+const std::string kTimeLevel = LevelFromRows(kRows, R"("limitType": "Time", "limit": 60)");
 
 TEST(LevelLimit, SixtySecondsShowFiftyNineAtOnceAndEndOnceAfterAMinute) {
     BoardWorld w(kTimeLevel);
-    EndCheckScene scene(w.engineWorld());
-    w.board().gameScene = &scene;
     EXPECT_EQ(w.ui.limit, "01:00");
 
     w.board().StartGame();
@@ -40,35 +25,33 @@ TEST(LevelLimit, SixtySecondsShowFiftyNineAtOnceAndEndOnceAfterAMinute) {
     EXPECT_EQ(w.ui.limit, "00:58");
     w.world.Step(58.5f);
     EXPECT_EQ(w.ui.limit, "00:00");
-    EXPECT_TRUE(scene.checks.empty());
-    w.world.Step(0.5f);
-    ASSERT_EQ(scene.checks.size(), 1u);
-    EXPECT_FLOAT_EQ(scene.checks[0], 60.0f);
+    w.world.Step(0.49f);
+    EXPECT_EQ(w.scene.endChecks, 0);
+    w.world.Step(0.01f);
+    EXPECT_EQ(w.scene.endChecks, 1);
     EXPECT_TRUE(w.world.RunUntilIdle());
-    EXPECT_EQ(scene.checks.size(), 1u);
+    EXPECT_EQ(w.scene.endChecks, 1);
 }
 
 TEST(LevelLimit, MovesLevelsHaveNoCountdownAndEndGameStopsOne) {
-    BoardWorld moves(LevelFromRows({"***"}, R"("limit": 12)"));
+    BoardWorld moves(LevelFromRows(kRows, R"("limit": 12)"));
     moves.board().StartGame();
     moves.world.Step(5.0f);
     EXPECT_EQ(moves.board().currentLimit, 12);
     EXPECT_EQ(moves.ui.limit, "12");
 
     BoardWorld timed(kTimeLevel);
-    EndCheckScene scene(timed.engineWorld());
-    timed.board().gameScene = &scene;
     timed.board().StartGame();
     timed.world.Step(10.0f);
     timed.board().EndGame();
     timed.world.Step(100.0f);
     EXPECT_EQ(timed.board().currentLimit, 49);
-    EXPECT_TRUE(scene.checks.empty());
+    EXPECT_EQ(timed.scene.endChecks, 0);
 }
 
 TEST(LevelLimit, ContinueOnAMovesLevelReplacesWhateverWasLeft) {
     for (int left : {0, 3}) {
-        BoardWorld w(LevelFromRows({"***"}, R"("limit": 20)"));
+        BoardWorld w(LevelFromRows(kRows, R"("limit": 20)"));
         w.board().currentLimit = left;
         w.board().Continue();
         EXPECT_EQ(w.board().currentLimit, w.board().gameConfig.numExtraMoves) << left;
@@ -79,11 +62,9 @@ TEST(LevelLimit, ContinueOnAMovesLevelReplacesWhateverWasLeft) {
 
 TEST(LevelLimit, ContinueOnATimeLevelRestartsTheCountdownWithTheExtraSeconds) {
     BoardWorld w(kTimeLevel);
-    EndCheckScene scene(w.engineWorld());
-    w.board().gameScene = &scene;
     w.board().StartGame();
     w.world.Step(60.0f);
-    ASSERT_EQ(scene.checks.size(), 1u);
+    ASSERT_EQ(w.scene.endChecks, 1);
 
     const int extra = w.board().gameConfig.numExtraTime;
     ASSERT_GT(extra, 1);
@@ -91,13 +72,14 @@ TEST(LevelLimit, ContinueOnATimeLevelRestartsTheCountdownWithTheExtraSeconds) {
     EXPECT_TRUE(w.ui.boughtMoves);
     EXPECT_EQ(w.board().currentLimit, extra - 1);
     EXPECT_EQ(w.ui.limit, GameBoard::LimitText(LimitType::Time, extra - 1));
-    w.world.Step(static_cast<float>(extra));
-    ASSERT_EQ(scene.checks.size(), 2u);
-    EXPECT_FLOAT_EQ(scene.checks[1], 60.0f + static_cast<float>(extra));
+    w.world.Step(static_cast<float>(extra) - 0.01f);
+    EXPECT_EQ(w.scene.endChecks, 1);
+    w.world.Step(0.01f);
+    EXPECT_EQ(w.scene.endChecks, 2);
 }
 
 TEST(LevelLimit, ExtraMovesAddTheApplicationsNumber) {
-    BoardWorld w(LevelFromRows({"***"}, R"("limit": 20)"));
+    BoardWorld w(LevelFromRows(kRows, R"("limit": 20)"));
     PuzzleMatchManager::instance->gameConfig.numExtraMoves = 7;
     w.board().gameConfig.numExtraMoves = 5;
     w.board().currentLimit = 3;

@@ -6,14 +6,17 @@
 
 namespace Gemwick::Testing {
 
-SceneWorld::SceneWorld(const std::string& levelJson, int levelNumber) {
+SceneWorld::SceneWorld(const std::string& levelJson, bool tapBoosters, int levelNumber) {
     engine::World& w = world.world();
     w.resources().Add("Levels/" + std::to_string(levelNumber), levelJson);
     w.random().Seed(7);
     w.audio().onPlay = [this](std::string_view clip) { sounds.emplace_back(clip); };
-    w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();
+    // Sounds go through the one sound service; a second world in a test shares the first.
+    if (Core::SoundManager::instance == nullptr) {
+        w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();
+    }
     w.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>().lastSelectedLevel = levelNumber;
-    objects = CreateBoardObjects(w, false);
+    objects = CreateBoardObjects(w, tapBoosters);
     scene = &w.CreateObject("GameScene").AddComponent<HeadlessGameScene>();
     scene->Attach(board(), &ui);
     board().player = &player;

@@ -13,7 +13,7 @@ namespace Gemwick::Testing {
 // the level is loaded, play has not started yet.
 class SceneWorld {
 public:
-    explicit SceneWorld(const std::string& levelJson, int levelNumber = 1);
+    explicit SceneWorld(const std::string& levelJson, bool tapBoosters = false, int levelNumber = 1);
     ~SceneWorld();
 
     engine::testing::TestWorld world;
