@@ -61,6 +61,26 @@ TEST(HeadlessScene, EndOfLevelDecision) {
     }
 }
 
+TEST(HeadlessScene, ThePlayersLastMoveDecidesTheLevel) {
+    struct Case {
+        int goalScore;
+        Outcome outcome;
+    };
+    for (const Case c : {Case{1, Outcome::Won}, Case{100000, Outcome::Lost}}) {
+        SceneWorld w(Level(R"("limit": 1, "awardSpecialCandies": true, "goals": [
+            {"$type": "Gemwick.Game.Common.ReachScoreGoal", "score": )" + std::to_string(c.goalScore) + "}]"));
+        w.scene->StartGame();
+        w.Drag(2, 0, 3, 0);  // R R G R becomes R R R G
+        EXPECT_EQ(w.ui.limitText, "0");
+        EXPECT_TRUE(w.world.RunUntil([&] { return w.result().outcome != Outcome::Playing; }));
+        EXPECT_EQ(w.result().outcome, c.outcome);
+        EXPECT_EQ(w.result().movesUsed, 1);
+        EXPECT_GT(w.result().score, 0);
+        // No moves were left to award.
+        EXPECT_FALSE(Opened(w, "Popups/SpecialCandiesAwardPopup"));
+    }
+}
+
 TEST(HeadlessScene, ALostLevelRecordsItsGoalsProgress) {
     SceneWorld w(Level(R"("limit": 5, "score1": 1000, "goals": [
         {"$type": "Gemwick.Game.Common.ReachScoreGoal", "score": 1000},

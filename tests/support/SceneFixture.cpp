@@ -26,4 +26,11 @@ SceneWorld::SceneWorld(const std::string& levelJson, bool tapBoosters, int level
 
 SceneWorld::~SceneWorld() = default;
 
+void SceneWorld::Drag(int fromX, int fromY, int toX, int toY) {
+    auto cell = [this](int x, int y) { return board().tilePositions.at(static_cast<std::size_t>(board().GetTileIdx(x, y))); };
+    world.Press(cell(fromX, fromY));
+    world.DragTo(cell(toX, toY));
+    world.Release(cell(toX, toY));
+}
+
 }  // namespace Gemwick::Testing

@@ -26,6 +26,8 @@ public:
 
     GameBoard& board() { return *objects.board; }
     const HeadlessGameScene::Result& result() const { return scene->result; }
+    // The player drags the candy of one cell onto another; the scene feeds the board the input.
+    void Drag(int fromX, int fromY, int toX, int toY);
 };
 
 }  // namespace Gemwick::Testing
