@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/BoardText.h"
+#include "board/GameBoard.h"
+#include "board/Tile.h"
+#include "engine/Animator.h"
+#include "tests/support/BoardFixture.h"
+
+namespace {
+
+using namespace Gemwick::Testing;
+using Gemwick::Game::UI::ComplimentType;
+
+// A level of columns given bottom-up, under a roof of unbreakable blocks that keeps refill
+// out, so that only the layout decides what falls and matches.
+std::string ColumnsUnderARoof(const std::vector<std::string>& bottomUp) {
+    const std::size_t height = bottomUp[0].size();
+    std::vector<std::string> rows(1, std::string(bottomUp.size(), 'U'));
+    for (std::size_t y = 0; y < height; ++y) {
+        std::string row;
+        for (const std::string& column : bottomUp) {
+            row += column[height - 1 - y];
+        }
+        rows.push_back(row);
+    }
+    return LevelFromRows(rows);
+}
+
+const std::string& LastTrigger(const Tile* tile) {
+    return tile->gameObject().GetComponent<engine::Animator>()->lastTrigger();
+}
+
+TEST(Settle, SixCascadesShowTheComplimentsAndKeepInputLockedToTheEnd) {
+    // Swapping the yellow in the first column for the red beside it clears three reds; each
+    // clear then closes the column over the next group of three, six times. Two columns
+    // cannot line up across, so nothing else matches.
+    BoardWorld w(ColumnsUnderARoof({"BGBGBGRRYGGBBGGBBGGBB", "POPOPOPORPOPOPOPOPOPO"}));
+    GameBoard& b = w.board();
+    const int yellowRow = 21 - 8;
+    w.PressCell(0, yellowRow);
+    w.DragToCell(1, yellowRow);
+    w.ReleaseCell(1, yellowRow);
+
+    const ComplimentType expected[] = {ComplimentType::Good, ComplimentType::Super, ComplimentType::Yummy};
+    const int atCascade[] = {2, 4, 6};
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(w.world.RunUntil([&] { return w.scene.compliments.size() > i; }, 20)) << i;
+        EXPECT_EQ(w.scene.compliments[i], expected[i]);
+        EXPECT_EQ(b.consecutiveCascades, atCascade[i]);
+        EXPECT_TRUE(b.inputLocked);
+    }
+    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked; }, 20));
+    EXPECT_EQ(b.consecutiveCascades, 6);
+    EXPECT_EQ(w.scene.compliments.size(), 3u);
+    for (int y = 1; y < b.height(); ++y) {
+        EXPECT_EQ(b.GetTile(0, y), nullptr) << y;
+    }
+    EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Red], 3);
+    EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Green] + b.gameState.collectedCandies[CandyColor::Blue], 18);
+    EXPECT_GE(w.scene.endChecks, 7);
+}
+
+struct Column {
+    const char* name;
+    std::vector<std::string> before;  // top-down, one cell a row
+    std::vector<std::string> after;
+};
+
+TEST(Settle, TilesFallThroughHolesAndStopAtBlockers) {
+    const Column cases[] = {
+        {"hole", {"U", "G", "#", ".", "."}, {"U", ".", "#", ".", "G"}},
+        // Candies under the marshmallow fall to the bottom; nothing falls past it or refills below it.
+        {"marshmallow", {"R", "G", "R", "G", "M", "B", "Y", ".", "."}, {"R", "G", "R", "G", "M", ".", ".", "B", "Y"}},
+    };
+    for (const Column& c : cases) {
+        BoardWorld w(LevelFromRows(c.before));
+        GameBoard& b = w.board();
+        const int last = b.height() - 1;
+        Tile* bottom = nullptr;
+        for (int y = last; y >= 0 && bottom == nullptr; --y) {
+            bottom = dynamic_cast<Candy*>(b.GetTile(0, y));
+        }
+        b.ApplyGravityInternal();
+        EXPECT_EQ(w.Rows(), c.after) << c.name;
+        ASSERT_EQ(b.GetTile(0, last), bottom) << c.name;
+        w.world.Step(0.25f);
+        EXPECT_EQ(bottom->transform().position(), b.tilePositions[static_cast<std::size_t>(last)]) << c.name;
+        EXPECT_EQ(bottom->y, last) << c.name;
+        EXPECT_EQ(LastTrigger(bottom), "Falling") << c.name;
+        EXPECT_EQ(w.SoundCount("CandyFalling"), 1) << c.name;
+    }
+}
+
+TEST(Settle, NewCandiesEnterFromAboveInTheOrderTheyWillLie) {
+    BoardWorld w(LevelFromRows({".", ".", "G"}, R"("availableColors": ["Red", "Blue", "Yellow"])"));
+    GameBoard& b = w.board();
+    b.ApplyGravityInternal();
+    Tile* first = b.GetTile(0, 0);
+    Tile* second = b.GetTile(0, 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const engine::Vec3 top = b.tilePositions[0];
+    EXPECT_FLOAT_EQ(first->transform().position().y, top.y + 2 * b.tileH);
+    EXPECT_FLOAT_EQ(second->transform().position().y, top.y + 1 * b.tileH);
+    w.world.Step(0.25f);
+    EXPECT_EQ(first->transform().position(), b.tilePositions[0]);
+    EXPECT_EQ(second->transform().position(), b.tilePositions[1]);
+}
+
+struct Landing {
+    const char* name;
+    std::vector<std::string> rows;
+    bool collected;
+};
+
+TEST(Settle, ACollectableThatReachesTheBottomIsCollectedAndTheBoardFallsAgain) {
+    const Landing cases[] = {
+        {"bottom row", {"U", "c", ".", "."}, true},
+        {"on an unbreakable block", {"U", "c", ".", "U"}, true},
+        {"on a marshmallow", {"U", "c", ".", "M"}, false},
+    };
+    for (const Landing& c : cases) {
+        BoardWorld w(LevelFromRows(c.rows, R"("goals": [{"$type": "Gemwick.Game.Common.CollectCollectableGoal",
+                                                        "collectableType": "Cherry", "amount": 1}])"));
+        GameBoard& b = w.board();
+        b.ApplyGravity();
+        w.world.Step(3);
+        EXPECT_FALSE(b.inputLocked) << c.name;
+        EXPECT_EQ(b.gameState.collectedCollectables[CollectableType::Cherry], c.collected ? 1 : 0) << c.name;
+        EXPECT_EQ(w.SoundCount("Collectable"), c.collected ? 1 : 0) << c.name;
+        EXPECT_EQ(b.gameState.score, c.collected ? b.gameConfig.GetTileScore(TileScoreType::Collectable) : 0) << c.name;
+        // One settle for the first fall, and one more after a collectable was taken.
+        EXPECT_EQ(w.scene.endChecks, c.collected ? 2 : 1) << c.name;
+        int cherries = 0;
+        for (const Tile* tile : b.tiles) {
+            cherries += dynamic_cast<const Collectable*>(tile) != nullptr ? 1 : 0;
+        }
+        EXPECT_EQ(cherries, c.collected ? 0 : 1) << c.name;
+    }
+}
+
+TEST(Settle, AnIdleBoardHintsItsMoveAndAMoveClearsTheHint) {
+    BoardWorld w(LevelFromRows({"RBYG", "GYRB", "RBYG"}));
+    GameBoard& b = w.board();
+    b.ApplyGravity();
+    w.world.Step(1);
+    ASSERT_FALSE(b.inputLocked);
+    EXPECT_TRUE(b.suggestedMatch.empty());
+    w.world.Step(4.8f);
+    // The yellow that would move right, and the two yellows it would line up with.
+    const std::vector<Tile*> hint = {b.GetTile(1, 1), b.GetTile(2, 0), b.GetTile(2, 2)};
+    EXPECT_EQ(b.suggestedMatch, hint);
+    for (const Tile* tile : hint) {
+        EXPECT_EQ(LastTrigger(tile), "SuggestedMatch");
+    }
+    w.PressCell(1, 1);
+    w.DragToCell(2, 1);
+    EXPECT_TRUE(b.suggestedMatch.empty());
+    EXPECT_EQ(LastTrigger(hint[1]), "Reset");
+}
+
+TEST(Settle, ABoardWithoutAMoveIsRegenerated) {
+    BoardWorld w(LevelFromRows({"RGBY", "BYMG", "RGBY"}));
+    GameBoard& b = w.board();
+    Tile* striped = b.CreateHorizontalStripedTile(0, 0, CandyColor::Red);
+    Tile* marshmallow = b.GetTile(2, 1);
+    const std::vector<Tile*> before = b.tiles;
+    b.ApplyGravity();
+
+    // The board settles in 0.6 s; five seconds later it finds no move to hint.
+    w.world.Step(5.5f);
+    EXPECT_TRUE(w.scene.popups.empty());
+    w.world.Step(0.2f);
+    EXPECT_EQ(w.scene.popups, (std::vector<std::string>{"Popups/RegenLevelPopup"}));
+    w.world.Step(1.8f);
+    EXPECT_EQ(b.tiles, before);
+    w.world.Step(0.2f);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == striped || before[i] == marshmallow) {
+            EXPECT_EQ(b.tiles[i], before[i]) << i;
+        } else {
+            EXPECT_NE(b.tiles[i], before[i]) << i;
+            EXPECT_TRUE(GameBoard::IsNormalCandy(b.tiles[i])) << i;
+            EXPECT_EQ(b.tiles[i]->transform().position(), b.tilePositions[i]) << i;
+        }
+    }
+    EXPECT_EQ(b.possibleSwaps.size(), b.DetectPossibleSwaps().size());
+}
+
+TEST(Settle, ChocolateEatsOneNeighbourPerStableBoardUnlessOneWasDestroyed) {
+    for (bool destroyed : {false, true}) {
+        BoardWorld w(LevelFromRows({"CRGB", "GBYR", "RGBY"}));
+        GameBoard& b = w.board();
+        b.explodedChocolate = destroyed;
+        b.ApplyGravity();
+        w.world.Step(1);
+        int chocolates = 0;
+        for (const Tile* tile : b.tiles) {
+            chocolates += dynamic_cast<const Chocolate*>(tile) != nullptr ? 1 : 0;
+        }
+        EXPECT_EQ(chocolates, destroyed ? 1 : 2) << destroyed;
+        EXPECT_EQ(w.SoundCount("ChocolateExpand"), destroyed ? 0 : 1) << destroyed;
+        EXPECT_FALSE(b.explodedChocolate);
+    }
+}
+
+TEST(Settle, TapSpecialsGlowWhereATapWouldCombine) {
+    BoardWorld w(LevelFromRows({"RGBYR", "GBYRG"}), /*tapBoosters=*/true);
+    GameBoard& b = w.board();
+    Tile* lineBomb = b.CreateHorizontalStripedTile(0, 0, CandyColor::Red);
+    Tile* dynamite = b.CreateWrappedTile(1, 0, CandyColor::Red);
+    Tile* alone = b.CreateWrappedTile(4, 1, CandyColor::Red);
+    b.CreateDroneTile(3, 1, CandyColor::Red);  // a drone never combines
+    b.UpdateBoosterGlow();
+    auto glowing = [](Tile* tile) { return tile->transform().Find("Glow")->activeSelf(); };
+    EXPECT_TRUE(glowing(lineBomb));
+    EXPECT_TRUE(glowing(dynamite));
+    EXPECT_FALSE(glowing(alone));
+}
+
+}  // namespace
