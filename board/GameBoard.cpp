@@ -5,8 +5,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "board/BoardArt.h"
 #include "board/FxPool.h"
 #include "board/PuzzleMatchManager.h"
@@ -389,11 +387,7 @@ int GameBoard::GetTileScore(const Tile& tile) const { return gameConfig.GetTileS
 
 void GameBoard::UpdateLimitText() {
     if (gameUi == nullptr || !level) return;
-    if (level->limitType == LimitType::Moves) {
-        gameUi->SetLimit(std::to_string(currentLimit));
-    } else {
-        gameUi->SetLimit(fmt::format("{:02}:{:02}", currentLimit / 60, currentLimit % 60));
-    }
+    gameUi->SetLimit(LimitText(level->limitType, currentLimit));
 }
 
 void GameBoard::UpdateScore(int score) {

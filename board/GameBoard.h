@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "board/BoardScene.h"
@@ -141,6 +142,26 @@ public:
     // Ends the hint: the hinted tiles go back to rest and the hint list is emptied.
     void ClearSuggestedMatch();
     void FireEvent_levelStart();
+
+    // Level state: the limit while the level runs, more moves or seconds, the end-of-level award.
+
+    // Starts play: the countdown of a time limit and the hint.
+    void StartGame();
+    // Takes a second off at once and one more every second; at 0 the scene checks the end.
+    engine::Routine StartCountdown();
+    // Stops the countdown.
+    void EndGame();
+    // Play goes on after a lost level: the moves or seconds of the configuration replace the limit.
+    void Continue();
+    // Extra moves bought during play add to the limit.
+    void SetExtraMoves();
+    // Turns the moves left into special candies and explodes them; the scene's win follows.
+    void AwardSpecialCandies();
+    engine::Routine AwardSpecialCandiesAsync();
+    bool CurrentlyAwarding() const { return currentlyAwarding; }
+    // The limit as shown: moves as a number, seconds as "mm:ss".
+    static std::string LimitText(LimitType type, int limit);
+    engine::RoutineHandle countdownRoutine;
 
     // Matching, moves, explosions, settling and hints.
 

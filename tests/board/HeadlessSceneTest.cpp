@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "board/GameBoard.h"
+#include "board/Tile.h"
+#include "tests/support/SceneFixture.h"
+
+namespace {
+
+using namespace Gemwick::Testing;
+using Outcome = HeadlessGameScene::Outcome;
+
+bool Opened(const SceneWorld& w, const std::string& popup) {
+    return std::find(w.scene->popups.begin(), w.scene->popups.end(), popup) != w.scene->popups.end();
+}
+
+long Heard(const SceneWorld& w, const std::string& clip) { return std::count(w.sounds.begin(), w.sounds.end(), clip); }
+
+// A board with a move on it, so the hint shows once and the board falls idle.
+std::string Level(const std::string& extra) { return LevelFromRows({"RRGR", "GBYB"}, extra); }
+
+struct Decision {
+    const char* name;
+    const char* level;  // members of the level file
+    int limitLeft;
+    bool goalsMet;
+    Outcome outcome;
+};
+
+TEST(HeadlessScene, EndOfLevelDecision) {
+    const Decision cases[] = {
+        {"won with moves left, no award", R"("limit": 20, "awardSpecialCandies": false)", 4, true, Outcome::Won},
+        {"won on the last move", R"("limit": 20, "awardSpecialCandies": true)", 0, true, Outcome::Won},
+        {"won on a time level", R"("limitType": "Time", "limit": 60, "awardSpecialCandies": true)", 30, true,
+         Outcome::Won},
+        {"out of moves", R"("limit": 20, "awardSpecialCandies": true)", 0, false, Outcome::Lost},
+        {"out of time", R"("limitType": "Time", "limit": 60)", 0, false, Outcome::Lost},
+        {"still playing", R"("limit": 20, "awardSpecialCandies": true)", 4, false, Outcome::Playing},
+    };
+    for (const Decision& c : cases) {
+        SceneWorld w(Level(c.level));
+        w.scene->StartGame();
+        w.board().EndGame();  // the countdown stands still; the case sets the limit
+        w.board().currentLimit = c.limitLeft;
+        if (c.goalsMet) {
+            w.board().UpdateScore(1000);
+        }
+        w.scene->CheckEndGame();
+        EXPECT_EQ(w.scene->gameFinished, c.outcome != Outcome::Playing) << c.name;
+        w.world.Step(0.29f);
+        EXPECT_EQ(w.result().outcome, Outcome::Playing) << c.name;
+        w.world.Step(0.02f);
+        EXPECT_EQ(w.result().outcome, c.outcome) << c.name;
+        EXPECT_EQ(Opened(w, "Popups/WinPopup"), c.outcome == Outcome::Won) << c.name;
+        EXPECT_EQ(Opened(w, "Popups/NoMovesOrTimePopup"), c.outcome == Outcome::Lost) << c.name;
+        EXPECT_FALSE(Opened(w, "Popups/SpecialCandiesAwardPopup")) << c.name;
+        EXPECT_FALSE(w.board().CurrentlyAwarding()) << c.name;
+    }
+}
+
+TEST(HeadlessScene, ThePlayersLastMoveDecidesTheLevel) {
+    struct Case {
+        int goalScore;
+        Outcome outcome;
+    };
+    for (const Case c : {Case{1, Outcome::Won}, Case{100000, Outcome::Lost}}) {
+        SceneWorld w(Level(R"("limit": 1, "awardSpecialCandies": true, "goals": [
+            {"$type": "Gemwick.Game.Common.ReachScoreGoal", "score": )" + std::to_string(c.goalScore) + "}]"));
+        w.scene->StartGame();
+        w.Drag(2, 0, 3, 0);  // R R G R becomes R R R G
+        EXPECT_EQ(w.ui.limitText, "0");
+        EXPECT_TRUE(w.world.RunUntil([&] { return w.result().outcome != Outcome::Playing; }));
+        EXPECT_EQ(w.result().outcome, c.outcome);
+        EXPECT_EQ(w.result().movesUsed, 1);
+        EXPECT_GT(w.result().score, 0);
+        // No moves were left to award.
+        EXPECT_FALSE(Opened(w, "Popups/SpecialCandiesAwardPopup"));
+    }
+}
+
+TEST(HeadlessScene, ALostLevelRecordsItsGoalsProgress) {
+    SceneWorld w(Level(R"("limit": 5, "score1": 1000, "goals": [
+        {"$type": "Gemwick.Game.Common.ReachScoreGoal", "score": 1000},
+        {"$type": "Gemwick.Game.Common.CollectCandyGoal", "candyType": "Red", "amount": 10}])"));
+    w.scene->StartGame();
+    w.board().UpdateScore(1200);
+    for (int i = 0; i < 5; ++i) {
+        w.board().gameState.AddCandy(CandyColor::Red);
+    }
+    w.board().gameState.stepsTaken = 5;
+    w.board().currentLimit = 0;
+    w.scene->CheckEndGame();
+    EXPECT_TRUE(w.world.RunUntilIdle());
+    EXPECT_EQ(w.result().outcome, Outcome::Lost);
+    EXPECT_FLOAT_EQ(w.result().goalsProgress, 0.75f);
+    EXPECT_EQ(w.result().score, 1200);
+    EXPECT_EQ(w.result().stars, 1);
+    EXPECT_EQ(w.result().movesUsed, 5);
+    // Out of moves also offers extra moves, once.
+    EXPECT_TRUE(w.ui.extraMovesShown);
+    EXPECT_TRUE(Opened(w, "Popups/FastAlertPopup"));
+}
+
+TEST(HeadlessScene, AScoreExactlyAtTheSecondThresholdWinsTwoStars) {
+    SceneWorld w(Level(R"("score1": 1000, "score2": 2000, "score3": 3000)"));
+    w.scene->StartGame();
+    w.board().UpdateScore(2000);
+    w.scene->CheckEndGame();
+    EXPECT_TRUE(w.world.RunUntilIdle());
+    EXPECT_EQ(w.result().outcome, Outcome::Won);
+    EXPECT_EQ(w.result().stars, 2);
+    EXPECT_EQ(w.result().score, 2000);
+}
+
+TEST(HeadlessScene, AfterTheEndChecksAreIgnoredUntilContinue) {
+    SceneWorld w(Level(R"("limit": 20)"));
+    w.scene->StartGame();
+    w.board().currentLimit = 0;
+    w.scene->CheckEndGame();
+    w.scene->CheckEndGame();
+    EXPECT_TRUE(w.world.RunUntilIdle());
+    EXPECT_EQ(std::count(w.scene->popups.begin(), w.scene->popups.end(), "Popups/NoMovesOrTimePopup"), 1);
+    w.scene->ShowComplimentText(Gemwick::Game::UI::ComplimentType::Good);
+    EXPECT_TRUE(w.scene->compliments.empty());
+
+    w.scene->Continue();
+    EXPECT_FALSE(w.scene->gameFinished);
+    EXPECT_EQ(w.result().outcome, Outcome::Playing);
+    EXPECT_EQ(w.board().currentLimit, w.board().gameConfig.numExtraMoves);
+    EXPECT_EQ(w.ui.limitText, std::to_string(w.board().gameConfig.numExtraMoves));
+    EXPECT_TRUE(w.ui.isBoughtMoves);
+    EXPECT_FALSE(w.ui.extraMovesShown);
+    w.scene->ShowComplimentText(Gemwick::Game::UI::ComplimentType::Super);
+    EXPECT_EQ(w.scene->compliments, (std::vector{Gemwick::Game::UI::ComplimentType::Super}));
+
+    w.board().UpdateScore(1000);
+    w.scene->CheckEndGame();
+    EXPECT_TRUE(w.world.RunUntilIdle());
+    EXPECT_EQ(w.result().outcome, Outcome::Won);
+}
+
+TEST(HeadlessScene, MovesLeftOnAnAwardLevelStartTheAward) {
+    SceneWorld w(Level(R"("limit": 20, "awardSpecialCandies": true)"));
+    w.scene->StartGame();
+    w.board().UpdateScore(1000);
+    w.scene->CheckEndGame();
+    EXPECT_TRUE(w.board().CurrentlyAwarding());
+    EXPECT_TRUE(w.scene->isPlayingEndGameSequence);
+    w.world.Step(0.99f);
+    EXPECT_FALSE(Opened(w, "Popups/SpecialCandiesAwardPopup"));
+    w.world.Step(0.01f);
+    EXPECT_TRUE(Opened(w, "Popups/SpecialCandiesAwardPopup"));
+    EXPECT_TRUE(w.world.RunUntilIdle());
+    EXPECT_EQ(w.result().outcome, Outcome::Won);
+    EXPECT_FALSE(w.scene->isPlayingEndGameSequence);
+}
+
+TEST(HeadlessScene, RestartPlaysTheLevelAgainFromItsStart) {
+    SceneWorld w(Level(R"("limitType": "Time", "limit": 30)"));
+    w.scene->StartGame();
+    EXPECT_TRUE(w.world.RunUntilIdle());
+    ASSERT_EQ(w.result().outcome, Outcome::Lost);
+
+    w.scene->RestartGame();
+    EXPECT_EQ(w.result().outcome, Outcome::Playing);
+    EXPECT_FALSE(w.scene->gameFinished);
+    EXPECT_EQ(w.ui.limitText, "00:29");
+    EXPECT_EQ(w.player.GetLevelRetries(1), 2);
+    w.world.Step(10.0f);
+    EXPECT_EQ(w.ui.limitText, "00:19");
+}
+
+TEST(HeadlessUi, GoalsCountDownAndTickOffOnce) {
+    SceneWorld w(Level(R"("goals": [
+        {"$type": "Gemwick.Game.Common.ReachScoreGoal", "score": 500},
+        {"$type": "Gemwick.Game.Common.CollectCandyGoal", "candyType": "Red", "amount": 20}])"));
+    ASSERT_EQ(w.ui.goals.size(), 1u);
+    EXPECT_EQ(w.ui.scoreGoalText, "500");
+    const auto& red = w.ui.goals[0];
+    EXPECT_EQ(red.amountText, "20");
+    GameState& state = w.board().gameState;
+    for (int i = 0; i < 7; ++i) state.AddCandy(CandyColor::Red);
+    w.ui.UpdateGoals(state);
+    EXPECT_EQ(red.amountText, "13");
+    EXPECT_FALSE(red.isCompleted);
+    for (int i = 0; i < 18; ++i) state.AddCandy(CandyColor::Red);
+    w.ui.UpdateGoals(state);
+    EXPECT_EQ(red.amountText, "0");
+    EXPECT_TRUE(red.isCompleted);
+    state.AddCandy(CandyColor::Red);
+    w.ui.UpdateGoals(state);
+    EXPECT_EQ(red.amountText, "0");
+    EXPECT_EQ(Heard(w, "ReachedGoal"), 1);
+}
+
+TEST(HeadlessUi, TheChocolateGoalCompletesOnTheRefreshAfterTheLastChocolate) {
+    SceneWorld w(LevelFromRows({"RRGR", "GBYC"}, R"("goals": [{"$type": "Gemwick.Game.Common.DestroyAllChocolateGoal"}])"));
+    w.scene->StartGame();
+    ASSERT_EQ(w.ui.goals.size(), 1u);
+    EXPECT_EQ(w.ui.goals[0].amountText, "All");
+    w.scene->CheckEndGame();
+    EXPECT_FALSE(w.scene->gameFinished);
+
+    // The yellow candy goes and takes the chocolate beside it; the explosion refreshes the goals.
+    w.board().ExplodeTile(w.board().GetTile(2, 1), nullptr);
+    EXPECT_TRUE(w.board().gameState.destroyedAllChocolates);
+    EXPECT_TRUE(w.ui.goals[0].isCompleted);
+    EXPECT_EQ(Heard(w, "ReachedGoal"), 1);
+    w.ui.UpdateGoals(w.board().gameState);
+    EXPECT_EQ(Heard(w, "ReachedGoal"), 1);
+    w.scene->CheckEndGame();
+    EXPECT_TRUE(w.world.RunUntil([&] { return w.result().outcome == Outcome::Won; }));
+}
+
+TEST(HeadlessUi, TheLowLimitAlertShowsOnceUnlessMovesWereBought) {
+    SceneWorld w(Level(R"("limit": 20)"));
+    w.ui.ExtraMovesChanged(6);
+    EXPECT_FALSE(w.ui.extraMovesShown);
+    w.ui.ExtraMovesChanged(5);
+    w.ui.ExtraMovesChanged(4);
+    EXPECT_TRUE(w.ui.extraMovesShown);
+    EXPECT_EQ(std::count(w.scene->popups.begin(), w.scene->popups.end(), "Popups/FastAlertPopup"), 1);
+
+    SceneWorld bought(Level(R"("limit": 20)"));
+    bought.board().SetExtraMoves();
+    bought.ui.ExtraMovesChanged(3);
+    EXPECT_FALSE(bought.ui.extraMovesShown);
+    EXPECT_EQ(bought.ui.limitTitleText, "Moves");
+}
+
+int Specials(GameBoard& board) {
+    return static_cast<int>(std::count_if(board.tiles.begin(), board.tiles.end(), GameBoard::IsSpecialCandy));
+}
+
+// A 6 x 6 board without a match on it, three moves left of a won level that awards them.
+SceneWorld AwardWorld(const std::string& extra = "", bool tapBoosters = false) {
+    return SceneWorld(LevelFromRows({"RGBRGB", "GBRGBR", "BRGBRG", "RGBRGB", "GBRGBR", "BRGBRG"},
+                                    R"("limit": 20, "awardSpecialCandies": true)" + extra),
+                      tapBoosters);
+}
+
+TEST(Award, ThreeMovesLeftBecomeThreeSpecialsThatAllExplodeBeforeTheWin) {
+    SceneWorld w = AwardWorld();
+    w.scene->StartGame();
+    w.board().currentLimit = 3;
+    w.board().UpdateScore(1000);
+    w.scene->CheckEndGame();
+    w.world.Step(2.5f);  // 1 s, the award popup, 1.5 s
+    EXPECT_TRUE(Opened(w, "Popups/SpecialCandiesAwardPopup"));
+
+    std::vector<std::string> limits;
+    std::vector<int> specials;
+    for (int i = 0; i < 3; ++i) {
+        limits.push_back(w.ui.limitText);
+        specials.push_back(Specials(w.board()));
+        w.world.Step(0.2f);
+    }
+    EXPECT_EQ(limits, (std::vector<std::string>{"2", "1", "0"}));
+    EXPECT_EQ(specials, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Heard(w, "BoosterAward"), 3);
+
+    // From here one special goes off every 0.2 s, with whatever its explosion reaches.
+    const int scoreBefore = w.board().gameState.score;
+    int left = Specials(w.board());
+    EXPECT_LT(left, 3);
+    while (left > 0) {
+        EXPECT_EQ(w.result().outcome, Outcome::Playing);
+        w.world.Step(0.2f);
+        const int now = Specials(w.board());
+        EXPECT_LT(now, left);
+        left = now;
+    }
+    EXPECT_TRUE(w.world.RunUntil([&] { return w.result().outcome == Outcome::Won; }));
+    EXPECT_EQ(Specials(w.board()), 0);
+    EXPECT_GT(w.result().score, scoreBefore);
+    EXPECT_EQ(w.board().currentLimit, 0);
+}
+
+TEST(Award, TheSpecialKindFollowsTheLevelAndTheTapVariant) {
+    struct Case {
+        const char* awarded;
+        bool tapBoosters;
+        bool (*isKind)(const Tile*);
+    };
+    const Case cases[] = {
+        {"Striped", false, [](const Tile* t) { return dynamic_cast<const StripedCandy*>(t) != nullptr; }},
+        {"Wrapped", false, [](const Tile* t) { return dynamic_cast<const WrappedCandy*>(t) != nullptr; }},
+        {"Striped", true, [](const Tile* t) { return dynamic_cast<const LineBomb*>(t) != nullptr; }},
+        {"Wrapped", true, [](const Tile* t) { return dynamic_cast<const Dynamite*>(t) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SceneWorld w = AwardWorld(std::string(R"(, "awardedSpecialCandyType": ")") + c.awarded + "\"", c.tapBoosters);
+        w.scene->StartGame();
+        w.board().currentLimit = 1;
+        w.board().UpdateScore(1000);
+        w.scene->CheckEndGame();
+        w.world.Step(2.5f);
+        const auto it = std::find_if(w.board().tiles.begin(), w.board().tiles.end(), GameBoard::IsSpecialCandy);
+        ASSERT_NE(it, w.board().tiles.end()) << c.awarded << " " << c.tapBoosters;
+        EXPECT_TRUE(c.isKind(*it)) << c.awarded << " " << c.tapBoosters;
+    }
+}
+
+TEST(Award, ABoardWithoutPlainCandiesGoesStraightToTheWin) {
+    SceneWorld w(LevelFromRows({"MUM", "UMU"}, R"("limit": 20, "awardSpecialCandies": true)"));
+    w.scene->StartGame();
+    w.board().currentLimit = 3;
+    w.board().UpdateScore(1000);
+    w.scene->CheckEndGame();
+    EXPECT_TRUE(w.world.RunUntil([&] { return w.result().outcome == Outcome::Won; }, 10));
+    EXPECT_EQ(Heard(w, "BoosterAward"), 0);
+    EXPECT_EQ(w.board().currentLimit, 3);
+}
+
+}  // namespace
