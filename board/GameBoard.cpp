@@ -5,8 +5,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "board/BoardArt.h"
 #include "board/FxPool.h"
 #include "board/PuzzleMatchManager.h"
@@ -71,6 +69,7 @@ void GameBoard::ResetLevelData() {
     FireEvent_levelStart();
 
     // 2. No hint from the previous attempt.
+    StopHintRoutine();
     ClearSuggestedMatch();
 
     // 3. Empty grid and layers; the collectables the goals still need.
@@ -388,11 +387,7 @@ int GameBoard::GetTileScore(const Tile& tile) const { return gameConfig.GetTileS
 
 void GameBoard::UpdateLimitText() {
     if (gameUi == nullptr || !level) return;
-    if (level->limitType == LimitType::Moves) {
-        gameUi->SetLimit(std::to_string(currentLimit));
-    } else {
-        gameUi->SetLimit(fmt::format("{:02}:{:02}", currentLimit / 60, currentLimit % 60));
-    }
+    gameUi->SetLimit(LimitText(level->limitType, currentLimit));
 }
 
 void GameBoard::UpdateScore(int score) {
@@ -403,15 +398,6 @@ void GameBoard::UpdateScore(int score) {
     }
 }
 
-std::vector<GameBoard::Swap> GameBoard::DetectPossibleSwaps() const {
-    // Filled in with match detection.
-    return {};
-}
-
-void GameBoard::ClearSuggestedMatch() {
-    StopRoutine(hintRoutine_);
-    suggestedMatch.clear();
-}
 
 void GameBoard::FireEvent_levelStart() {
     using Tandry::GameEvents;

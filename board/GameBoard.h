@@ -1,10 +1,14 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "board/BoardScene.h"
+#include "board/Match.h"
+#include "board/MatchDetectors.h"
 #include "board/data/GameConfiguration.h"
 #include "board/data/GameState.h"
 #include "board/data/Level.h"
@@ -19,6 +23,8 @@ class ObjectPool;
 namespace Gemwick::Game::Common {
 
 class FxPool;
+class IComboHandler;
+class LevelTile;
 class Tile;
 class TilePool;
 
@@ -27,6 +33,12 @@ struct TileDef {
     int x = -1;
     int y = -1;
     friend bool operator==(TileDef, TileDef) = default;
+};
+
+// A touched cell: its level descriptor and the tile object standing in it.
+struct TileObjectSet {
+    const LevelTile* levelTile = nullptr;
+    Tile* obj = nullptr;
 };
 
 // The grid of one level while it is played: it builds the board from the level file, owns
@@ -124,11 +136,145 @@ public:
     int GetTileScore(const Tile& tile) const;
     void UpdateScore(int score);
 
-    // Moves that would make a match.
-    std::vector<Swap> DetectPossibleSwaps() const;
-    // Ends the hint: the hint routine stops and the hinted tiles go back to rest.
+    // Moves that would make a match. The list is the board's own and is rewritten by the
+    // next call: copy it (possibleSwaps = DetectPossibleSwaps()).
+    const std::vector<Swap>& DetectPossibleSwaps();
+    // Ends the hint: the hinted tiles go back to rest and the hint list is emptied.
     void ClearSuggestedMatch();
     void FireEvent_levelStart();
+
+    // Level state: the limit while the level runs, more moves or seconds, the end-of-level award.
+
+    // Starts play: the countdown of a time limit and the hint.
+    void StartGame();
+    // Takes a second off at once and one more every second; at 0 the scene checks the end.
+    engine::Routine StartCountdown();
+    // Stops the countdown.
+    void EndGame();
+    // Play goes on after a lost level: the moves or seconds of the configuration replace the limit.
+    void Continue();
+    // Extra moves bought during play add to the limit.
+    void SetExtraMoves();
+    // Turns the moves left into special candies and explodes them; the scene's win follows.
+    void AwardSpecialCandies();
+    engine::Routine AwardSpecialCandiesAsync();
+    bool CurrentlyAwarding() const { return currentlyAwarding; }
+    // The limit as shown: moves as a number, seconds as "mm:ss".
+    static std::string LimitText(LimitType type, int limit);
+    engine::RoutineHandle countdownRoutine;
+
+    // Matching, moves, explosions, settling and hints.
+
+    // The build setting that lets 2 x 2 squares make drones in the tap variant.
+    bool allowDroneBooster = true;
+    HorizontalMatchDetector horizontalMatchDetector;
+    VerticalMatchDetector verticalMatchDetector;
+    SquareMatchDetector squareMatchDetector;
+    TshapedMatchDetector tShapedMatchDetector;
+    LshapedMatchDetector lShapedMatchDetector;
+    // Swap combos and tap activation; none means no combos and taps only show the marker.
+    IComboHandler* comboHandler = nullptr;
+    // The selection marker; without one, selecting shows nothing.
+    engine::GameObject* markerObject = nullptr;
+
+    // The last accepted swap: each tile, the cell it moved into and its colour (kept from an
+    // earlier swap when the tile is not a candy).
+    Tile* lastSelectedTile = nullptr;
+    int lastSelectedTileX = 0;
+    int lastSelectedTileY = 0;
+    CandyColor lastSelectedCandyColor = CandyColor::Blue;
+    Tile* lastOtherSelectedTile = nullptr;
+    int lastOtherSelectedTileX = 0;
+    int lastOtherSelectedTileY = 0;
+    CandyColor lastOtherSelectedCandyColor = CandyColor::Blue;
+
+    // A candy that is neither striped nor wrapped.
+    static bool IsNormalCandy(const Tile* tile);
+    // Striped, wrapped, colour bomb, line bomb, dynamite, drone or tap colour bomb.
+    static bool IsSpecialCandy(const Tile* tile);
+    // Striped, wrapped, line bomb, dynamite or drone.
+    static bool IsSpecialExplosion(const Tile* tile);
+    // Striped, wrapped, colour bomb, line bomb, dynamite or tap colour bomb.
+    static bool IsComboAvailable(const Tile* tile);
+
+    // Squares count only in the tap variant and while drones are allowed.
+    bool SquareMatchesAllowed() const { return isTappingBoosters && allowDroneBooster; }
+    // Appends each new match unless one of its tiles already belongs to an accepted match.
+    static void AddMatches(MatchList& matches, const MatchList& newMatches);
+    // Every match on the board, merged in the order T, L, square, horizontal, vertical. The
+    // list is the board's own and is rewritten by the next call.
+    const MatchList& DetectAllMatches();
+    bool HasMatch(int x, int y) const;
+    bool HasHorizontalMatch(int x, int y) const;
+    bool HasVerticalMatch(int x, int y) const;
+
+    // The element layer of cell `idx`, read from its layer object.
+    ElementType GetElementType(int idx) const;
+    // A cell that is not part of the board.
+    bool IsHole(int x, int y) const;
+
+    // One frame of player input: select, swap by tap or drag, refuse a swap that matches
+    // nothing.
+    void HandleInput();
+    // The cell under the pointer, or nothing for holes, empty spots and cells without a
+    // level descriptor.
+    std::optional<TileObjectSet> GetTileUnderneath() const;
+    // The tiles above, right of, below and left of the tile's cell; null where there is none.
+    std::array<Tile*, 4> GetTileNeighbors(const Tile* tileObj) const;
+    bool AreNeighboringTiles(const Tile* objA, const Tile* objB) const;
+    void SetMarkerObjectInPlace(Tile* tileObject);
+    void DisableSelectedObject();
+    void OnTouchUp();
+    // Input stays off until the board is stable again; the hint goes.
+    void LockInput();
+    // Counts a move against the limit.
+    void PerformMove();
+    // Explodes every match on the board, makes the special candies of long and shaped
+    // matches and starts the settle; false when there was no match.
+    bool HandleMatches(bool isPlayerMatch);
+
+    // Explodes the tile with everything its explosion reaches, in a chain; tiles of
+    // `tilesToExplodeNormally` (the rest of its match, when given) are left to explode on
+    // their own turn.
+    void ExplodeTile(Tile* tile, const std::vector<Tile*>* tilesToExplodeNormally);
+    void ExplodeTileRecursive(Tile* tile, std::vector<Tile*>& explodedTiles,
+                              const std::vector<Tile*>* tilesToExplodeNormally);
+    // As ExplodeTile, but nothing counts towards the goals and blockers next to the exploded
+    // tiles are spared.
+    void ExplodeTileViaBooster(Tile* tile);
+    // The tile alone, without its own effect.
+    void ExplodeTileNonRecursive(Tile* tile);
+
+    // Removes one element layer from the cell (after the blocker standing in it, if any).
+    void DestroyElements(int x, int y);
+    void DestroyElements(Tile* tile);
+    // With `didAnySpecialCandyExplode` false the blockers next to the tile go too.
+    void DestroySpecialBlocks(Tile* tile, bool didAnySpecialCandyExplode);
+    void CheckAndDestroySpecialBlock(Tile* tile);
+    void DestroySpecialBlocksInternal(Tile* tile);
+    // One chocolate eats one neighbour, unless a chocolate went during the move.
+    void ExpandChocolate();
+    bool AnyChocolateLeft() const;
+
+    // Settles the board: falls, refill, cascades, then unlocks input and restarts the hint.
+    void ApplyGravity();
+    engine::Routine ApplyGravityAsync(float delay);
+    // One fall-and-refill pass: the grid changes at once, the objects follow by tweens.
+    void ApplyGravityInternal();
+    // Takes the collectables that reached the bottom; true when any was taken.
+    bool CheckCollectables();
+
+    engine::Routine HighlightRandomMatchAsync();
+    void HighlightRandomMatch();
+    // The tile and the candies it would line up with from cell (x, y). The list is the
+    // board's own and is rewritten by the next call.
+    const std::vector<Tile*>& GetTilesToHighlight(Tile* tile, int x, int y);
+    void StartHintRoutine();
+    void StopHintRoutine();
+    // Replaces every plain candy, two seconds after the board found it had no move.
+    engine::Routine RegenerateLevel();
+    // Tap specials glow where a tap would make a tap combo.
+    void UpdateBoosterGlow();
 
 protected:
     void OnDestroy() override;
@@ -139,6 +285,39 @@ private:
     // Puts a freshly made special into its cell and plays the spawn effect.
     Tile* PlaceSpecial(Core::ObjectPool* pool, int x, int y);
     Core::ObjectPool* SpecialCandyPool(SpecialCandyType type) const;
+
+    void SwapTiles(Tile& selected, Tile& hit);
+    void RefuseSwap(Tile& selected, Tile& hit);
+    void OnSwapLanded();
+    void OnComboSwapLanded();
+    void OnRefusedSwapArrived();
+    void OnRefusedSwapBack();
+    // Explodes the collected tiles; `countGoals` and `hitBlocksNearby` tell a match from a
+    // booster.
+    void ExplodeCollected(Tile* first, bool countGoals, bool hitBlocksNearby);
+    void RemoveElementLayer(int idx, std::vector<engine::GameObject*>& layer, ElementType counted);
+    void OnTileFell(Tile* tile);
+    void OnTileDropped(Tile* tile);
+    static void SetTrigger(Tile* tile, const char* trigger);
+    static void SetSortingOrder(Tile* tile, int order);
+
+    // Working lists kept between moves, so a running level allocates nothing per move.
+    MatchList matches_;
+    MatchList detected_;
+    std::vector<Swap> swapsScratch_;
+    std::vector<Tile*> explodedTiles_;
+    std::vector<Tile*> reached_;
+    std::vector<Swap> hintCandidates_;
+    std::vector<Tile*> highlight_;
+    std::vector<Tile*> chocolates_;
+
+    // The two tiles of the swap in flight.
+    Tile* swapSelected_ = nullptr;
+    Tile* swapHit_ = nullptr;
+    engine::Vec3 swapSelectedFrom_;
+    engine::Vec3 swapHitFrom_;
+    // The first landing of a fall pass plays the falling sound.
+    bool fallSoundPending_ = false;
 
     engine::RoutineHandle hintRoutine_;
 };

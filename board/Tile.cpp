@@ -3,6 +3,7 @@
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
 #include "board/data/GameState.h"
+#include "engine/Animator.h"
 
 namespace Gemwick::Game::Common {
 
@@ -52,7 +53,12 @@ void Tile::PlayEffect(Core::ObjectPool* pool) const {
     }
 }
 
-void Candy::Explode(std::vector<Tile*>& reached) { reached.push_back(this); }
+void Candy::Explode(std::vector<Tile*>& reached) {
+    if (auto* animator = gameObject().GetComponent<engine::Animator>(); animator != nullptr && animator->isActiveAndEnabled()) {
+        animator->SetTrigger("Kill");
+    }
+    reached.push_back(this);
+}
 
 void Candy::ShowExplosionFx(FxPool& fxPool) { PlayEffect(fxPool.GetCandyExplosionPool(color)); }
 

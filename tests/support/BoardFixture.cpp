@@ -6,6 +6,7 @@
 
 #include "board/BoardText.h"
 #include "board/PuzzleMatchManager.h"
+#include "core/SoundManager.h"
 #include "engine/World.h"
 
 namespace Gemwick::Testing {
@@ -40,9 +41,25 @@ nlohmann::json Cell(char letter) {
     throw std::invalid_argument(std::string("LevelFromRows: no cell is drawn as '") + letter + "'");
 }
 
+const char* ElementName(char letter) {
+    switch (letter) {
+        case 'h': return "Honey";
+        case 'i': return "Ice";
+        case 's': return "Syrup1";
+        case 'S': return "Syrup2";
+        default: break;
+    }
+    throw std::invalid_argument(std::string("LevelFromRows: no layer is drawn as '") + letter + "'");
+}
+
 }  // namespace
 
 std::string LevelFromRows(const std::vector<std::string>& rows, const std::string& extra) {
+    return LevelFromRows(rows, {}, extra);
+}
+
+std::string LevelFromRows(const std::vector<std::string>& rows, const std::vector<std::string>& layers,
+                          const std::string& extra) {
     nlohmann::json level = {
         {"id", 1},
         {"width", rows.empty() ? 0 : rows[0].size()},
@@ -57,9 +74,14 @@ std::string LevelFromRows(const std::vector<std::string>& rows, const std::strin
         {"availableBoosters", {{"Lollipop", true}, {"Bomb", true}, {"Switch", true}, {"ColorBomb", true}}},
     };
     nlohmann::json tiles = nlohmann::json::array();
-    for (const std::string& row : rows) {
-        for (char letter : row) {
-            tiles.push_back(Cell(letter));
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        for (std::size_t x = 0; x < rows[y].size(); ++x) {
+            nlohmann::json cell = Cell(rows[y][x]);
+            const char layer = y < layers.size() && x < layers[y].size() ? layers[y][x] : '.';
+            if (layer != '.' && cell.is_object()) {
+                cell["elementType"] = ElementName(layer);
+            }
+            tiles.push_back(std::move(cell));
         }
     }
     level["tiles"] = std::move(tiles);
@@ -76,6 +98,13 @@ BoardWorld::BoardWorld(const std::string& levelJson, bool tapBoosters, int level
     auto& app = w.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>();
     app.lastSelectedLevel = levelNumber;
     objects = CreateBoardObjects(w, tapBoosters);
+    // Sounds go through the one sound service; a second board world in a test shares the first.
+    if (Core::SoundManager::instance == nullptr) {
+        w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();
+    }
+    w.audio().onPlay = [this](std::string_view clip) { sounds.emplace_back(clip); };
+    w.CreateObject("BoardInput").AddComponent<BoardInputDriver>().board = objects.board;
+    board().gameScene = &scene;
     board().gameUi = &ui;
     board().player = &player;
     board().InitializeObjectPools();
@@ -83,6 +112,14 @@ BoardWorld::BoardWorld(const std::string& levelJson, bool tapBoosters, int level
 }
 
 BoardWorld::~BoardWorld() = default;
+
+int BoardWorld::SoundCount(std::string_view name) const {
+    int count = 0;
+    for (const std::string& sound : sounds) {
+        count += sound == name ? 1 : 0;
+    }
+    return count;
+}
 
 std::vector<std::string> BoardWorld::Rows() {
     std::vector<std::string> rows;

@@ -59,11 +59,41 @@ public:
     }
 };
 
+// What the board asked of the level scene, in order.
+class RecordingScene : public IGameScene {
+public:
+    int endChecks = 0;
+    int winRoutines = 0;
+    std::vector<Game::UI::ComplimentType> compliments;
+    std::vector<std::string> popups;
+
+    void CheckEndGame() override { ++endChecks; }
+    void ShowComplimentText(Game::UI::ComplimentType type) override { compliments.push_back(type); }
+    void ShowWinRoutine() override { ++winRoutines; }
+    void OpenPopup(std::string_view name) override { popups.emplace_back(name); }
+};
+
+// Feeds the board the player's input every frame, as the level scene does while a level runs.
+class BoardInputDriver : public engine::Component {
+public:
+    GameBoard* board = nullptr;
+
+protected:
+    void Awake() override { WantUpdate(); }
+    void Update() override {
+        if (board != nullptr) board->HandleInput();
+    }
+};
+
 // A level file drawn as rows of letters, one a cell: R G B O P Y a candy of that colour,
 // * a random candy, # a hole, . an empty cell, M C U marshmallow / chocolate / unbreakable,
 // c w cherry / watermelon. `extra` is JSON members added to (or replacing) the defaults,
 // for example R"("limit": 12, "collectableChance": 0)".
 std::string LevelFromRows(const std::vector<std::string>& rows, const std::string& extra = "");
+// The same with an element layer drawn over the cells: h honey, i ice, s syrup, S double
+// syrup, . none.
+std::string LevelFromRows(const std::vector<std::string>& rows, const std::vector<std::string>& layers,
+                          const std::string& extra = "");
 
 // A hand-stepped world with a built board: pools, camera, app root, and fakes for the scene.
 class BoardWorld {
@@ -74,6 +104,9 @@ public:
     engine::testing::TestWorld world;
     FakePlayer player;
     FakeUi ui;
+    RecordingScene scene;
+    // Every sound asked for, in order.
+    std::vector<std::string> sounds;
     BoardObjects objects;
 
     GameBoard& board() { return *objects.board; }
@@ -87,6 +120,7 @@ public:
 
     // The grid as rows of CellText, blanks trimmed: "RG#", "M.w".
     std::vector<std::string> Rows();
+    int SoundCount(std::string_view name) const;
 };
 
 }  // namespace Gemwick::Testing

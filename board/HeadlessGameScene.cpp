@@ -1,0 +1,114 @@
+#include "board/HeadlessGameScene.h"
+
+#include <algorithm>
+
+#include "board/GameBoard.h"
+#include "board/HeadlessGameUi.h"
+
+namespace Gemwick::Game::Common {
+
+void HeadlessGameScene::Attach(GameBoard& board, HeadlessGameUi* ui) {
+    gameBoard = &board;
+    board.gameScene = this;
+    if (ui != nullptr) {
+        board.gameUi = ui;
+        ui->scene = this;
+    }
+}
+
+void HeadlessGameScene::StartGame() {
+    gameStarted = true;
+    gameBoard->StartGame();
+}
+
+void HeadlessGameScene::CheckEndGame() {
+    if (gameFinished || gameBoard == nullptr || !gameBoard->level) {
+        return;
+    }
+    const Level& level = *gameBoard->level;
+    const GameState& state = gameBoard->gameState;
+    const bool goalsComplete = std::all_of(level.goals.begin(), level.goals.end(), [&](const auto& goal) {
+        return goal == nullptr || goal->IsComplete(state);
+    });
+    if (gameBoard->currentLimit == 0) {
+        EndGame();
+    }
+    if (!goalsComplete) {
+        if (gameBoard->gameUi != nullptr) {
+            gameBoard->gameUi->ExtraMovesChanged(gameBoard->currentLimit);
+        }
+        if (gameFinished) {
+            StartRoutine(OpenNoMovesOrTimePopupAsync());
+        }
+        return;
+    }
+    EndGame();
+    if (level.limitType == LimitType::Moves && level.awardSpecialCandies && gameBoard->currentLimit > 0) {
+        gameBoard->AwardSpecialCandies();
+    } else {
+        StartRoutine(OpenWinPopupAsync());
+    }
+    isPlayingEndGameSequence = true;
+}
+
+void HeadlessGameScene::EndGame() {
+    gameFinished = true;
+    gameBoard->EndGame();
+}
+
+void HeadlessGameScene::Continue() {
+    gameFinished = false;
+    result = Result{};
+    gameBoard->Continue();
+}
+
+void HeadlessGameScene::RestartGame() {
+    StopAllRoutines();
+    gameBoard->EndGame();
+    gameStarted = false;
+    gameFinished = false;
+    isPlayingEndGameSequence = false;
+    result = Result{};
+    gameBoard->ResetLevelData();
+    StartGame();
+}
+
+void HeadlessGameScene::ShowWinRoutine() {
+    isPlayingEndGameSequence = false;
+    OpenPopup("Popups/WinPopup");
+    Record(Outcome::Won);
+}
+
+void HeadlessGameScene::ShowComplimentText(UI::ComplimentType type) {
+    if (!gameFinished) {
+        compliments.push_back(type);
+    }
+}
+
+void HeadlessGameScene::OpenPopup(std::string_view name) { popups.emplace_back(name); }
+
+engine::Routine HeadlessGameScene::OpenWinPopupAsync() {
+    co_await engine::WaitSeconds{EndGamePopupDelay};
+    ShowWinRoutine();
+}
+
+engine::Routine HeadlessGameScene::OpenNoMovesOrTimePopupAsync() {
+    co_await engine::WaitSeconds{EndGamePopupDelay};
+    // A continue in the meantime took the level back into play.
+    if (!gameFinished) {
+        co_return;
+    }
+    OpenPopup("Popups/NoMovesOrTimePopup");
+    Record(Outcome::Lost);
+}
+
+void HeadlessGameScene::Record(Outcome outcome) {
+    const GameState& state = gameBoard->gameState;
+    result.outcome = outcome;
+    result.score = state.score;
+    result.stars = state.GetNumberOfStars(*gameBoard->level);
+    result.movesUsed = state.stepsTaken;
+    result.goalsProgress = state.GetAllGoalsStatus();
+}
+
+}  // namespace Gemwick::Game::Common

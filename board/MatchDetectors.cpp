@@ -1,0 +1,199 @@
+#include "board/MatchDetectors.h"
+
+#include <algorithm>
+#include <array>
+
+#include "board/GameBoard.h"
+#include "board/Tile.h"
+
+namespace Gemwick::Game::Common {
+
+bool Match::Contains(const Tile* tile) const { return std::find(tiles.begin(), tiles.end(), tile) != tiles.end(); }
+
+Match& MatchList::Add(MatchType type) {
+    if (count_ == slots_.size()) {
+        slots_.emplace_back();
+    }
+    Match& match = slots_[count_++];
+    match.type = type;
+    match.tiles.clear();
+    return match;
+}
+
+void MatchList::RemoveLast() {
+    if (count_ > 0) {
+        --count_;
+    }
+}
+
+bool MatchList::Contains(const Tile* tile) const {
+    return std::any_of(begin(), end(), [tile](const Match& match) { return match.Contains(tile); });
+}
+
+namespace {
+
+struct Offset {
+    int dx = 0;
+    int dy = 0;
+};
+
+// A run that continues outward from `start` one `step` at a time while the colour holds.
+struct Ray {
+    Offset start;
+    Offset step;
+};
+
+// Five cells of one colour and the rays that extend the shape's free ends.
+struct Pattern {
+    std::array<Offset, 5> cells;
+    std::array<Ray, 3> rays;
+    int rayCount = 0;
+};
+
+constexpr Offset kLeft{-1, 0};
+constexpr Offset kRight{1, 0};
+constexpr Offset kUp{0, -1};
+constexpr Offset kDown{0, 1};
+
+// The bar of three is extended at both ends and the stem at its free end.
+constexpr std::array<Pattern, 4> kTPatterns{{
+    {{{{0, 0}, {1, 0}, {2, 0}, {0, -1}, {0, 1}}}, {{{{3, 0}, kRight}, {{0, -2}, kUp}, {{0, 2}, kDown}}}, 3},
+    {{{{0, 0}, {1, 0}, {2, 0}, {2, -1}, {2, 1}}}, {{{{-1, 0}, kLeft}, {{2, -2}, kUp}, {{2, 2}, kDown}}}, 3},
+    {{{{-1, 0}, {0, 0}, {1, 0}, {0, -1}, {0, -2}}}, {{{{-2, 0}, kLeft}, {{2, 0}, kRight}, {{0, -3}, kUp}}}, 3},
+    {{{{-1, 0}, {0, 0}, {1, 0}, {0, 1}, {0, 2}}}, {{{{-2, 0}, kLeft}, {{2, 0}, kRight}, {{0, 3}, kDown}}}, 3},
+}};
+
+// The corner is the anchor cell; both arms extend at their far ends.
+constexpr std::array<Pattern, 4> kLPatterns{{
+    {{{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {0, 2}}}, {{{{3, 0}, kRight}, {{0, 3}, kDown}}}, 2},
+    {{{{0, 0}, {1, 0}, {2, 0}, {0, -1}, {0, -2}}}, {{{{3, 0}, kRight}, {{0, -3}, kUp}}}, 2},
+    {{{{0, 0}, {-1, 0}, {-2, 0}, {0, 1}, {0, 2}}}, {{{{-3, 0}, kLeft}, {{0, 3}, kDown}}}, 2},
+    {{{{0, 0}, {-1, 0}, {-2, 0}, {0, -1}, {0, -2}}}, {{{{-3, 0}, kLeft}, {{0, -3}, kUp}}}, 2},
+}};
+
+const Candy* CandyAt(const GameBoard& board, int x, int y) { return dynamic_cast<const Candy*>(board.GetTile(x, y)); }
+
+bool IsColor(const GameBoard& board, int x, int y, CandyColor color) {
+    const Candy* candy = CandyAt(board, x, y);
+    return candy != nullptr && candy->color == color;
+}
+
+// Scans every line of the grid; `along` walks the cells of one line. Shared by the row and
+// column detectors, which differ only in direction.
+void DetectRuns(const GameBoard& board, MatchList& matches, MatchType type) {
+    const bool horizontal = type == MatchType::Horizontal;
+    const int lines = horizontal ? board.height() : board.width();
+    const int length = horizontal ? board.width() : board.height();
+    for (int line = 0; line < lines; ++line) {
+        auto cell = [&](int i) { return horizontal ? Offset{i, line} : Offset{line, i}; };
+        int i = 0;
+        while (i < length - 2) {
+            const Offset first = cell(i);
+            const Candy* candy = CandyAt(board, first.dx, first.dy);
+            if (candy != nullptr && IsColor(board, cell(i + 1).dx, cell(i + 1).dy, candy->color) &&
+                IsColor(board, cell(i + 2).dx, cell(i + 2).dy, candy->color)) {
+                Match& match = matches.Add(type);
+                const CandyColor color = candy->color;
+                while (i < length && IsColor(board, cell(i).dx, cell(i).dy, color)) {
+                    match.AddTile(board.GetTile(cell(i).dx, cell(i).dy));
+                    ++i;
+                }
+            } else {
+                ++i;
+            }
+        }
+    }
+}
+
+void DetectPatterns(const GameBoard& board, MatchList& matches, MatchType type, const std::array<Pattern, 4>& patterns) {
+    for (int y = 0; y < board.height(); ++y) {
+        for (int x = 0; x < board.width(); ++x) {
+            const Candy* anchor = CandyAt(board, x, y);
+            if (anchor == nullptr) {
+                continue;
+            }
+            const CandyColor color = anchor->color;
+            for (const Pattern& pattern : patterns) {
+                const bool hit = std::all_of(pattern.cells.begin(), pattern.cells.end(), [&](Offset o) {
+                    return IsColor(board, x + o.dx, y + o.dy, color);
+                });
+                if (!hit) {
+                    continue;
+                }
+                Match& match = matches.Add(type);
+                for (Offset o : pattern.cells) {
+                    match.AddTile(board.GetTile(x + o.dx, y + o.dy));
+                }
+                for (int r = 0; r < pattern.rayCount; ++r) {
+                    const Ray& ray = pattern.rays[static_cast<std::size_t>(r)];
+                    for (int cx = x + ray.start.dx, cy = y + ray.start.dy; IsColor(board, cx, cy, color);
+                         cx += ray.step.dx, cy += ray.step.dy) {
+                        match.AddTile(board.GetTile(cx, cy));
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool MatchDetector::GetTileMatch(const GameBoard&, int, int, bool, Match*) const { return false; }
+
+void HorizontalMatchDetector::DetectMatches(const GameBoard& board, MatchList& matches) const {
+    DetectRuns(board, matches, MatchType::Horizontal);
+}
+
+void VerticalMatchDetector::DetectMatches(const GameBoard& board, MatchList& matches) const {
+    DetectRuns(board, matches, MatchType::Vertical);
+}
+
+void TshapedMatchDetector::DetectMatches(const GameBoard& board, MatchList& matches) const {
+    DetectPatterns(board, matches, MatchType::TShaped, kTPatterns);
+}
+
+void LshapedMatchDetector::DetectMatches(const GameBoard& board, MatchList& matches) const {
+    DetectPatterns(board, matches, MatchType::LShaped, kLPatterns);
+}
+
+void SquareMatchDetector::DetectMatches(const GameBoard& board, MatchList& matches) const {
+    if (!board.SquareMatchesAllowed()) {
+        return;
+    }
+    for (int x = 0; x < board.width(); ++x) {
+        for (int y = 0; y < board.height(); ++y) {
+            Match& match = matches.Add(MatchType::Square);
+            if (!GetTileMatch(board, x, y, false, &match)) {
+                matches.RemoveLast();
+            }
+        }
+    }
+}
+
+bool SquareMatchDetector::GetTileMatch(const GameBoard& board, int i, int j, bool searchAllDirections,
+                                       Match* match) const {
+    if (!board.SquareMatchesAllowed()) {
+        return false;
+    }
+    if (const Candy* anchor = CandyAt(board, i, j)) {
+        const CandyColor color = anchor->color;
+        if (IsColor(board, i + 1, j, color) && IsColor(board, i, j + 1, color) && IsColor(board, i + 1, j + 1, color)) {
+            if (match != nullptr) {
+                match->type = MatchType::Square;
+                match->tiles.clear();
+                match->AddTile(board.GetTile(i, j));
+                match->AddTile(board.GetTile(i + 1, j));
+                match->AddTile(board.GetTile(i, j + 1));
+                match->AddTile(board.GetTile(i + 1, j + 1));
+            }
+            return true;
+        }
+    }
+    if (!searchAllDirections) {
+        return false;
+    }
+    return GetTileMatch(board, i - 1, j - 1, false, match) || GetTileMatch(board, i - 1, j, false, match) ||
+           GetTileMatch(board, i, j - 1, false, match);
+}
+
+}  // namespace Gemwick::Game::Common
