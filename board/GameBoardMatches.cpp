@@ -248,6 +248,7 @@ void GameBoard::ExplodeCollected(Tile* first, bool countGoals, bool hitBlocksNea
     const bool startSpares = isTappingBoosters && IsSpecialExplosion(first);
     int score = 0;
     for (Tile* tile : explodedTiles_) {
+        Core::SoundManager::Play("CandyMatch");
         const int idx = GetTileIdx(tile);
         if (idx < 0) {
             continue;
@@ -265,7 +266,6 @@ void GameBoard::ExplodeCollected(Tile* first, bool countGoals, bool hitBlocksNea
         if (tiles[static_cast<std::size_t>(idx)] == tile) {
             tiles[static_cast<std::size_t>(idx)] = nullptr;
         }
-        Core::SoundManager::Play("CandyMatch");
     }
     UpdateScore(score);
     if (gameUi != nullptr) {

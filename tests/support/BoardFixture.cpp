@@ -55,11 +55,11 @@ const char* ElementName(char letter) {
 }  // namespace
 
 std::string LevelFromRows(const std::vector<std::string>& rows, const std::string& extra) {
-    return LevelFromRows(rows, {}, extra);
+    return LevelWithLayers(rows, {}, extra);
 }
 
-std::string LevelFromRows(const std::vector<std::string>& rows, const std::vector<std::string>& layers,
-                          const std::string& extra) {
+std::string LevelWithLayers(const std::vector<std::string>& rows, const std::vector<std::string>& layers,
+                            const std::string& extra) {
     nlohmann::json level = {
         {"id", 1},
         {"width", rows.empty() ? 0 : rows[0].size()},

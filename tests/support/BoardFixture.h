@@ -92,8 +92,8 @@ protected:
 std::string LevelFromRows(const std::vector<std::string>& rows, const std::string& extra = "");
 // The same with an element layer drawn over the cells: h honey, i ice, s syrup, S double
 // syrup, . none.
-std::string LevelFromRows(const std::vector<std::string>& rows, const std::vector<std::string>& layers,
-                          const std::string& extra = "");
+std::string LevelWithLayers(const std::vector<std::string>& rows, const std::vector<std::string>& layers,
+                            const std::string& extra = "");
 
 // A hand-stepped world with a built board: pools, camera, app root, and fakes for the scene.
 class BoardWorld {

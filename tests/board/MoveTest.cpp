@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/BoardText.h"
+#include "board/GameBoard.h"
+#include "board/Tile.h"
+#include "engine/Animator.h"
+#include "services/GameEvents.h"
+#include "tests/support/BoardFixture.h"
+
+namespace {
+
+using namespace Gemwick::Testing;
+
+// Everything a player could see of the board: the grid and where each tile stands.
+struct Snapshot {
+    std::vector<std::string> rows;
+    std::vector<engine::Vec3> positions;
+};
+
+Snapshot Take(BoardWorld& w) {
+    Snapshot shot{w.Rows(), {}};
+    for (Tile* tile : w.board().tiles) {
+        shot.positions.push_back(tile != nullptr ? tile->transform().position() : engine::Vec3{});
+    }
+    return shot;
+}
+
+void ExpectUnchanged(BoardWorld& w, const Snapshot& before, const std::string& what) {
+    const Snapshot after = Take(w);
+    EXPECT_EQ(after.rows, before.rows) << what;
+    for (std::size_t i = 0; i < before.positions.size(); ++i) {
+        EXPECT_EQ(after.positions[i], before.positions[i]) << what << ", cell " << i;
+    }
+}
+
+// One move, 4 x 2, with the swap of (2, 1) and (2, 0) lining up four reds.
+const std::vector<std::string> kFourInARow = {"RRGR", "BGRB"};
+
+TEST(Moves, DiagonalAndTwoCellDragsDoNothing) {
+    BoardWorld w(LevelFromRows({"RGBY", "BYRG", "RGBY"}));
+    const Snapshot before = Take(w);
+    w.PressCell(1, 1);
+    ASSERT_EQ(w.board().selectedTile, w.board().GetTile(1, 1));
+    for (auto [x, y] : {std::pair{2, 2}, {0, 0}, {3, 1}, {0, 2}}) {
+        w.DragToCell(x, y);
+        EXPECT_FALSE(w.board().currentlySwapping) << x << "," << y;
+    }
+    w.ReleaseCell(3, 1);
+    w.world.Step(1);
+    ExpectUnchanged(w, before, "after the drags");
+    EXPECT_EQ(w.SoundCount("Error"), 0);
+    EXPECT_EQ(w.board().gameState.stepsTaken, 0);
+}
+
+TEST(Moves, AnIcedTileCanBeNeitherSelectedNorSwappedWith) {
+    // Swapping the iced green with the red at its left would line up three reds.
+    BoardWorld w(LevelWithLayers({"RGRR", "BYBY"}, {".i..", "...."}));
+    GameBoard& b = w.board();
+    ASSERT_EQ(b.possibleSwaps.size(), 1u);
+    const Snapshot before = Take(w);
+
+    w.PressCell(1, 0);
+    EXPECT_EQ(b.selectedTile, nullptr);
+    w.DragToCell(0, 0);
+    w.ReleaseCell(0, 0);
+
+    w.PressCell(0, 0);
+    EXPECT_EQ(b.selectedTile, b.GetTile(0, 0));
+    w.DragToCell(1, 0);
+    EXPECT_FALSE(b.currentlySwapping);
+    w.ReleaseCell(1, 0);
+    w.world.Step(1);
+    ExpectUnchanged(w, before, "after trying the iced tile");
+    EXPECT_EQ(b.gameState.stepsTaken, 0);
+}
+
+TEST(Moves, ASwapThatMatchesNothingGoesBackWithTheErrorSound) {
+    BoardWorld w(LevelFromRows({"RGBY", "BYRG", "RGBY"}));
+    GameBoard& b = w.board();
+    const Snapshot before = Take(w);
+    Tile* selected = b.GetTile(0, 0);
+    Tile* other = b.GetTile(1, 0);
+
+    w.PressCell(0, 0);
+    w.DragToCell(1, 0);
+    EXPECT_TRUE(b.currentlySwapping);
+    EXPECT_EQ(w.SoundCount("Error"), 1);
+    EXPECT_EQ(b.selectedTile, nullptr);
+    // Halfway the two stand in each other's cells; the grid never changed.
+    w.world.Step(0.2f);
+    EXPECT_EQ(selected->transform().position(), b.tilePositions[1]);
+    EXPECT_EQ(other->transform().position(), b.tilePositions[0]);
+    EXPECT_EQ(w.Rows(), before.rows);
+    w.world.Step(0.2f);
+    EXPECT_FALSE(b.currentlySwapping);
+    w.ReleaseCell(1, 0);
+    w.world.Step(1);
+    ExpectUnchanged(w, before, "after the refused swap");
+    EXPECT_EQ(b.currentLimit, 20);
+    EXPECT_EQ(b.gameState.stepsTaken, 0);
+}
+
+TEST(Moves, ATapAndThenATapOnANeighbourSwaps) {
+    BoardWorld w(LevelFromRows(kFourInARow));
+    GameBoard& b = w.board();
+    Tile* red = b.GetTile(2, 1);
+    Tile* green = b.GetTile(2, 0);
+    w.PressCell(2, 1);
+    w.ReleaseCell(2, 1);
+    EXPECT_EQ(b.selectedTile, red);
+    w.PressCell(2, 0);
+    EXPECT_TRUE(b.currentlySwapping);
+    EXPECT_EQ(b.GetTile(2, 0), red);
+    EXPECT_EQ(b.GetTile(2, 1), green);
+    EXPECT_EQ(b.swapDirection, GameBoard::SwapDirection::Vertical);
+    EXPECT_EQ(b.gameState.stepsTaken, 1);
+    w.ReleaseCell(2, 0);
+    w.world.Step(0.2f);
+    EXPECT_FALSE(b.currentlySwapping);
+    EXPECT_TRUE(b.inputLocked);  // the match is being resolved
+}
+
+TEST(Moves, ATapOnTheSelectedTileDeselectsIt) {
+    BoardWorld w(LevelFromRows(kFourInARow));
+    w.PressCell(0, 0);
+    w.ReleaseCell(0, 0);
+    ASSERT_NE(w.board().selectedTile, nullptr);
+    w.PressCell(0, 0);
+    EXPECT_EQ(w.board().selectedTile, nullptr);
+}
+
+struct Made {
+    const char* name;
+    std::vector<std::string> rows;
+    std::pair<int, int> dragFrom;
+    std::pair<int, int> dragTo;
+    bool tapBoosters;
+    const char* cell;  // CellText of the dragged candy's new cell right after the swap lands
+};
+
+TEST(Moves, SpecialCandiesAreMadeWhereTheDraggedCandyLands) {
+    const Made cases[] = {
+        // Four in a row by a vertical swap: the stripe follows the swap, not the row.
+        {"vertical swap", kFourInARow, {2, 1}, {2, 0}, false, "R|"},
+        // Four in a column by a horizontal swap, at the bottom so that nothing falls on it.
+        {"horizontal swap", {"RB", "RG", "RB", "GR"}, {1, 3}, {0, 3}, false, "R-"},
+        {"five in a row", {"RRGRR", "BGRBG"}, {2, 1}, {2, 0}, false, "**"},
+        {"five in a row, tap variant", {"RRGRR", "BGRBG"}, {2, 1}, {2, 0}, true, "*R"},
+        {"L of five", {"GBRY", "BYRG", "RRGR"}, {3, 2}, {2, 2}, false, "R@"},
+    };
+    for (const Made& c : cases) {
+        BoardWorld w(LevelFromRows(c.rows), c.tapBoosters);
+        w.PressCell(c.dragFrom.first, c.dragFrom.second);
+        w.DragToCell(c.dragTo.first, c.dragTo.second);
+        w.ReleaseCell(c.dragTo.first, c.dragTo.second);
+        w.world.Step(0.25f);
+        EXPECT_EQ(CellText(w.board(), c.dragTo.first, c.dragTo.second), c.cell) << c.name;
+        EXPECT_EQ(w.board().gameState.stepsTaken, 1) << c.name;
+        EXPECT_GT(w.board().gameState.score, 0) << c.name;
+    }
+}
+
+TEST(Moves, TheLastMoveTakesTheLimitToZeroAndItStaysThere) {
+    std::vector<float> progress;
+    auto token = Tandry::GameEvents::cb_LevelProgress.Subscribe([&](float p) { progress.push_back(p); });
+    BoardWorld w(LevelFromRows(kFourInARow, R"("limit": 1)"));
+    progress.clear();
+    w.PressCell(2, 1);
+    w.DragToCell(2, 0);
+    EXPECT_EQ(w.board().currentLimit, 0);
+    EXPECT_EQ(w.ui.limit, "0");
+    w.board().PerformMove();
+    EXPECT_EQ(w.board().currentLimit, 0);
+    EXPECT_EQ(w.ui.limit, "0");
+    EXPECT_EQ(w.board().gameState.stepsTaken, 2);
+    EXPECT_EQ(progress.size(), 2u);
+}
+
+TEST(Explosions, AMatchDestroysTheBlockersBesideItButASweptLineOnlyThoseInIt) {
+    // The striped candy in the row of reds fires its column through the middle marshmallow;
+    // the marshmallows beside the swept green at the top are spared.
+    BoardWorld w(LevelFromRows({"MGM", "MMY", "RRR", "GBG"}));
+    GameBoard& b = w.board();
+    b.CreateVerticalStripedTile(1, 2, CandyColor::Red);
+    ASSERT_TRUE(b.HandleMatches(false));
+    EXPECT_EQ(w.Rows(), (std::vector<std::string>{"M.M", "..Y", "...", "G.G"}));
+    EXPECT_EQ(b.gameState.collectedSpecialBlocks[SpecialBlockType::Marshmallow], 2);
+    EXPECT_EQ(w.SoundCount("Marshmallow"), 2);
+    EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Red], 3);
+    // One for every tile the explosions took: three reds, the swept green, marshmallow and blue.
+    EXPECT_EQ(w.SoundCount("CandyMatch"), 6);
+}
+
+TEST(Explosions, MatchedCandiesTakeOneLayerEachAndScoreIt) {
+    BoardWorld w(LevelWithLayers({"RRR", "GBG"}, {"hiS", "..."}));
+    GameBoard& b = w.board();
+    ASSERT_TRUE(b.HandleMatches(false));
+    EXPECT_EQ(b.honeys[0], nullptr);
+    EXPECT_EQ(b.ices[1], nullptr);
+    EXPECT_EQ(b.syrups2[2], nullptr);
+    ASSERT_NE(b.syrups1[2], nullptr);  // a double syrup takes two hits
+    EXPECT_EQ(b.GetElementType(2), ElementType::Syrup1);
+    EXPECT_EQ(b.gameState.collectedElements[ElementType::Honey], 1);
+    EXPECT_EQ(b.gameState.collectedElements[ElementType::Ice], 1);
+    EXPECT_EQ(b.gameState.collectedElements[ElementType::Syrup2], 1);
+    const GameConfiguration& config = b.gameConfig;
+    EXPECT_EQ(b.gameState.score, 3 * config.GetTileScore(TileScoreType::NormalCandy) +
+                                     config.GetElementScore(ElementType::Honey) +
+                                     config.GetElementScore(ElementType::Ice) +
+                                     config.GetElementScore(ElementType::Syrup2));
+    for (const char* sound : {"Honey", "Ice", "Syrup"}) {
+        EXPECT_EQ(w.SoundCount(sound), 1) << sound;
+    }
+
+    // The second hit takes the single syrup.
+    b.ExplodeTileNonRecursive(b.CreateWrappedTile(2, 0, CandyColor::Red));
+    EXPECT_EQ(b.syrups1[2], nullptr);
+    EXPECT_EQ(b.gameState.collectedElements[ElementType::Syrup1], 1);
+}
+
+}  // namespace
