@@ -1,0 +1,274 @@
+// The playtest simulator: plays levels by itself with the real board, headless and as fast as
+// the clock can jump, and reports how hard each level is.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+
+#include "apps/gemwick-sim/playtest/LevelRunner.h"
+#include "apps/gemwick-sim/playtest/Strategy.h"
+
+namespace {
+
+using namespace Gemwick::Playtest;
+
+struct Options {
+    std::vector<int> levels;
+    bool allLevels = false;
+    int attempts = 100;
+    std::string strategy = "greedy";
+    std::uint64_t seed = 1;
+    bool tapBoosters = false;
+    bool check = false;
+    std::string jsonPath;
+};
+
+void PrintUsage(std::FILE* out) {
+    std::fputs(
+        "usage: gemwick-sim [--level N|all] [--attempts N] [--strategy random|greedy|goal] [--seed N]\n"
+        "                   [--tap-boosters on|off] [--check] [--json FILE]\n"
+        "  Plays each level N times with the real board, headless, and prints per level the pass\n"
+        "  rate, the mean moves used, the mean score, the stars and the moves resolved per second.\n"
+        "  --level all     every level under resources/Levels (default: level 1)\n"
+        "  --attempts N    attempts per level (default 100)\n"
+        "  --strategy S    random: any possible swap; greedy: the swap that clears most tiles;\n"
+        "                  goal: the swap that does most for the unfinished goals (default greedy)\n"
+        "  --seed N        attempt k plays with seed N + k; the same seed gives the same results\n"
+        "  --tap-boosters  the A/B flag that switches the tap specials and square matching on\n"
+        "  --check         after every settle, check the board's invariants; stop at the first fault\n"
+        "  --json FILE     also write the results as JSON\n",
+        out);
+}
+
+bool ParseNumber(std::string_view text, long long& value) {
+    const std::string copy(text);
+    char* end = nullptr;
+    value = std::strtoll(copy.c_str(), &end, 10);
+    return !copy.empty() && end != nullptr && *end == '\0';
+}
+
+// Reads the command line; on a mistake says what is wrong and returns false.
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        long long number = 0;
+        auto fail = [&](const char* what) {
+            std::fprintf(stderr, "gemwick-sim: %s %s\n", std::string(arg).c_str(), what);
+            return false;
+        };
+        if (arg == "--help" || arg == "-h") {
+            PrintUsage(stdout);
+            std::exit(0);
+        } else if (arg == "--check") {
+            options.check = true;
+            continue;
+        } else if (arg != "--level" && arg != "--attempts" && arg != "--strategy" && arg != "--seed" &&
+                   arg != "--tap-boosters" && arg != "--json") {
+            std::fprintf(stderr, "gemwick-sim: unknown option \"%s\" (see --help)\n", argv[i]);
+            return false;
+        } else if (value == nullptr) {
+            return fail("needs a value");
+        }
+        ++i;
+        const std::string_view text = value;
+        if (arg == "--level") {
+            if (text == "all") {
+                options.allLevels = true;
+            } else if (ParseNumber(text, number) && number > 0 && number < 100000) {
+                options.levels.push_back(static_cast<int>(number));
+            } else {
+                return fail("wants a level number or \"all\"");
+            }
+        } else if (arg == "--attempts") {
+            if (!ParseNumber(text, number) || number < 1 || number > 100'000'000) return fail("wants a count of 1 or more");
+            options.attempts = static_cast<int>(number);
+        } else if (arg == "--strategy") {
+            if (!MakeStrategy(text)) return fail("wants random, greedy or goal");
+            options.strategy = text;
+        } else if (arg == "--seed") {
+            if (!ParseNumber(text, number) || number < 0) return fail("wants a number of 0 or more");
+            options.seed = static_cast<std::uint64_t>(number);
+        } else if (arg == "--tap-boosters") {
+            if (text != "on" && text != "off") return fail("wants on or off");
+            options.tapBoosters = text == "on";
+        } else {
+            options.jsonPath = text;
+        }
+    }
+    if (options.levels.empty() && !options.allLevels) options.levels.push_back(1);
+    return true;
+}
+
+// The numbers of the level files under the resource folder, in order.
+std::vector<int> ShippedLevels(const engine::Resources& resources) {
+    std::vector<int> levels;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(resources.root() / "Levels", error)) {
+        long long number = 0;
+        if (entry.path().extension() == ".json" && ParseNumber(entry.path().stem().string(), number) && number > 0) {
+            levels.push_back(static_cast<int>(number));
+        }
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+struct LevelStats {
+    int level = 0;
+    int attempts = 0;
+    int wins = 0;
+    long long moves = 0;
+    long long score = 0;
+    std::array<int, 4> stars{};
+    double playSeconds = 0;
+
+    void Add(const AttemptResult& result) {
+        ++attempts;
+        wins += result.won ? 1 : 0;
+        moves += result.movesUsed;
+        score += result.score;
+        ++stars[static_cast<std::size_t>(std::clamp(result.stars, 0, 3))];
+        playSeconds += result.playSeconds;
+    }
+    double passRate() const { return attempts ? 100.0 * wins / attempts : 0; }
+    double meanMoves() const { return attempts ? static_cast<double>(moves) / attempts : 0; }
+    double meanScore() const { return attempts ? static_cast<double>(score) / attempts : 0; }
+    double movesPerSecond() const { return playSeconds > 0 ? static_cast<double>(moves) / playSeconds : 0; }
+};
+
+// A bar on standard error, for runs long enough to wait for, and only on a terminal.
+class Progress {
+public:
+    explicit Progress(long long total) : total_(total), enabled_(isatty(STDERR_FILENO) != 0) {}
+    ~Progress() { Finish(); }
+
+    void Advance(int level) {
+        ++done_;
+        if (!enabled_) return;
+        const auto now = Clock::now();
+        if (now - started_ < std::chrono::seconds(1) || now - drawn_ < std::chrono::milliseconds(100)) return;
+        drawn_ = now;
+        shown_ = true;
+        constexpr int kWidth = 30;
+        const int filled = static_cast<int>(kWidth * done_ / total_);
+        std::fprintf(stderr, "\r[%s%s] %3lld%%  level %d  %lld/%lld", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                     std::string(static_cast<std::size_t>(kWidth - filled), ' ').c_str(), 100 * done_ / total_, level,
+                     done_, total_);
+        std::fflush(stderr);
+    }
+    void Finish() {
+        if (shown_) std::fputs("\r\033[K", stderr);
+        shown_ = false;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    long long total_;
+    long long done_ = 0;
+    bool enabled_;
+    bool shown_ = false;
+    Clock::time_point started_ = Clock::now();
+    Clock::time_point drawn_;
+};
+
+void PrintTable(const Options& options, const std::vector<LevelStats>& levels) {
+    fmt::print("strategy {}, seed {}, tap boosters {}\n\n", options.strategy, options.seed,
+               options.tapBoosters ? "on" : "off");
+    fmt::print("{:>5}  {:>8}  {:>9}  {:>10}  {:>10}  {:>17}  {:>10}\n", "level", "attempts", "pass rate", "mean moves",
+               "mean score", "stars 0/1/2/3", "moves/s");
+    for (const LevelStats& s : levels) {
+        fmt::print("{:>5}  {:>8}  {:>8.1f}%  {:>10.2f}  {:>10.1f}  {:>17}  {:>10.0f}\n", s.level, s.attempts, s.passRate(),
+                   s.meanMoves(), s.meanScore(),
+                   fmt::format("{}/{}/{}/{}", s.stars[0], s.stars[1], s.stars[2], s.stars[3]), s.movesPerSecond());
+    }
+}
+
+bool WriteJson(const Options& options, const std::vector<LevelStats>& levels) {
+    nlohmann::ordered_json out = {{"strategy", options.strategy},
+                                  {"seed", options.seed},
+                                  {"tapBoosters", options.tapBoosters},
+                                  {"levels", nlohmann::ordered_json::array()}};
+    for (const LevelStats& s : levels) {
+        out["levels"].push_back({{"level", s.level},
+                                 {"attempts", s.attempts},
+                                 {"wins", s.wins},
+                                 {"passRate", s.passRate()},
+                                 {"meanMoves", s.meanMoves()},
+                                 {"meanScore", s.meanScore()},
+                                 {"stars", s.stars},
+                                 // Timing is the machine's, not the game's: it alone differs between runs.
+                                 {"timing", {{"movesPerSecond", s.movesPerSecond()}}}});
+    }
+    std::ofstream file(options.jsonPath);
+    file << out.dump(2) << '\n';
+    if (!file) {
+        std::fprintf(stderr, "gemwick-sim: cannot write \"%s\"\n", options.jsonPath.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) return 2;
+    try {
+        const engine::Resources resources;
+        if (options.allLevels) {
+            options.levels = ShippedLevels(resources);
+            if (options.levels.empty()) {
+                std::fprintf(stderr, "gemwick-sim: no level files under %s\n", (resources.root() / "Levels").c_str());
+                return 1;
+            }
+        }
+        std::unique_ptr<Strategy> strategy = MakeStrategy(options.strategy);
+        const RunnerOptions runnerOptions{.tapBoosters = options.tapBoosters, .check = options.check};
+
+        std::vector<LevelStats> results;
+        Progress progress(static_cast<long long>(options.levels.size()) * options.attempts);
+        for (const int level : options.levels) {
+            const LevelRunner runner(resources, level, runnerOptions);
+            LevelStats& stats = results.emplace_back();
+            stats.level = level;
+            for (int attempt = 0; attempt < options.attempts; ++attempt) {
+                const std::uint64_t seed = options.seed + static_cast<std::uint64_t>(attempt);
+                const AttemptResult result = runner.Play(seed, *strategy);
+                if (!result.violation.empty()) {
+                    progress.Finish();
+                    std::fprintf(stderr,
+                                 "gemwick-sim: level %d, seed %llu, after move %d: %s\n"
+                                 "  replay: gemwick-sim --level %d --seed %llu --attempts 1 --strategy %s%s --check\n",
+                                 level, static_cast<unsigned long long>(seed), result.violationMove,
+                                 result.violation.c_str(), level, static_cast<unsigned long long>(seed),
+                                 options.strategy.c_str(), options.tapBoosters ? " --tap-boosters on" : "");
+                    return 1;
+                }
+                stats.Add(result);
+                progress.Advance(level);
+            }
+        }
+        progress.Finish();
+        PrintTable(options, results);
+        if (!options.jsonPath.empty() && !WriteJson(options, results)) return 1;
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "gemwick-sim: %s\n", error.what());
+        return 1;
+    }
+}

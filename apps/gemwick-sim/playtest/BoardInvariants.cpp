@@ -1,0 +1,106 @@
+#include "apps/gemwick-sim/playtest/BoardInvariants.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "apps/gemwick-sim/playtest/Strategy.h"
+#include "board/FxPool.h"
+#include "board/Tile.h"
+#include "board/TilePool.h"
+#include "board/data/LevelTiles.h"
+#include "core/AutoKillPooled.h"
+#include "core/ObjectPool.h"
+
+namespace Gemwick::Playtest {
+
+namespace {
+
+using namespace Game::Common;
+
+std::string CheckCells(const GameBoard& board) {
+    std::vector<TileDef> matched;
+    for (int x = 0; x < board.width(); ++x) {
+        bool underBlocker = false;
+        for (int y = 0; y < board.height(); ++y) {
+            const auto idx = static_cast<std::size_t>(board.GetTileIdx(x, y));
+            const Tile* tile = board.tiles[idx];
+            if (dynamic_cast<const HoleTile*>(board.level->tiles[idx].get()) != nullptr) {
+                if (tile != nullptr) return fmt::format("the hole at ({}, {}) holds a tile", x, y);
+                continue;
+            }
+            if (tile == nullptr) {
+                if (!underBlocker) return fmt::format("cell ({}, {}) is empty", x, y);
+                continue;
+            }
+            if (dynamic_cast<const SpecialBlock*>(tile) != nullptr) underBlocker = true;
+            if (tile->x != x || tile->y != y) {
+                return fmt::format("the tile in cell ({}, {}) thinks it is at ({}, {})", x, y, tile->x, tile->y);
+            }
+            if (!tile->gameObject().activeSelf()) return fmt::format("the tile in cell ({}, {}) is inactive", x, y);
+            matched.clear();
+            MatchedCellsAround(board, TileDef{x, y}, matched);
+            if (!matched.empty()) return fmt::format("a match is left at ({}, {})", x, y);
+        }
+    }
+    return {};
+}
+
+std::string CheckPools(const GameBoard& board) {
+    std::vector<const engine::GameObject*> onBoard;
+    for (const Tile* tile : board.tiles) {
+        if (tile != nullptr) onBoard.push_back(&tile->gameObject());
+    }
+    for (const auto* layer : {&board.honeys, &board.ices, &board.syrups1, &board.syrups2}) {
+        for (const engine::GameObject* element : *layer) {
+            if (element != nullptr) onBoard.push_back(element);
+        }
+    }
+    std::sort(onBoard.begin(), onBoard.end());
+    if (std::adjacent_find(onBoard.begin(), onBoard.end()) != onBoard.end()) {
+        return "one object sits in two cells";
+    }
+
+    std::size_t activeOnBoard = 0;
+    std::size_t backgrounds = 0;
+    const TilePool& pools = *board.tilePool;
+    for (Core::ObjectPool* pool : pools.Pools()) {
+        const bool background = pool == pools.lightBgTilePool || pool == pools.darkBgTilePool;
+        for (const engine::GameObject* object : pool->ActiveObjects()) {
+            if (background) {
+                ++backgrounds;
+            } else if (std::binary_search(onBoard.begin(), onBoard.end(), object)) {
+                ++activeOnBoard;
+            } else {
+                return fmt::format("the active object \"{}\" is on no cell", object->name());
+            }
+        }
+    }
+    if (activeOnBoard != onBoard.size()) return "an object on the board is not an active pooled object";
+    std::size_t cells = 0;
+    for (const auto& cell : board.level->tiles) {
+        if (dynamic_cast<const HoleTile*>(cell.get()) == nullptr) ++cells;
+    }
+    if (backgrounds != cells) return fmt::format("{} backgrounds for {} cells", backgrounds, cells);
+
+    for (Core::ObjectPool* pool : board.fxPool->Pools()) {
+        for (const engine::GameObject* effect : pool->ActiveObjects()) {
+            const auto* life = effect->GetComponent<Core::AutoKillPooled>();
+            if (life == nullptr || life->accTime >= life->time) {
+                return fmt::format("the effect \"{}\" is still out after it ended", effect->name());
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string CheckBoardInvariants(const GameBoard& board) {
+    if (!board.level) return "no level is loaded";
+    std::string fault = CheckCells(board);
+    return fault.empty() ? CheckPools(board) : fault;
+}
+
+}  // namespace Gemwick::Playtest

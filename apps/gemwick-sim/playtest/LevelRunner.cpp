@@ -1,0 +1,113 @@
+#include "apps/gemwick-sim/playtest/LevelRunner.h"
+
+#include <chrono>
+
+#include "apps/gemwick-sim/playtest/BoardInvariants.h"
+#include "apps/gemwick-sim/playtest/Strategy.h"
+#include "board/GameBoard.h"
+#include "board/HeadlessGameScene.h"
+#include "board/PuzzleMatchManager.h"
+
+namespace Gemwick::Playtest {
+
+namespace {
+
+using namespace Game::Common;
+
+// SplitMix64's finaliser: nearby inputs give unrelated outputs.
+std::uint64_t Mix(std::uint64_t value) {
+    value += 0x9E3779B97F4A7C15ull;
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+    return value ^ (value >> 31);
+}
+
+}  // namespace
+
+PlaySession::PlaySession(const engine::Resources& resources, int level, bool tapBoosters, std::uint64_t seed)
+    : world_(resources) {
+    engine::World& w = world_.world();
+    w.random().Seed(seed);
+    w.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>().lastSelectedLevel = level;
+    objects_ = CreateBoardObjects(w, tapBoosters);
+    scene_ = &w.CreateObject("GameScene").AddComponent<HeadlessGameScene>(*objects_.board);
+    board().InitializeObjectPools();
+    board().LoadLevel();
+    scene_->StartLevel();
+}
+
+bool PlaySession::Playing() const { return scene_->outcome() == HeadlessGameScene::Outcome::Playing; }
+
+bool PlaySession::Ready() const {
+    const GameBoard& b = *objects_.board;
+    return !b.inputLocked && !b.currentlySwapping && !b.currentlyAwarding;
+}
+
+bool PlaySession::WaitForTurn(engine::Micros limit) {
+    while (Playing() && !Ready()) {
+        if (world_.world().time().unscaledNow() >= limit || !world_.world().FastForwardStep(limit)) return false;
+    }
+    return true;
+}
+
+bool PlaySession::Wait(engine::Micros limit) {
+    return world_.world().time().unscaledNow() < limit && world_.world().FastForwardStep(limit);
+}
+
+void PlaySession::MakeMove(const Move& move) {
+    world_.Press(Position(move.from));
+    world_.DragTo(Position(move.to));
+    world_.Release(Position(move.to));
+}
+
+engine::Vec3 PlaySession::Position(TileDef cell) {
+    return board().tilePositions[static_cast<std::size_t>(board().GetTileIdx(cell.x, cell.y))];
+}
+
+std::uint64_t WorldSeed(std::uint64_t attemptSeed, int level) {
+    return Mix(attemptSeed ^ Mix(static_cast<std::uint64_t>(level)));
+}
+
+LevelRunner::LevelRunner(engine::Resources resources, int level, RunnerOptions options)
+    : resources_(std::move(resources)), level_(level), options_(options) {}
+
+AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
+    PlaySession session(resources_, level_, options_.tapBoosters, WorldSeed(seed, level_));
+    engine::Random playerRandom(Mix(seed) ^ 0x5bd1e995u);
+    AttemptResult result;
+    const engine::Micros limit = session.world().time().unscaledNow() + engine::ToMicros(options_.maxSeconds);
+
+    const auto started = std::chrono::steady_clock::now();
+    auto check = [&] {
+        if (!options_.check) return true;
+        result.violation = CheckBoardInvariants(session.board());
+        result.violationMove = result.movesUsed;
+        return result.violation.empty();
+    };
+    if (check()) {
+        while (session.WaitForTurn(limit) && session.Playing()) {
+            if (result.movesUsed > 0 && !check()) break;
+            const std::optional<Move> move = strategy.Choose(session.board(), playerRandom);
+            if (!move) {
+                // No move: the board regenerates itself after its idle hint time.
+                if (!session.Wait(limit)) break;
+                continue;
+            }
+            session.MakeMove(*move);
+            ++result.movesUsed;
+        }
+    }
+    result.playSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    if (result.violation.empty() && session.Playing()) {
+        result.violation = "the level did not end within its time";
+        result.violationMove = result.movesUsed;
+    }
+    const GameBoard& board = session.board();
+    result.won = session.scene().outcome() == HeadlessGameScene::Outcome::Won;
+    result.score = board.gameState.score;
+    result.stars = board.gameState.GetNumberOfStars(*board.level);
+    return result;
+}
+
+}  // namespace Gemwick::Playtest

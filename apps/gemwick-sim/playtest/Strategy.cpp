@@ -1,0 +1,170 @@
+#include "apps/gemwick-sim/playtest/Strategy.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "board/Tile.h"
+#include "board/data/Goals.h"
+#include "engine/Random.h"
+
+namespace Gemwick::Playtest {
+
+namespace {
+
+using Game::Common::Candy;
+using Game::Common::CandyColor;
+using Game::Common::Collectable;
+using Game::Common::SpecialBlock;
+using Game::Common::Tile;
+
+const Candy* CandyAt(const GameBoard& board, int x, int y) { return dynamic_cast<const Candy*>(board.GetTile(x, y)); }
+
+bool SameColor(const GameBoard& board, int x, int y, CandyColor color) {
+    const Candy* candy = CandyAt(board, x, y);
+    return candy != nullptr && candy->color == color;
+}
+
+bool Touchable(const GameBoard& board, TileDef cell) {
+    const int idx = board.GetTileIdx(cell.x, cell.y);
+    if (idx < 0) return false;
+    const auto i = static_cast<std::size_t>(idx);
+    if (i < board.ices.size() && board.ices[i] != nullptr) return false;
+    const Tile* tile = board.tiles[i];
+    return tile != nullptr && dynamic_cast<const SpecialBlock*>(tile) == nullptr;
+}
+
+TileDef CellOf(const GameBoard& board, const Tile* tile) { return board.GetTileDef(board.GetTileIdx(tile)); }
+
+void AddUnique(std::vector<TileDef>& cells, TileDef cell) {
+    if (std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
+}
+
+// The same-colour run through (x, y) along (dx, dy), both ways, when it is three or longer.
+void AddRun(const GameBoard& board, int x, int y, int dx, int dy, CandyColor color, std::vector<TileDef>& out) {
+    int first = 0;
+    while (SameColor(board, x - (first + 1) * dx, y - (first + 1) * dy, color)) ++first;
+    int last = 0;
+    while (SameColor(board, x + (last + 1) * dx, y + (last + 1) * dy, color)) ++last;
+    if (first + last + 1 < 3) return;
+    for (int i = -first; i <= last; ++i) AddUnique(out, TileDef{x + i * dx, y + i * dy});
+}
+
+// A 2 × 2 block of one colour that holds (x, y).
+bool AddSquare(const GameBoard& board, int x, int y, CandyColor color, std::vector<TileDef>& out) {
+    for (const auto [ox, oy] : {std::pair{0, 0}, {-1, -1}, {-1, 0}, {0, -1}}) {
+        const int ax = x + ox;
+        const int ay = y + oy;
+        if (SameColor(board, ax, ay, color) && SameColor(board, ax + 1, ay, color) &&
+            SameColor(board, ax, ay + 1, color) && SameColor(board, ax + 1, ay + 1, color)) {
+            for (const TileDef cell : {TileDef{ax, ay}, {ax + 1, ay}, {ax, ay + 1}, {ax + 1, ay + 1}}) {
+                AddUnique(out, cell);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void MatchedCellsAround(const GameBoard& board, TileDef cell, std::vector<TileDef>& out) {
+    const Candy* candy = CandyAt(board, cell.x, cell.y);
+    if (candy == nullptr) return;
+    const std::size_t before = out.size();
+    AddRun(board, cell.x, cell.y, 1, 0, candy->color, out);
+    AddRun(board, cell.x, cell.y, 0, 1, candy->color, out);
+    if (out.size() == before && board.isTappingBoosters) {
+        AddSquare(board, cell.x, cell.y, candy->color, out);
+    }
+}
+
+void LegalMoves(const GameBoard& board, std::vector<Move>& out) {
+    out.clear();
+    for (const GameBoard::Swap& swap : board.possibleSwaps) {
+        if (swap.tileA == nullptr || swap.tileB == nullptr) continue;
+        const Move move{CellOf(board, swap.tileA), CellOf(board, swap.tileB)};
+        if (Touchable(board, move.from) && Touchable(board, move.to)) out.push_back(move);
+    }
+}
+
+void ClearedCells(GameBoard& board, const Move& move, std::vector<TileDef>& out) {
+    out.clear();
+    Tile* a = board.GetTile(move.from.x, move.from.y);
+    Tile* b = board.GetTile(move.to.x, move.to.y);
+    board.SetTile(b, move.from.x, move.from.y);
+    board.SetTile(a, move.to.x, move.to.y);
+    MatchedCellsAround(board, move.from, out);
+    MatchedCellsAround(board, move.to, out);
+    board.SetTile(a, move.from.x, move.from.y);
+    board.SetTile(b, move.to.x, move.to.y);
+}
+
+std::optional<Move> Strategy::Choose(GameBoard& board, engine::Random& random) {
+    LegalMoves(board, moves_);
+    if (moves_.empty()) return std::nullopt;
+    best_.clear();
+    int bestRating = std::numeric_limits<int>::min();
+    for (std::size_t i = 0; i < moves_.size(); ++i) {
+        const int rating = Rate(board, moves_[i]);
+        if (rating > bestRating) {
+            bestRating = rating;
+            best_.clear();
+        }
+        if (rating == bestRating) best_.push_back(i);
+    }
+    return moves_[best_[static_cast<std::size_t>(random.Range(0, static_cast<int>(best_.size())))]];
+}
+
+int GreedyStrategy::Rate(GameBoard& board, const Move& move) {
+    ClearedCells(board, move, cleared_);
+    return static_cast<int>(cleared_.size());
+}
+
+int GoalStrategy::Rate(GameBoard& board, const Move& move) {
+    using namespace Game::Common;
+    ClearedCells(board, move, cleared_);
+    const GameState& state = board.gameState;
+    int rating = 0;
+    for (const auto& goal : board.level->goals) {
+        if (goal->IsComplete(state)) continue;
+        for (const TileDef cell : cleared_) {
+            const auto idx = static_cast<std::size_t>(board.GetTileIdx(cell.x, cell.y));
+            if (const auto* candies = dynamic_cast<const CollectCandyGoal*>(goal.get())) {
+                // The swap moved the tiles: the colour that lands here is the other cell's.
+                const Tile* tile = cell == move.from ? board.GetTile(move.to.x, move.to.y)
+                                   : cell == move.to ? board.GetTile(move.from.x, move.from.y)
+                                                     : board.tiles[idx];
+                const auto* candy = dynamic_cast<const Candy*>(tile);
+                if (candy != nullptr && candy->color == candies->candyType) rating += 4;
+            } else if (const auto* elements = dynamic_cast<const CollectElementGoal*>(goal.get())) {
+                const bool layered = (elements->elementType == ElementType::Ice && board.ices[idx] != nullptr) ||
+                                     (elements->elementType == ElementType::Honey && board.honeys[idx] != nullptr) ||
+                                     (elements->elementType == ElementType::Syrup1 && board.syrups1[idx] != nullptr) ||
+                                     (elements->elementType == ElementType::Syrup2 && board.syrups2[idx] != nullptr);
+                if (layered) rating += 4;
+            } else if (dynamic_cast<const CollectSpecialBlockGoal*>(goal.get()) != nullptr ||
+                       dynamic_cast<const DestroyAllChocolateGoal*>(goal.get()) != nullptr) {
+                for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    if (dynamic_cast<const SpecialBlock*>(board.GetTile(cell.x + dx, cell.y + dy)) != nullptr) {
+                        rating += 3;
+                    }
+                }
+            } else if (dynamic_cast<const CollectCollectableGoal*>(goal.get()) != nullptr) {
+                for (int y = 0; y < cell.y; ++y) {
+                    if (dynamic_cast<const Collectable*>(board.GetTile(cell.x, y)) != nullptr) rating += 2;
+                }
+            }
+        }
+    }
+    // Tiles cleared count a little, so the goal moves win and the rest still play greedily.
+    return rating * 16 + static_cast<int>(cleared_.size());
+}
+
+std::unique_ptr<Strategy> MakeStrategy(std::string_view name) {
+    if (name == "random") return std::make_unique<RandomStrategy>();
+    if (name == "greedy") return std::make_unique<GreedyStrategy>();
+    if (name == "goal") return std::make_unique<GoalStrategy>();
+    return nullptr;
+}
+
+}  // namespace Gemwick::Playtest

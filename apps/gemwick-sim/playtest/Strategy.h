@@ -1,0 +1,93 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "board/GameBoard.h"
+
+namespace engine {
+class Random;
+}
+
+namespace Gemwick::Playtest {
+
+using Game::Common::GameBoard;
+using Game::Common::TileDef;
+
+// One move as the player makes it: press on `from`, drag onto `to`.
+struct Move {
+    TileDef from;
+    TileDef to;
+};
+
+// The moves a player could make now: the board's possible swaps without those that touch ice,
+// a blocker or a cell outside the grid (the board refuses those).
+void LegalMoves(const GameBoard& board, std::vector<Move>& out);
+
+// The cells a move would clear at once, by the shape rules of plain matching around the two
+// cells it changes (lines of three or more, and squares when the board matches them).
+void ClearedCells(GameBoard& board, const Move& move, std::vector<TileDef>& out);
+
+// The cells of the lines (and squares, when the board matches them) that the candy in `cell`
+// is part of, appended to `out` without repeats.
+void MatchedCellsAround(const GameBoard& board, TileDef cell, std::vector<TileDef>& out);
+
+// How a simulated player picks its move. Each strategy rates the legal moves; the best rating
+// wins and ties are drawn at random, so a seed replays the same game. New strategies (or better
+// ratings for specials and combos) derive from this and override `Rate`.
+class Strategy {
+public:
+    virtual ~Strategy() = default;
+    virtual std::string_view name() const = 0;
+
+    // The move to make, or none when the board offers none.
+    std::optional<Move> Choose(GameBoard& board, engine::Random& random);
+
+protected:
+    // Higher is better.
+    virtual int Rate(GameBoard& board, const Move& move) = 0;
+
+    std::vector<TileDef> cleared_;
+
+private:
+    std::vector<Move> moves_;
+    std::vector<std::size_t> best_;
+};
+
+// A uniformly drawn legal move.
+class RandomStrategy final : public Strategy {
+public:
+    std::string_view name() const override { return "random"; }
+
+protected:
+    int Rate(GameBoard&, const Move&) override { return 0; }
+};
+
+// The move that clears the most tiles now.
+class GreedyStrategy final : public Strategy {
+public:
+    std::string_view name() const override { return "greedy"; }
+
+protected:
+    int Rate(GameBoard& board, const Move& move) override;
+};
+
+// The move that does most for the goals not yet complete: candies of a wanted colour, cells
+// with a wanted layer, blockers next to the match, collectables brought down; the tiles
+// cleared break ties.
+class GoalStrategy final : public Strategy {
+public:
+    std::string_view name() const override { return "goal"; }
+
+protected:
+    int Rate(GameBoard& board, const Move& move) override;
+};
+
+// "random", "greedy" or "goal"; null for any other name.
+std::unique_ptr<Strategy> MakeStrategy(std::string_view name);
+// The names MakeStrategy knows, for help texts.
+inline constexpr std::string_view kStrategyNames[] = {"random", "greedy", "goal"};
+
+}  // namespace Gemwick::Playtest
