@@ -30,13 +30,14 @@ PlaySession::PlaySession(const engine::Resources& resources, int level, bool tap
     w.random().Seed(seed);
     w.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>().lastSelectedLevel = level;
     objects_ = CreateBoardObjects(w, tapBoosters);
-    scene_ = &w.CreateObject("GameScene").AddComponent<HeadlessGameScene>(*objects_.board);
+    scene_ = &w.CreateObject("GameScene").AddComponent<HeadlessGameScene>();
+    scene_->Attach(board(), &ui_);
     board().InitializeObjectPools();
     board().LoadLevel();
-    scene_->StartLevel();
+    scene_->StartGame();
 }
 
-bool PlaySession::Playing() const { return scene_->outcome() == HeadlessGameScene::Outcome::Playing; }
+bool PlaySession::Playing() const { return scene_->result.outcome == HeadlessGameScene::Outcome::Playing; }
 
 bool PlaySession::Ready() const {
     const GameBoard& b = *objects_.board;
@@ -78,24 +79,24 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
     const engine::Micros limit = session.world().time().unscaledNow() + engine::ToMicros(options_.maxSeconds);
 
     const auto started = std::chrono::steady_clock::now();
-    auto check = [&] {
-        if (!options_.check) return true;
-        result.violation = CheckBoardInvariants(session.board());
-        result.violationMove = result.movesUsed;
-        return result.violation.empty();
-    };
-    if (check()) {
-        while (session.WaitForTurn(limit) && session.Playing()) {
-            if (result.movesUsed > 0 && !check()) break;
-            const std::optional<Move> move = strategy.Choose(session.board(), playerRandom);
-            if (!move) {
-                // No move: the board regenerates itself after its idle hint time.
-                if (!session.Wait(limit)) break;
-                continue;
+    // A level may start with a ready-made match among its authored candies; the first settle
+    // resolves it, so the board is checked after each move's settle.
+    while (session.WaitForTurn(limit) && session.Playing()) {
+        if (options_.check && result.movesUsed > 0) {
+            result.violation = CheckBoardInvariants(session.board());
+            if (!result.violation.empty()) {
+                result.violationMove = result.movesUsed;
+                break;
             }
-            session.MakeMove(*move);
-            ++result.movesUsed;
         }
+        const std::optional<Move> move = strategy.Choose(session.board(), playerRandom);
+        if (!move) {
+            // No move: the board regenerates itself after its idle hint time.
+            if (!session.Wait(limit)) break;
+            continue;
+        }
+        session.MakeMove(*move);
+        ++result.movesUsed;
     }
     result.playSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
@@ -104,7 +105,7 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
         result.violationMove = result.movesUsed;
     }
     const GameBoard& board = session.board();
-    result.won = session.scene().outcome() == HeadlessGameScene::Outcome::Won;
+    result.won = session.scene().result.outcome == HeadlessGameScene::Outcome::Won;
     result.score = board.gameState.score;
     result.stars = board.gameState.GetNumberOfStars(*board.level);
     return result;

@@ -5,6 +5,7 @@
 
 #include "apps/gemwick-sim/playtest/Strategy.h"
 #include "board/BoardSetup.h"
+#include "board/HeadlessGameUi.h"
 #include "engine/Resources.h"
 #include "engine/testing/TestWorld.h"
 
@@ -41,6 +42,7 @@ private:
     engine::Vec3 Position(TileDef cell);
 
     engine::testing::TestWorld world_;
+    Game::Common::HeadlessGameUi ui_;
     Game::Common::BoardObjects objects_;
     Game::Common::HeadlessGameScene* scene_ = nullptr;
 };

@@ -51,7 +51,7 @@ void AddRun(const GameBoard& board, int x, int y, int dx, int dy, CandyColor col
 
 // A 2 × 2 block of one colour that holds (x, y).
 bool AddSquare(const GameBoard& board, int x, int y, CandyColor color, std::vector<TileDef>& out) {
-    for (const auto [ox, oy] : {std::pair{0, 0}, {-1, -1}, {-1, 0}, {0, -1}}) {
+    for (const auto& [ox, oy] : {std::pair{0, 0}, {-1, -1}, {-1, 0}, {0, -1}}) {
         const int ax = x + ox;
         const int ay = y + oy;
         if (SameColor(board, ax, ay, color) && SameColor(board, ax + 1, ay, color) &&
@@ -144,7 +144,7 @@ int GoalStrategy::Rate(GameBoard& board, const Move& move) {
                 if (layered) rating += 4;
             } else if (dynamic_cast<const CollectSpecialBlockGoal*>(goal.get()) != nullptr ||
                        dynamic_cast<const DestroyAllChocolateGoal*>(goal.get()) != nullptr) {
-                for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                     if (dynamic_cast<const SpecialBlock*>(board.GetTile(cell.x + dx, cell.y + dy)) != nullptr) {
                         rating += 3;
                     }
