@@ -20,7 +20,24 @@ bool HasIce(const GameBoard& board, const Tile* tile) {
 
 void GameBoard::ApplyGravity() { StartRoutine(ApplyGravityAsync(0)); }
 
+namespace {
+
+// Counts a settle routine while its frame lives, however it ends (finished or stopped).
+class SettleCount {
+public:
+    explicit SettleCount(int& count) : count_(count) { ++count_; }
+    SettleCount(const SettleCount&) = delete;
+    SettleCount& operator=(const SettleCount&) = delete;
+    ~SettleCount() { --count_; }
+
+private:
+    int& count_;
+};
+
+}  // namespace
+
 engine::Routine GameBoard::ApplyGravityAsync(float delay) {
+    const SettleCount settling(runningSettles_);
     LockInput();
     co_await engine::WaitSeconds{delay};
     ApplyGravityInternal();
@@ -31,8 +48,10 @@ engine::Routine GameBoard::ApplyGravityAsync(float delay) {
         if (gameScene != nullptr) {
             gameScene->CheckEndGame();
         }
-    } else if (!HandleMatches(false)) {
-        // Stable: a cascade would have started another settle and kept input locked.
+    } else if (!HandleMatches(false) && runningSettles_ == 1) {
+        // Stable: a cascade would have started another settle and kept input locked. While an
+        // earlier settle is still on its way (a cascade waiting out its delay, a fall after a
+        // collectable) the board is not stable yet: that settle has the last word.
         StopHintRoutine();
         ExpandChocolate();
         explodedChocolate = false;

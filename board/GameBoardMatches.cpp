@@ -232,7 +232,10 @@ void GameBoard::ExplodeTileRecursive(Tile* tile, std::vector<Tile*>& explodedTil
     const std::size_t last = reached_.size();
     for (std::size_t i = first; i < last; ++i) {
         Tile* next = reached_[i];
-        if (next == nullptr || !next->destructable || Contains(explodedTiles, next) ||
+        // A collectable is only ever taken at the bottom: swept away by a line or an area it
+        // would be lost to its goal, as the combos and line effects already leave it.
+        if (next == nullptr || !next->destructable || dynamic_cast<const Collectable*>(next) != nullptr ||
+            Contains(explodedTiles, next) ||
             (tilesToExplodeNormally != nullptr && Contains(*tilesToExplodeNormally, next))) {
             continue;
         }

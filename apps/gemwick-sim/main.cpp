@@ -34,15 +34,17 @@ struct Options {
     std::uint64_t seed = 1;
     bool tapBoosters = false;
     bool check = false;
+    bool trace = false;
     std::string jsonPath;
 };
 
 void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: gemwick-sim [--level N|all] [--attempts N] [--strategy random|greedy|goal] [--seed N]\n"
-        "                   [--tap-boosters on|off] [--check] [--json FILE]\n"
+        "                   [--tap-boosters on|off] [--check] [--trace] [--json FILE]\n"
         "  Plays each level N times with the real board, headless, and prints per level the pass\n"
-        "  rate, the mean moves used, the mean score, the stars and the moves resolved per second.\n"
+        "  rate, the mean moves used, the mean score, the stars, the attempts left with no move the\n"
+        "  board takes (stuck) and the moves resolved per second.\n"
         "  --level all     every level under resources/Levels (default: level 1)\n"
         "  --attempts N    attempts per level (default 100)\n"
         "  --strategy S    random: any possible swap; greedy: the swap that clears most tiles;\n"
@@ -50,6 +52,7 @@ void PrintUsage(std::FILE* out) {
         "  --seed N        attempt k plays with seed N + k; the same seed gives the same results\n"
         "  --tap-boosters  the A/B flag that switches the tap specials and square matching on\n"
         "  --check         after every settle, check the board's invariants; stop at the first fault\n"
+        "  --trace         print every move and the board it leaves (use with --attempts 1)\n"
         "  --json FILE     also write the results as JSON\n",
         out);
 }
@@ -76,6 +79,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             std::exit(0);
         } else if (arg == "--check") {
             options.check = true;
+            continue;
+        } else if (arg == "--trace") {
+            options.trace = true;
             continue;
         } else if (arg != "--level" && arg != "--attempts" && arg != "--strategy" && arg != "--seed" &&
                    arg != "--tap-boosters" && arg != "--json") {
@@ -132,6 +138,7 @@ struct LevelStats {
     int level = 0;
     int attempts = 0;
     int wins = 0;
+    int stuck = 0;
     long long moves = 0;
     long long score = 0;
     std::array<int, 4> stars{};
@@ -140,6 +147,7 @@ struct LevelStats {
     void Add(const AttemptResult& result) {
         ++attempts;
         wins += result.won ? 1 : 0;
+        stuck += result.stuck ? 1 : 0;
         moves += result.movesUsed;
         score += result.score;
         ++stars[static_cast<std::size_t>(std::clamp(result.stars, 0, 3))];
@@ -189,12 +197,13 @@ private:
 void PrintTable(const Options& options, const std::vector<LevelStats>& levels) {
     fmt::print("strategy {}, seed {}, tap boosters {}\n\n", options.strategy, options.seed,
                options.tapBoosters ? "on" : "off");
-    fmt::print("{:>5}  {:>8}  {:>9}  {:>10}  {:>10}  {:>17}  {:>10}\n", "level", "attempts", "pass rate", "mean moves",
-               "mean score", "stars 0/1/2/3", "moves/s");
+    fmt::print("{:>5}  {:>8}  {:>9}  {:>10}  {:>10}  {:>17}  {:>5}  {:>10}\n", "level", "attempts", "pass rate",
+               "mean moves", "mean score", "stars 0/1/2/3", "stuck", "moves/s");
     for (const LevelStats& s : levels) {
-        fmt::print("{:>5}  {:>8}  {:>8.1f}%  {:>10.2f}  {:>10.1f}  {:>17}  {:>10.0f}\n", s.level, s.attempts, s.passRate(),
-                   s.meanMoves(), s.meanScore(),
-                   fmt::format("{}/{}/{}/{}", s.stars[0], s.stars[1], s.stars[2], s.stars[3]), s.movesPerSecond());
+        fmt::print("{:>5}  {:>8}  {:>8.1f}%  {:>10.2f}  {:>10.1f}  {:>17}  {:>5}  {:>10.0f}\n", s.level, s.attempts,
+                   s.passRate(), s.meanMoves(), s.meanScore(),
+                   fmt::format("{}/{}/{}/{}", s.stars[0], s.stars[1], s.stars[2], s.stars[3]), s.stuck,
+                   s.movesPerSecond());
     }
 }
 
@@ -211,6 +220,7 @@ bool WriteJson(const Options& options, const std::vector<LevelStats>& levels) {
                                  {"meanMoves", s.meanMoves()},
                                  {"meanScore", s.meanScore()},
                                  {"stars", s.stars},
+                                 {"stuck", s.stuck},
                                  // Timing is the machine's, not the game's: it alone differs between runs.
                                  {"timing", {{"movesPerSecond", s.movesPerSecond()}}}});
     }
@@ -238,7 +248,9 @@ int main(int argc, char** argv) {
             }
         }
         std::unique_ptr<Strategy> strategy = MakeStrategy(options.strategy);
-        const RunnerOptions runnerOptions{.tapBoosters = options.tapBoosters, .check = options.check};
+        const RunnerOptions runnerOptions{.tapBoosters = options.tapBoosters,
+                                          .check = options.check,
+                                          .trace = options.trace ? stdout : nullptr};
 
         std::vector<LevelStats> results;
         Progress progress(static_cast<long long>(options.levels.size()) * options.attempts);

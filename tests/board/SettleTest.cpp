@@ -248,3 +248,34 @@ TEST(Settle, TapSpecialsGlowWhereATapWouldCombine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Settle, InputStaysLockedUntilTheLastOfOverlappingSettlesEnds) {
+    // Two settles at once, as a combo and a tap can start them: the quick one finds nothing to
+    // do while the other still waits out its delay, so the board is not stable yet.
+    BoardWorld w(LevelFromRows({"RGB", "G.R", "BRG"}));
+    GameBoard& b = w.board();
+    b.StartRoutine(b.ApplyGravityAsync(1.5f));
+    b.ApplyGravity();
+    w.world.Step(1.0f);
+    EXPECT_TRUE(b.inputLocked);
+    EXPECT_EQ(w.scene.endChecks, 1);
+    w.world.Step(1.5f);
+    EXPECT_FALSE(b.inputLocked);
+    EXPECT_EQ(w.scene.endChecks, 2);
+    EXPECT_NE(b.GetTile(1, 1), nullptr);
+}
+
+TEST(Settle, ALineSweepLeavesACollectableForTheBottom) {
+    BoardWorld w(LevelFromRows({"GBGB", "RcRB", "BGBG"}, R"("collectableChance": 0)"));
+    GameBoard& b = w.board();
+    b.ReturnToPool(*b.GetTile(0, 1));
+    Tile* striped = b.CreateHorizontalStripedTile(0, 1, CandyColor::Red);
+    b.ExplodeTile(striped, nullptr);
+    EXPECT_NE(dynamic_cast<const Collectable*>(b.GetTile(1, 1)), nullptr);
+    EXPECT_EQ(b.GetTile(2, 1), nullptr);
+    EXPECT_EQ(b.GetTile(3, 1), nullptr);
+}
+
+}  // namespace

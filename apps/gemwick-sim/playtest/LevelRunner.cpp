@@ -2,9 +2,13 @@
 
 #include <chrono>
 
+#include <fmt/core.h>
+
 #include "apps/gemwick-sim/playtest/BoardInvariants.h"
 #include "apps/gemwick-sim/playtest/Strategy.h"
+#include "board/BoardText.h"
 #include "board/GameBoard.h"
+#include "board/GameplayConstants.h"
 #include "board/HeadlessGameScene.h"
 #include "board/PuzzleMatchManager.h"
 
@@ -20,6 +24,16 @@ std::uint64_t Mix(std::uint64_t value) {
     value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
     value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
     return value ^ (value >> 31);
+}
+
+// The board as it settled after a move, with the counters a player reads.
+void TraceBoard(std::FILE* out, GameBoard& board, const HeadlessGameScene& scene) {
+    fmt::print(out, "  limit {}, score {}, goals {:.2f}{}\n{}\n", board.currentLimit, board.gameState.score,
+               board.gameState.GetAllGoalsStatus(),
+               scene.result.outcome == HeadlessGameScene::Outcome::Won    ? ", won"
+               : scene.result.outcome == HeadlessGameScene::Outcome::Lost ? ", lost"
+                                                                           : "",
+               BoardText(board));
 }
 
 }  // namespace
@@ -65,6 +79,14 @@ engine::Vec3 PlaySession::Position(TileDef cell) {
     return board().tilePositions[static_cast<std::size_t>(board().GetTileIdx(cell.x, cell.y))];
 }
 
+namespace {
+
+// Longer than the idle time before the hint plus the regeneration's own wait.
+constexpr engine::Micros kRegenerationWait =
+    engine::ToMicros(Game::Common::GameplayConstants::TimeBetweenRandomMatchSuggestions + 2.0f + 1.0f);
+
+}  // namespace
+
 std::uint64_t WorldSeed(std::uint64_t attemptSeed, int level) {
     return Mix(attemptSeed ^ Mix(static_cast<std::uint64_t>(level)));
 }
@@ -82,6 +104,7 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
     // A level may start with a ready-made match among its authored candies; the first settle
     // resolves it, so the board is checked after each move's settle.
     while (session.WaitForTurn(limit) && session.Playing()) {
+        if (options_.trace != nullptr) TraceBoard(options_.trace, session.board(), session.scene());
         if (options_.check && result.movesUsed > 0) {
             result.violation = CheckBoardInvariants(session.board());
             if (!result.violation.empty()) {
@@ -89,18 +112,30 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
                 break;
             }
         }
-        const std::optional<Move> move = strategy.Choose(session.board(), playerRandom);
+        std::optional<Move> move = strategy.Choose(session.board(), playerRandom);
         if (!move) {
-            // No move: the board regenerates itself after its idle hint time.
-            if (!session.Wait(limit)) break;
-            continue;
+            // No move: the board regenerates itself after its idle hint time, unless it still
+            // offers a swap that only a combo could make.
+            const engine::Micros giveUp = session.world().time().unscaledNow() + kRegenerationWait;
+            while (!move && session.Playing() && session.Wait(giveUp)) {
+                if (session.Ready()) move = strategy.Choose(session.board(), playerRandom);
+            }
+            if (!move) {
+                result.stuck = session.Playing();
+                break;
+            }
         }
         session.MakeMove(*move);
         ++result.movesUsed;
+        if (options_.trace != nullptr) {
+            fmt::print(options_.trace, "move {}: ({}, {}) -> ({}, {})\n", result.movesUsed, move->from.x, move->from.y,
+                       move->to.x, move->to.y);
+        }
     }
+    if (options_.trace != nullptr) TraceBoard(options_.trace, session.board(), session.scene());
     result.playSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    if (result.violation.empty() && session.Playing()) {
+    if (result.violation.empty() && !result.stuck && session.Playing()) {
         result.violation = "the level did not end within its time";
         result.violationMove = result.movesUsed;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "apps/gemwick-sim/playtest/Strategy.h"
@@ -53,6 +54,9 @@ struct AttemptResult {
     int movesUsed = 0;
     int score = 0;
     int stars = 0;
+    // The player was left with no move the board would take and the board did not regenerate
+    // (it offers a swap that only a combo could make); the attempt counts as lost.
+    bool stuck = false;
     // Wall-clock seconds spent resolving the moves (not building the board).
     double playSeconds = 0;
     // Set when an invariant broke: what broke, and after which move.
@@ -66,6 +70,8 @@ struct RunnerOptions {
     bool check = false;
     // Game seconds one attempt may take before it is called stuck.
     float maxSeconds = 3600;
+    // When set, each move and the board it leaves are written here, for looking into a seed.
+    std::FILE* trace = nullptr;
 };
 
 // Plays attempts at one level with the real board, headless and in fast-forward, pressing and

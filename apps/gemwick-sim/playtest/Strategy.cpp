@@ -1,6 +1,7 @@
 #include "apps/gemwick-sim/playtest/Strategy.h"
 
 #include <algorithm>
+#include <utility>
 #include <limits>
 
 #include "board/Tile.h"
@@ -31,6 +32,12 @@ bool Touchable(const GameBoard& board, TileDef cell) {
     if (i < board.ices.size() && board.ices[i] != nullptr) return false;
     const Tile* tile = board.tiles[i];
     return tile != nullptr && dynamic_cast<const SpecialBlock*>(tile) == nullptr;
+}
+
+// A tile in a cell without a level descriptor cannot be pressed, though it can be swapped by
+// dragging a neighbour onto it.
+bool Pressable(const GameBoard& board, TileDef cell) {
+    return board.level->tiles[static_cast<std::size_t>(board.GetTileIdx(cell.x, cell.y))] != nullptr;
 }
 
 TileDef CellOf(const GameBoard& board, const Tile* tile) { return board.GetTileDef(board.GetTileIdx(tile)); }
@@ -82,8 +89,10 @@ void LegalMoves(const GameBoard& board, std::vector<Move>& out) {
     out.clear();
     for (const GameBoard::Swap& swap : board.possibleSwaps) {
         if (swap.tileA == nullptr || swap.tileB == nullptr) continue;
-        const Move move{CellOf(board, swap.tileA), CellOf(board, swap.tileB)};
-        if (Touchable(board, move.from) && Touchable(board, move.to)) out.push_back(move);
+        Move move{CellOf(board, swap.tileA), CellOf(board, swap.tileB)};
+        if (!Touchable(board, move.from) || !Touchable(board, move.to)) continue;
+        if (!Pressable(board, move.from)) std::swap(move.from, move.to);
+        if (Pressable(board, move.from)) out.push_back(move);
     }
 }
 

@@ -23,7 +23,8 @@ struct Move {
 };
 
 // The moves a player could make now: the board's possible swaps without those that touch ice,
-// a blocker or a cell outside the grid (the board refuses those).
+// a blocker or a cell outside the grid (the board refuses those), each starting on a cell the
+// player can press.
 void LegalMoves(const GameBoard& board, std::vector<Move>& out);
 
 // The cells a move would clear at once, by the shape rules of plain matching around the two
