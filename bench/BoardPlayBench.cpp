@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -36,30 +37,35 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 using namespace Gemwick::Testing;
-using Gemwick::Playtest::GreedyStrategy;
+using Gemwick::Playtest::RandomStrategy;
 using Gemwick::Playtest::PlaySession;
 
 constexpr const char* kSixColours =
     R"("availableColors": ["Blue", "Green", "Orange", "Purple", "Red", "Yellow"], "collectableChance": 0)";
 
-// Counts the allocations made between construction and Report.
+// Counts the allocations made between construction and Report, less those made while the
+// timing was paused (between Pause and Resume).
 class AllocationCount {
 public:
     AllocationCount() : start_(allocations.load()) {}
+    void Pause() { pausedAt_ = allocations.load(); }
+    void Resume() { paused_ += allocations.load() - pausedAt_; }
     void Report(benchmark::State& state) const {
-        state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations.load() - start_),
-                                                           benchmark::Counter::kAvgIterations);
+        state.counters["allocs/iter"] = benchmark::Counter(
+            static_cast<double>(allocations.load() - start_ - paused_), benchmark::Counter::kAvgIterations);
     }
 
 private:
     long long start_;
+    long long pausedAt_ = 0;
+    long long paused_ = 0;
 };
 
 void BM_DetectPossibleSwaps(benchmark::State& state) {
     BoardWorld w(LevelFromRows(std::vector<std::string>(9, std::string(9, '*')), kSixColours));
     const AllocationCount count;
     for (auto _ : state) {
-        auto swaps = w.board().DetectPossibleSwaps();
+        const auto& swaps = w.board().DetectPossibleSwaps();
         benchmark::DoNotOptimize(swaps.data());
     }
     count.Report(state);
@@ -83,10 +89,14 @@ void BM_HandleMatchesThree(benchmark::State& state) {
     BoardWorld w(LevelFromRows({"RRRRRGBOP", "GBOPYOPYG", "BGRRRYOPB", "OPYRBGYGO", "YOPRGOPYB",
                                 "GBOPYGBOP", "OPBYOBYGB", "BGYBGYOPY", "PYOPBPGBO"},
                                kSixColours));
-    const AllocationCount count;
+    AllocationCount count;
     for (auto _ : state) {
         state.PauseTiming();
+        count.Pause();
+        // The last iteration's settle runs out first, so that nothing piles up.
+        w.world.Step(5);
         w.board().ResetLevelData();
+        count.Resume();
         state.ResumeTiming();
         benchmark::DoNotOptimize(w.board().HandleMatches(false));
     }
@@ -94,7 +104,8 @@ void BM_HandleMatchesThree(benchmark::State& state) {
 }
 BENCHMARK(BM_HandleMatchesThree);
 
-// One greedy player move with all its cascades, from press to the next stable board.
+// One player move with all its cascades, from press to the next stable board. The move is
+// drawn at random from the legal ones, so that the time is the board's, not the player's.
 void BM_PlayerMove(benchmark::State& state) {
     engine::Resources resources;
     resources.Add("Levels/1", LevelFromRows(std::vector<std::string>(9, std::string(9, '*')),
@@ -102,30 +113,40 @@ void BM_PlayerMove(benchmark::State& state) {
                                                 R"(, "limit": 1000000000,
                                                    "goals": [{"$type": "Gemwick.Game.Common.ReachScoreGoal",
                                                               "score": 2000000000}])"));
-    PlaySession session(resources, 1, false, 7);
-    GreedyStrategy strategy;
+    std::uint64_t seed = 7;
+    auto session = std::make_unique<PlaySession>(resources, 1, false, seed);
+    RandomStrategy strategy;
     engine::Random player(11);
-    const AllocationCount count;
+    AllocationCount count;
     long long moves = 0;
+    const engine::Micros patience = engine::ToMicros(60);
     for (auto _ : state) {
-        if (!session.WaitForTurn(session.world().time().unscaledNow() + 600'000'000)) {
+        if (!session->WaitForTurn(session->world().time().unscaledNow() + patience)) {
             state.SkipWithError("the board never settled");
             break;
         }
-        auto move = strategy.Choose(session.board(), player);
+        auto move = strategy.Choose(session->board(), player);
         if (!move) {
-            // No move left: wait for the regeneration, outside the timing.
+            // No move: wait for the regeneration, or start a new board when only a combo would
+            // do (combos are not played here), outside the timing.
             state.PauseTiming();
-            while (!move && session.Wait(session.world().time().unscaledNow() + 600'000'000)) {
-                move = strategy.Choose(session.board(), player);
+            count.Pause();
+            const engine::Micros giveUp = session->world().time().unscaledNow() + engine::ToMicros(10);
+            while (!move && session->Wait(giveUp)) {
+                if (session->Ready()) move = strategy.Choose(session->board(), player);
             }
+            if (!move) {
+                session = std::make_unique<PlaySession>(resources, 1, false, ++seed);
+                move = strategy.Choose(session->board(), player);
+            }
+            count.Resume();
             state.ResumeTiming();
             if (!move) {
-                state.SkipWithError("no move and no regeneration");
+                state.SkipWithError("a new board has no move");
                 break;
             }
         }
-        session.MakeMove(*move);
+        session->MakeMove(*move);
         ++moves;
     }
     count.Report(state);

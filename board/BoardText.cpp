@@ -23,34 +23,34 @@ std::string CellText(const GameBoard& board, int x, int y) {
         const bool hole = dynamic_cast<const HoleTile*>(board.level->tiles[static_cast<std::size_t>(idx)].get()) != nullptr;
         return hole ? "  " : ". ";
     }
-    if (const auto* striped = dynamic_cast<const StripedCandy*>(tile)) {
+    if (const auto* striped = As<StripedCandy>(tile)) {
         return {ColorLetter(striped->color), DirectionMark(striped->direction)};
     }
-    if (const auto* wrapped = dynamic_cast<const WrappedCandy*>(tile)) {
+    if (const auto* wrapped = As<WrappedCandy>(tile)) {
         return {ColorLetter(wrapped->color), '@'};
     }
-    if (const auto* candy = dynamic_cast<const Candy*>(tile)) {
+    if (const auto* candy = As<Candy>(tile)) {
         return {ColorLetter(candy->color), ' '};
     }
-    if (dynamic_cast<const ColorBomb*>(tile) != nullptr) {
+    if (As<ColorBomb>(tile) != nullptr) {
         return "**";
     }
-    if (const auto* tapBomb = dynamic_cast<const TapColorBomb*>(tile)) {
+    if (const auto* tapBomb = As<TapColorBomb>(tile)) {
         return {'*', ColorLetter(tapBomb->color)};
     }
-    if (const auto* lineBomb = dynamic_cast<const LineBomb*>(tile)) {
+    if (const auto* lineBomb = As<LineBomb>(tile)) {
         return {'=', DirectionMark(lineBomb->direction)};
     }
-    if (dynamic_cast<const Dynamite*>(tile) != nullptr) {
+    if (As<Dynamite>(tile) != nullptr) {
         return "D@";
     }
-    if (dynamic_cast<const Drone*>(tile) != nullptr) {
+    if (As<Drone>(tile) != nullptr) {
         return "Q ";
     }
-    if (const auto* collectable = dynamic_cast<const Collectable*>(tile)) {
+    if (const auto* collectable = As<Collectable>(tile)) {
         return collectable->type == CollectableType::Cherry ? "ch" : "wm";
     }
-    if (const auto* block = dynamic_cast<const SpecialBlock*>(tile)) {
+    if (const auto* block = As<SpecialBlock>(tile)) {
         switch (block->type) {
             case SpecialBlockType::Marshmallow: return "M ";
             case SpecialBlockType::Chocolate: return "C ";

@@ -21,7 +21,7 @@ namespace Gemwick::Game::Common {
 namespace {
 
 // The candy of a cell when it holds one of the given colour's kind (plain, striped, wrapped).
-const Candy* CandyIn(const GameBoard& board, int x, int y) { return dynamic_cast<const Candy*>(board.GetTile(x, y)); }
+const Candy* CandyIn(const GameBoard& board, int x, int y) { return As<Candy>(board.GetTile(x, y)); }
 
 bool SameCandyColor(const Candy* a, const Candy* b) { return a != nullptr && b != nullptr && a->color == b->color; }
 
@@ -124,7 +124,7 @@ void GameBoard::ResetLevelData() {
                     tileW = bounds.size.x;
                     tileH = bounds.size.y;
                 }
-                if (const auto* collectable = dynamic_cast<const Collectable*>(tile)) {
+                if (const auto* collectable = As<Collectable>(tile)) {
                     auto it = std::find(eligibleCollectables.begin(), eligibleCollectables.end(), collectable->type);
                     if (it != eligibleCollectables.end()) {
                         eligibleCollectables.erase(it);
@@ -190,25 +190,6 @@ void GameBoard::ResetLevelData() {
     possibleSwaps = DetectPossibleSwaps();
 }
 
-Tile* GameBoard::GetTile(int x, int y) const {
-    const int idx = GetTileIdx(x, y);
-    return idx < 0 || static_cast<std::size_t>(idx) >= tiles.size() ? nullptr : tiles[static_cast<std::size_t>(idx)];
-}
-
-void GameBoard::SetTile(Tile* tile, int x, int y) {
-    const int idx = GetTileIdx(x, y);
-    if (idx >= 0 && static_cast<std::size_t>(idx) < tiles.size()) {
-        tiles[static_cast<std::size_t>(idx)] = tile;
-    }
-}
-
-int GameBoard::GetTileIdx(int x, int y) const {
-    if (x < 0 || x >= width() || y < 0 || y >= height()) {
-        return -1;
-    }
-    return x + y * width();
-}
-
 int GameBoard::GetTileIdx(const Tile* tile) const {
     if (tile == nullptr) {
         return -1;
@@ -233,7 +214,7 @@ Tile* GameBoard::TakeTile(Core::ObjectPool* pool, int x, int y) {
     tile->board = this;
     tile->x = x;
     tile->y = y;
-    if (auto* drone = dynamic_cast<Drone*>(tile)) {
+    if (auto* drone = As<Drone>(tile)) {
         if (engine::GameObject* glitter = drone->transform().Find("ParticlesGlitter")) {
             glitter->SetActive(true);
         }
@@ -267,7 +248,7 @@ Tile* GameBoard::CreateTileFromLevel(const LevelTile* levelTile, int x, int y) {
     }
     if (const auto* special = dynamic_cast<const SpecialCandyTile*>(levelTile)) {
         Tile* tile = TakeTile(SpecialCandyPool(special->type), x, y);
-        if (auto* tapBomb = dynamic_cast<TapColorBomb*>(tile)) {
+        if (auto* tapBomb = As<TapColorBomb>(tile)) {
             tapBomb->SetColor(GetRandomCandyColor());
         }
         return tile;
@@ -357,7 +338,7 @@ Tile* GameBoard::CreateDroneTile(int x, int y, CandyColor color) {
 
 Tile* GameBoard::CreateColorBomb(int x, int y, CandyColor color) {
     Tile* tile = PlaceSpecial(isTappingBoosters ? tilePool->tapColorBombCandyPool : tilePool->colorBombCandyPool, x, y);
-    if (auto* tapBomb = dynamic_cast<TapColorBomb*>(tile)) {
+    if (auto* tapBomb = As<TapColorBomb>(tile)) {
         tapBomb->SetColor(color);
     }
     return tile;

@@ -108,10 +108,20 @@ public:
     // Builds the board for the level the player selected; also a restart.
     void ResetLevelData();
 
-    Tile* GetTile(int x, int y) const;
+    // The grid queries are inline: the match scans call them for every cell many times a move.
+    Tile* GetTile(int x, int y) const {
+        const int idx = GetTileIdx(x, y);
+        return idx < 0 || static_cast<std::size_t>(idx) >= tiles.size() ? nullptr : tiles[static_cast<std::size_t>(idx)];
+    }
     Tile* GetTileAt(int x, int y) const { return GetTile(x, y); }
-    void SetTile(Tile* tile, int x, int y);
-    int GetTileIdx(int x, int y) const;
+    void SetTile(Tile* tile, int x, int y) {
+        const int idx = GetTileIdx(x, y);
+        if (idx >= 0 && static_cast<std::size_t>(idx) < tiles.size()) tiles[static_cast<std::size_t>(idx)] = tile;
+    }
+    int GetTileIdx(int x, int y) const {
+        const int w = width();
+        return x < 0 || x >= w || y < 0 || y >= height() ? -1 : x + y * w;
+    }
     int GetTileIdx(const Tile* tile) const;
     TileDef GetTileDef(int idx) const;
 

@@ -10,7 +10,7 @@ namespace Gemwick::Game::Common {
 
 namespace {
 
-bool IsBlocker(const Tile* tile) { return dynamic_cast<const SpecialBlock*>(tile) != nullptr; }
+bool IsBlocker(const Tile* tile) { return As<SpecialBlock>(tile) != nullptr; }
 
 bool HasIce(const GameBoard& board, const Tile* tile) {
     return board.GetElementType(board.GetTileIdx(tile)) == ElementType::Ice;
@@ -159,10 +159,10 @@ bool GameBoard::CheckCollectables() {
     for (int x = 0; x < width(); ++x) {
         for (int y = height() - 1; y >= 0; --y) {
             Tile* tile = GetTile(x, y);
-            if (tile == nullptr || dynamic_cast<const Unbreakable*>(tile) != nullptr) {
+            if (tile == nullptr || As<Unbreakable>(tile) != nullptr) {
                 continue;
             }
-            if (auto* collectable = dynamic_cast<Collectable*>(tile)) {
+            if (auto* collectable = As<Collectable>(tile)) {
                 SetTile(nullptr, x, y);
                 gameState.AddCollectable(collectable->type);
                 UpdateScore(GetTileScore(*collectable));
@@ -235,11 +235,11 @@ void GameBoard::HighlightRandomMatch() {
         for (int x = 0; x < width() && suggestedMatch.empty(); ++x) {
             for (int y = 0; y < height() && suggestedMatch.empty(); ++y) {
                 Tile* bomb = GetTile(x, y);
-                if (dynamic_cast<const ColorBomb*>(bomb) == nullptr || GetElementType(GetTileIdx(x, y)) != ElementType::None) {
+                if (As<ColorBomb>(bomb) == nullptr || GetElementType(GetTileIdx(x, y)) != ElementType::None) {
                     continue;
                 }
                 for (Tile* next : {GetTile(x - 1, y), GetTile(x + 1, y), GetTile(x, y - 1), GetTile(x, y + 1)}) {
-                    if (dynamic_cast<const Candy*>(next) != nullptr) {
+                    if (As<Candy>(next) != nullptr) {
                         suggestedMatch.push_back(bomb);
                         suggestedMatch.push_back(next);
                         break;
@@ -265,13 +265,13 @@ void GameBoard::HighlightRandomMatch() {
 const std::vector<Tile*>& GameBoard::GetTilesToHighlight(Tile* tile, int x, int y) {
     highlight_.clear();
     highlight_.push_back(tile);
-    const auto* candy = dynamic_cast<const Candy*>(tile);
+    const auto* candy = As<Candy>(tile);
     if (candy == nullptr) {
         return highlight_;
     }
     auto collect = [&](int dx, int dy) {
         for (int i = 1;; ++i) {
-            const auto* next = dynamic_cast<const Candy*>(GetTile(x + dx * i, y + dy * i));
+            const auto* next = As<Candy>(GetTile(x + dx * i, y + dy * i));
             if (next == nullptr || next->color != candy->color) {
                 break;
             }

@@ -14,7 +14,7 @@ namespace Gemwick::Game::Common {
 
 namespace {
 
-bool IsBlocker(const Tile* tile) { return dynamic_cast<const SpecialBlock*>(tile) != nullptr; }
+bool IsBlocker(const Tile* tile) { return As<SpecialBlock>(tile) != nullptr; }
 
 // The tile object under the pointer, when it stands in the grid.
 Tile* TileUnderPointer(const GameBoard& board) {
@@ -157,13 +157,13 @@ void GameBoard::HandleInput() {
     lastSelectedTile = selected;
     lastSelectedTileX = to.x;
     lastSelectedTileY = to.y;
-    if (const auto* candy = dynamic_cast<const Candy*>(selected)) {
+    if (const auto* candy = As<Candy>(selected)) {
         lastSelectedCandyColor = candy->color;
     }
     lastOtherSelectedTile = hit;
     lastOtherSelectedTileX = from.x;
     lastOtherSelectedTileY = from.y;
-    if (const auto* candy = dynamic_cast<const Candy*>(hit)) {
+    if (const auto* candy = As<Candy>(hit)) {
         lastOtherSelectedCandyColor = candy->color;
     }
     DisableSelectedObject();

@@ -14,7 +14,7 @@ namespace Gemwick::Game::Common {
 
 namespace {
 
-const Candy* CandyAt(const GameBoard& board, int x, int y) { return dynamic_cast<const Candy*>(board.GetTile(x, y)); }
+const Candy* CandyAt(const GameBoard& board, int x, int y) { return As<Candy>(board.GetTile(x, y)); }
 
 bool IsColor(const GameBoard& board, int x, int y, CandyColor color) {
     const Candy* candy = CandyAt(board, x, y);
@@ -44,23 +44,23 @@ bool Contains(const std::vector<Tile*>& list, const Tile* tile) {
 }  // namespace
 
 bool GameBoard::IsNormalCandy(const Tile* tile) {
-    return dynamic_cast<const Candy*>(tile) != nullptr && dynamic_cast<const StripedCandy*>(tile) == nullptr &&
-           dynamic_cast<const WrappedCandy*>(tile) == nullptr;
+    return As<Candy>(tile) != nullptr && As<StripedCandy>(tile) == nullptr &&
+           As<WrappedCandy>(tile) == nullptr;
 }
 
 bool GameBoard::IsSpecialCandy(const Tile* tile) {
-    return IsSpecialExplosion(tile) || dynamic_cast<const ColorBomb*>(tile) != nullptr ||
-           dynamic_cast<const TapColorBomb*>(tile) != nullptr;
+    return IsSpecialExplosion(tile) || As<ColorBomb>(tile) != nullptr ||
+           As<TapColorBomb>(tile) != nullptr;
 }
 
 bool GameBoard::IsSpecialExplosion(const Tile* tile) {
-    return dynamic_cast<const StripedCandy*>(tile) != nullptr || dynamic_cast<const WrappedCandy*>(tile) != nullptr ||
-           dynamic_cast<const LineBomb*>(tile) != nullptr || dynamic_cast<const Dynamite*>(tile) != nullptr ||
-           dynamic_cast<const Drone*>(tile) != nullptr;
+    return As<StripedCandy>(tile) != nullptr || As<WrappedCandy>(tile) != nullptr ||
+           As<LineBomb>(tile) != nullptr || As<Dynamite>(tile) != nullptr ||
+           As<Drone>(tile) != nullptr;
 }
 
 bool GameBoard::IsComboAvailable(const Tile* tile) {
-    return IsSpecialCandy(tile) && dynamic_cast<const Drone*>(tile) == nullptr;
+    return IsSpecialCandy(tile) && As<Drone>(tile) == nullptr;
 }
 
 void GameBoard::AddMatches(MatchList& matches, const MatchList& newMatches) {
@@ -151,7 +151,7 @@ bool GameBoard::HandleMatches(bool isPlayerMatch) {
         const auto n = static_cast<int>(match.tiles.size());
         Tile* randomTile = match.tiles[static_cast<std::size_t>(random.Range(0, n))];
         const int randomIdx = GetTileIdx(randomTile);
-        const auto* randomCandy = dynamic_cast<const Candy*>(randomTile);
+        const auto* randomCandy = As<Candy>(randomTile);
         const CandyColor c = randomCandy != nullptr ? randomCandy->color : CandyColor::Blue;
 
         for (Tile* tile : match.tiles) {
@@ -234,7 +234,7 @@ void GameBoard::ExplodeTileRecursive(Tile* tile, std::vector<Tile*>& explodedTil
         Tile* next = reached_[i];
         // A collectable is only ever taken at the bottom: swept away by a line or an area it
         // would be lost to its goal, as the combos and line effects already leave it.
-        if (next == nullptr || !next->destructable || dynamic_cast<const Collectable*>(next) != nullptr ||
+        if (next == nullptr || !next->destructable || As<Collectable>(next) != nullptr ||
             Contains(explodedTiles, next) ||
             (tilesToExplodeNormally != nullptr && Contains(*tilesToExplodeNormally, next))) {
             continue;
@@ -276,7 +276,7 @@ void GameBoard::ExplodeCollected(Tile* first, bool countGoals, bool hitBlocksNea
 }
 
 void GameBoard::ExplodeTileNonRecursive(Tile* tile) {
-    if (tile == nullptr || dynamic_cast<const Collectable*>(tile) != nullptr || !tile->destructable) {
+    if (tile == nullptr || As<Collectable>(tile) != nullptr || !tile->destructable) {
         return;
     }
     const int idx = GetTileIdx(tile);
@@ -372,7 +372,7 @@ void GameBoard::RemoveElementLayer(int idx, std::vector<engine::GameObject*>& la
 }
 
 void GameBoard::CheckAndDestroySpecialBlock(Tile* tile) {
-    auto* block = dynamic_cast<SpecialBlock*>(tile);
+    auto* block = As<SpecialBlock>(tile);
     if (block == nullptr || !block->destructable) {
         return;
     }
@@ -420,7 +420,7 @@ void GameBoard::DestroySpecialBlocks(Tile* tile, bool didAnySpecialCandyExplode)
 
 bool GameBoard::AnyChocolateLeft() const {
     return std::any_of(tiles.begin(), tiles.end(),
-                       [](const Tile* tile) { return dynamic_cast<const Chocolate*>(tile) != nullptr; });
+                       [](const Tile* tile) { return As<Chocolate>(tile) != nullptr; });
 }
 
 void GameBoard::ExpandChocolate() {
@@ -429,7 +429,7 @@ void GameBoard::ExpandChocolate() {
     }
     chocolates_.clear();
     for (Tile* tile : tiles) {
-        if (dynamic_cast<Chocolate*>(tile) != nullptr) {
+        if (As<Chocolate>(tile) != nullptr) {
             chocolates_.push_back(tile);
         }
     }
@@ -443,7 +443,7 @@ void GameBoard::ExpandChocolate() {
         const TileDef around[] = {{cell.x - 1, cell.y}, {cell.x + 1, cell.y}, {cell.x, cell.y + 1}, {cell.x, cell.y - 1}};
         for (TileDef next : around) {
             Tile* eaten = GetTile(next.x, next.y);
-            if (eaten == nullptr || dynamic_cast<const SpecialBlock*>(eaten) != nullptr) {
+            if (eaten == nullptr || As<SpecialBlock>(eaten) != nullptr) {
                 continue;
             }
             CreateChocolate(next.x, next.y);

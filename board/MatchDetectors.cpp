@@ -71,7 +71,7 @@ constexpr std::array<Pattern, 4> kLPatterns{{
     {{{{0, 0}, {-1, 0}, {-2, 0}, {0, -1}, {0, -2}}}, {{{{-3, 0}, kLeft}, {{0, -3}, kUp}}}, 2},
 }};
 
-const Candy* CandyAt(const GameBoard& board, int x, int y) { return dynamic_cast<const Candy*>(board.GetTile(x, y)); }
+const Candy* CandyAt(const GameBoard& board, int x, int y) { return As<Candy>(board.GetTile(x, y)); }
 
 bool IsColor(const GameBoard& board, int x, int y, CandyColor color) {
     const Candy* candy = CandyAt(board, x, y);

@@ -97,7 +97,7 @@ void TapColorBomb::SetColor(CandyColor newColor) {
 void TapColorBomb::Explode(std::vector<Tile*>& reached) {
     for (int i = 0; i < board->width(); ++i) {
         for (int j = 0; j < board->height(); ++j) {
-            auto* candy = dynamic_cast<Candy*>(board->GetTile(i, j));
+            auto* candy = As<Candy>(board->GetTile(i, j));
             if (candy != nullptr && candy->color == color) {
                 reached.push_back(candy);
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -14,10 +15,31 @@ class FxPool;
 class GameBoard;
 class GameState;
 
+// The concrete kind of a tile, fixed when it is made.
+enum class TileKind : std::uint8_t {
+    Candy,
+    StripedCandy,
+    WrappedCandy,
+    ColorBomb,
+    TapColorBomb,
+    LineBomb,
+    Dynamite,
+    Drone,
+    Collectable,
+    Chocolate,
+    Marshmallow,
+    Unbreakable,
+};
+
 // The component that makes a scene object a tile of the board. The kinds below decide what an
 // explosion of theirs reaches, what it shows and what it counts towards the goals.
 class Tile : public engine::Component {
 public:
+    explicit Tile(TileKind kind) : kind(kind) {}
+
+    // Lets As<T> tell the kinds apart without a dynamic_cast, which the board's scans of the
+    // whole grid would otherwise spend most of their time in.
+    const TileKind kind;
     GameBoard* board = nullptr;
     int x = 0;
     int y = 0;
@@ -39,7 +61,10 @@ public:
 
 class Candy : public Tile {
 public:
-    explicit Candy(CandyColor color) : color(color) {}
+    explicit Candy(CandyColor color, TileKind kind = TileKind::Candy) : Tile(kind), color(color) {}
+    static constexpr bool IsKind(TileKind k) {
+        return k == TileKind::Candy || k == TileKind::StripedCandy || k == TileKind::WrappedCandy;
+    }
     CandyColor color;
 
     void Explode(std::vector<Tile*>& reached) override;
@@ -50,7 +75,9 @@ public:
 
 class StripedCandy final : public Candy {
 public:
-    StripedCandy(CandyColor color, StripeDirection direction) : Candy(color), direction(direction) {}
+    StripedCandy(CandyColor color, StripeDirection direction)
+        : Candy(color, TileKind::StripedCandy), direction(direction) {}
+    static constexpr bool IsKind(TileKind k) { return k == TileKind::StripedCandy; }
     StripeDirection direction;
     std::vector<Tile*> cachedTiles;
 
@@ -61,7 +88,8 @@ public:
 
 class WrappedCandy final : public Candy {
 public:
-    explicit WrappedCandy(CandyColor color) : Candy(color) {}
+    explicit WrappedCandy(CandyColor color) : Candy(color, TileKind::WrappedCandy) {}
+    static constexpr bool IsKind(TileKind k) { return k == TileKind::WrappedCandy; }
 
     void Explode(std::vector<Tile*>& reached) override;
     void ShowExplosionFx(FxPool& fxPool) override;
@@ -70,6 +98,8 @@ public:
 
 class ColorBomb final : public Tile {
 public:
+    ColorBomb() : Tile(TileKind::ColorBomb) {}
+    static constexpr bool IsKind(TileKind k) { return k == TileKind::ColorBomb; }
     void Explode(std::vector<Tile*>& reached) override;
     void ShowExplosionFx(FxPool& fxPool) override;
     void UpdateGameState(GameState&) override {}
@@ -84,6 +114,8 @@ struct ColorBombTypes {
 
 class TapColorBomb final : public Tile {
 public:
+    TapColorBomb() : Tile(TileKind::TapColorBomb) {}
+    static constexpr bool IsKind(TileKind k) { return k == TileKind::TapColorBomb; }
     CandyColor color = CandyColor::Blue;
     std::vector<ColorBombTypes> innerColor;
 
@@ -97,7 +129,8 @@ public:
 
 class LineBomb final : public Tile {
 public:
-    explicit LineBomb(StripeDirection direction) : direction(direction) {}
+    explicit LineBomb(StripeDirection direction) : Tile(TileKind::LineBomb), direction(direction) {}
+    static constexpr bool IsKind(TileKind k) { return k == TileKind::LineBomb; }
     StripeDirection direction;
     std::vector<Tile*> cachedTiles;
 
@@ -108,6 +141,8 @@ public:
 
 class Dynamite final : public Tile {
 public:
+    Dynamite() : Tile(TileKind::Dynamite) {}
+    static constexpr bool IsKind(TileKind k) { return k == TileKind::Dynamite; }
     void Explode(std::vector<Tile*>& reached) override;
     void ShowExplosionFx(FxPool& fxPool) override;
     void UpdateGameState(GameState&) override {}
@@ -115,6 +150,8 @@ public:
 
 class Drone final : public Tile {
 public:
+    Drone() : Tile(TileKind::Drone) {}
+    static constexpr bool IsKind(TileKind k) { return k == TileKind::Drone; }
     void Explode(std::vector<Tile*>& reached) override;
     void ShowExplosionFx(FxPool& fxPool) override;
     void UpdateGameState(GameState&) override {}
@@ -123,7 +160,8 @@ public:
 // Collected when it reaches the bottom of the board, never by an explosion.
 class Collectable final : public Tile {
 public:
-    explicit Collectable(CollectableType type) : type(type) {}
+    explicit Collectable(CollectableType type) : Tile(TileKind::Collectable), type(type) {}
+    static constexpr bool IsKind(TileKind k) { return k == TileKind::Collectable; }
     CollectableType type;
 
     void Explode(std::vector<Tile*>&) override {}
@@ -135,7 +173,10 @@ public:
 // Blockers are counted when they are destroyed, not when an explosion reaches them.
 class SpecialBlock : public Tile {
 public:
-    explicit SpecialBlock(SpecialBlockType type) : type(type) {}
+    SpecialBlock(SpecialBlockType type, TileKind kind) : Tile(kind), type(type) {}
+    static constexpr bool IsKind(TileKind k) {
+        return k == TileKind::Chocolate || k == TileKind::Marshmallow || k == TileKind::Unbreakable;
+    }
     SpecialBlockType type;
 
     void Explode(std::vector<Tile*>&) override {}
@@ -146,17 +187,30 @@ public:
 
 class Chocolate final : public SpecialBlock {
 public:
-    Chocolate() : SpecialBlock(SpecialBlockType::Chocolate) {}
+    Chocolate() : SpecialBlock(SpecialBlockType::Chocolate, TileKind::Chocolate) {}
+    static constexpr bool IsKind(TileKind k) { return k == TileKind::Chocolate; }
 };
 
 class Marshmallow final : public SpecialBlock {
 public:
-    Marshmallow() : SpecialBlock(SpecialBlockType::Marshmallow) {}
+    Marshmallow() : SpecialBlock(SpecialBlockType::Marshmallow, TileKind::Marshmallow) {}
+    static constexpr bool IsKind(TileKind k) { return k == TileKind::Marshmallow; }
 };
 
 class Unbreakable final : public SpecialBlock {
 public:
-    Unbreakable() : SpecialBlock(SpecialBlockType::Unbreakable) {}
+    Unbreakable() : SpecialBlock(SpecialBlockType::Unbreakable, TileKind::Unbreakable) {}
+    static constexpr bool IsKind(TileKind k) { return k == TileKind::Unbreakable; }
 };
+
+// The tile as a `T` when it is one, else null: a dynamic_cast that reads the kind tag.
+template <class T>
+T* As(Tile* tile) {
+    return tile != nullptr && T::IsKind(tile->kind) ? static_cast<T*>(tile) : nullptr;
+}
+template <class T>
+const T* As(const Tile* tile) {
+    return tile != nullptr && T::IsKind(tile->kind) ? static_cast<const T*>(tile) : nullptr;
+}
 
 }  // namespace Gemwick::Game::Common

@@ -34,7 +34,7 @@ std::string CheckCells(const GameBoard& board) {
                 if (!underBlocker) return fmt::format("cell ({}, {}) is empty", x, y);
                 continue;
             }
-            if (dynamic_cast<const SpecialBlock*>(tile) != nullptr) underBlocker = true;
+            if (As<SpecialBlock>(tile) != nullptr) underBlocker = true;
             if (tile->x != x || tile->y != y) {
                 return fmt::format("the tile in cell ({}, {}) thinks it is at ({}, {})", x, y, tile->x, tile->y);
             }

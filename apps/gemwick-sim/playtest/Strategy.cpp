@@ -18,7 +18,7 @@ using Game::Common::Collectable;
 using Game::Common::SpecialBlock;
 using Game::Common::Tile;
 
-const Candy* CandyAt(const GameBoard& board, int x, int y) { return dynamic_cast<const Candy*>(board.GetTile(x, y)); }
+const Candy* CandyAt(const GameBoard& board, int x, int y) { return As<Candy>(board.GetTile(x, y)); }
 
 bool SameColor(const GameBoard& board, int x, int y, CandyColor color) {
     const Candy* candy = CandyAt(board, x, y);
@@ -31,7 +31,7 @@ bool Touchable(const GameBoard& board, TileDef cell) {
     const auto i = static_cast<std::size_t>(idx);
     if (i < board.ices.size() && board.ices[i] != nullptr) return false;
     const Tile* tile = board.tiles[i];
-    return tile != nullptr && dynamic_cast<const SpecialBlock*>(tile) == nullptr;
+    return tile != nullptr && As<SpecialBlock>(tile) == nullptr;
 }
 
 // A tile in a cell without a level descriptor cannot be pressed, though it can be swapped by
@@ -143,7 +143,7 @@ int GoalStrategy::Rate(GameBoard& board, const Move& move) {
                 const Tile* tile = cell == move.from ? board.GetTile(move.to.x, move.to.y)
                                    : cell == move.to ? board.GetTile(move.from.x, move.from.y)
                                                      : board.tiles[idx];
-                const auto* candy = dynamic_cast<const Candy*>(tile);
+                const auto* candy = As<Candy>(tile);
                 if (candy != nullptr && candy->color == candies->candyType) rating += 4;
             } else if (const auto* elements = dynamic_cast<const CollectElementGoal*>(goal.get())) {
                 const bool layered = (elements->elementType == ElementType::Ice && board.ices[idx] != nullptr) ||
@@ -154,13 +154,13 @@ int GoalStrategy::Rate(GameBoard& board, const Move& move) {
             } else if (dynamic_cast<const CollectSpecialBlockGoal*>(goal.get()) != nullptr ||
                        dynamic_cast<const DestroyAllChocolateGoal*>(goal.get()) != nullptr) {
                 for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                    if (dynamic_cast<const SpecialBlock*>(board.GetTile(cell.x + dx, cell.y + dy)) != nullptr) {
+                    if (As<SpecialBlock>(board.GetTile(cell.x + dx, cell.y + dy)) != nullptr) {
                         rating += 3;
                     }
                 }
             } else if (dynamic_cast<const CollectCollectableGoal*>(goal.get()) != nullptr) {
                 for (int y = 0; y < cell.y; ++y) {
-                    if (dynamic_cast<const Collectable*>(board.GetTile(cell.x, y)) != nullptr) rating += 2;
+                    if (As<Collectable>(board.GetTile(cell.x, y)) != nullptr) rating += 2;
                 }
             }
         }
