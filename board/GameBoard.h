@@ -328,6 +328,8 @@ private:
     engine::Vec3 swapHitFrom_;
     // The first landing of a fall pass plays the falling sound.
     bool fallSoundPending_ = false;
+    // The colours DetectPossibleSwaps tries its exchanges on.
+    ColorGrid swapGrid_;
     // Settle routines running now; only the last of them may call the board stable.
     int runningSettles_ = 0;
 

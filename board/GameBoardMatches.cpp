@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "board/BoardArt.h"
 #include "board/FxPool.h"
@@ -95,21 +96,20 @@ bool GameBoard::HasVerticalMatch(int x, int y) const { return RunThrough(*this, 
 
 const std::vector<GameBoard::Swap>& GameBoard::DetectPossibleSwaps() {
     swapsScratch_.clear();
-    // Exchanges the two in the grid only (the objects stay put) and looks for a match at
-    // either cell.
-    auto test = [this](int x, int y, int ox, int oy) {
-        Tile* tile = GetTile(x, y);
+    // The exchange is made on a copy of the grid's colours, which answers HasMatch exactly as
+    // the tiles would: only candies match, and the objects stay put either way.
+    swapGrid_.Fill(*this);
+    const bool squares = SquareMatchesAllowed();
+    auto test = [&](int x, int y, int ox, int oy) {
         Tile* other = GetTile(ox, oy);
         if (other == nullptr) {
             return;
         }
-        SetTile(other, x, y);
-        SetTile(tile, ox, oy);
-        const bool match = HasMatch(x, y) || HasMatch(ox, oy);
-        SetTile(tile, x, y);
-        SetTile(other, ox, oy);
+        std::swap(swapGrid_.at(x, y), swapGrid_.at(ox, oy));
+        const bool match = swapGrid_.HasMatch(x, y, squares) || swapGrid_.HasMatch(ox, oy, squares);
+        std::swap(swapGrid_.at(x, y), swapGrid_.at(ox, oy));
         if (match) {
-            swapsScratch_.push_back({tile, other});
+            swapsScratch_.push_back({GetTile(x, y), other});
         }
     };
     for (int y = 0; y < height(); ++y) {

@@ -80,22 +80,19 @@ bool IsColor(const GameBoard& board, int x, int y, CandyColor color) {
 
 // Scans every line of the grid; `along` walks the cells of one line. Shared by the row and
 // column detectors, which differ only in direction.
-void DetectRuns(const GameBoard& board, MatchList& matches, MatchType type) {
+void DetectRuns(const GameBoard& board, const ColorGrid& grid, MatchList& matches, MatchType type) {
     const bool horizontal = type == MatchType::Horizontal;
     const int lines = horizontal ? board.height() : board.width();
     const int length = horizontal ? board.width() : board.height();
     for (int line = 0; line < lines; ++line) {
-        auto cell = [&](int i) { return horizontal ? Offset{i, line} : Offset{line, i}; };
+        auto color = [&](int i) { return horizontal ? grid.at(i, line) : grid.at(line, i); };
         int i = 0;
         while (i < length - 2) {
-            const Offset first = cell(i);
-            const Candy* candy = CandyAt(board, first.dx, first.dy);
-            if (candy != nullptr && IsColor(board, cell(i + 1).dx, cell(i + 1).dy, candy->color) &&
-                IsColor(board, cell(i + 2).dx, cell(i + 2).dy, candy->color)) {
+            const std::int8_t c = color(i);
+            if (c != ColorGrid::kNone && color(i + 1) == c && color(i + 2) == c) {
                 Match& match = matches.Add(type);
-                const CandyColor color = candy->color;
-                while (i < length && IsColor(board, cell(i).dx, cell(i).dy, color)) {
-                    match.AddTile(board.GetTile(cell(i).dx, cell(i).dy));
+                while (i < length && color(i) == c) {
+                    match.AddTile(horizontal ? board.GetTile(i, line) : board.GetTile(line, i));
                     ++i;
                 }
             } else {
@@ -105,18 +102,24 @@ void DetectRuns(const GameBoard& board, MatchList& matches, MatchType type) {
     }
 }
 
-void DetectPatterns(const GameBoard& board, MatchList& matches, MatchType type, const std::array<Pattern, 4>& patterns) {
+void DetectPatterns(const GameBoard& board, const ColorGrid& grid, MatchList& matches, MatchType type,
+                    const std::array<Pattern, 4>& patterns) {
     for (int y = 0; y < board.height(); ++y) {
         for (int x = 0; x < board.width(); ++x) {
-            const Candy* anchor = CandyAt(board, x, y);
-            if (anchor == nullptr) {
+            const std::int8_t color = grid.at(x, y);
+            if (color == ColorGrid::kNone) {
                 continue;
             }
-            const CandyColor color = anchor->color;
+            // Every T and L lays a bar of three in row y through the anchor: without one here,
+            // no pattern can hit.
+            const bool left = grid.at(x - 1, y) == color;
+            const bool right = grid.at(x + 1, y) == color;
+            if (!((right && (left || grid.at(x + 2, y) == color)) || (left && grid.at(x - 2, y) == color))) {
+                continue;
+            }
             for (const Pattern& pattern : patterns) {
-                const bool hit = std::all_of(pattern.cells.begin(), pattern.cells.end(), [&](Offset o) {
-                    return IsColor(board, x + o.dx, y + o.dy, color);
-                });
+                const bool hit = std::all_of(pattern.cells.begin(), pattern.cells.end(),
+                                             [&](Offset o) { return grid.at(x + o.dx, y + o.dy) == color; });
                 if (!hit) {
                     continue;
                 }
@@ -126,7 +129,7 @@ void DetectPatterns(const GameBoard& board, MatchList& matches, MatchType type, 
                 }
                 for (int r = 0; r < pattern.rayCount; ++r) {
                     const Ray& ray = pattern.rays[static_cast<std::size_t>(r)];
-                    for (int cx = x + ray.start.dx, cy = y + ray.start.dy; IsColor(board, cx, cy, color);
+                    for (int cx = x + ray.start.dx, cy = y + ray.start.dy; grid.at(cx, cy) == color;
                          cx += ray.step.dx, cy += ray.step.dy) {
                         match.AddTile(board.GetTile(cx, cy));
                     }
@@ -140,20 +143,71 @@ void DetectPatterns(const GameBoard& board, MatchList& matches, MatchType type, 
 
 bool MatchDetector::GetTileMatch(const GameBoard&, int, int, bool, Match*) const { return false; }
 
+void ColorGrid::Fill(const GameBoard& board) {
+    const int w = board.width();
+    const int h = board.height();
+    stride_ = w + 2 * kBorder;
+    cells_.assign(static_cast<std::size_t>(stride_ * (h + 2 * kBorder)), kNone);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (const Candy* candy = CandyAt(board, x, y)) {
+                cells_[static_cast<std::size_t>((y + kBorder) * stride_ + x + kBorder)] =
+                    static_cast<std::int8_t>(candy->color);
+            }
+        }
+    }
+}
+
+int ColorGrid::RunThrough(int x, int y, int dx, int dy) const {
+    const std::int8_t color = at(x, y);
+    if (color == kNone) {
+        return 0;
+    }
+    int count = 1;
+    for (int cx = x + dx, cy = y + dy; at(cx, cy) == color; cx += dx, cy += dy) ++count;
+    for (int cx = x - dx, cy = y - dy; at(cx, cy) == color; cx -= dx, cy -= dy) ++count;
+    return count;
+}
+
+bool ColorGrid::HasMatch(int x, int y, bool squares) const {
+    if (at(x, y) == kNone) {
+        return false;
+    }
+    if (RunThrough(x, y, 1, 0) >= 3 || RunThrough(x, y, 0, 1) >= 3) {
+        return true;
+    }
+    if (!squares) {
+        return false;
+    }
+    const std::int8_t color = at(x, y);
+    for (const Offset anchor : {Offset{0, 0}, Offset{-1, -1}, Offset{-1, 0}, Offset{0, -1}}) {
+        const int ax = x + anchor.dx;
+        const int ay = y + anchor.dy;
+        if (at(ax, ay) == color && at(ax + 1, ay) == color && at(ax, ay + 1) == color && at(ax + 1, ay + 1) == color) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void HorizontalMatchDetector::DetectMatches(const GameBoard& board, MatchList& matches) const {
-    DetectRuns(board, matches, MatchType::Horizontal);
+    grid_.Fill(board);
+    DetectRuns(board, grid_, matches, MatchType::Horizontal);
 }
 
 void VerticalMatchDetector::DetectMatches(const GameBoard& board, MatchList& matches) const {
-    DetectRuns(board, matches, MatchType::Vertical);
+    grid_.Fill(board);
+    DetectRuns(board, grid_, matches, MatchType::Vertical);
 }
 
 void TshapedMatchDetector::DetectMatches(const GameBoard& board, MatchList& matches) const {
-    DetectPatterns(board, matches, MatchType::TShaped, kTPatterns);
+    grid_.Fill(board);
+    DetectPatterns(board, grid_, matches, MatchType::TShaped, kTPatterns);
 }
 
 void LshapedMatchDetector::DetectMatches(const GameBoard& board, MatchList& matches) const {
-    DetectPatterns(board, matches, MatchType::LShaped, kLPatterns);
+    grid_.Fill(board);
+    DetectPatterns(board, grid_, matches, MatchType::LShaped, kLPatterns);
 }
 
 void SquareMatchDetector::DetectMatches(const GameBoard& board, MatchList& matches) const {

@@ -1,10 +1,37 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "board/Match.h"
 
 namespace Gemwick::Game::Common {
 
 class GameBoard;
+
+// The candy colours of the grid, one byte a cell (-1 where no candy stands), inside a border of
+// such empty cells wide enough for every shape's reach, so that the scans test a cell with one
+// load and no bounds checks.
+class ColorGrid {
+public:
+    static constexpr int kBorder = 3;
+    static constexpr std::int8_t kNone = -1;
+
+    void Fill(const GameBoard& board);
+    std::int8_t at(int x, int y) const {
+        return cells_[static_cast<std::size_t>((y + kBorder) * stride_ + x + kBorder)];
+    }
+    std::int8_t& at(int x, int y) { return cells_[static_cast<std::size_t>((y + kBorder) * stride_ + x + kBorder)]; }
+    // The same-colour run through (x, y) along (dx, dy), both ways; 0 for a cell without a candy.
+    int RunThrough(int x, int y, int dx, int dy) const;
+    // Whether the candy at (x, y) lies in a line of three or more, or, when `squares`, in a
+    // 2 x 2 block of one colour.
+    bool HasMatch(int x, int y, bool squares) const;
+
+private:
+    std::vector<std::int8_t> cells_;
+    int stride_ = 0;
+};
 
 // Scans the whole grid for one shape of match. Only candies (plain, striped, wrapped) take
 // part; every other tile, an empty cell or a hole breaks a run.
@@ -18,6 +45,10 @@ public:
     // receives the match. Only the square detector anchors matches at one cell.
     virtual bool GetTileMatch(const GameBoard& board, int i, int j, bool searchAllDirections,
                               Match* match = nullptr) const;
+
+protected:
+    // Refilled by each scan; kept to reuse its memory.
+    mutable ColorGrid grid_;
 };
 
 class HorizontalMatchDetector final : public MatchDetector {

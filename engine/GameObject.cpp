@@ -24,12 +24,21 @@ float SafeDivide(float a, float b) { return b == 0 ? 0 : a / b; }
 
 }  // namespace
 
+Transform::Pose Transform::worldPose() const {
+    if (parent_ == nullptr) {
+        return {localPosition, localScale, localRotation};
+    }
+    const Pose p = parent_->transform_.worldPose();
+    return {p.position + Rotate(Scale(p.scale, localPosition), p.rotation), Scale(p.scale, localScale),
+            p.rotation + localRotation};
+}
+
 Vec3 Transform::position() const {
     if (parent_ == nullptr) {
         return localPosition;
     }
-    const Transform& p = parent_->transform_;
-    return p.position() + Rotate(Scale(p.lossyScale(), localPosition), p.rotation());
+    const Pose p = parent_->transform_.worldPose();
+    return p.position + Rotate(Scale(p.scale, localPosition), p.rotation);
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -37,10 +46,9 @@ void Transform::SetPosition(Vec3 world) {
         localPosition = world;
         return;
     }
-    const Transform& p = parent_->transform_;
-    const Vec3 scale = p.lossyScale();
-    const Vec3 local = Rotate(world - p.position(), -p.rotation());
-    localPosition = {SafeDivide(local.x, scale.x), SafeDivide(local.y, scale.y), SafeDivide(local.z, scale.z)};
+    const Pose p = parent_->transform_.worldPose();
+    const Vec3 local = Rotate(world - p.position, -p.rotation);
+    localPosition = {SafeDivide(local.x, p.scale.x), SafeDivide(local.y, p.scale.y), SafeDivide(local.z, p.scale.z)};
 }
 
 Vec3 Transform::lossyScale() const {

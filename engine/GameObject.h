@@ -31,6 +31,13 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     GameObject* GetChild(int index) const { return children_.at(static_cast<std::size_t>(index)); }
 
+    // Where the object stands in the world, all at once: one walk up the parents.
+    struct Pose {
+        Vec3 position;
+        Vec3 scale;
+        float rotation = 0;
+    };
+    Pose worldPose() const;
     Vec3 position() const;
     void SetPosition(Vec3 world);
     Vec3 lossyScale() const;

@@ -9,8 +9,9 @@
 namespace engine {
 
 Rect BoxCollider2D::bounds() const {
-    const Vec3 p = transform().position();
-    const Vec3 s = transform().lossyScale();
+    const Transform::Pose pose = transform().worldPose();
+    const Vec3 p = pose.position;
+    const Vec3 s = pose.scale;
     return Rect{{p.x + offset.x * s.x, p.y + offset.y * s.y}, {size.x * s.x, size.y * s.y}};
 }
 
