@@ -19,7 +19,10 @@ std::optional<std::string> Resources::LoadText(std::string_view name) const {
     if (auto it = added_.find(name); it != added_.end()) {
         return it->second;
     }
-    std::filesystem::path file = root_ / std::filesystem::path(std::string(name) + ".json");
+    return ReadTextFile(root_ / std::filesystem::path(std::string(name) + ".json"));
+}
+
+std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return std::nullopt;

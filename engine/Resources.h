@@ -8,6 +8,9 @@
 
 namespace engine {
 
+// The whole content of a file, or none when it cannot be opened.
+std::optional<std::string> ReadTextFile(const std::filesystem::path& file);
+
 // Text resources by name: "Levels/7" is the file Levels/7.json under the resource folder.
 // The folder is the build's resources/ unless GEMWICK_RESOURCES names another one.
 class Resources {

@@ -2,9 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <variant>
 
 #include "engine/Json.h"
@@ -175,16 +173,6 @@ void ApplyObject(const engine::Json& object) {
     }
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return std::move(text).str();
-}
-
 }  // namespace
 
 void Environment::Reset() {
@@ -264,7 +252,7 @@ void Environment::Load(const engine::Resources& resources) {
         Apply(*shipped);
     }
     if (const auto file = UserFilePath(); !file.empty()) {
-        if (const auto text = ReadFile(file)) {
+        if (const auto text = engine::ReadTextFile(file)) {
             try {
                 Apply(*text);
             } catch (const engine::JsonError& error) {
