@@ -11,13 +11,13 @@ void Input::BeginFrame() {
     down_ = false;
     up_ = false;
     back_ = false;
-    while (!events_.empty()) {
-        const Event e = events_.front();
+    while (next_ < events_.size()) {
+        const Event e = events_[next_];
         if ((e.kind == Kind::Down && (down_ || up_)) || (e.kind == Kind::Up && (down_ || up_)) ||
             (e.kind == Kind::Back && back_)) {
             break;  // one transition of each kind per frame
         }
-        events_.pop_front();
+        ++next_;
         switch (e.kind) {
             case Kind::Down:
                 position_ = e.position;
@@ -35,6 +35,10 @@ void Input::BeginFrame() {
         if (down_ || up_) {
             break;
         }
+    }
+    if (next_ == events_.size()) {
+        events_.clear();
+        next_ = 0;
     }
 }
 

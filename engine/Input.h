@@ -1,6 +1,6 @@
 #pragma once
 
-#include <deque>
+#include <vector>
 
 #include "engine/Math.h"
 
@@ -21,7 +21,7 @@ public:
     bool GetMouseButton(int button = 0) const { return button == 0 && held_; }
     Vec2 mousePosition() const { return position_; }
     bool GetBackKeyDown() const { return back_; }
-    bool HasPendingEvents() const { return !events_.empty(); }
+    bool HasPendingEvents() const { return next_ < events_.size(); }
 
     // Called by the world at the start of every frame.
     void BeginFrame();
@@ -32,7 +32,10 @@ private:
         Kind kind;
         Vec2 position;
     };
-    std::deque<Event> events_;
+    // Events not yet taken, from `next_` on; the list empties (keeping its memory) once all
+    // are taken, so input allocates nothing frame after frame.
+    std::vector<Event> events_;
+    std::size_t next_ = 0;
     Vec2 position_;
     bool down_ = false;
     bool up_ = false;

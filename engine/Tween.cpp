@@ -108,16 +108,20 @@ void Tweens::Kill(TweenHandle handle, bool complete) {
 }
 
 int Tweens::KillTarget(const GameObject& target, bool complete) {
-    std::vector<std::uint64_t> ids;
+    // The ids go to a shared list, each call on its own stretch at the end, since a completion
+    // callback may kill more; the list keeps its memory, so a pool's return allocates nothing.
+    const std::size_t first = killIds_.size();
     for (const Entry& e : entries_) {
         if (!e.dead && e.target.Is(&target)) {
-            ids.push_back(e.id);
+            killIds_.push_back(e.id);
         }
     }
-    for (std::uint64_t id : ids) {
-        Kill(TweenHandle{id}, complete);
+    const std::size_t last = killIds_.size();
+    for (std::size_t i = first; i < last; ++i) {
+        Kill(TweenHandle{killIds_[i]}, complete);
     }
-    return static_cast<int>(ids.size());
+    killIds_.resize(first);
+    return static_cast<int>(last - first);
 }
 
 bool Tweens::IsActive(TweenHandle handle) const {

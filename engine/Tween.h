@@ -81,6 +81,7 @@ private:
 
     const Time& time_;
     std::vector<Entry> entries_;
+    std::vector<std::uint64_t> killIds_;
     std::uint64_t nextId_ = 1;
 };
 

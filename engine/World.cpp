@@ -93,8 +93,11 @@ void World::RunStarts() {
     if (starts_.empty()) {
         return;
     }
-    std::vector<Ref<Component>> starts = std::exchange(starts_, {});
-    for (auto& ref : starts) {
+    // Starts may queue more starts (an object made in Start): those run next frame. The two
+    // lists trade places and keep their memory.
+    std::swap(starts_, runningStarts_);
+    starts_.clear();
+    for (auto& ref : runningStarts_) {
         Component* c = ref.get();
         if (c == nullptr || c->started_) {
             continue;
@@ -105,6 +108,7 @@ void World::RunStarts() {
         c->started_ = true;
         c->Start();
     }
+    runningStarts_.clear();
 }
 
 void World::RunUpdates() {

@@ -110,6 +110,7 @@ private:
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Ref<Component>> updates_;
     std::vector<Ref<Component>> starts_;
+    std::vector<Ref<Component>> runningStarts_;
     std::uint64_t nextSerial_ = 1;
     bool tearingDown_ = false;
 };
