@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "board/BoardScene.h"
+#include "board/Combos.h"
+#include "board/DroneHelper.h"
 #include "board/Match.h"
 #include "board/MatchDetectors.h"
 #include "board/data/GameConfiguration.h"
@@ -285,6 +287,21 @@ public:
     engine::Routine RegenerateLevel();
     // Tap specials glow where a tap would make a tap combo.
     void UpdateBoosterGlow();
+
+    // Combos, tap activation and the drone.
+
+    ComboDetector comboDetector;
+    DroneHelper droneHelper;
+    // The specials a combo made go off with their chains 1.5 s later, then the board settles.
+    void ExplodeGeneratedTiles(std::vector<Tile*> genTiles);
+    engine::Routine ExplodeGeneratedTilesAsync(std::vector<Tile*> genTiles);
+    // The merge of a tap combo's tiles onto the tapped one; they are hidden at its end.
+    engine::Routine JoinObjects_Hard(TapCombo* combo);
+    // A tapped special goes off, with the tap specials next to it when they make a combo,
+    // and the move is counted.
+    engine::Routine ExplodeTapBooster(Tile* tileObj);
+    // The drone flies to its target and hits it; the drone itself is left to the caller.
+    engine::Routine ExplodeDrone(Tile* tileObj);
 
 protected:
     void OnDestroy() override;

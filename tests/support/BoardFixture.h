@@ -118,6 +118,10 @@ public:
     void ReleaseCell(int x, int y) { world.Release(CellPosition(x, y)); }
     engine::Vec3 CellPosition(int x, int y) { return board().tilePositions.at(static_cast<std::size_t>(board().GetTileIdx(x, y))); }
 
+    // Sends the tile of a cell back to its pool and empties the cell, to make room for a
+    // special placed by hand.
+    void ClearCell(int x, int y);
+
     // The grid as rows of CellText, blanks trimmed: "RG#", "M.w".
     std::vector<std::string> Rows();
     int SoundCount(std::string_view name) const;
