@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/BoardScene.h"
+#include "board/Boosters.h"
 #include "board/Combos.h"
 #include "board/DroneHelper.h"
 #include "board/Match.h"
@@ -14,13 +15,10 @@
 #include "board/data/GameConfiguration.h"
 #include "board/data/GameState.h"
 #include "board/data/Level.h"
+#include "core/ObjectPool.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
-
-namespace Gemwick::Core {
-class ObjectPool;
-}
 
 namespace Gemwick::Game::Common {
 
@@ -303,6 +301,27 @@ public:
     // The drone flies to its target and hits it; the drone itself is left to the caller.
     engine::Routine ExplodeDrone(Tile* tileObj);
 
+    // Boosters in play. The scene calls the handlers every frame while booster mode is on.
+
+    // The short animations shown on the target of a pre-level booster; none shows nothing.
+    Core::Template bombBoosterAnim;
+    Core::Template colorBoosterAnim;
+    Core::Template lollipopBoosterAnim;
+    // The lollipop, bomb and colour-bomb boosters: a press on a tile uses the booster there.
+    void HandleBoosterInput(IBoosterButton& button);
+    // The switch: a drag from a tile onto its neighbour exchanges the two, match or not.
+    void HandleSwitchBoosterInput(IBoosterButton& button);
+    // One less in the player's stock, saved and shown on the button.
+    void ConsumeBooster(IBoosterButton& button);
+    // Applies one booster chosen before the level on a random candy.
+    engine::Routine HandleBoosterFromStart(BoosterType btype);
+    engine::Routine Animate(BoosterType btype, Tile* tile);
+    // The first candy at cell index `randNum` or after it, else the nearest before it.
+    Tile* FindGoodBlockPlace(int randNum) const;
+    // The hint stops and goes while a booster is aimed.
+    void OnBoosterModeEnabled();
+    void OnBoosterModeDisabled();
+
 protected:
     void OnDestroy() override;
 
@@ -312,6 +331,11 @@ private:
     // Puts a freshly made special into its cell and plays the spawn effect.
     Tile* PlaceSpecial(Core::ObjectPool* pool, int x, int y);
     Core::ObjectPool* SpecialCandyPool(SpecialCandyType type) const;
+
+    // The tile object under the pointer, when it stands in the grid.
+    Tile* TileAtPointer() const;
+    void LeaveBoosterMode();
+    void OnSwitchLanded();
 
     void SwapTiles(Tile& selected, Tile& hit);
     void RefuseSwap(Tile& selected, Tile& hit);
@@ -347,6 +371,13 @@ private:
     bool fallSoundPending_ = false;
     // Settle routines running now; only the last of them may call the board stable.
     int runningSettles_ = 0;
+
+    LollipopBooster lollipopBooster_;
+    BombBooster bombBooster_;
+    ColorBombBooster colorBombBooster_;
+    TapColorBombBooster tapColorBombBooster_;
+    // The switch booster whose exchange is in flight.
+    IBoosterButton* switchButton_ = nullptr;
 
     engine::RoutineHandle hintRoutine_;
 };
