@@ -33,7 +33,8 @@ void BombBooster::Resolve(GameBoard& board, Tile* tile) {
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             Tile* next = board.GetTile(centre.x + dx, centre.y + dy);
-            if (next != nullptr && next->destructable) {
+            // A collectable is only taken at the bottom; blown away it would be lost to its goal.
+            if (next != nullptr && next->destructable && As<Collectable>(next) == nullptr) {
                 board.ExplodeTileViaBooster(next);
             }
         }

@@ -29,7 +29,8 @@ public:
     void Resolve(GameBoard& board, Tile* tile) override;
 };
 
-// The 3 x 3 square around the tile explodes with its chains, scoring but counting nothing.
+// The 3 x 3 square around the tile explodes with its chains, scoring but counting nothing;
+// collectables in it stay.
 class BombBooster final : public Booster {
 public:
     void Resolve(GameBoard& board, Tile* tile) override;

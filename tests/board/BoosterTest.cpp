@@ -90,14 +90,16 @@ TEST(Boosters, ABombOnAStripedCandyFiresTheLineTooButCountsNothing) {
     p.ExpectUsed("bomb");
 }
 
-TEST(Boosters, ABombInACornerTakesItsFourCellsAndLeavesTheUnbreakableBlock) {
-    BoosterPlay p({"RUY", "MGB", "YBG"}, BoosterType::Bomb);
+TEST(Boosters, ABombInACornerTakesItsFourCellsButTheUnbreakableBlockAndTheCherry) {
+    BoosterPlay p({"RUY", "McB", "YBG"}, BoosterType::Bomb);
     GameBoard& b = p.board();
+    Tile* cherry = b.GetTile(1, 1);
     const std::vector<Tile*> untouched = {b.GetTile(2, 0), b.GetTile(2, 1), b.GetTile(0, 2), b.GetTile(2, 2)};
     Tile* unbreakable = b.GetTile(1, 0);
     p.Press(0, 0);
     EXPECT_EQ(b.GetTile(1, 0), unbreakable);
     EXPECT_EQ(b.GetTile(0, 1), nullptr);
+    EXPECT_EQ(b.GetTile(1, 1), cherry);
     EXPECT_EQ(b.gameState.collectedSpecialBlocks[SpecialBlockType::Marshmallow], 1);
     EXPECT_EQ((std::vector<Tile*>{b.GetTile(2, 0), b.GetTile(2, 1), b.GetTile(0, 2), b.GetTile(2, 2)}), untouched);
     p.ExpectUsed("corner bomb");
