@@ -1,10 +1,10 @@
+#include <algorithm>
 #include <cstdlib>
 
 #include "board/GameBoard.h"
 #include "board/GameplayConstants.h"
 #include "board/Tile.h"
 #include "engine/Input.h"
-#include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "services/Logger.h"
 

@@ -3,7 +3,6 @@
 #include "board/SettleCount.h"
 #include "board/Tile.h"
 #include "core/SoundManager.h"
-#include "engine/Animator.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "services/Logger.h"
