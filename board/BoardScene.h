@@ -23,6 +23,8 @@ public:
     virtual void ShowComplimentText(UI::ComplimentType type) = 0;
     virtual void ShowWinRoutine() = 0;
     virtual void OpenPopup(std::string_view name) = 0;
+    // A booster was used or given up: the player's input goes back to the board.
+    virtual void DisableBoosterMode() = 0;
 };
 
 // The in-level interface: limit, goals, stars and score.
@@ -58,6 +60,11 @@ public:
     virtual int IncrementLevelRetries(int level) = 0;
     virtual int GetLevelRetries(int level) const = 0;
     virtual int GetTotalBoosterAmount() const = 0;
+    // The stock of one booster.
+    virtual int GetBoosterAmount(BoosterType type) const = 0;
+    virtual void SetBoosterAmount(BoosterType type, int amount) = 0;
+    // Writes the record to the stored settings.
+    virtual void SavePlayerData() = 0;
     virtual int coins() const = 0;
     virtual int lives() const = 0;
 };

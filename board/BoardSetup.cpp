@@ -1,5 +1,6 @@
 #include "board/BoardSetup.h"
 
+#include "board/BoardCombos.h"
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
 #include "board/TilePool.h"
@@ -18,6 +19,9 @@ BoardObjects CreateBoardObjects(engine::World& world, bool isTappingBoosters) {
     objects.board = &world.CreateObject("GameBoard").AddComponent<GameBoard>(isTappingBoosters);
     objects.board->tilePool = objects.tilePool;
     objects.board->fxPool = objects.fxPool;
+    auto& combos = objects.board->gameObject().AddComponent<BoardCombos>();
+    combos.board = objects.board;
+    objects.board->comboHandler = &combos;
     return objects;
 }
 

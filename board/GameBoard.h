@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "board/BoardScene.h"
+#include "board/Boosters.h"
+#include "board/Combos.h"
+#include "board/DroneHelper.h"
 #include "board/Match.h"
 #include "board/MatchDetectors.h"
 #include "board/data/GameConfiguration.h"
 #include "board/data/GameState.h"
 #include "board/data/Level.h"
+#include "core/ObjectPool.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
-
-namespace Gemwick::Core {
-class ObjectPool;
-}
 
 namespace Gemwick::Game::Common {
 
@@ -286,6 +286,42 @@ public:
     // Tap specials glow where a tap would make a tap combo.
     void UpdateBoosterGlow();
 
+    // Combos, tap activation and the drone.
+
+    ComboDetector comboDetector;
+    DroneHelper droneHelper;
+    // The specials a combo made go off with their chains 1.5 s later, then the board settles.
+    void ExplodeGeneratedTiles(std::vector<Tile*> genTiles);
+    engine::Routine ExplodeGeneratedTilesAsync(std::vector<Tile*> genTiles);
+    // The merge of a tap combo's tiles onto the tapped one; they are hidden at its end.
+    engine::Routine JoinObjects_Hard(TapCombo* combo);
+    // A tapped special goes off, with the tap specials next to it when they make a combo,
+    // and the move is counted.
+    engine::Routine ExplodeTapBooster(Tile* tileObj);
+    // The drone flies to its target and hits it; the drone itself is left to the caller.
+    engine::Routine ExplodeDrone(Tile* tileObj);
+
+    // Boosters in play. The scene calls the handlers every frame while booster mode is on.
+
+    // The short animations shown on the target of a pre-level booster; none shows nothing.
+    Core::Template bombBoosterAnim;
+    Core::Template colorBoosterAnim;
+    Core::Template lollipopBoosterAnim;
+    // The lollipop, bomb and colour-bomb boosters: a press on a tile uses the booster there.
+    void HandleBoosterInput(IBoosterButton& button);
+    // The switch: a drag from a tile onto its neighbour exchanges the two, match or not.
+    void HandleSwitchBoosterInput(IBoosterButton& button);
+    // One less in the player's stock, saved and shown on the button.
+    void ConsumeBooster(IBoosterButton& button);
+    // Applies one booster chosen before the level on a random candy.
+    engine::Routine HandleBoosterFromStart(BoosterType btype);
+    engine::Routine Animate(BoosterType btype, Tile* tile);
+    // The first candy at cell index `randNum` or after it, else the nearest before it.
+    Tile* FindGoodBlockPlace(int randNum) const;
+    // The hint stops and goes while a booster is aimed.
+    void OnBoosterModeEnabled();
+    void OnBoosterModeDisabled();
+
 protected:
     void OnDestroy() override;
 
@@ -295,6 +331,11 @@ private:
     // Puts a freshly made special into its cell and plays the spawn effect.
     Tile* PlaceSpecial(Core::ObjectPool* pool, int x, int y);
     Core::ObjectPool* SpecialCandyPool(SpecialCandyType type) const;
+
+    // The tile object under the pointer, when it stands in the grid.
+    Tile* TileAtPointer() const;
+    void LeaveBoosterMode();
+    void OnSwitchLanded();
 
     void SwapTiles(Tile& selected, Tile& hit);
     void RefuseSwap(Tile& selected, Tile& hit);
@@ -332,6 +373,13 @@ private:
     ColorGrid swapGrid_;
     // Settle routines running now; only the last of them may call the board stable.
     int runningSettles_ = 0;
+
+    LollipopBooster lollipopBooster_;
+    BombBooster bombBooster_;
+    ColorBombBooster colorBombBooster_;
+    TapColorBombBooster tapColorBombBooster_;
+    // The switch booster whose exchange is in flight.
+    IBoosterButton* switchButton_ = nullptr;
 
     engine::RoutineHandle hintRoutine_;
 };

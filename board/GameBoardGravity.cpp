@@ -1,6 +1,7 @@
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
 #include "board/GameplayConstants.h"
+#include "board/SettleCount.h"
 #include "board/Tile.h"
 #include "core/SoundManager.h"
 #include "engine/Animator.h"
@@ -19,22 +20,6 @@ bool HasIce(const GameBoard& board, const Tile* tile) {
 }  // namespace
 
 void GameBoard::ApplyGravity() { StartRoutine(ApplyGravityAsync(0)); }
-
-namespace {
-
-// Counts a settle routine while its frame lives, however it ends (finished or stopped).
-class SettleCount {
-public:
-    explicit SettleCount(int& count) : count_(count) { ++count_; }
-    SettleCount(const SettleCount&) = delete;
-    SettleCount& operator=(const SettleCount&) = delete;
-    ~SettleCount() { --count_; }
-
-private:
-    int& count_;
-};
-
-}  // namespace
 
 engine::Routine GameBoard::ApplyGravityAsync(float delay) {
     const SettleCount settling(runningSettles_);

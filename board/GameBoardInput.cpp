@@ -34,6 +34,8 @@ Tile* TileUnderPointer(const GameBoard& board) {
 
 }  // namespace
 
+Tile* GameBoard::TileAtPointer() const { return TileUnderPointer(*this); }
+
 void GameBoard::SetTrigger(Tile* tile, const char* trigger) {
     if (tile == nullptr) {
         return;

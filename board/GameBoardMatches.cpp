@@ -283,6 +283,12 @@ void GameBoard::ExplodeTileNonRecursive(Tile* tile) {
     if (idx < 0) {
         return;
     }
+    // A line that did not fire has swept nothing: its effect shows on itself only.
+    if (auto* striped = As<StripedCandy>(tile)) {
+        striped->cachedTiles.clear();
+    } else if (auto* lineBomb = As<LineBomb>(tile)) {
+        lineBomb->cachedTiles.clear();
+    }
     tile->ShowExplosionFx(*fxPool);
     tile->UpdateGameState(gameState);
     UpdateScore(GetTileScore(*tile));

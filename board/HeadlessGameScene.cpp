@@ -20,8 +20,36 @@ void HeadlessGameScene::Attach(GameBoard& board, HeadlessGameUi* ui) {
 void HeadlessGameScene::Awake() { WantUpdate(); }
 
 void HeadlessGameScene::Update() {
-    if (gameBoard != nullptr && gameStarted && !gameFinished) {
+    if (gameBoard == nullptr || !gameStarted || gameFinished) {
+        return;
+    }
+    if (!boosterMode || boosterButton == nullptr) {
         gameBoard->HandleInput();
+    } else if (boosterButton->boosterType() == BoosterType::Switch) {
+        gameBoard->HandleSwitchBoosterInput(*boosterButton);
+    } else {
+        gameBoard->HandleBoosterInput(*boosterButton);
+    }
+}
+
+void HeadlessGameScene::EnableBoosterMode(IBoosterButton& button) {
+    boosterMode = true;
+    boosterButton = &button;
+    gameBoard->OnBoosterModeEnabled();
+}
+
+void HeadlessGameScene::DisableBoosterMode() {
+    if (!boosterMode) {
+        return;
+    }
+    boosterMode = false;
+    boosterButton = nullptr;
+    gameBoard->OnBoosterModeDisabled();
+}
+
+engine::Routine HeadlessGameScene::ApplyStartBoosters(std::vector<BoosterType> boosters) {
+    for (const BoosterType type : boosters) {
+        co_await gameBoard->HandleBoosterFromStart(type);
     }
 }
 

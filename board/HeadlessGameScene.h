@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/BoardScene.h"
+#include "board/Boosters.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
 
@@ -55,6 +56,14 @@ public:
     void ShowWinRoutine() override;
     void ShowComplimentText(UI::ComplimentType type) override;
     void OpenPopup(std::string_view name) override;
+
+    // Booster mode: while it lasts the player's input goes to the booster of the button.
+    bool boosterMode = false;
+    IBoosterButton* boosterButton = nullptr;
+    void EnableBoosterMode(IBoosterButton& button);
+    void DisableBoosterMode() override;
+    // Applies the boosters chosen before the level, one after the other.
+    engine::Routine ApplyStartBoosters(std::vector<BoosterType> boosters);
 
 protected:
     void Awake() override;

@@ -3,7 +3,9 @@
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
 #include "board/data/GameState.h"
+#include "core/SoundManager.h"
 #include "engine/Animator.h"
+#include "services/Logger.h"
 
 namespace Gemwick::Game::Common {
 
@@ -71,6 +73,7 @@ void StripedCandy::ShowExplosionFx(FxPool& fxPool) {
     for (Tile* tile : cachedTiles) {
         tile->PlayEffect(fxPool.GetStripedCandyExplosionPool(direction));
     }
+    Core::SoundManager::Play("LineVerticalHorizontal");
 }
 
 void WrappedCandy::Explode(std::vector<Tile*>& reached) { Square(*board, x, y, reached); }
@@ -78,12 +81,16 @@ void WrappedCandy::Explode(std::vector<Tile*>& reached) { Square(*board, x, y, r
 void WrappedCandy::ShowExplosionFx(FxPool& fxPool) {
     Candy::ShowExplosionFx(fxPool);
     PlayEffect(fxPool.wrappedCandyExplosion);
+    Core::SoundManager::Play("CandyWrap");
 }
 
 // A colour bomb caught in another explosion only disappears; its power needs a swap.
 void ColorBomb::Explode(std::vector<Tile*>& reached) { reached.push_back(this); }
 
-void ColorBomb::ShowExplosionFx(FxPool& fxPool) { PlayEffect(fxPool.colorBombExplosion); }
+void ColorBomb::ShowExplosionFx(FxPool& fxPool) {
+    PlayEffect(fxPool.colorBombExplosion);
+    Core::SoundManager::Play("ColorBomb");
+}
 
 void TapColorBomb::SetColor(CandyColor newColor) {
     color = newColor;
@@ -107,15 +114,19 @@ void TapColorBomb::Explode(std::vector<Tile*>& reached) {
 
 void TapColorBomb::ShowExplosionFx(FxPool& fxPool) {
     PlayEffect(fxPool.colorBombExplosion);
+    Core::SoundManager::Play("ColorBomb");
     HideGlow(*this);
 }
 
 void LineBomb::Explode(std::vector<Tile*>& reached) { Line(*board, x, y, direction, reached, cachedTiles); }
 
 void LineBomb::ShowExplosionFx(FxPool& fxPool) {
+    Tandry::Utils::Logger::LogFormat("LineBomb.ShowExplosionFx Enter x/y {0}/{1} direction {2}", x, y,
+                                     direction == StripeDirection::Horizontal ? "Horizontal" : "Vertical");
     for (Tile* tile : cachedTiles) {
         tile->PlayEffect(fxPool.GetStripedCandyExplosionPool(direction));
     }
+    Core::SoundManager::Play("LineVerticalHorizontal");
     HideGlow(*this);
 }
 
@@ -123,12 +134,16 @@ void Dynamite::Explode(std::vector<Tile*>& reached) { Square(*board, x, y, reach
 
 void Dynamite::ShowExplosionFx(FxPool& fxPool) {
     PlayEffect(fxPool.wrappedCandyExplosion);
+    Core::SoundManager::Play("CandyWrap");
     HideGlow(*this);
 }
 
 void Drone::Explode(std::vector<Tile*>& reached) { reached.push_back(this); }
 
-void Drone::ShowExplosionFx(FxPool& fxPool) { PlayEffect(fxPool.wrappedCandyExplosion); }
+void Drone::ShowExplosionFx(FxPool& fxPool) {
+    PlayEffect(fxPool.wrappedCandyExplosion);
+    Core::SoundManager::Play("CandyWrap");
+}
 
 void SpecialBlock::ShowExplosionFx(FxPool& fxPool) { PlayEffect(fxPool.GetSpecialBlockExplosion(type)); }
 

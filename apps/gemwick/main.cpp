@@ -42,6 +42,17 @@ public:
     }
     int GetLevelRetries(int level) const override { return Tandry::TandryManager::playerData->GetLevelRetries(level); }
     int GetTotalBoosterAmount() const override { return Tandry::TandryManager::playerData->GetTotalBoosterAmount(); }
+    int GetBoosterAmount(BoosterType type) const override {
+        return Tandry::TandryManager::playerData->GetBoosterAmount(static_cast<int>(type));
+    }
+    void SetBoosterAmount(BoosterType type, int amount) override {
+        Tandry::TandryManager::playerData->SetBoosterAmount(static_cast<int>(type), amount);
+    }
+    void SavePlayerData() override {
+        if (Tandry::TandryManager::Instance != nullptr) {
+            Tandry::TandryManager::Instance->SavePlayerData();
+        }
+    }
     int coins() const override { return Tandry::TandryManager::playerData->coins; }
     int lives() const override { return Tandry::TandryManager::playerData->lives; }
 };

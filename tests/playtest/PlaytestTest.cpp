@@ -94,6 +94,39 @@ TEST(PlaytestStrategy, NoMoveTouchesABlocker) {
     }
 }
 
+TEST(PlaytestStrategy, CombosAndTapsAreMovesAndTheGreedyPlayerTakesThem) {
+    using Game::Common::CandyColor;
+    // Two candies of the top row swapped make a match; the colour bomb makes a combo with the
+    // striped candy and with the blue above it, neither among the possible swaps.
+    BoardWorld off(LevelFromRows({"RGRRBY", "BYBGYO", "GBYBOG"}, R"("collectableChance": 0)"));
+    GameBoard& b = off.board();
+    off.ClearCell(0, 2);
+    b.CreateColorBomb(0, 2, CandyColor::Red);
+    off.ClearCell(1, 2);
+    b.CreateHorizontalStripedTile(1, 2, CandyColor::Blue);
+    b.possibleSwaps = b.DetectPossibleSwaps();
+    std::vector<Move> moves;
+    LegalMoves(b, moves);
+    int combos = 0;
+    for (const Move& move : moves) {
+        combos += move.kind == MoveKind::Combo ? 1 : 0;
+    }
+    EXPECT_EQ(combos, 2);
+    GreedyStrategy greedy;
+    engine::Random random(3);
+    const auto best = greedy.Choose(b, random);
+    ASSERT_TRUE(best.has_value());
+    EXPECT_EQ(best->kind, MoveKind::Combo);
+
+    BoardWorld on(LevelFromRows({"RGBY", "BYRG"}, R"("collectableChance": 0)"), /*tapBoosters=*/true);
+    on.ClearCell(3, 1);
+    on.board().CreateWrappedTile(3, 1, CandyColor::Red);
+    LegalMoves(on.board(), moves);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].kind, MoveKind::Tap);
+    EXPECT_EQ(moves[0].from, (TileDef{3, 1}));
+}
+
 TEST(PlaytestRunner, AShippedLevelPlaysToItsEndTheSameWayForTheSameSeed) {
     const LevelRunner runner(engine::Resources(), 1, RunnerOptions{.check = true});
     GreedyStrategy strategy;

@@ -113,6 +113,13 @@ BoardWorld::BoardWorld(const std::string& levelJson, bool tapBoosters, int level
 
 BoardWorld::~BoardWorld() = default;
 
+void BoardWorld::ClearCell(int x, int y) {
+    if (Tile* tile = board().GetTile(x, y)) {
+        board().ReturnToPool(*tile);
+        board().SetTile(nullptr, x, y);
+    }
+}
+
 int BoardWorld::SoundCount(std::string_view name) const {
     int count = 0;
     for (const std::string& sound : sounds) {

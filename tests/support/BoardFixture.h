@@ -21,6 +21,8 @@ public:
     int boosters = 3;
     int coinBalance = 250;
     int lifeCount = 5;
+    std::map<BoosterType, int> boosterAmount;
+    int saves = 0;
 
     int IncrementLevelRetries(int level) override { return ++retries[level]; }
     int GetLevelRetries(int level) const override {
@@ -28,6 +30,12 @@ public:
         return it == retries.end() ? 0 : it->second;
     }
     int GetTotalBoosterAmount() const override { return boosters; }
+    int GetBoosterAmount(BoosterType type) const override {
+        auto it = boosterAmount.find(type);
+        return it == boosterAmount.end() ? 0 : it->second;
+    }
+    void SetBoosterAmount(BoosterType type, int amount) override { boosterAmount[type] = amount; }
+    void SavePlayerData() override { ++saves; }
     int coins() const override { return coinBalance; }
     int lives() const override { return lifeCount; }
 };
@@ -66,8 +74,10 @@ public:
     int winRoutines = 0;
     std::vector<Game::UI::ComplimentType> compliments;
     std::vector<std::string> popups;
+    int boosterModeExits = 0;
 
     void CheckEndGame() override { ++endChecks; }
+    void DisableBoosterMode() override { ++boosterModeExits; }
     void ShowComplimentText(Game::UI::ComplimentType type) override { compliments.push_back(type); }
     void ShowWinRoutine() override { ++winRoutines; }
     void OpenPopup(std::string_view name) override { popups.emplace_back(name); }
@@ -117,6 +127,10 @@ public:
     void DragToCell(int x, int y) { world.DragTo(CellPosition(x, y)); }
     void ReleaseCell(int x, int y) { world.Release(CellPosition(x, y)); }
     engine::Vec3 CellPosition(int x, int y) { return board().tilePositions.at(static_cast<std::size_t>(board().GetTileIdx(x, y))); }
+
+    // Sends the tile of a cell back to its pool and empties the cell, to make room for a
+    // special placed by hand.
+    void ClearCell(int x, int y);
 
     // The grid as rows of CellText, blanks trimmed: "RG#", "M.w".
     std::vector<std::string> Rows();

@@ -6,12 +6,14 @@
 #include <fmt/format.h>
 
 #include "apps/gemwick-sim/playtest/Strategy.h"
+#include "board/BoardArt.h"
 #include "board/FxPool.h"
 #include "board/Tile.h"
 #include "board/TilePool.h"
 #include "board/data/LevelTiles.h"
 #include "core/AutoKillPooled.h"
 #include "core/ObjectPool.h"
+#include "engine/SpriteRenderer.h"
 
 namespace Gemwick::Playtest {
 
@@ -39,6 +41,11 @@ std::string CheckCells(const GameBoard& board) {
                 return fmt::format("the tile in cell ({}, {}) thinks it is at ({}, {})", x, y, tile->x, tile->y);
             }
             if (!tile->gameObject().activeSelf()) return fmt::format("the tile in cell ({}, {}) is inactive", x, y);
+            // A merge or a drone flight draws tiles above the board only while it runs.
+            if (const auto* sprite = tile->gameObject().GetComponent<engine::SpriteRenderer>();
+                sprite != nullptr && sprite->sortingOrder() > BoardArt::kTileOrder) {
+                return fmt::format("the tile in cell ({}, {}) is still drawn above the board", x, y);
+            }
             matched.clear();
             MatchedCellsAround(board, TileDef{x, y}, matched);
             if (!matched.empty()) return fmt::format("a match is left at ({}, {})", x, y);

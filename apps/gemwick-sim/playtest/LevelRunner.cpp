@@ -70,6 +70,11 @@ bool PlaySession::Wait(engine::Micros limit) {
 }
 
 void PlaySession::MakeMove(const Move& move) {
+    if (move.kind == MoveKind::Tap) {
+        world_.Press(Position(move.from));
+        world_.Release(Position(move.from));
+        return;
+    }
     world_.Press(Position(move.from));
     world_.DragTo(Position(move.to));
     world_.Release(Position(move.to));
@@ -128,8 +133,9 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
         session.MakeMove(*move);
         ++result.movesUsed;
         if (options_.trace != nullptr) {
-            fmt::print(options_.trace, "move {}: ({}, {}) -> ({}, {})\n", result.movesUsed, move->from.x, move->from.y,
-                       move->to.x, move->to.y);
+            fmt::print(options_.trace, "move {}: ({}, {}) -> ({}, {}){}\n", result.movesUsed, move->from.x,
+                       move->from.y, move->to.x, move->to.y,
+                       move->kind == MoveKind::Tap ? " tap" : move->kind == MoveKind::Combo ? " combo" : "");
         }
     }
     if (options_.trace != nullptr) TraceBoard(options_.trace, session.board(), session.scene());

@@ -4,6 +4,7 @@
 #include <utility>
 #include <limits>
 
+#include "board/Combos.h"
 #include "board/Tile.h"
 #include "board/data/Goals.h"
 #include "engine/Random.h"
@@ -13,6 +14,7 @@ namespace Gemwick::Playtest {
 namespace {
 
 using Game::Common::Candy;
+using Game::Common::GameBoard;
 using Game::Common::CandyColor;
 using Game::Common::Collectable;
 using Game::Common::SpecialBlock;
@@ -85,7 +87,7 @@ void MatchedCellsAround(const GameBoard& board, TileDef cell, std::vector<TileDe
     }
 }
 
-void LegalMoves(const GameBoard& board, std::vector<Move>& out) {
+void LegalMoves(GameBoard& board, std::vector<Move>& out) {
     out.clear();
     for (const GameBoard::Swap& swap : board.possibleSwaps) {
         if (swap.tileA == nullptr || swap.tileB == nullptr) continue;
@@ -94,6 +96,90 @@ void LegalMoves(const GameBoard& board, std::vector<Move>& out) {
         if (!Pressable(board, move.from)) std::swap(move.from, move.to);
         if (Pressable(board, move.from)) out.push_back(move);
     }
+    const bool tap = board.isTappingBoosters;
+    // A combo swap needs no match, so the possible swaps may not hold it; the board asks the
+    // combo detector before it looks at them, so a listed swap of two specials is a combo too.
+    for (int y = 0; y < board.height(); ++y) {
+        for (int x = 0; x < board.width(); ++x) {
+            const TileDef from{x, y};
+            if (!Touchable(board, from) || !Pressable(board, from)) continue;
+            Tile* selected = board.GetTile(x, y);
+            if (tap) {
+                if (GameBoard::IsSpecialCandy(selected)) out.push_back(Move{from, from, MoveKind::Tap});
+                continue;
+            }
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const TileDef to{x + dx, y + dy};
+                if (!Touchable(board, to)) continue;
+                if (board.comboDetector.GetCombo(board.GetTile(to.x, to.y), selected) == nullptr) continue;
+                auto listed = std::find_if(out.begin(), out.end(), [&](const Move& m) {
+                    return m.kind == MoveKind::Swap &&
+                           ((m.from == from && m.to == to) || (m.from == to && m.to == from));
+                });
+                if (listed != out.end()) {
+                    *listed = Move{from, to, MoveKind::Combo};
+                } else if (std::none_of(out.begin(), out.end(), [&](const Move& m) {
+                               return m.kind == MoveKind::Combo && m.from == to && m.to == from;
+                           })) {
+                    out.push_back(Move{from, to, MoveKind::Combo});
+                }
+            }
+        }
+    }
+}
+
+int SpecialValue(GameBoard& board, const Move& move, const std::vector<TileDef>& cleared) {
+    using namespace Game::Common;
+    Tile* from = board.GetTile(move.from.x, move.from.y);
+    const int w = board.width();
+    const int h = board.height();
+    const int cells = w * h;
+    if (move.kind == MoveKind::Combo) {
+        const Combo* combo = board.comboDetector.GetCombo(board.GetTile(move.to.x, move.to.y), from);
+        if (dynamic_cast<const TwoColorBombCombo*>(combo) != nullptr) return cells;
+        if (dynamic_cast<const ColorBombWithWrappedCandyCombo*>(combo) != nullptr) return cells / 2;
+        if (dynamic_cast<const ColorBombWithStripedCandyCombo*>(combo) != nullptr) return cells / 2;
+        if (dynamic_cast<const ColorBombWithCandyCombo*>(combo) != nullptr) return cells / 5;
+        if (dynamic_cast<const TwoWrappedCandyCombo*>(combo) != nullptr) return 25;
+        if (dynamic_cast<const WrappedWithStripedCandyCombo*>(combo) != nullptr) return 3 * (w + h);
+        return w + h;
+    }
+    if (move.kind == MoveKind::Tap) {
+        if (const TapCombo* combo = board.comboDetector.GetTapCombo(from, board.GetTileNeighbors(from))) {
+            if (dynamic_cast<const TwoColorBombTapCombo*>(combo) != nullptr) return cells;
+            if (dynamic_cast<const ColorBombTapCombo*>(combo) != nullptr) return cells / 3;
+            if (dynamic_cast<const TwoDynamiteTapCombo*>(combo) != nullptr) return 49;
+            if (dynamic_cast<const DynamiteWithLineBombTapCombo*>(combo) != nullptr) return 3 * (w + h);
+            return w + h;
+        }
+        if (As<LineBomb>(from) != nullptr) return std::max(w, h);
+        if (As<Dynamite>(from) != nullptr) return 9;
+        if (const auto* bomb = As<TapColorBomb>(from)) {
+            int count = 0;
+            for (const Tile* tile : board.tiles) {
+                const auto* candy = As<Candy>(tile);
+                count += candy != nullptr && candy->color == bomb->color ? 1 : 0;
+            }
+            return count;
+        }
+        return 2;
+    }
+    // A swap: the special a long or shaped match leaves, and the specials caught in it.
+    int value = 0;
+    const auto n = cleared.size();
+    if (n >= 5) {
+        value += 12;
+    } else if (n == 4) {
+        value += 4;
+    }
+    for (const TileDef cell : cleared) {
+        // The moved tiles carry their kind with them; the cells of the other tiles are as they are.
+        const Tile* tile = cell == move.from ? board.GetTile(move.to.x, move.to.y)
+                           : cell == move.to ? from
+                                             : board.GetTile(cell.x, cell.y);
+        if (GameBoard::IsSpecialExplosion(tile)) value += 6;
+    }
+    return value;
 }
 
 void ClearedCells(GameBoard& board, const Move& move, std::vector<TileDef>& out) {
@@ -125,12 +211,22 @@ std::optional<Move> Strategy::Choose(GameBoard& board, engine::Random& random) {
 }
 
 int GreedyStrategy::Rate(GameBoard& board, const Move& move) {
+    if (move.kind != MoveKind::Swap) {
+        cleared_.clear();
+        return SpecialValue(board, move, cleared_);
+    }
     ClearedCells(board, move, cleared_);
-    return static_cast<int>(cleared_.size());
+    return static_cast<int>(cleared_.size()) + SpecialValue(board, move, cleared_);
 }
 
 int GoalStrategy::Rate(GameBoard& board, const Move& move) {
     using namespace Game::Common;
+    if (move.kind != MoveKind::Swap) {
+        // What a combo or a tapped special takes is not known cell by cell: it is rated as a
+        // strong goal move of its size.
+        cleared_.clear();
+        return SpecialValue(board, move, cleared_) * 8;
+    }
     ClearedCells(board, move, cleared_);
     const GameState& state = board.gameState;
     int rating = 0;
@@ -166,7 +262,7 @@ int GoalStrategy::Rate(GameBoard& board, const Move& move) {
         }
     }
     // Tiles cleared count a little, so the goal moves win and the rest still play greedily.
-    return rating * 16 + static_cast<int>(cleared_.size());
+    return rating * 16 + static_cast<int>(cleared_.size()) + SpecialValue(board, move, cleared_);
 }
 
 std::unique_ptr<Strategy> MakeStrategy(std::string_view name) {

@@ -16,16 +16,28 @@ namespace Gemwick::Playtest {
 using Game::Common::GameBoard;
 using Game::Common::TileDef;
 
-// One move as the player makes it: press on `from`, drag onto `to`.
+// What a move does: an ordinary swap that must match, a swap of two tiles that combine (with
+// the "tapBoosters" flag off), or a tap on a special (with the flag on; `to` is `from`).
+enum class MoveKind { Swap, Combo, Tap };
+
+// One move as the player makes it: press on `from`, drag onto `to` (or let go on `from`, for
+// a tap).
 struct Move {
     TileDef from;
     TileDef to;
+    MoveKind kind = MoveKind::Swap;
 };
 
 // The moves a player could make now: the board's possible swaps without those that touch ice,
 // a blocker or a cell outside the grid (the board refuses those), each starting on a cell the
-// player can press.
-void LegalMoves(const GameBoard& board, std::vector<Move>& out);
+// player can press; then the combo swaps the possible swaps do not hold, or the taps on the
+// specials.
+void LegalMoves(GameBoard& board, std::vector<Move>& out);
+
+// What a move is worth beyond the tiles its match clears, in about the tiles it will take: a
+// combo or a tapped special by its reach, a swap by the special it makes and the specials it
+// sets off.
+int SpecialValue(GameBoard& board, const Move& move, const std::vector<TileDef>& cleared);
 
 // The cells a move would clear at once, by the shape rules of plain matching around the two
 // cells it changes (lines of three or more, and squares when the board matches them).

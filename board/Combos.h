@@ -1,0 +1,152 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+namespace Gemwick::Game::Common {
+
+class FxPool;
+class GameBoard;
+class Tile;
+
+// Two specials swapped together. In a swap `tileA` is the tile dragged onto and `tileB` the
+// dragged tile, which already stands in `tileA`'s old cell when the combo resolves.
+class Combo {
+public:
+    virtual ~Combo() = default;
+    Tile* tileA = nullptr;
+    Tile* tileB = nullptr;
+
+    virtual void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) = 0;
+};
+
+// The colour-bomb swaps: the bomb goes without a chain before its power is released.
+class ColorBombCombo : public Combo {
+public:
+    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+
+protected:
+    // The tile that is not the colour bomb (tileB when both are).
+    Tile* OtherTile() const;
+    // Every candy of the other tile's colour becomes a wrapped or striped candy of that colour,
+    // and the new ones go off together a moment later.
+    void TurnColorInto(GameBoard& board, std::vector<Tile*>& tiles, bool wrapped);
+};
+
+class ColorBombWithCandyCombo final : public ColorBombCombo {
+public:
+    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+};
+
+class ColorBombWithStripedCandyCombo final : public ColorBombCombo {
+public:
+    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+};
+
+class ColorBombWithWrappedCandyCombo final : public ColorBombCombo {
+public:
+    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+};
+
+class TwoColorBombCombo final : public ColorBombCombo {
+public:
+    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+};
+
+class TwoStripedCandyCombo final : public Combo {
+public:
+    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+};
+
+class TwoWrappedCandyCombo final : public Combo {
+public:
+    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+};
+
+class WrappedWithStripedCandyCombo final : public Combo {
+public:
+    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+};
+
+// A tapped special with the tap specials next to it, merged into one effect.
+class TapCombo {
+public:
+    virtual ~TapCombo() = default;
+    Tile* tappedTile = nullptr;
+    // The tapped tile first, then every merged neighbour.
+    std::vector<Tile*> meregedTiles;
+
+    virtual void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) = 0;
+};
+
+// The tap combos with a tap colour bomb: the merged tiles go without a chain first.
+class ColorBombTapCombo : public TapCombo {
+public:
+    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+
+protected:
+    // Every candy of the first merged tap colour bomb's colour becomes a special of that colour.
+    void TurnColorInto(GameBoard& board, std::vector<Tile*>& tiles, bool wrapped);
+};
+
+class TwoColorBombTapCombo final : public ColorBombTapCombo {
+public:
+    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+};
+
+class ColorBombWithDynamiteTapCombo final : public ColorBombTapCombo {
+public:
+    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+};
+
+class ColorBombWithLineBombTapCombo final : public ColorBombTapCombo {
+public:
+    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+};
+
+class TwoDynamiteTapCombo final : public TapCombo {
+public:
+    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+};
+
+class DynamiteWithLineBombTapCombo final : public TapCombo {
+public:
+    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+};
+
+class TwoLineBombTapCombo final : public TapCombo {
+public:
+    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+};
+
+// Decides which combo two swapped tiles, or a tapped special and its neighbours, make. It
+// keeps one instance of each combo and hands it out filled in, so a combo costs no allocation;
+// the combo it returns is valid until the next call.
+class ComboDetector {
+public:
+    // None when the swap is an ordinary move.
+    Combo* GetCombo(Tile* tileA, Tile* tileB);
+    // None when the tapped tile goes off alone. `neighbors` may hold nulls.
+    TapCombo* GetTapCombo(Tile* tile, const std::array<Tile*, 4>& neighbors);
+
+private:
+    Combo* Fill(Combo& combo, Tile* tileA, Tile* tileB);
+
+    TwoColorBombCombo twoColorBombs_;
+    ColorBombWithWrappedCandyCombo colorBombWithWrapped_;
+    ColorBombWithStripedCandyCombo colorBombWithStriped_;
+    ColorBombWithCandyCombo colorBombWithCandy_;
+    TwoWrappedCandyCombo twoWrapped_;
+    WrappedWithStripedCandyCombo wrappedWithStriped_;
+    TwoStripedCandyCombo twoStriped_;
+
+    TwoColorBombTapCombo twoColorBombsTap_;
+    ColorBombWithDynamiteTapCombo colorBombWithDynamiteTap_;
+    ColorBombWithLineBombTapCombo colorBombWithLineBombTap_;
+    TwoDynamiteTapCombo twoDynamitesTap_;
+    DynamiteWithLineBombTapCombo dynamiteWithLineBombTap_;
+    TwoLineBombTapCombo twoLineBombsTap_;
+    std::vector<Tile*> merged_;
+};
+
+}  // namespace Gemwick::Game::Common

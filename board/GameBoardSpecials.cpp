@@ -1,0 +1,129 @@
+#include "board/FxPool.h"
+#include "board/GameBoard.h"
+#include "board/SettleCount.h"
+#include "board/Tile.h"
+#include "core/SoundManager.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/World.h"
+#include "services/Logger.h"
+
+namespace Gemwick::Game::Common {
+
+namespace {
+
+// Raises (or lowers) the sorting order of every sprite of the tile by `delta`.
+void ShiftSortingOrder(Tile& tile, int delta) {
+    auto shift = [delta](auto& self, engine::GameObject& object) -> void {
+        if (auto* sprite = object.GetComponent<engine::SpriteRenderer>()) {
+            sprite->SetSortingOrder(sprite->sortingOrder() + delta);
+        }
+        for (engine::GameObject* child : object.transform().children()) {
+            self(self, *child);
+        }
+    };
+    shift(shift, tile.gameObject());
+}
+
+}  // namespace
+
+void GameBoard::ExplodeGeneratedTiles(std::vector<Tile*> genTiles) {
+    StartRoutine(ExplodeGeneratedTilesAsync(std::move(genTiles)));
+}
+
+engine::Routine GameBoard::ExplodeGeneratedTilesAsync(std::vector<Tile*> genTiles) {
+    // Counted as a settle: the board is not stable while the new specials wait to go off.
+    const SettleCount settling(runningSettles_);
+    LockInput();
+    co_await engine::WaitSeconds{1.5f};
+    for (Tile* tile : genTiles) {
+        ExplodeTile(tile, nullptr);
+    }
+    StartRoutine(ApplyGravityAsync(0.5f));
+}
+
+engine::Routine GameBoard::JoinObjects_Hard(TapCombo* combo) {
+    const engine::Vec3 target = combo->tappedTile->transform().position();
+    engine::Tweens& tweens = world().tweens();
+    for (Tile* tile : combo->meregedTiles) {
+        ShiftSortingOrder(*tile, 100);
+        const engine::Vec3 from = tile->transform().position();
+        // Each tile backs off a little before it rushes onto the tapped one.
+        tweens.Move(tile->gameObject(), from + (from - target) * 0.2f, 0.26f, engine::Ease::OutCirc,
+                    [this, tile, target] { world().tweens().Move(tile->gameObject(), target, 0.39f, engine::Ease::InCirc); });
+    }
+    co_await engine::WaitSeconds{0.65f};
+    for (Tile* tile : combo->meregedTiles) {
+        ShiftSortingOrder(*tile, -100);
+        tile->gameObject().SetActive(false);
+    }
+    if (dynamic_cast<TwoColorBombTapCombo*>(combo) != nullptr) {
+        fxPool->Play(fxPool->colorBombExplosion, target);
+        co_await engine::WaitSeconds{2.0f};
+    } else if (dynamic_cast<TwoDynamiteTapCombo*>(combo) != nullptr) {
+        fxPool->Play(fxPool->wrappedCandyExplosion, target);
+        co_await engine::WaitSeconds{1.25f};
+    }
+    Tandry::Utils::Logger::Log("Combo is not null");
+}
+
+engine::Routine GameBoard::ExplodeTapBooster(Tile* tileObj) {
+    DisableSelectedObject();
+    // Nothing else may move while the special (or the merge) plays out.
+    LockInput();
+    if (TapCombo* combo = comboDetector.GetTapCombo(tileObj, GetTileNeighbors(tileObj))) {
+        co_await JoinObjects_Hard(combo);
+        combo->Resolve(*this, tiles, *fxPool);
+    } else {
+        if (auto* bomb = As<TapColorBomb>(tileObj)) {
+            bomb->gameObject().SetActive(false);
+            fxPool->Play(fxPool->colorBombExplosion, bomb->transform().position());
+            co_await engine::WaitSeconds{2.0f};
+        } else if (As<Dynamite>(tileObj) != nullptr) {
+            tileObj->gameObject().SetActive(false);
+            fxPool->Play(fxPool->wrappedCandyExplosion, tileObj->transform().position());
+        } else if (As<Drone>(tileObj) != nullptr) {
+            co_await ExplodeDrone(tileObj);
+        }
+        ExplodeTile(tileObj, nullptr);
+    }
+    StartRoutine(ApplyGravityAsync(0.5f));
+    PerformMove();
+}
+
+engine::Routine GameBoard::ExplodeDrone(Tile* tileObj) {
+    ClearSuggestedMatch();
+    inputLocked = true;
+    Tile* target = droneHelper.GetGoalTile(*this, tileObj);
+    if (target == nullptr) {
+        co_return;
+    }
+    const engine::Vec3 to = target->transform().position();
+    const engine::Vec3 from = tileObj->transform().position();
+    ShiftSortingOrder(*tileObj, 100);
+    SetTrigger(tileObj, "Fly");
+    Core::SoundManager::Play("Chocolate");
+    if (engine::GameObject* glitter = tileObj->transform().Find("ParticlesGlitter")) {
+        glitter->SetActive(false);
+    }
+    world().tweens().Move(tileObj->gameObject(), from + (from - to) * 0.1f, 0.4f, engine::Ease::OutCirc,
+                          [this, tileObj, to] {
+                              world().tweens().Move(tileObj->gameObject(), to, 1.6f, engine::Ease::InOutCubic);
+                          });
+    co_await engine::WaitSeconds{2.0f};
+    ShiftSortingOrder(*tileObj, -100);
+
+    // The target may have gone while the drone was in the air.
+    const int idx = GetTileIdx(target);
+    if (idx < 0) {
+        co_return;
+    }
+    if (GetElementType(idx) != ElementType::None) {
+        DestroyElements(target);
+    } else if (IsSpecialCandy(target)) {
+        ExplodeTile(target, nullptr);
+    } else {
+        ExplodeTileNonRecursive(target);
+    }
+}
+
+}  // namespace Gemwick::Game::Common

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "board/Combos.h"
+#include "board/FxPool.h"
+#include "board/GameBoard.h"
+#include "board/Tile.h"
+#include "tests/support/BoardFixture.h"
+
+namespace {
+
+using namespace Gemwick::Testing;
+
+// Seven by seven, reds at (1, 1), (5, 2), (2, 3), (3, 3), (1, 5) and (6, 5), an unbreakable
+// block in the top left corner.
+const std::vector<std::string> kBoard = {
+    "UBYGBYG", "YRBYGBY", "BYGBYRB", "GBRRBYG", "YGBYGBY", "BRYBYGR", "GBYGBYG",
+};
+
+// What is left of the board, a cell a letter: . empty, x plain candy, s striped, w wrapped,
+// U blocker, * colour bomb.
+int CandiesCollected(const GameBoard& b) {
+    int total = 0;
+    for (const CandyColor color : {CandyColor::Blue, CandyColor::Green, CandyColor::Orange, CandyColor::Purple,
+                                   CandyColor::Red, CandyColor::Yellow}) {
+        total += b.gameState.collectedCandies[color];
+    }
+    return total;
+}
+
+std::vector<std::string> Mask(const GameBoard& b) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < b.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < b.width(); ++x) {
+            const Tile* tile = b.GetTile(x, y);
+            char c = '?';
+            if (tile == nullptr) c = '.';
+            else if (As<StripedCandy>(tile) != nullptr) c = 's';
+            else if (As<WrappedCandy>(tile) != nullptr) c = 'w';
+            else if (As<Candy>(tile) != nullptr) c = 'x';
+            else if (As<SpecialBlock>(tile) != nullptr) c = 'U';
+            else if (As<ColorBomb>(tile) != nullptr) c = '*';
+            row += c;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+enum class Kind { Candy, Horizontal, Vertical, Wrapped, Bomb };
+
+// Puts a red special of `kind` in the cell; a plain candy stays as it is.
+Tile* Make(BoardWorld& w, Kind kind, int x, int y) {
+    GameBoard& b = w.board();
+    if (kind == Kind::Candy) {
+        return b.GetTile(x, y);
+    }
+    w.ClearCell(x, y);
+    switch (kind) {
+        case Kind::Horizontal: return b.CreateHorizontalStripedTile(x, y, CandyColor::Red);
+        case Kind::Vertical: return b.CreateVerticalStripedTile(x, y, CandyColor::Red);
+        case Kind::Wrapped: return b.CreateWrappedTile(x, y, CandyColor::Red);
+        default: return b.CreateColorBomb(x, y, CandyColor::Red);
+    }
+}
+
+struct SwapCase {
+    const char* name;
+    Kind a;  // the tile dragged onto, now at (2, 3)
+    Kind b;  // the dragged tile, now at the centre (3, 3)
+    const std::type_info& combo;
+    std::vector<std::string> after;
+};
+
+TEST(SwapCombos, EachPairOfSpecialsHasItsEffectAroundTheCentre) {
+    const SwapCase cases[] = {
+        {"two colour bombs clear every candy", Kind::Bomb, Kind::Bomb, typeid(TwoColorBombCombo),
+         {"U......", ".......", ".......", ".......", ".......", ".......", "......."}},
+        {"colour bomb and wrapped", Kind::Bomb, Kind::Wrapped, typeid(ColorBombWithWrappedCandyCombo),
+         {"Uxxxxxx", "xwxxxxx", "xxxxxwx", "xx.wxxx", "xxxxxxx", "xwxxxxw", "xxxxxxx"}},
+        {"wrapped and colour bomb", Kind::Wrapped, Kind::Bomb, typeid(ColorBombWithWrappedCandyCombo),
+         {"Uxxxxxx", "xwxxxxx", "xxxxxwx", "xxw.xxx", "xxxxxxx", "xwxxxxw", "xxxxxxx"}},
+        {"colour bomb and striped", Kind::Bomb, Kind::Vertical, typeid(ColorBombWithStripedCandyCombo),
+         {"Uxxxxxx", "xsxxxxx", "xxxxxsx", "xx.sxxx", "xxxxxxx", "xsxxxxs", "xxxxxxx"}},
+        {"colour bomb and a plain red", Kind::Bomb, Kind::Candy, typeid(ColorBombWithCandyCombo),
+         {"Uxxxxxx", "x.xxxxx", "xxxxx.x", "xx..xxx", "xxxxxxx", "x.xxxx.", "xxxxxxx"}},
+        {"a plain red and colour bomb", Kind::Candy, Kind::Bomb, typeid(ColorBombWithCandyCombo),
+         {"Uxxxxxx", "x.xxxxx", "xxxxx.x", "xx..xxx", "xxxxxxx", "x.xxxx.", "xxxxxxx"}},
+        {"two wrapped clear five by five", Kind::Wrapped, Kind::Wrapped, typeid(TwoWrappedCandyCombo),
+         {"Uxxxxxx", "x.....x", "x.....x", "x.....x", "x.....x", "x.....x", "xxxxxxx"}},
+        {"wrapped and striped clear three rows and three columns", Kind::Wrapped, Kind::Horizontal,
+         typeid(WrappedWithStripedCandyCombo),
+         {"Ux...xx", "xx...xx", ".......", ".......", ".......", "xx...xx", "xx...xx"}},
+        {"two horizontal stripes clear three rows", Kind::Horizontal, Kind::Horizontal,
+         typeid(TwoStripedCandyCombo),
+         {"Uxxxxxx", "xxxxxxx", ".......", ".......", ".......", "xxxxxxx", "xxxxxxx"}},
+        {"two vertical stripes clear three columns", Kind::Vertical, Kind::Vertical, typeid(TwoStripedCandyCombo),
+         {"Ux...xx", "xx...xx", "xx...xx", "xx...xx", "xx...xx", "xx...xx", "xx...xx"}},
+        {"crossed stripes clear a row and a column", Kind::Vertical, Kind::Horizontal, typeid(TwoStripedCandyCombo),
+         {"Uxx.xxx", "xxx.xxx", "xxx.xxx", ".......", "xxx.xxx", "xxx.xxx", "xxx.xxx"}},
+    };
+    for (const SwapCase& c : cases) {
+        BoardWorld w(LevelFromRows(kBoard));
+        GameBoard& b = w.board();
+        Tile* tileA = Make(w, c.a, 2, 3);
+        Tile* tileB = Make(w, c.b, 3, 3);
+        Combo* combo = b.comboDetector.GetCombo(tileA, tileB);
+        ASSERT_NE(combo, nullptr) << c.name;
+        EXPECT_EQ(typeid(*combo), c.combo) << c.name;
+        combo->Resolve(b, b.tiles, *b.fxPool);
+        EXPECT_EQ(Mask(b), c.after) << c.name;
+    }
+}
+
+TEST(SwapCombos, PlainCandiesAndLoneSpecialsMakeNone) {
+    BoardWorld w(LevelFromRows(kBoard));
+    GameBoard& b = w.board();
+    Tile* striped = Make(w, Kind::Horizontal, 3, 3);
+    EXPECT_EQ(b.comboDetector.GetCombo(b.GetTile(2, 3), b.GetTile(1, 3)), nullptr);
+    EXPECT_EQ(b.comboDetector.GetCombo(b.GetTile(2, 3), striped), nullptr);
+    // A colour bomb and a blocker: a blocker is not a candy.
+    EXPECT_EQ(b.comboDetector.GetCombo(Make(w, Kind::Bomb, 1, 0), b.GetTile(0, 0)), nullptr);
+}
+
+TEST(SwapCombos, TheStripesAColourBombMakesFireTogetherAMomentLater) {
+    BoardWorld w(LevelFromRows(kBoard));
+    GameBoard& b = w.board();
+    Combo* combo = b.comboDetector.GetCombo(Make(w, Kind::Bomb, 2, 3), Make(w, Kind::Horizontal, 3, 3));
+    ASSERT_NE(combo, nullptr);
+    combo->Resolve(b, b.tiles, *b.fxPool);
+    std::vector<Tile*> stripes;
+    for (Tile* tile : b.tiles) {
+        if (As<StripedCandy>(tile) != nullptr) stripes.push_back(tile);
+    }
+    // Five reds besides the one the bomb took the place of, the striped one included.
+    ASSERT_EQ(stripes.size(), 5u);
+    w.world.Step(1.4f);
+    EXPECT_TRUE(b.inputLocked);
+    for (Tile* stripe : stripes) {
+        EXPECT_GE(b.GetTileIdx(stripe), 0);
+    }
+    w.world.Step(0.2f);
+    for (Tile* stripe : stripes) {
+        EXPECT_LT(b.GetTileIdx(stripe), 0);
+    }
+    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked; }, 30));
+}
+
+TEST(SwapCombos, DraggingAColourBombOntoARedTakesEveryRedAndCountsOneMove) {
+    BoardWorld w(LevelFromRows(kBoard));
+    GameBoard& b = w.board();
+    Make(w, Kind::Bomb, 2, 3);
+    // The striped red among the reds fires its row as it goes.
+    w.ClearCell(1, 5);
+    b.CreateHorizontalStripedTile(1, 5, CandyColor::Red);
+    w.PressCell(2, 3);
+    w.DragToCell(3, 3);
+    EXPECT_EQ(b.gameState.stepsTaken, 1);
+    w.world.Step(0.25f);
+    // Every red, and the rest of the striped candy's row: two blues, two yellows, a green.
+    EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Red], 5);
+    EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Blue], 2);
+    EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Yellow], 2);
+    EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Green], 1);
+    EXPECT_EQ(w.SoundCount("Error"), 0);
+    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked; }, 60));
+    EXPECT_EQ(b.gameState.stepsTaken, 1);
+}
+
+// Tap specials of a tap-variant board by letter: l line bomb, d dynamite, c tap colour bomb,
+// q drone, x a plain candy.
+Tile* MakeTap(BoardWorld& w, char kind, int x, int y) {
+    GameBoard& b = w.board();
+    if (kind == 'x') {
+        return b.GetTile(x, y);
+    }
+    w.ClearCell(x, y);
+    switch (kind) {
+        case 'l': return b.CreateHorizontalStripedTile(x, y, CandyColor::Red);
+        case 'd': return b.CreateWrappedTile(x, y, CandyColor::Red);
+        case 'c': return b.CreateColorBomb(x, y, CandyColor::Red);
+        default: return b.CreateDroneTile(x, y, CandyColor::Red);
+    }
+}
+
+struct TapCase {
+    const char* name;
+    char tapped;
+    const char* neighbours;  // above, right, below, left of the centre
+    const std::type_info* combo;  // none: the tile goes off alone
+    std::size_t merged;
+};
+
+TEST(TapCombos, TheCountsOfTheTappedTileAndItsNeighboursChooseTheCombo) {
+    const TapCase cases[] = {
+        {"a lone dynamite", 'd', "xxxx", nullptr, 0},
+        {"a drone beside a line bomb", 'q', "lxxx", nullptr, 0},
+        {"two colour bombs", 'c', "xcxx", &typeid(TwoColorBombTapCombo), 2},
+        {"colour bomb, dynamite and line bomb", 'l', "cdxx", &typeid(ColorBombWithDynamiteTapCombo), 3},
+        {"colour bomb and line bomb", 'c', "xxlx", &typeid(ColorBombWithLineBombTapCombo), 2},
+        {"two dynamites", 'd', "xxxd", &typeid(TwoDynamiteTapCombo), 2},
+        {"line bomb beside dynamite and a line bomb", 'l', "dlxx", &typeid(DynamiteWithLineBombTapCombo), 3},
+        {"three line bombs", 'l', "lxlx", &typeid(TwoLineBombTapCombo), 3},
+        {"a drone between two line bombs", 'q', "xlxl", &typeid(TwoLineBombTapCombo), 3},
+    };
+    const int around[4][2] = {{3, 2}, {4, 3}, {3, 4}, {2, 3}};
+    for (const TapCase& c : cases) {
+        BoardWorld w(LevelFromRows(kBoard), /*tapBoosters=*/true);
+        GameBoard& b = w.board();
+        Tile* tapped = MakeTap(w, c.tapped, 3, 3);
+        for (int i = 0; i < 4; ++i) {
+            MakeTap(w, c.neighbours[i], around[i][0], around[i][1]);
+        }
+        TapCombo* combo = b.comboDetector.GetTapCombo(tapped, b.GetTileNeighbors(tapped));
+        if (c.combo == nullptr) {
+            EXPECT_EQ(combo, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(combo, nullptr) << c.name;
+        EXPECT_EQ(typeid(*combo), *c.combo) << c.name;
+        EXPECT_EQ(combo->tappedTile, tapped) << c.name;
+        ASSERT_EQ(combo->meregedTiles.size(), c.merged) << c.name;
+        EXPECT_EQ(combo->meregedTiles[0], tapped) << c.name;
+    }
+}
+
+TEST(TapCombos, ATappedLineBombMergesWithItsNeighboursThenSweepsThreeRowsAndColumns) {
+    BoardWorld w(LevelFromRows(kBoard), /*tapBoosters=*/true);
+    GameBoard& b = w.board();
+    Tile* tapped = MakeTap(w, 'l', 3, 3);
+    Tile* dynamite = MakeTap(w, 'd', 3, 2);
+    Tile* second = MakeTap(w, 'l', 4, 3);
+    w.PressCell(3, 3);
+    w.ReleaseCell(3, 3);
+    EXPECT_TRUE(b.inputLocked);
+    w.world.Step(0.3f);
+    EXPECT_TRUE(tapped->gameObject().activeSelf());
+    w.world.Step(0.4f);
+    // Merged and hidden; the combo has gone off.
+    for (Tile* tile : {tapped, dynamite, second}) {
+        EXPECT_FALSE(tile->gameObject().activeSelf());
+        EXPECT_LT(b.GetTileIdx(tile), 0);
+    }
+    // Three rows and three columns: 33 cells, 30 of them candies.
+    EXPECT_EQ(CandiesCollected(b), 30);
+    EXPECT_EQ(b.gameState.stepsTaken, 1);
+    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked; }, 60));
+}
+
+TEST(TapCombos, TwoTapColourBombsWaitForTheMegaEffectThenClearEveryCandyAndSpecial) {
+    BoardWorld w(LevelFromRows(kBoard), /*tapBoosters=*/true);
+    GameBoard& b = w.board();
+    MakeTap(w, 'c', 3, 3);
+    MakeTap(w, 'c', 2, 3);
+    MakeTap(w, 'd', 6, 6);
+    w.PressCell(3, 3);
+    w.ReleaseCell(3, 3);
+    Tile* corner = b.GetTile(0, 1);
+    w.world.Step(0.7f);
+    w.world.Step(1.9f);
+    EXPECT_EQ(b.GetTile(0, 1), corner);
+    EXPECT_EQ(CandiesCollected(b), 0);
+    w.world.Step(0.1f);
+    // Every cell but the unbreakable block and the three specials held a candy.
+    EXPECT_EQ(CandiesCollected(b), 45);
+    EXPECT_EQ(b.gameState.stepsTaken, 1);
+    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked; }, 60));
+}
+
+TEST(TapCombos, ADynamiteWithNoTapSpecialBesideItGoesOffAlone) {
+    BoardWorld w(LevelFromRows(kBoard), /*tapBoosters=*/true);
+    GameBoard& b = w.board();
+    MakeTap(w, 'd', 3, 3);
+    w.PressCell(3, 3);
+    w.ReleaseCell(3, 3);
+    EXPECT_EQ(Mask(b), (std::vector<std::string>{"Uxxxxxx", "xxxxxxx", "xx...xx", "xx...xx", "xx...xx", "xxxxxxx",
+                                                 "xxxxxxx"}));
+    EXPECT_EQ(b.gameState.stepsTaken, 1);
+    EXPECT_EQ(w.SoundCount("CandyWrap"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/GameBoard.h"
+#include "board/Tile.h"
+#include "tests/support/BoardFixture.h"
+
+namespace {
+
+using namespace Gemwick::Testing;
+
+// A column of three reds at x = 1; nothing else lines up.
+const std::vector<std::string> kRedColumn = {"GBYGB", "YRBYG", "BRYBO", "GRBYG", "OYGOY"};
+
+struct ChainCase {
+    const char* name;
+    bool tapBoosters;
+    std::function<void(BoardWorld&)> setUp;
+    // Sets off the explosion.
+    std::function<void(BoardWorld&)> fire;
+    std::vector<std::string> after;
+};
+
+void Place(BoardWorld& w, int x, int y, const std::function<Tile*(GameBoard&)>& make) {
+    w.ClearCell(x, y);
+    make(w.board());
+}
+
+TEST(Specials, ExplosionsChainThroughTheSpecialsTheyReach) {
+    auto matches = [](BoardWorld& w) { ASSERT_TRUE(w.board().HandleMatches(false)); };
+    auto stripedInTheColumn = [](BoardWorld& w) {
+        Place(w, 1, 2, [](GameBoard& b) { return b.CreateHorizontalStripedTile(1, 2, CandyColor::Red); });
+    };
+    auto lineBombInTheRow = [](BoardWorld& w) {
+        Place(w, 0, 2, [](GameBoard& b) { return b.CreateHorizontalStripedTile(0, 2, CandyColor::Red); });
+    };
+    auto fireLineBomb = [](BoardWorld& w) { w.board().ExplodeTile(w.board().GetTile(0, 2), nullptr); };
+    const ChainCase cases[] = {
+        {"a striped candy in a vertical match fires its row, a second striped candy its column", false,
+         [&](BoardWorld& w) {
+             stripedInTheColumn(w);
+             Place(w, 3, 2, [](GameBoard& b) { return b.CreateVerticalStripedTile(3, 2, CandyColor::Blue); });
+         },
+         matches, {"GBY.B", "Y.B.G", ".....", "G.B.G", "OYG.Y"}},
+        {"a colour bomb in the row only disappears", false,
+         [&](BoardWorld& w) {
+             stripedInTheColumn(w);
+             Place(w, 4, 2, [](GameBoard& b) { return b.CreateColorBomb(4, 2, CandyColor::Blue); });
+         },
+         matches, {"GBYGB", "Y.BYG", ".....", "G.BYG", "OYGOY"}},
+        {"a dynamite in a line bomb's row explodes its square", true,
+         [&](BoardWorld& w) {
+             lineBombInTheRow(w);
+             Place(w, 3, 2, [](GameBoard& b) { return b.CreateWrappedTile(3, 2, CandyColor::Red); });
+         },
+         fireLineBomb, {"GBYGB", "YR...", ".....", "GR...", "OYGOY"}},
+        {"a tap colour bomb in a line bomb's row takes every candy of its colour", true,
+         [&](BoardWorld& w) {
+             lineBombInTheRow(w);
+             Place(w, 3, 2, [](GameBoard& b) { return b.CreateColorBomb(3, 2, CandyColor::Green); });
+         },
+         fireLineBomb, {".BY.B", "YRBY.", ".....", ".RBY.", "OY.OY"}},
+    };
+    for (const ChainCase& c : cases) {
+        BoardWorld w(LevelFromRows(kRedColumn), c.tapBoosters);
+        c.setUp(w);
+        c.fire(w);
+        EXPECT_EQ(w.Rows(), c.after) << c.name;
+    }
+}
+
+std::string HoneyGoal() {
+    return R"("goals": [{"$type": "Gemwick.Game.Common.CollectElementGoal", "elementType": "Honey", "amount": 1}])";
+}
+
+TEST(Specials, ATappedDroneFliesToTheHoneyAndTakesOnlyTheHoney) {
+    BoardWorld w(LevelWithLayers({"GBYG", "YRBY", "BYRB"}, {"....", "....", "...h"}, HoneyGoal()), true);
+    GameBoard& b = w.board();
+    w.ClearCell(0, 0);
+    Tile* drone = b.CreateDroneTile(0, 0, CandyColor::Red);
+    Tile* target = b.GetTile(3, 2);
+    w.PressCell(0, 0);
+    w.ReleaseCell(0, 0);
+    EXPECT_TRUE(b.inputLocked);
+    w.world.Step(1.9f);
+    EXPECT_NE(b.honeys[11], nullptr);
+    w.world.Step(0.2f);
+    EXPECT_EQ(b.honeys[11], nullptr);
+    EXPECT_EQ(b.gameState.collectedElements[ElementType::Honey], 1);
+    EXPECT_EQ(b.GetTile(3, 2), target);
+    EXPECT_LT(b.GetTileIdx(drone), 0);
+    EXPECT_EQ(b.gameState.stepsTaken, 1);
+    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked; }, 30));
+}
+
+struct TargetCase {
+    const char* name;
+    std::vector<std::string> rows;
+    std::vector<std::string> layers;
+    std::string goals;
+    std::vector<TileDef> candidates;  // in the order they are found
+};
+
+TEST(Specials, TheDroneAimsAtWhatTheOpenGoalsNeed) {
+    const TargetCase cases[] = {
+        {"red candies, column by column", {"RGR", "GRG"}, {},
+         R"("goals": [{"$type": "Gemwick.Game.Common.CollectCandyGoal", "candyType": "Red", "amount": 5}])",
+         {{0, 0}, {1, 1}, {2, 0}}},
+        {"single syrup also takes double syrup cells", {"GBY", "YRB"}, {"S..", "..s"},
+         R"("goals": [{"$type": "Gemwick.Game.Common.CollectElementGoal", "elementType": "Syrup1", "amount": 5}])",
+         {{0, 0}, {2, 1}}},
+        {"the way down of a cherry, past the unbreakable block", {"cGB", "UBY", "GYB"}, {},
+         R"("goals": [{"$type": "Gemwick.Game.Common.CollectCollectableGoal", "collectableType": "Cherry", "amount": 1}])",
+         {{0, 2}}},
+        {"chocolate", {"CGB", "YBC"}, {}, R"("goals": [{"$type": "Gemwick.Game.Common.DestroyAllChocolateGoal"}])",
+         {{0, 0}, {2, 1}}},
+        {"a score goal leaves every candy", {"GB", "UY"}, {}, "", {{0, 0}, {1, 0}, {1, 1}}},
+    };
+    for (const TargetCase& c : cases) {
+        BoardWorld w(LevelWithLayers(c.rows, c.layers, c.goals), true);
+        GameBoard& b = w.board();
+        Tile* goal = b.droneHelper.GetGoalTile(b);
+        std::vector<TileDef> found;
+        for (const Tile* tile : b.droneHelper.candidates()) {
+            found.push_back(b.GetTileDef(b.GetTileIdx(tile)));
+        }
+        EXPECT_EQ(found, c.candidates) << c.name;
+        EXPECT_NE(std::find(b.droneHelper.candidates().begin(), b.droneHelper.candidates().end(), goal),
+                  b.droneHelper.candidates().end())
+            << c.name;
+    }
+}
+
+}  // namespace
