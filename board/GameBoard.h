@@ -338,6 +338,9 @@ private:
     void OnSwitchLanded();
 
     void SwapTiles(Tile& selected, Tile& hit);
+    // An accepted swap (by the player or the switch booster): the exchange, its direction, the
+    // bookkeeping of the two tiles for special placement, and the new possible swaps.
+    void SwapAndRecord(Tile& selected, Tile& hit, TileDef from, TileDef to);
     void RefuseSwap(Tile& selected, Tile& hit);
     void OnSwapLanded();
     void OnComboSwapLanded();

@@ -81,22 +81,7 @@ void GameBoard::HandleSwitchBoosterInput(IBoosterButton& button) {
         return;
     }
     Tile* selected = selectedTile;
-    SwapTiles(*selected, *hit);
-    swapDirection = from.x == to.x ? SwapDirection::Vertical : SwapDirection::Horizontal;
-    lastSelectedTile = selected;
-    lastSelectedTileX = to.x;
-    lastSelectedTileY = to.y;
-    if (const auto* candy = As<Candy>(selected)) {
-        lastSelectedCandyColor = candy->color;
-    }
-    lastOtherSelectedTile = hit;
-    lastOtherSelectedTileX = from.x;
-    lastOtherSelectedTileY = from.y;
-    if (const auto* candy = As<Candy>(hit)) {
-        lastOtherSelectedCandyColor = candy->color;
-    }
-    DisableSelectedObject();
-    possibleSwaps = DetectPossibleSwaps();
+    SwapAndRecord(*selected, *hit, from, to);
     UpdateBoosterGlow();
     switchButton_ = &button;
     engine::Tweens& tweens = world().tweens();

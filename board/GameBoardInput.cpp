@@ -154,27 +154,31 @@ void GameBoard::HandleInput() {
         return;
     }
 
-    SwapTiles(*selected, *hit);
-    swapDirection = from.x == to.x ? SwapDirection::Vertical : SwapDirection::Horizontal;
-    lastSelectedTile = selected;
-    lastSelectedTileX = to.x;
-    lastSelectedTileY = to.y;
-    if (const auto* candy = As<Candy>(selected)) {
-        lastSelectedCandyColor = candy->color;
-    }
-    lastOtherSelectedTile = hit;
-    lastOtherSelectedTileX = from.x;
-    lastOtherSelectedTileY = from.y;
-    if (const auto* candy = As<Candy>(hit)) {
-        lastOtherSelectedCandyColor = candy->color;
-    }
-    DisableSelectedObject();
-    possibleSwaps = DetectPossibleSwaps();
+    SwapAndRecord(*selected, *hit, from, to);
     engine::Tweens& tweens = world().tweens();
     tweens.Move(selected->gameObject(), swapHitFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
                 [this] { OnSwapLanded(); });
     tweens.Move(hit->gameObject(), swapSelectedFrom_, GameplayConstants::SwapSpeed);
     PerformMove();
+}
+
+void GameBoard::SwapAndRecord(Tile& selected, Tile& hit, TileDef from, TileDef to) {
+    SwapTiles(selected, hit);
+    swapDirection = from.x == to.x ? SwapDirection::Vertical : SwapDirection::Horizontal;
+    lastSelectedTile = &selected;
+    lastSelectedTileX = to.x;
+    lastSelectedTileY = to.y;
+    if (const auto* candy = As<Candy>(&selected)) {
+        lastSelectedCandyColor = candy->color;
+    }
+    lastOtherSelectedTile = &hit;
+    lastOtherSelectedTileX = from.x;
+    lastOtherSelectedTileY = from.y;
+    if (const auto* candy = As<Candy>(&hit)) {
+        lastOtherSelectedCandyColor = candy->color;
+    }
+    DisableSelectedObject();
+    possibleSwaps = DetectPossibleSwaps();
 }
 
 void GameBoard::SwapTiles(Tile& selected, Tile& hit) {
