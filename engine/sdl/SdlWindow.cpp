@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/ParticleSystem.h"
@@ -45,6 +46,17 @@ void DrawBurst(SDL_Renderer* renderer, SDL_Texture* spark, const ParticleSystem&
 }
 
 }  // namespace
+
+float SdlWindow::Pose(const GameObject& object) const {
+    // The animator's last trigger stands for the state it left the object in: a pressed tile is
+    // lifted, a hinted one pulses until the hint ends.
+    const auto* animator = object.GetComponent<Animator>();
+    if (animator == nullptr) return 1.0f;
+    const std::string& state = animator->lastTrigger();
+    if (state == "Pressed") return 1.15f;
+    if (state == "SuggestedMatch") return 1.0f + 0.07f * std::sin(world_.time().unscaledTime() * 7.0f);
+    return 1.0f;
+}
 
 std::filesystem::path SdlWindow::FindFont() {
     std::vector<std::filesystem::path> places;
@@ -236,8 +248,9 @@ void SdlWindow::DrawSprites() {
         const Transform& transform = sprite->transform();
         const Vec2 at = camera->WorldToScreenPoint(transform.position());
         const Vec3 scale = transform.lossyScale();
-        float w = sprite->size().x * std::fabs(scale.x) * pixelsPerUnit;
-        float h = sprite->size().y * std::fabs(scale.y) * pixelsPerUnit;
+        const float pose = Pose(sprite->gameObject());
+        float w = sprite->size().x * std::fabs(scale.x) * pixelsPerUnit * pose;
+        float h = sprite->size().y * std::fabs(scale.y) * pixelsPerUnit * pose;
         int textureW = 0;
         int textureH = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &textureW, &textureH);

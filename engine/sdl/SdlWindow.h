@@ -39,6 +39,8 @@ public:
 private:
     SDL_Texture* SpriteTexture(std::string_view name);
     TTF_Font* Font(int pixels);
+    // The extra scale an object's animation state gives its sprite.
+    float Pose(const GameObject& object) const;
     void DrawSprites();
     void DrawCanvases();
     void DrawText(const std::string& text, float x, float y, float w, float h, int pixels, int alignment,
