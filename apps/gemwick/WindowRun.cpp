@@ -121,6 +121,11 @@ std::string ReportJson(const GameBoard& board) {
 
 int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& options) {
     engine::sdl::SdlWindow window(world, "Gemwick", options.width, options.height);
+    // The sound device closes before the window ends SDL, however the run ends.
+    struct SoundOff {
+        engine::World& world;
+        ~SoundOff() { world.audio().SetBackend(nullptr); }
+    } soundOff{world};
     if (auto audio = engine::sdl::SdlAudio::Open()) {
         world.audio().SetBackend(std::move(audio));
     }
@@ -168,7 +173,6 @@ int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& optio
         out << ReportJson(board);
         if (!out) throw std::runtime_error("could not write the report " + options.report->string());
     }
-    world.audio().SetBackend(nullptr);
     return 0;
 }
 

@@ -112,7 +112,8 @@ SdlWindow::~SdlWindow() {
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     TTF_Quit();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // The last of SDL: this also lets go of its system bus connection.
+    SDL_Quit();
 }
 
 void SdlWindow::UpdateScreenSize() {
