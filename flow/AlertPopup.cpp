@@ -38,6 +38,8 @@ AlertPopup& AlertPopup::Create(engine::GameObject& canvas) {
     icon.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {0, 0}, {120, 120});
     popup.image = &icon.AddComponent<engine::ui::Image>();
     popup.image->raycastTarget = false;
+    // No icon until one is set.
+    icon.SetActive(false);
 
     engine::GameObject& button = engine::ui::CreateWidget(root, "Button");
     button.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.0f}, {0, 110}, {380, 120});

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -103,9 +104,23 @@ std::vector<float> Render(const std::vector<Note>& notes, int frequency, float l
     return out;
 }
 
+// Whether a sound device can be there at all. Without one, the sound libraries below SDL print
+// their failures; the game would be silent anyway, so it does not ask.
+bool MayHaveSoundDevice() {
+    if (SDL_getenv("SDL_AUDIODRIVER") != nullptr) return true;
+    std::error_code error;
+    if (std::filesystem::exists("/dev/snd", error)) return true;
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    return runtime != nullptr && (std::filesystem::exists(std::filesystem::path(runtime) / "pulse" / "native", error) ||
+                                  std::filesystem::exists(std::filesystem::path(runtime) / "pipewire-0", error));
+}
+
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::Open() {
+    if (!MayHaveSoundDevice()) {
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return nullptr;
     }

@@ -276,7 +276,8 @@ void SdlWindow::DrawSprites() {
 void SdlWindow::DrawText(const std::string& text, float x, float y, float w, float h, int pixels, int alignment,
                          float r, float g, float b, float a) {
     if (text.empty() || pixels <= 0) return;
-    const std::string key = std::to_string(pixels) + "|" + std::to_string(static_cast<int>(w)) + "|" + text;
+    const std::string key = std::to_string(pixels) + "|" + std::to_string(alignment) + "|" +
+                            std::to_string(static_cast<int>(w)) + "|" + text;
     SDL_Texture* texture = nullptr;
     if (auto found = texts_.find(key); found != texts_.end()) {
         texture = found->second;
@@ -287,6 +288,9 @@ void SdlWindow::DrawText(const std::string& text, float x, float y, float w, flo
         }
         TTF_Font* font = Font(pixels);
         if (font == nullptr) return;
+        TTF_SetFontWrappedAlign(font, alignment == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                      : alignment == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                       : TTF_WRAPPED_ALIGN_CENTER);
         SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                               static_cast<Uint32>(std::max(1.0f, w)));
         if (surface == nullptr) return;
