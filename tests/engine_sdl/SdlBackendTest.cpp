@@ -86,7 +86,8 @@ TEST(Png, HoldsTheRowsItWasGiven) {
 }
 
 TEST(SdlAudio, SynthesisesEveryClipOfTheGame) {
-    // The test runs with the dummy audio driver: a device that plays into nothing.
+    // The dummy audio driver: a device that plays into nothing, on any machine.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto audio = SdlAudio::Open();
     ASSERT_NE(audio, nullptr);
     const std::vector<std::string> names = audio->clipNames();
