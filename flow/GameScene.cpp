@@ -135,6 +135,12 @@ void GameScene::Update() {
         }
         return;
     }
+    if (isPlayingEndGameSequence && !endSequenceSeen_) {
+        // The win sequence began: tell the player a touch speeds it up.
+        endSequenceSeen_ = true;
+        if (skipText != nullptr) skipText->SetActive(true);
+    }
+    endSequenceSeen_ = endSequenceSeen_ && isPlayingEndGameSequence;
     if (isPlayingEndGameSequence) {
         if (input.GetMouseButtonDown()) {
             if (skipText != nullptr) skipText->SetActive(false);

@@ -51,6 +51,7 @@ protected:
 private:
     void RegisterPopups();
     void FitCamera();
+    bool endSequenceSeen_ = false;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -108,7 +109,9 @@ std::string ReportJson(const GameBoard& board) {
     report["stars"] = board.gameState.GetNumberOfStars(level);
     nlohmann::ordered_json goals = nlohmann::ordered_json::array();
     for (const auto& goal : level.goals) {
-        goals.push_back({{"goal", goal->ToString()}, {"complete", goal->IsComplete(board.gameState)}});
+        goals.push_back({{"goal", goal->ToString()},
+                         {"progress", goal->GetProgression(board.gameState)},
+                         {"complete", goal->IsComplete(board.gameState)}});
     }
     report["goals"] = goals;
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
@@ -164,6 +167,10 @@ int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& optio
             throw std::runtime_error("could not save the screenshot " + options.screenshot->string());
         }
         if (lastFrame) break;
+        if (!fixedStep) {
+            // At most 60 frames a second where the renderer does not wait for the display.
+            std::this_thread::sleep_until(last + std::chrono::microseconds(engine::Time::kHeadlessFrame - 1000));
+        }
     }
     if (options.screenshot && !options.frames) {
         window.Draw(options.screenshot);

@@ -87,5 +87,24 @@ TEST_F(GameSceneTest, BackKeyPausesAndAnOpenPopupKeepsInputFromTheBoard) {
     EXPECT_EQ(objects.board->currentLimit, 19);
 }
 
+TEST_F(GameSceneTest, TouchSpeedsUpTheWinSequenceUntilTheResultShows) {
+    Load(R"("limit": 20, "awardSpecialCandies": true)");
+    objects.board->UpdateScore(1000);
+    scene->CheckEndGame();
+    world.StepFrames(1);
+    ASSERT_TRUE(scene->isPlayingEndGameSequence);
+    EXPECT_TRUE(scene->skipText->activeSelf());
+    EXPECT_FLOAT_EQ(world.world().time().timeScale(), 1.0f);
+
+    world.Press({100, 100, 0});
+    EXPECT_FALSE(scene->skipText->activeSelf());
+    EXPECT_FLOAT_EQ(world.world().time().timeScale(), GameScene::kEndSequenceTimeScale);
+
+    ASSERT_TRUE(world.RunUntil([this] { return Top() != nullptr && Top()->titleText->text == "Level complete!"; }));
+    world.StepFrames(1);
+    EXPECT_FALSE(scene->skipText->activeSelf());
+    EXPECT_FLOAT_EQ(world.world().time().timeScale(), 1.0f);
+}
+
 }  // namespace
 }  // namespace Gemwick::Game::Scenes
