@@ -1,5 +1,5 @@
-// The game. Until the window exists it runs headless: it boots the services framework, then
-// loads a level, builds its board and prints it with the level's goals and limit.
+// The game: it boots the services framework, then plays the selected level in a window. With
+// --headless it builds the level's board and prints it with the level's goals and limit.
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +11,14 @@
 #include <fmt/core.h>
 
 #include "apps/gemwick/Boot.h"
+#include "apps/gemwick/WindowRun.h"
 #include "board/BoardScene.h"
 #include "board/BoardSetup.h"
 #include "board/BoardText.h"
 #include "board/GameBoard.h"
 #include "board/PuzzleMatchManager.h"
+#include "core/SoundManager.h"
+#include "flow/GameScene.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
 #include "services/QaManager.h"
@@ -31,6 +34,8 @@ struct Options {
     std::optional<bool> tapBoosters;
     std::uint64_t seed = 1;
     bool bootOnly = false;
+    bool headless = false;
+    Gemwick::App::WindowOptions window;
 };
 
 // The board reads and counts the player through the record the framework loaded.
@@ -60,10 +65,18 @@ public:
 void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: gemwick [--headless] [--boot-only] [--level N] [--tap-boosters on|off] [--seed N]\n"
-        "  Boots the services framework, then builds level N from resources/Levels/N.json and prints\n"
-        "  the board, its goals and its limit. Without --tap-boosters the player's experiment decides.\n"
-        "  --boot-only  runs the start-up to its end, prints the stored GameData and PlayerData, exits.\n"
-        "  --headless   no window (the only mode for now).\n",
+        "               [--size WxH] [--script FILE] [--frames N] [--screenshot FILE] [--report FILE]\n"
+        "  Boots the services framework, then plays level N (resources/Levels/N.json) in a window.\n"
+        "  Without --tap-boosters the player's experiment decides.\n"
+        "  --headless    no window: prints the board, its goals and its limit.\n"
+        "  --boot-only   runs the start-up to its end, prints the stored GameData and PlayerData, exits.\n"
+        "  --size WxH    the window's first size in pixels (640x960).\n"
+        "  --script FILE input at given times, one event a line:\n"
+        "                TIME down|move|up X Y (pixels from the bottom-left), TIME cell-down|cell-move|\n"
+        "                cell-up COLUMN ROW, TIME back, TIME swap-hint (drags the first matching swap).\n"
+        "  --frames N    stops after N frames; scripted and counted runs step a fixed 60 Hz frame.\n"
+        "  --screenshot FILE  saves the last frame as a PNG.\n"
+        "  --report FILE      writes level, moves left, score, goals, stars and grid rows as JSON.\n",
         out);
 }
 
@@ -83,6 +96,28 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             PrintUsage(stdout);
             std::exit(0);
         } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--size" && hasValue) {
+            const std::string size = argv[++i];
+            const auto x = size.find('x');
+            long long w = 0;
+            long long h = 0;
+            if (x == std::string::npos || !ParseInt(size.substr(0, x), w) || !ParseInt(size.substr(x + 1), h) || w < 64 ||
+                h < 64) {
+                std::fprintf(stderr, "gemwick: --size wants WIDTHxHEIGHT, e.g. 640x960\n");
+                return false;
+            }
+            options.window.width = static_cast<int>(w);
+            options.window.height = static_cast<int>(h);
+        } else if (arg == "--script" && hasValue) {
+            options.window.script = Gemwick::App::ReadScript(argv[++i]);
+        } else if (arg == "--frames" && hasValue && ParseInt(argv[i + 1], number) && number > 0) {
+            options.window.frames = static_cast<int>(number);
+            ++i;
+        } else if (arg == "--screenshot" && hasValue) {
+            options.window.screenshot = argv[++i];
+        } else if (arg == "--report" && hasValue) {
+            options.window.report = argv[++i];
         } else if (arg == "--boot-only") {
             options.bootOnly = true;
         } else if (arg == "--level" && hasValue && ParseInt(argv[i + 1], number) && number > 0) {
@@ -108,10 +143,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        return 2;
-    }
     try {
+        if (!ParseOptions(argc, argv, options)) {
+            return 2;
+        }
         engine::World world;
         world.random().Seed(options.seed);
         Gemwick::App::FrameworkBoot boot(world);
@@ -137,10 +172,21 @@ int main(int argc, char** argv) {
         PuzzleMatchManager::instance->lastSelectedLevel = options.level;
         const bool tapBoosters = options.tapBoosters.value_or(
             boot.root().gameData()->GetABtestState_Bools(Tandry::AbTestNames::tapBoosters));
+        if (Gemwick::Core::SoundManager::instance == nullptr) {
+            world.CreateObject("SoundManager").AddComponent<Gemwick::Core::SoundManager>();
+        }
         BoardObjects objects = CreateBoardObjects(world, tapBoosters);
         GameBoard& board = *objects.board;
         StoredPlayer player;
         board.player = &player;
+        if (!options.headless) {
+            world.screen() = {options.window.width, options.window.height};
+            auto& scene = Gemwick::Game::Scenes::GameScene::Create(world, objects);
+            scene.LoadLevel();
+            const int code = Gemwick::App::RunWindow(world, board, options.window);
+            boot.root().OnApplicationQuit();
+            return code;
+        }
         board.InitializeObjectPools();
         board.LoadLevel();
 

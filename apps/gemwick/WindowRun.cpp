@@ -1,0 +1,186 @@
+#include "apps/gemwick/WindowRun.h"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "board/BoardText.h"
+#include "board/GameBoard.h"
+#include "board/Tile.h"
+#include "core/SoundManager.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/SdlWindow.h"
+
+namespace Gemwick::App {
+
+using Game::Common::GameBoard;
+
+std::vector<ScriptEvent> ReadScript(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    if (!in) {
+        throw std::runtime_error("cannot read the script " + path.string());
+    }
+    std::vector<ScriptEvent> events;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        ScriptEvent event;
+        std::string kind;
+        if (!(words >> event.at)) {
+            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+            throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": expected a time in seconds");
+        }
+        words >> kind;
+        using K = ScriptEvent::Kind;
+        bool needsPoint = true;
+        if (kind == "down") event.kind = K::Down;
+        else if (kind == "move") event.kind = K::Move;
+        else if (kind == "up") event.kind = K::Up;
+        else if (kind == "cell-down") event.kind = K::CellDown;
+        else if (kind == "cell-move") event.kind = K::CellMove;
+        else if (kind == "cell-up") event.kind = K::CellUp;
+        else if (kind == "back") event.kind = K::Back, needsPoint = false;
+        else if (kind == "swap-hint") event.kind = K::SwapHint, needsPoint = false;
+        else throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": unknown event \"" + kind + "\"");
+        if (needsPoint && !(words >> event.point.x >> event.point.y)) {
+            throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": expected two numbers after " + kind);
+        }
+        events.push_back(event);
+    }
+    return events;
+}
+
+namespace {
+
+engine::Vec2 ScreenOf(const engine::World& world, engine::Vec3 point) {
+    const engine::Camera* camera = world.mainCamera();
+    return camera != nullptr ? camera->WorldToScreenPoint(point) : engine::Vec2{};
+}
+
+engine::Vec2 CellPoint(const engine::World& world, const GameBoard& board, engine::Vec2 cell) {
+    const int idx = board.GetTileIdx(static_cast<int>(cell.x), static_cast<int>(cell.y));
+    if (idx < 0) return {};
+    return ScreenOf(world, board.tilePositions[static_cast<std::size_t>(idx)]);
+}
+
+// Expands the cell and swap events into plain pointer events at the moment they are due.
+void Push(engine::World& world, const GameBoard& board, const ScriptEvent& event, std::vector<ScriptEvent>& later) {
+    engine::Input& input = world.input();
+    using K = ScriptEvent::Kind;
+    switch (event.kind) {
+        case K::Down: input.PushPointerDown(event.point); break;
+        case K::Move: input.PushPointerMove(event.point); break;
+        case K::Up: input.PushPointerUp(event.point); break;
+        case K::Back: input.PushBackKey(); break;
+        case K::CellDown: input.PushPointerDown(CellPoint(world, board, event.point)); break;
+        case K::CellMove: input.PushPointerMove(CellPoint(world, board, event.point)); break;
+        case K::CellUp: input.PushPointerUp(CellPoint(world, board, event.point)); break;
+        case K::SwapHint: {
+            if (board.possibleSwaps.empty()) break;
+            const auto& swap = board.possibleSwaps.front();
+            const engine::Vec2 a = ScreenOf(world, swap.tileA->transform().position());
+            const engine::Vec2 b = ScreenOf(world, swap.tileB->transform().position());
+            input.PushPointerDown(a);
+            later.push_back({event.at + 0.05f, K::Move, b});
+            later.push_back({event.at + 0.1f, K::Up, b});
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+std::string ReportJson(const GameBoard& board) {
+    nlohmann::ordered_json report;
+    const auto& level = *board.level;
+    report["level"] = level.id;
+    report["movesLeft"] = board.currentLimit;
+    report["movesUsed"] = board.gameState.stepsTaken;
+    report["score"] = board.gameState.score;
+    report["stars"] = board.gameState.GetNumberOfStars(level);
+    nlohmann::ordered_json goals = nlohmann::ordered_json::array();
+    for (const auto& goal : level.goals) {
+        goals.push_back({{"goal", goal->ToString()},
+                         {"progress", goal->GetProgression(board.gameState)},
+                         {"complete", goal->IsComplete(board.gameState)}});
+    }
+    report["goals"] = goals;
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    std::istringstream text(Game::Common::BoardText(board));
+    std::string row;
+    while (std::getline(text, row)) rows.push_back(row);
+    report["grid"] = rows;
+    return report.dump(2) + "\n";
+}
+
+int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& options) {
+    engine::sdl::SdlWindow window(world, "Gemwick", options.width, options.height);
+    // The sound device closes before the window ends SDL, however the run ends.
+    struct SoundOff {
+        engine::World& world;
+        ~SoundOff() { world.audio().SetBackend(nullptr); }
+    } soundOff{world};
+    if (auto audio = engine::sdl::SdlAudio::Open()) {
+        world.audio().SetBackend(std::move(audio));
+    }
+    if (Core::SoundManager::instance != nullptr) Core::SoundManager::instance->PlaySound("BackgroundMusic", true);
+
+    const bool fixedStep = !options.script.empty() || options.frames.has_value();
+    std::vector<ScriptEvent> pending = options.script;
+    std::vector<ScriptEvent> later;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    int frame = 0;
+    bool running = true;
+    while (running) {
+        running = window.PumpEvents();
+        const float now = engine::ToSeconds(world.time().unscaledNow());
+        for (auto* list : {&pending, &later}) {
+            std::vector<ScriptEvent> due;
+            std::erase_if(*list, [&](const ScriptEvent& e) {
+                if (e.at > now) return false;
+                due.push_back(e);
+                return true;
+            });
+            for (const ScriptEvent& e : due) Push(world, board, e, later);
+        }
+        engine::Micros step = engine::Time::kHeadlessFrame;
+        if (!fixedStep) {
+            const auto current = Clock::now();
+            step = std::clamp<engine::Micros>(
+                std::chrono::duration_cast<std::chrono::microseconds>(current - last).count(), 1000, 100'000);
+            last = current;
+        }
+        world.Tick(step);
+        ++frame;
+        const bool lastFrame = options.frames && frame >= *options.frames;
+        if (!window.Draw(lastFrame ? options.screenshot : std::nullopt)) {
+            throw std::runtime_error("could not save the screenshot " + options.screenshot->string());
+        }
+        if (lastFrame) break;
+        if (!fixedStep) {
+            // At most 60 frames a second where the renderer does not wait for the display.
+            std::this_thread::sleep_until(last + std::chrono::microseconds(engine::Time::kHeadlessFrame - 1000));
+        }
+    }
+    if (options.screenshot && !options.frames) {
+        window.Draw(options.screenshot);
+    }
+    if (options.report) {
+        std::ofstream out(*options.report);
+        out << ReportJson(board);
+        if (!out) throw std::runtime_error("could not write the report " + options.report->string());
+    }
+    return 0;
+}
+
+}  // namespace Gemwick::App

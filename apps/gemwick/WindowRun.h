@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/World.h"
+
+namespace Gemwick::Game::Common {
+class GameBoard;
+}
+
+namespace Gemwick::App {
+
+// One scripted input: at `at` seconds of the run, a pointer event at a screen point (pixels
+// from the bottom-left), at a cell's centre, the back key, or a drag along the first swap
+// that makes a match.
+struct ScriptEvent {
+    enum class Kind { Down, Move, Up, Back, CellDown, CellMove, CellUp, SwapHint };
+    float at = 0;
+    Kind kind = Kind::Down;
+    engine::Vec2 point;
+};
+
+// Reads a script: one event a line, "TIME down|move|up X Y", "TIME cell-down|cell-move|cell-up
+// COLUMN ROW", "TIME back", "TIME swap-hint"; blank lines and lines from "#" on are skipped.
+// Throws std::runtime_error naming the line of a mistake.
+std::vector<ScriptEvent> ReadScript(const std::filesystem::path& path);
+
+struct WindowOptions {
+    int width = 640;
+    int height = 960;
+    std::vector<ScriptEvent> script;
+    // Stop after this many frames; none runs until the window closes.
+    std::optional<int> frames;
+    std::optional<std::filesystem::path> screenshot;
+    std::optional<std::filesystem::path> report;
+};
+
+// Plays the selected level in a window until it is closed or the frames are done. Scripted or
+// counted runs step a fixed 60 Hz frame so that they replay exactly.
+int RunWindow(engine::World& world, Game::Common::GameBoard& board, const WindowOptions& options);
+
+// The run's result as JSON: level, moves left, score, goals, stars and the grid's rows.
+std::string ReportJson(const Game::Common::GameBoard& board);
+
+}  // namespace Gemwick::App

@@ -1,0 +1,86 @@
+#include "core/BaseScene.h"
+
+#include "engine/Ui.h"
+#include "engine/World.h"
+
+namespace Gemwick::Core {
+
+Popup* BaseScene::Open(std::string_view popupName, bool closeOnOverlayClick,
+                       const std::function<void(Popup&)>& onOpened) {
+    const auto found = popupTemplates.find(popupName);
+    if (found == popupTemplates.end() || canvas == nullptr) {
+        return nullptr;
+    }
+    engine::GameObject& panel = engine::ui::CreateWidget(*canvas, "Panel");
+    panel.GetComponent<engine::ui::RectTransform>()->Stretch();
+    auto& image = panel.AddComponent<engine::ui::Image>("", engine::Color{0, 0, 0, 0});
+    if (closeOnOverlayClick) {
+        panel.AddComponent<engine::ui::Button>().onClick.push_back([this] { CloseCurrentPopup(); });
+    }
+    currentPanels.emplace_back(&panel);
+    if (popupName == "Popups/FastAlertPopup") {
+        image.color.a = kFastAlertPanelOpacity;
+    } else {
+        engine::Ref<engine::ui::Image> target(&image);
+        world().tweens().Value(
+            0.0f, kPanelOpacity, kPanelFadeSeconds,
+            [target](float a) {
+                if (auto* i = target.get()) i->color.a = a;
+            },
+            engine::Ease::Linear, {}, &panel);
+    }
+
+    Popup& popup = found->second(*canvas);
+    popup.parentScene = this;
+    if (onOpened) onOpened(popup);
+    popup.AfterOpen();
+    currentPopups.emplace_back(&popup.gameObject());
+    return &popup;
+}
+
+Popup* BaseScene::currentPopup() const {
+    if (currentPopups.empty()) {
+        return nullptr;
+    }
+    engine::GameObject* top = currentPopups.back().get();
+    return top != nullptr ? top->GetComponent<Popup>() : nullptr;
+}
+
+void BaseScene::CloseCurrentPopup() {
+    if (Popup* top = currentPopup(); top != nullptr && !top->gameObject().destroyed()) {
+        top->Close();
+    }
+}
+
+void BaseScene::ClosePopup() {
+    if (!currentPopups.empty()) {
+        currentPopups.pop_back();
+    }
+    if (currentPanels.empty()) {
+        return;
+    }
+    engine::GameObject* panel = currentPanels.back().get();
+    currentPanels.pop_back();
+    if (panel == nullptr) {
+        return;
+    }
+    auto* image = panel->GetComponent<engine::ui::Image>();
+    const float from = image != nullptr ? image->color.a : 0.0f;
+    engine::Ref<engine::ui::Image> target(image);
+    engine::Ref<engine::GameObject> doomed(panel);
+    // The panel stops taking taps at once; it only fades.
+    if (auto* button = panel->GetComponent<engine::ui::Button>()) button->SetEnabled(false);
+    if (image != nullptr) image->raycastTarget = false;
+    world().tweens().Value(
+        from, 0.0f, kPanelFadeSeconds,
+        [target](float a) {
+            if (auto* i = target.get()) i->color.a = a;
+        },
+        engine::Ease::Linear,
+        [doomed] {
+            if (engine::GameObject* p = doomed.get()) p->world().Destroy(*p);
+        },
+        panel);
+}
+
+}  // namespace Gemwick::Core

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Popup.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+
+namespace Gemwick::Core {
+
+// A screen's controller: it opens popups from templates by name over a dark panel each, and
+// keeps both on stacks so that the top popup is the one the back key and the panel close.
+class BaseScene : public engine::Component {
+public:
+    // Builds the popup's object under the canvas and gives its popup component.
+    using PopupTemplate = std::function<Popup&(engine::GameObject& canvas)>;
+
+    static constexpr float kPanelOpacity = 0.859375f;
+    static constexpr float kFastAlertPanelOpacity = 0.1f;
+    static constexpr float kPanelFadeSeconds = 0.2f;
+
+    engine::GameObject* canvas = nullptr;
+    std::vector<engine::Ref<engine::GameObject>> currentPopups;
+    std::vector<engine::Ref<engine::GameObject>> currentPanels;
+    // The popup templates, by resource name ("Popups/WinPopup").
+    std::map<std::string, PopupTemplate, std::less<>> popupTemplates;
+
+    // Opens the named popup above a new panel; `onOpened` receives it before its AfterOpen.
+    // `darkenBackground` changes nothing: every popup gets its panel. Null (and no panel) for a
+    // name without a template, or a popup that is not a T.
+    template <class T>
+    T* OpenPopup(std::string_view popupName, std::function<void(T&)> onOpened = {}, bool darkenBackground = true,
+                 bool closeOnOverlayClick = false) {
+        (void)darkenBackground;
+        Popup* popup = Open(popupName, closeOnOverlayClick, [&onOpened](Popup& opened) {
+            if (auto* typed = dynamic_cast<T*>(&opened); typed != nullptr && onOpened) onOpened(*typed);
+        });
+        return dynamic_cast<T*>(popup);
+    }
+
+    // Closes the top popup, as its own Close does; nothing with an empty stack.
+    void CloseCurrentPopup();
+    // Called by a closing popup: pops it and fades its panel away.
+    void ClosePopup();
+    // The top popup, or null.
+    Popup* currentPopup() const;
+
+private:
+    Popup* Open(std::string_view popupName, bool closeOnOverlayClick, const std::function<void(Popup&)>& onOpened);
+};
+
+}  // namespace Gemwick::Core

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace engine::ui {
+
+class Button;
+class Canvas;
+
+// A widget's box inside its parent's: anchors are fractions of the parent's box (min and max
+// apart stretch the widget with it), the pivot is the fraction of the widget's own box that
+// sits at the anchored position. Units are the canvas's reference units, y up.
+class RectTransform : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition;
+    Vec2 sizeDelta{100, 100};
+
+    // Fills the parent's box exactly.
+    void Stretch();
+    // Fixed size, anchored and pivoted at one point of the parent.
+    void Place(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivotAt = {0.5f, 0.5f});
+
+    // The box on its canvas, origin at the canvas's bottom-left corner; the object's scale and
+    // its parents' apply about each pivot.
+    Rect rect() const;
+    // The scale the box is drawn at, its own times its parents'.
+    float drawScale() const;
+    // The canvas this widget is on, or null.
+    Canvas* canvas() const;
+
+private:
+    void Layout(Rect& box, float& scale) const;
+};
+
+// The root of a widget tree, scaled from a reference resolution to the screen: the whole
+// reference box fits the screen (the smaller of the two ratios) and the canvas box grows in
+// the other direction, so wide and tall windows both show everything.
+class Canvas : public Component {
+public:
+    Vec2 referenceResolution{1080, 1920};
+    int sortingOrder = 0;
+
+    // Screen pixels per canvas unit.
+    float scaleFactor() const;
+    // The canvas box in canvas units.
+    Vec2 size() const;
+    Vec2 ScreenToCanvas(Vec2 screen) const;
+    // The button that a tap at the screen point hits: the topmost widget there that takes
+    // pointer hits decides; null when that is no button or nothing is there.
+    Button* Raycast(Vec2 screen) const;
+
+    // The active widgets in drawing order: parents before children, earlier siblings first.
+    std::vector<GameObject*> DrawOrder() const;
+
+protected:
+    void Awake() override;
+    // A press and a release on the same button click it.
+    void Update() override;
+
+private:
+    Ref<Button> pressed_;
+};
+
+// A filled box: a named sprite, or a plain colour without one. `fillAmount` below 1 cuts the
+// box from the right, as a horizontal fill bar.
+class Image : public Component {
+public:
+    Image() = default;
+    explicit Image(std::string sprite, Color color = {}) : sprite(std::move(sprite)), color(color) {}
+
+    std::string sprite;
+    Color color;
+    float fillAmount = 1.0f;
+    bool raycastTarget = true;
+};
+
+class Text : public Component {
+public:
+    enum class Alignment { Left, Center, Right };
+
+    Text() = default;
+    explicit Text(std::string text, float fontSize = 48, Color color = {}) : text(std::move(text)), fontSize(fontSize), color(color) {}
+
+    std::string text;
+    float fontSize = 48;
+    Color color;
+    Alignment alignment = Alignment::Center;
+    bool bold = true;
+};
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    std::vector<std::function<void()>> onClick;
+
+    void Click();
+};
+
+// A widget object under `parent` with its box.
+GameObject& CreateWidget(GameObject& parent, std::string name);
+
+}  // namespace engine::ui

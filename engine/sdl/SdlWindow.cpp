@@ -1,0 +1,394 @@
+#include "engine/sdl/SdlWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/ParticleSystem.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Ui.h"
+#include "engine/sdl/Png.h"
+#include "engine/sdl/SpriteArt.h"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr int kSpritePixels = 128;
+constexpr std::size_t kTextCacheLimit = 512;
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+// Sparks of a burst, each on its own fixed direction, flung out and fading with the burst's age.
+void DrawBurst(SDL_Renderer* renderer, SDL_Texture* spark, const ParticleSystem& particles, Vec2 centre,
+               float pixelsPerUnit, Color color) {
+    const float t = std::clamp(particles.age() / std::max(particles.duration, 0.01f), 0.0f, 1.0f);
+    const float distance = (0.2f + 1.1f * std::sqrt(t)) * pixelsPerUnit;
+    const float size = pixelsPerUnit * 0.22f * (1 - 0.6f * t);
+    SDL_SetTextureColorMod(spark, Byte(color.r), Byte(color.g), Byte(color.b));
+    SDL_SetTextureAlphaMod(spark, Byte(1 - t));
+    for (int i = 0; i < particles.count; ++i) {
+        const float angle = 2 * 3.14159265f * (static_cast<float>(i) + 0.37f * static_cast<float>(i % 3)) /
+                            static_cast<float>(particles.count);
+        const float reach = distance * (0.7f + 0.3f * static_cast<float>((i * 7) % 5) / 4.0f);
+        const SDL_FRect box{centre.x + std::cos(angle) * reach - size / 2, centre.y - std::sin(angle) * reach - size / 2,
+                            size, size};
+        SDL_RenderCopyF(renderer, spark, nullptr, &box);
+    }
+}
+
+}  // namespace
+
+float SdlWindow::Pose(const GameObject& object) const {
+    // The animator's last trigger stands for the state it left the object in: a pressed tile is
+    // lifted, a hinted one pulses until the hint ends.
+    const auto* animator = object.GetComponent<Animator>();
+    if (animator == nullptr) return 1.0f;
+    const std::string& state = animator->lastTrigger();
+    if (state == "Pressed") return 1.15f;
+    if (state == "SuggestedMatch") return 1.0f + 0.07f * std::sin(world_.time().unscaledTime() * 7.0f);
+    return 1.0f;
+}
+
+std::filesystem::path SdlWindow::FindFont() {
+    std::vector<std::filesystem::path> places;
+    if (const char* chosen = std::getenv("GEMWICK_FONT"); chosen != nullptr && *chosen != '\0') {
+        places.emplace_back(chosen);
+    }
+    for (const char* folder : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF",
+                               "/usr/local/share/fonts"}) {
+        places.push_back(std::filesystem::path(folder) / "DejaVuSans-Bold.ttf");
+        places.push_back(std::filesystem::path(folder) / "DejaVuSans.ttf");
+    }
+    for (const auto& place : places) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(place, error)) {
+            return place;
+        }
+    }
+    std::string message = "no DejaVu Sans font found (install fonts-dejavu-core or set GEMWICK_FONT); looked in:";
+    for (const auto& place : places) message += "\n  " + place.string();
+    throw std::runtime_error(message);
+}
+
+SdlWindow::SdlWindow(World& world, const std::string& title, int width, int height) : world_(world) {
+    fontPath_ = FindFont();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw std::runtime_error(std::string("SDL could not start its video: ") + SDL_GetError());
+    }
+    if (TTF_Init() != 0) {
+        throw std::runtime_error(std::string("SDL_ttf could not start: ") + TTF_GetError());
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        throw std::runtime_error(std::string("SDL could not open a window: ") + SDL_GetError());
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer_ == nullptr) {
+        throw std::runtime_error(std::string("SDL could not make a renderer: ") + SDL_GetError());
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    UpdateScreenSize();
+}
+
+SdlWindow::~SdlWindow() {
+    for (auto& [name, texture] : sprites_) SDL_DestroyTexture(texture);
+    for (auto& [name, texture] : texts_) SDL_DestroyTexture(texture);
+    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    TTF_Quit();
+    // The last of SDL: this also lets go of its system bus connection.
+    SDL_Quit();
+}
+
+void SdlWindow::UpdateScreenSize() {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (w > 0 && h > 0) {
+        world_.screen().width = w;
+        world_.screen().height = h;
+    }
+}
+
+bool SdlWindow::PumpEvents() {
+    // Window points to renderer pixels (they differ on high-density screens), y up.
+    int windowW = 1;
+    int windowH = 1;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    const Screen& screen = world_.screen();
+    const auto toScreen = [&](int x, int y) {
+        return Vec2{static_cast<float>(x) * static_cast<float>(screen.width) / static_cast<float>(windowW),
+                    static_cast<float>(screen.height) -
+                        static_cast<float>(y) * static_cast<float>(screen.height) / static_cast<float>(windowH)};
+    };
+    const auto fingerToScreen = [&](float x, float y) {
+        return Vec2{x * static_cast<float>(screen.width), (1 - y) * static_cast<float>(screen.height)};
+    };
+    Input& input = world_.input();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+            case SDL_QUIT: return false;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.repeat != 0) break;
+                if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) input.PushBackKey();
+                if (event.key.keysym.sym == SDLK_F11) {
+                    fullScreen_ = !fullScreen_;
+                    SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                    input.PushPointerDown(toScreen(event.button.x, event.button.y));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                    input.PushPointerUp(toScreen(event.button.x, event.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which != SDL_TOUCH_MOUSEID) input.PushPointerMove(toScreen(event.motion.x, event.motion.y));
+                break;
+            case SDL_FINGERDOWN: input.PushPointerDown(fingerToScreen(event.tfinger.x, event.tfinger.y)); break;
+            case SDL_FINGERMOTION: input.PushPointerMove(fingerToScreen(event.tfinger.x, event.tfinger.y)); break;
+            case SDL_FINGERUP: input.PushPointerUp(fingerToScreen(event.tfinger.x, event.tfinger.y)); break;
+            default: break;
+        }
+    }
+    return true;
+}
+
+TTF_Font* SdlWindow::Font(int pixels) {
+    pixels = std::clamp(pixels, 6, 400);
+    if (auto found = fonts_.find(pixels); found != fonts_.end()) {
+        return found->second;
+    }
+    TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pixels);
+    fonts_[pixels] = font;
+    return font;
+}
+
+SDL_Texture* SdlWindow::SpriteTexture(std::string_view name) {
+    if (auto found = sprites_.find(name); found != sprites_.end()) {
+        return found->second;
+    }
+    SDL_Texture* texture = nullptr;
+    if (name.starts_with("compliment") && name != "complimentText") {
+        // The praise words are lettering rather than shapes.
+        const std::string word = std::string(name.substr(10)) + "!";
+        TTF_Font* font = Font(96);
+        if (font != nullptr) {
+            TTF_SetFontOutline(font, 6);
+            SDL_Surface* outline = TTF_RenderUTF8_Blended(font, word.c_str(), SDL_Color{120, 40, 20, 255});
+            TTF_SetFontOutline(font, 0);
+            SDL_Surface* fill = TTF_RenderUTF8_Blended(font, word.c_str(), SDL_Color{255, 220, 80, 255});
+            if (outline != nullptr && fill != nullptr) {
+                SDL_Rect at{6, 6, fill->w, fill->h};
+                SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
+                SDL_BlitSurface(fill, nullptr, outline, &at);
+                texture = SDL_CreateTextureFromSurface(renderer_, outline);
+            }
+            if (outline != nullptr) SDL_FreeSurface(outline);
+            if (fill != nullptr) SDL_FreeSurface(fill);
+        }
+    } else {
+        Picture picture = PaintSprite(name, kSpritePixels);
+        texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture.size, picture.size);
+        if (texture != nullptr) SDL_UpdateTexture(texture, nullptr, picture.rgba.data(), picture.size * 4);
+    }
+    if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    sprites_.emplace(std::string(name), texture);
+    return texture;
+}
+
+void SdlWindow::DrawSprites() {
+    const Camera* camera = world_.mainCamera();
+    if (camera == nullptr) {
+        return;
+    }
+    const Screen& screen = world_.screen();
+    const float pixelsPerUnit = static_cast<float>(screen.height) / (2 * camera->orthographicSize);
+    std::vector<const SpriteRenderer*> sprites;
+    std::vector<const ParticleSystem*> bursts;
+    for (const auto& object : world_.objects()) {
+        if (!object->activeInHierarchy() || object->destroyed()) continue;
+        for (const auto& component : object->components()) {
+            if (!component->enabled()) continue;
+            if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get())) sprites.push_back(sprite);
+            if (const auto* burst = dynamic_cast<const ParticleSystem*>(component.get()); burst != nullptr && burst->isPlaying()) {
+                bursts.push_back(burst);
+            }
+        }
+    }
+    std::stable_sort(sprites.begin(), sprites.end(),
+                     [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder() < b->sortingOrder(); });
+    for (const SpriteRenderer* sprite : sprites) {
+        SDL_Texture* texture = SpriteTexture(sprite->sprite());
+        const Color color = sprite->color();
+        if (texture == nullptr || color.a <= 0) continue;
+        const Transform& transform = sprite->transform();
+        const Vec2 at = camera->WorldToScreenPoint(transform.position());
+        const Vec3 scale = transform.lossyScale();
+        const float pose = Pose(sprite->gameObject());
+        float w = sprite->size().x * std::fabs(scale.x) * pixelsPerUnit * pose;
+        float h = sprite->size().y * std::fabs(scale.y) * pixelsPerUnit * pose;
+        int textureW = 0;
+        int textureH = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &textureW, &textureH);
+        // Lettering keeps its own proportions inside the sprite's box.
+        if (textureW != textureH && textureH > 0) {
+            const float aspect = static_cast<float>(textureW) / static_cast<float>(textureH);
+            if (w / h > aspect) w = h * aspect; else h = w / aspect;
+        }
+        const SDL_FRect box{at.x - w / 2, static_cast<float>(screen.height) - at.y - h / 2, w, h};
+        SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
+        SDL_SetTextureAlphaMod(texture, Byte(color.a));
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &box, -transform.rotation(), nullptr, SDL_FLIP_NONE);
+    }
+    SDL_Texture* spark = SpriteTexture("spark");
+    for (const ParticleSystem* burst : bursts) {
+        const Vec2 at = camera->WorldToScreenPoint(burst->transform().position());
+        DrawBurst(renderer_, spark, *burst, {at.x, static_cast<float>(screen.height) - at.y}, pixelsPerUnit,
+                  SparkColor(burst->gameObject().name()));
+    }
+}
+
+void SdlWindow::DrawText(const std::string& text, float x, float y, float w, float h, int pixels, int alignment,
+                         float r, float g, float b, float a) {
+    if (text.empty() || pixels <= 0) return;
+    const std::string key = std::to_string(pixels) + "|" + std::to_string(alignment) + "|" +
+                            std::to_string(static_cast<int>(w)) + "|" + text;
+    SDL_Texture* texture = nullptr;
+    if (auto found = texts_.find(key); found != texts_.end()) {
+        texture = found->second;
+    } else {
+        if (texts_.size() > kTextCacheLimit) {
+            for (auto& [name, old] : texts_) SDL_DestroyTexture(old);
+            texts_.clear();
+        }
+        TTF_Font* font = Font(pixels);
+        if (font == nullptr) return;
+        TTF_SetFontWrappedAlign(font, alignment == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                      : alignment == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                       : TTF_WRAPPED_ALIGN_CENTER);
+        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                              static_cast<Uint32>(std::max(1.0f, w)));
+        if (surface == nullptr) return;
+        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        SDL_FreeSurface(surface);
+        texts_[key] = texture;
+    }
+    if (texture == nullptr) return;
+    int tw = 0;
+    int th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const float left = alignment == 0 ? x : alignment == 2 ? x + w - static_cast<float>(tw) : x + (w - static_cast<float>(tw)) / 2;
+    const float top = y + (h - static_cast<float>(th)) / 2;
+    // A soft shadow keeps light text readable on light art.
+    const SDL_FRect shadow{left + 2, top + 3, static_cast<float>(tw), static_cast<float>(th)};
+    SDL_SetTextureColorMod(texture, 30, 10, 40);
+    SDL_SetTextureAlphaMod(texture, Byte(a * 0.6f));
+    SDL_RenderCopyF(renderer_, texture, nullptr, &shadow);
+    const SDL_FRect box{left, top, static_cast<float>(tw), static_cast<float>(th)};
+    SDL_SetTextureColorMod(texture, Byte(r), Byte(g), Byte(b));
+    SDL_SetTextureAlphaMod(texture, Byte(a));
+    SDL_RenderCopyF(renderer_, texture, nullptr, &box);
+}
+
+void SdlWindow::DrawCanvases() {
+    std::vector<const ui::Canvas*> canvases;
+    for (const auto& object : world_.objects()) {
+        if (object->transform().parent() != nullptr || !object->activeInHierarchy()) continue;
+        if (const auto* canvas = object->GetComponent<ui::Canvas>(); canvas != nullptr && canvas->enabled()) {
+            canvases.push_back(canvas);
+        }
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const ui::Canvas* a, const ui::Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    const float screenH = static_cast<float>(world_.screen().height);
+    for (const ui::Canvas* canvas : canvases) {
+        const float scale = canvas->scaleFactor();
+        for (GameObject* object : canvas->DrawOrder()) {
+            const auto* box = object->GetComponent<ui::RectTransform>();
+            if (box == nullptr) continue;
+            const Rect rect = box->rect();
+            const float x = (rect.center.x - rect.size.x / 2) * scale;
+            const float y = screenH - (rect.center.y + rect.size.y / 2) * scale;
+            const float w = rect.size.x * scale;
+            const float h = rect.size.y * scale;
+            if (const auto* image = object->GetComponent<ui::Image>(); image != nullptr && image->enabled()) {
+                const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+                const SDL_FRect dst{x, y, w * fill, h};
+                if (image->sprite.empty()) {
+                    SDL_SetRenderDrawColor(renderer_, Byte(image->color.r), Byte(image->color.g), Byte(image->color.b),
+                                           Byte(image->color.a));
+                    SDL_RenderFillRectF(renderer_, &dst);
+                } else if (SDL_Texture* texture = SpriteTexture(image->sprite); texture != nullptr && fill > 0) {
+                    const SDL_Rect src{0, 0, std::max(1, static_cast<int>(kSpritePixels * fill)), kSpritePixels};
+                    SDL_SetTextureColorMod(texture, Byte(image->color.r), Byte(image->color.g), Byte(image->color.b));
+                    SDL_SetTextureAlphaMod(texture, Byte(image->color.a));
+                    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+                }
+            }
+            if (const auto* text = object->GetComponent<ui::Text>(); text != nullptr && text->enabled()) {
+                const int alignment = text->alignment == ui::Text::Alignment::Left ? 0
+                                      : text->alignment == ui::Text::Alignment::Right ? 2 : 1;
+                const float pixels = text->fontSize * scale * box->drawScale();
+                DrawText(text->text, x, y, w, h, static_cast<int>(std::lround(pixels)), alignment, text->color.r,
+                         text->color.g, text->color.b, text->color.a);
+            }
+        }
+    }
+}
+
+bool SdlWindow::Draw(const std::optional<std::filesystem::path>& screenshot) {
+    UpdateScreenSize();
+    const Screen& screen = world_.screen();
+    // A deep violet backdrop, lighter towards the top.
+    for (int band = 0; band < 16; ++band) {
+        const float t = static_cast<float>(band) / 15.0f;
+        SDL_SetRenderDrawColor(renderer_, Byte(0.28f - 0.14f * t), Byte(0.16f - 0.08f * t), Byte(0.42f - 0.16f * t), 255);
+        const SDL_FRect strip{0, static_cast<float>(screen.height) * static_cast<float>(band) / 16.0f,
+                              static_cast<float>(screen.width), static_cast<float>(screen.height) / 16.0f + 1};
+        SDL_RenderFillRectF(renderer_, &strip);
+    }
+    DrawSprites();
+    DrawCanvases();
+    bool saved = true;
+    if (screenshot) saved = SaveScreenshot(*screenshot);
+    SDL_RenderPresent(renderer_);
+    return saved;
+}
+
+bool SdlWindow::SaveScreenshot(const std::filesystem::path& path) {
+    const Screen& screen = world_.screen();
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height) * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), screen.width * 4) != 0) {
+        return false;
+    }
+    // The frame is opaque whatever the back buffer keeps in its alpha.
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    return WritePng(path, screen.width, screen.height, pixels);
+}
+
+}  // namespace engine::sdl

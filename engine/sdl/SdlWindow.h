@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/World.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine::sdl {
+
+// The game's window: it turns mouse, touch and keys into the world's input, and draws the
+// world's sprites through the main camera, its particle bursts and its canvases. Esc is the
+// back key, F11 toggles full screen; the world's screen follows the window's size.
+class SdlWindow {
+public:
+    // Opens a resizable window; throws std::runtime_error when SDL or the font cannot start.
+    SdlWindow(World& world, const std::string& title, int width, int height);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Hands pending window events to the world; false once the window was closed.
+    bool PumpEvents();
+    // Draws a frame; with `screenshot`, also saves it as a PNG first. False when saving failed.
+    bool Draw(const std::optional<std::filesystem::path>& screenshot = std::nullopt);
+
+    // The font the window draws text with: DejaVu Sans (bold), from GEMWICK_FONT or the usual
+    // font folders. Throws with the places looked in when there is none.
+    static std::filesystem::path FindFont();
+
+private:
+    SDL_Texture* SpriteTexture(std::string_view name);
+    TTF_Font* Font(int pixels);
+    // The extra scale an object's animation state gives its sprite.
+    float Pose(const GameObject& object) const;
+    void DrawSprites();
+    void DrawCanvases();
+    void DrawText(const std::string& text, float x, float y, float w, float h, int pixels, int alignment,
+                  float r, float g, float b, float a);
+    void UpdateScreenSize();
+    bool SaveScreenshot(const std::filesystem::path& path);
+
+    World& world_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::filesystem::path fontPath_;
+    std::map<int, TTF_Font*> fonts_;
+    std::map<std::string, SDL_Texture*, std::less<>> sprites_;
+    std::map<std::string, SDL_Texture*, std::less<>> texts_;
+    bool fullScreen_ = false;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Plays a scripted matching swap on level 1 in a real window under Xvfb, then checks the run's
+# report (one move used, points scored) and its screenshot (the window's size, not blank).
+#   tests/e2e/window.sh path/to/gemwick
+set -euo pipefail
+game=$1
+here=$(cd "$(dirname "$0")" && pwd)
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$out/data" xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$game" --level 1 --seed 1 --size 480x720 --script "$here/level1.script" --frames 90 \
+  --screenshot "$out/shot.png" --report "$out/report.json" >"$out/log" 2>&1 || {
+  cat "$out/log" >&2
+  exit 1
+}
+
+fail() { echo "window e2e: $*" >&2; exit 1; }
+grep -q '"level": 1,' "$out/report.json" || fail "report is not of level 1"
+grep -q '"movesLeft": 19,' "$out/report.json" || fail "the swap did not take one of the 20 moves: $(cat "$out/report.json")"
+score=$(sed -n 's/.*"score": \([0-9]*\),.*/\1/p' "$out/report.json")
+[ "${score:-0}" -ge 60 ] || fail "the match scored ${score:-nothing}"
+
+# The PNG header's width and height, big-endian at bytes 16..23.
+read -r w h < <(od -An -tu1 -j16 -N8 "$out/shot.png" |
+  awk '{ printf "%d %d\n", (($1*256+$2)*256+$3)*256+$4, (($5*256+$6)*256+$7)*256+$8 }')
+[ "$w" = 480 ] && [ "$h" = 720 ] || fail "screenshot is ${w}x${h}, not the window's 480x720"
+# A blank frame of this size packs into a few kilobytes; the board, art and text do not.
+size=$(stat -c %s "$out/shot.png")
+[ "$size" -gt 40000 ] || fail "screenshot looks blank ($size bytes)"
+echo "window e2e: level 1 swap scored $score, screenshot ${w}x${h}, $size bytes"
