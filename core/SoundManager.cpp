@@ -1,9 +1,64 @@
 #include "core/SoundManager.h"
 
+#include "core/ObjectPool.h"
+#include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "services/GameEvents.h"
+#include "services/TandryManager.h"
 
 namespace Gemwick::Core {
+
+namespace {
+
+constexpr int kInitialPlayers = 8;
+
+Tandry::PlayerData* PlayerRecord() { return Tandry::TandryManager::playerData.get(); }
+
+// Music and sound count as on until a player record exists.
+bool SoundOn() {
+    const Tandry::PlayerData* record = PlayerRecord();
+    return record == nullptr || record->soundOn;
+}
+bool MusicOn() {
+    const Tandry::PlayerData* record = PlayerRecord();
+    return record == nullptr || record->musicOn;
+}
+
+void SavePlayerRecord() {
+    if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->SavePlayerData();
+}
+
+}  // namespace
+
+std::vector<SoundClip> GameSounds() {
+    return {
+        {"CandyMatch", 0.18f},      {"Error", 0.2f},           {"CandyFalling", 0.1f},
+        {"LineVerticalHorizontal", 0.37f},                     {"CandyWrap", 0.42f},
+        {"ColorBomb", 0.72f},       {"Honey", 0.22f},          {"Ice", 0.22f},
+        {"Syrup", 0.24f},           {"Chocolate", 0.22f},      {"ChocolateExpand", 0.32f},
+        {"Marshmallow", 0.17f},     {"Collectable", 0.42f},    {"BoosterAward", 0.27f},
+        {"ReachedGoal", 0.39f},     {"StarProgressBar", 0.32f}, {"ComplimentText", 0.47f},
+        {"Button", 0.07f},          {std::string(kBackgroundMusicClip), 4.8f},
+    };
+}
+
+void AudioSource::Play(engine::Audio& audio) {
+    isPlaying = true;
+    if (mute) audio.SetMuted(clip.name, true);
+    audio.Play(clip.name, loop);
+}
+
+void AudioSource::Stop(engine::Audio& audio) {
+    if (!isPlaying) return;
+    isPlaying = false;
+    audio.Stop(clip.name);
+}
+
+void AudioSource::SetMute(engine::Audio& audio, bool muted) {
+    mute = muted;
+    audio.SetMuted(clip.name, muted);
+}
 
 SoundManager* SoundManager::instance = nullptr;
 
@@ -14,27 +69,148 @@ void SoundManager::Awake() {
     }
     instance = this;
     gameObject().DontDestroyOnLoad();
+    engine::GameObject& poolObject = world().CreateObject("SoundPool", &gameObject());
+    soundPool = &poolObject.AddComponent<ObjectPool>(
+        [](engine::GameObject& parent) -> engine::GameObject& {
+            engine::GameObject& player = parent.world().CreateObject("SoundFx", &parent);
+            player.AddComponent<SoundFx>();
+            return player;
+        },
+        kInitialPlayers);
+    soundPool->Initialize();
+    // Entered at once rather than on the first frame: the board may ask for a sound before it.
+    AddSounds(sounds);
+}
+
+void SoundManager::Start() {
+    if (engine::GameObject* music = world().Find("BackgroundMusic")) bgMusic = music->GetComponent<BackgroundMusic>();
 }
 
 void SoundManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void SoundManager::PlaySound(std::string_view soundName, bool loop) {
-    if (tempMuteSound) return;
-    world().audio().Play(soundName, loop);
+SoundFx* SoundManager::PlaySound(std::string_view soundName, bool loop) {
+    const auto found = nameToSound.find(soundName);
+    if (found == nameToSound.end()) {
+        return nullptr;
+    }
+    return PlaySound(found->second, loop);
 }
 
-void SoundManager::StopSound(std::string_view soundName) { world().audio().Stop(soundName); }
+SoundFx* SoundManager::PlaySound(const SoundClip& clip, bool loop) {
+    if (!SoundOn() || tempMuteSound || soundPool == nullptr) {
+        return nullptr;
+    }
+    auto* player = soundPool->GetObject().GetComponent<SoundFx>();
+    player->audioSource.clip = clip;
+    player->audioSource.loop = loop;
+    player->audioSource.Play(world().audio());
+    player->returnRoutine = StartRoutine(ReturnAfter(player, clip.length + kReturnMargin));
+    return player;
+}
+
+engine::Routine SoundManager::ReturnAfter(engine::Ref<SoundFx> player, float seconds) {
+    co_await engine::WaitSeconds{seconds};
+    if (SoundFx* fx = player.get()) {
+        // The clip has ended by now unless it loops.
+        if (!fx->audioSource.loop) fx->audioSource.isPlaying = false;
+        ReturnToPool(*fx);
+    }
+}
+
+void SoundManager::ReturnToPool(SoundFx& player) {
+    if (IsRunning(player.returnRoutine)) StopRoutine(player.returnRoutine);
+    player.audioSource.Stop(world().audio());
+    soundPool->ReturnObject(player.gameObject());
+}
+
+void SoundManager::StopSound(std::string_view soundName) {
+    if (soundPool == nullptr) return;
+    for (engine::GameObject* object : soundPool->ActiveObjects()) {
+        auto* player = object->GetComponent<SoundFx>();
+        if (player != nullptr && player->audioSource.clip.name == soundName) ReturnToPool(*player);
+    }
+}
+
+void SoundManager::ToggleSound() {
+    Tandry::PlayerData* record = PlayerRecord();
+    if (record == nullptr) return;
+    record->soundOn = !record->soundOn;
+    SavePlayerRecord();
+    if (!record->soundOn) Tandry::GameEvents::cb_MuteSoundClick.Raise();
+}
+
+void SoundManager::ToggleMusic() {
+    Tandry::PlayerData* record = PlayerRecord();
+    if (record == nullptr) return;
+    record->musicOn = !record->musicOn;
+    SavePlayerRecord();
+    SetMusicMuted(!record->musicOn);
+    if (!record->musicOn) Tandry::GameEvents::cb_MuteMusicClick.Raise();
+}
 
 void SoundManager::TempMuteStart() {
-    tempMuteSound = true;
-    tempMuteMusic = true;
+    if (MusicOn()) {
+        tempMuteMusic = true;
+        SetMusicMuted(true);
+    }
+    if (SoundOn()) {
+        tempMuteSound = true;
+        if (Tandry::PlayerData* record = PlayerRecord()) record->soundOn = false;
+    }
 }
 
 void SoundManager::TempMuteStop() {
-    tempMuteSound = false;
+    if (tempMuteMusic) SetMusicMuted(false);
+    if (tempMuteSound) {
+        if (Tandry::PlayerData* record = PlayerRecord()) record->soundOn = true;
+    }
     tempMuteMusic = false;
+    tempMuteSound = false;
+}
+
+void SoundManager::AddSounds(const std::vector<SoundClip>& list) {
+    for (const SoundClip& clip : list) nameToSound.insert_or_assign(clip.name, clip);
+}
+
+void SoundManager::RemoveSounds(const std::vector<SoundClip>& list) {
+    for (const SoundClip& clip : list) {
+        if (const auto found = nameToSound.find(clip.name); found != nameToSound.end()) nameToSound.erase(found);
+    }
+}
+
+void SoundManager::SetMusicMuted(bool muted) {
+    BackgroundMusic* music = bgMusic.get();
+    if (music == nullptr) music = BackgroundMusic::instance;
+    if (music != nullptr) music->SetMute(muted);
+}
+
+BackgroundMusic* BackgroundMusic::instance = nullptr;
+
+void BackgroundMusic::Awake() {
+    if (instance && instance != this) {
+        world().Destroy(gameObject());
+        return;
+    }
+    instance = this;
+    gameObject().DontDestroyOnLoad();
+    audioSource.clip = {std::string(kBackgroundMusicClip), 4.8f};
+    audioSource.loop = true;
+}
+
+void BackgroundMusic::Start() {
+    if (instance != this) return;
+    audioSource.mute = !MusicOn();
+    audioSource.Play(world().audio());
+}
+
+void BackgroundMusic::SetMute(bool muted) { audioSource.SetMute(world().audio(), muted); }
+
+void BackgroundMusic::OnDestroy() {
+    if (instance != this) return;
+    instance = nullptr;
+    audioSource.Stop(world().audio());
 }
 
 }  // namespace Gemwick::Core

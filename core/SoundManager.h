@@ -1,24 +1,86 @@
 #pragma once
 
+#include <map>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+namespace engine {
+class Audio;
+}
 
 namespace Gemwick::Core {
 
-// The game's sound service: one instance, kept across scenes. Sounds are asked for by clip name
-// and go to the world's audio; while an ad shows, game sound is muted.
+class ObjectPool;
+class BackgroundMusic;
+
+// A sound clip as the game knows it: its name and how long it plays.
+struct SoundClip {
+    std::string name;
+    float length = 0.0f;
+
+    bool operator==(const SoundClip&) const = default;
+};
+
+// The game's sounds and the looping tune, as authored for the sound service.
+std::vector<SoundClip> GameSounds();
+
+// The name of the looping tune the background music plays.
+inline constexpr std::string_view kBackgroundMusicClip = "BackgroundMusic";
+
+// One player of one clip at a time, speaking to the world's audio.
+struct AudioSource {
+    SoundClip clip;
+    bool loop = false;
+    bool mute = false;
+    bool isPlaying = false;
+
+    void Play(engine::Audio& audio);
+    void Stop(engine::Audio& audio);
+    void SetMute(engine::Audio& audio, bool muted);
+};
+
+// A pooled sound player: it goes back to the pool once its clip has had time to end.
+class SoundFx : public engine::Component {
+public:
+    AudioSource audioSource;
+    engine::RoutineHandle returnRoutine;
+};
+
+// The game's sound service: one instance, kept across scenes. Sounds are asked for by clip
+// name; each plays on a pooled player. The player record's sound and music switches decide
+// what is heard, and while an ad shows both are muted for the time being.
 class SoundManager : public engine::Component {
 public:
     static SoundManager* instance;
+    // How long a player stays out after its clip's length.
+    static constexpr float kReturnMargin = 0.1f;
 
+    std::vector<SoundClip> sounds = GameSounds();
+    ObjectPool* soundPool = nullptr;
+    std::map<std::string, SoundClip, std::less<>> nameToSound;
+    engine::Ref<BackgroundMusic> bgMusic;
     bool tempMuteMusic = false;
     bool tempMuteSound = false;
 
-    void PlaySound(std::string_view soundName, bool loop = false);
+    // The player the clip plays on, or null when nothing plays: an unregistered name, or sound
+    // switched off in the player record.
+    SoundFx* PlaySound(std::string_view soundName, bool loop = false);
+    SoundFx* PlaySound(const SoundClip& clip, bool loop = false);
+    // Returns every player holding that clip to the pool.
     void StopSound(std::string_view soundName);
+    // Flip the player's switch and save the record.
+    void ToggleSound();
+    void ToggleMusic();
+    // Mute music and sound while an ad shows, then undo exactly that.
     void TempMuteStart();
     void TempMuteStop();
+    void AddSounds(const std::vector<SoundClip>& list);
+    void RemoveSounds(const std::vector<SoundClip>& list);
 
     // Plays through the live instance; nothing when there is none (a bare test board).
     static void Play(std::string_view soundName) {
@@ -27,6 +89,28 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void ReturnToPool(SoundFx& player);
+    engine::Routine ReturnAfter(engine::Ref<SoundFx> player, float seconds);
+    void SetMusicMuted(bool muted);
+};
+
+// The looping tune under every scene: one instance, kept across scenes. It plays muted while
+// the player has music off.
+class BackgroundMusic : public engine::Component {
+public:
+    static BackgroundMusic* instance;
+
+    AudioSource audioSource;
+
+    void SetMute(bool muted);
+
+protected:
+    void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 };
 

@@ -12,6 +12,11 @@ public:
     virtual ~AudioBackend() = default;
     virtual void Play(std::string_view clip, bool loop) = 0;
     virtual void Stop(std::string_view clip) = 0;
+    // Silences a playing clip without stopping it (the music while an ad shows).
+    virtual void SetMuted(std::string_view clip, bool muted) {
+        (void)clip;
+        (void)muted;
+    }
 };
 
 // Plays sound clips by name. Silent until a back end is plugged in; `onPlay` lets tests and
@@ -27,6 +32,9 @@ public:
     }
     void Stop(std::string_view clip) {
         if (backend_) backend_->Stop(clip);
+    }
+    void SetMuted(std::string_view clip, bool muted) {
+        if (backend_) backend_->SetMuted(clip, muted);
     }
 
     std::function<void(std::string_view clip)> onPlay;

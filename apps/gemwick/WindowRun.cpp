@@ -132,7 +132,10 @@ int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& optio
     if (auto audio = engine::sdl::SdlAudio::Open()) {
         world.audio().SetBackend(std::move(audio));
     }
-    if (Core::SoundManager::instance != nullptr) Core::SoundManager::instance->PlaySound("BackgroundMusic", true);
+    // The tune starts on the music object's first frame, now that the device is there.
+    if (Core::BackgroundMusic::instance == nullptr) {
+        world.CreateObject("BackgroundMusic").AddComponent<Core::BackgroundMusic>();
+    }
 
     const bool fixedStep = !options.script.empty() || options.frames.has_value();
     std::vector<ScriptEvent> pending = options.script;

@@ -173,7 +173,21 @@ void SdlAudio::Play(std::string_view clip, bool loop) {
         return;
     }
     const int channel = Mix_PlayChannel(-1, found->second.chunk, loop ? -1 : 0);
-    if (channel >= 0) playing_[std::string(clip)] = channel;
+    if (channel < 0) {
+        return;
+    }
+    playing_[std::string(clip)] = channel;
+    const auto muted = muted_.find(clip);
+    Mix_Volume(channel, muted != muted_.end() && muted->second ? 0 : MIX_MAX_VOLUME);
+}
+
+void SdlAudio::SetMuted(std::string_view clip, bool muted) {
+    muted_[std::string(clip)] = muted;
+    const auto found = playing_.find(clip);
+    const auto chunk = clips_.find(clip);
+    if (found != playing_.end() && chunk != clips_.end() && Mix_GetChunk(found->second) == chunk->second.chunk) {
+        Mix_Volume(found->second, muted ? 0 : MIX_MAX_VOLUME);
+    }
 }
 
 void SdlAudio::Stop(std::string_view clip) {

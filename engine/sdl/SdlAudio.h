@@ -22,6 +22,7 @@ public:
 
     void Play(std::string_view clip, bool loop) override;
     void Stop(std::string_view clip) override;
+    void SetMuted(std::string_view clip, bool muted) override;
 
     // The names of the synthesised clips.
     std::vector<std::string> clipNames() const;
@@ -39,6 +40,8 @@ private:
     std::map<std::string, Clip, std::less<>> clips_;
     // The mixer channel each clip last played on.
     std::map<std::string, int, std::less<>> playing_;
+    // Clips that play silently until unmuted.
+    std::map<std::string, bool, std::less<>> muted_;
 };
 
 }  // namespace engine::sdl
