@@ -3,7 +3,10 @@
 #include "core/BaseScene.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
+#include "core/AnimatedButton.h"
 #include "engine/World.h"
+#include "services/GameEvents.h"
+#include "services/TandryManager.h"
 
 namespace Gemwick::Core {
 
@@ -11,6 +14,36 @@ void Popup::Awake() {
     if (animator == nullptr) {
         animator = gameObject().GetComponentInChildren<engine::Animator>(true);
     }
+    rewardGiven_ = Tandry::GameEvents::cb_RewardedGiven.Subscribe(
+        [this](std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level& evData) {
+            OnRewardGiven(rewardSource, evData);
+        });
+}
+
+void Popup::OnDestroy() { rewardGiven_.Unsubscribe(); }
+
+bool Popup::InitializeRewardedButton(const Tandry::RewardSource& rewardSource) {
+    engine::GameObject* button = rewardedAdButton.get();
+    if (button == nullptr) {
+        return false;
+    }
+    if (!Tandry::TandryManager::ShouldShowRewardedOption(rewardSource)) {
+        button->SetActive(false);
+        return false;
+    }
+    button->SetActive(true);
+    // Bound once, however often the offer is shown again.
+    if (!rewardedButtonBound_) {
+        AnimatedButton* animated = button->GetComponent<AnimatedButton>();
+        if (animated == nullptr) animated = &button->AddComponent<AnimatedButton>();
+        animated->onClick.push_back([this] { OnRewardedButtonClick(); });
+        rewardedButtonBound_ = true;
+    }
+    return true;
+}
+
+void Popup::OnRewardedAdButtonClick(std::optional<Tandry::RewardSource> rewardSource) {
+    Tandry::GameEvents::cb_RewardedButtonClick.Raise(rewardSource, Tandry::TandryManager::GetLevelData());
 }
 
 void Popup::Start() {

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "services/EventData.h"
+#include "services/Hook.h"
+#include "services/RewardSource.h"
 
 namespace engine {
 class Animator;
@@ -27,21 +31,40 @@ public:
     std::vector<std::function<void()>> onOpen;
     std::vector<std::function<void()>> onClose;
     engine::Animator* animator = nullptr;
+    // The button of a rewarded-video offer, when the popup has one.
+    engine::Ref<engine::GameObject> rewardedAdButton;
 
     // Closes this popup; a second call while it closes does nothing.
     void Close();
     bool closing() const { return closing_; }
     // Waits, then destroys the popup object.
     virtual engine::Routine DestroyPopup();
+    // The rewarded button's click.
+    virtual void OnRewardedButtonClick() {}
+    // Every reward given while the popup is open; each popup acts only on its own source.
+    virtual void OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level& evData) {
+        (void)rewardSource;
+        (void)evData;
+    }
     // Runs once the popup is on the stack.
     virtual void AfterOpen() {}
 
+    // Shows the rewarded button, wired to OnRewardedButtonClick, when the ad framework offers a
+    // video for this source; hides it otherwise. False when hidden or when there is no button.
+    bool InitializeRewardedButton(const Tandry::RewardSource& rewardSource);
+    // Asks the ad framework for a rewarded video; the reward comes back as cb_RewardedGiven.
+    void OnRewardedAdButtonClick(std::optional<Tandry::RewardSource> rewardSource);
+
 protected:
+    // Subclasses that override these call them first.
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     bool closing_ = false;
+    bool rewardedButtonBound_ = false;
+    Tandry::Subscription rewardGiven_;
 };
 
 }  // namespace Gemwick::Core

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "services/EventData.h"
+#include "services/RewardSource.h"
 
 // The pieces the framework's start-up calls into that live in libraries above the services
 // (analytics, ads, the board). Each is a small interface with a default that does nothing;
@@ -52,6 +53,17 @@ class IOpenLevelSource {
 public:
     virtual ~IOpenLevelSource() = default;
     virtual std::optional<EventData_Level> OpenLevel() const { return std::nullopt; }
+};
+
+// Whether a popup may offer a rewarded video for this kind of reward: the ad framework's
+// answer. None is offered until the ad managers plug their answer in.
+class IRewardedOptionSource {
+public:
+    virtual ~IRewardedOptionSource() = default;
+    virtual bool ShouldShowRewardedOption(const RewardSource& rewardSource) const {
+        (void)rewardSource;
+        return false;
+    }
 };
 
 }  // namespace Tandry

@@ -34,6 +34,7 @@ IAdsManager noInterstitialAds;
 IAdsManager noRewardedAds;
 IAdsManager noBannerAds;
 IOpenLevelSource noOpenLevel;
+IRewardedOptionSource noRewardedOption;
 
 template <class T>
 T* Or(T* plugged, T& none) {
@@ -51,6 +52,7 @@ TandrySetup Complete(TandrySetup setup) {
     setup.rewardedAdsManager = Or(setup.rewardedAdsManager, noRewardedAds);
     setup.bannerAdsManager = Or(setup.bannerAdsManager, noBannerAds);
     setup.openLevel = Or(setup.openLevel, noOpenLevel);
+    setup.rewardedOption = Or(setup.rewardedOption, noRewardedOption);
     return setup;
 }
 
@@ -276,6 +278,10 @@ void TandryManager::AddFloatABTest(std::string_view name, float value) {
         throw std::invalid_argument("TandryManager.AddFloatABTest :: the experiment \"" + std::string(name) +
                                     "\" is already assigned");
     }
+}
+
+bool TandryManager::ShouldShowRewardedOption(const RewardSource& rewardSource) {
+    return Instance != nullptr && Instance->setup_.rewardedOption->ShouldShowRewardedOption(rewardSource);
 }
 
 EventData_Level TandryManager::GetLevelData() {

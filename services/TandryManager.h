@@ -44,6 +44,7 @@ struct TandrySetup {
     IAdsManager* rewardedAdsManager = nullptr;
     IAdsManager* bannerAdsManager = nullptr;
     IOpenLevelSource* openLevel = nullptr;
+    IRewardedOptionSource* rewardedOption = nullptr;
 };
 
 // The framework's root component. One instance lives on a scene object that survives scene
@@ -102,6 +103,8 @@ public:
     // The player's lives, coins and booster total, and the open level's state when a level
     // scene is open.
     static EventData_Level GetLevelData();
+    // Whether a popup offers a rewarded video for the reward source; false without a root.
+    static bool ShouldShowRewardedOption(const RewardSource& rewardSource);
     const std::string& GetIdfa() const { return idfa; }
 
     // Called by the application when it quits.
