@@ -159,6 +159,51 @@ void Button::Click() {
     }
 }
 
+float ScrollRect::maxScroll() const {
+    const auto* viewport = gameObject().GetComponent<RectTransform>();
+    const RectTransform* box = content.get();
+    if (viewport == nullptr || box == nullptr) return 0;
+    const float scale = viewport->drawScale();
+    return std::max(0.0f, (box->rect().size.y - viewport->rect().size.y) / (scale > 0 ? scale : 1));
+}
+
+float ScrollRect::verticalNormalizedPosition() const {
+    const float range = maxScroll();
+    const RectTransform* box = content.get();
+    return range > 0 && box != nullptr ? 1 - box->anchoredPosition.y / range : 1;
+}
+
+void ScrollRect::SetVerticalNormalizedPosition(float position) {
+    ScrollTo((1 - std::clamp(position, 0.0f, 1.0f)) * maxScroll());
+}
+
+void ScrollRect::ScrollTo(float y) {
+    if (RectTransform* box = content.get()) box->anchoredPosition.y = std::clamp(y, 0.0f, maxScroll());
+}
+
+void ScrollRect::Awake() { WantUpdate(); }
+
+void ScrollRect::Update() {
+    const Input& input = world().input();
+    const auto* viewport = gameObject().GetComponent<RectTransform>();
+    const Canvas* canvas = viewport != nullptr ? viewport->canvas() : nullptr;
+    if (canvas == nullptr || !vertical || content.get() == nullptr) {
+        dragging_ = false;
+        return;
+    }
+    const Vec2 point = canvas->ScreenToCanvas(input.mousePosition());
+    if (input.GetMouseButtonDown() && viewport->rect().Contains(point)) {
+        dragging_ = true;
+        pressY_ = point.y;
+        startY_ = content->anchoredPosition.y;
+    }
+    if (dragging_ && (input.GetMouseButton() || input.GetMouseButtonUp())) {
+        const float scale = viewport->drawScale();
+        ScrollTo(startY_ + (point.y - pressY_) / (scale > 0 ? scale : 1));
+    }
+    if (input.GetMouseButtonUp()) dragging_ = false;
+}
+
 GameObject& CreateWidget(GameObject& parent, std::string name) {
     GameObject& object = parent.world().CreateObject(std::move(name), &parent);
     object.AddComponent<RectTransform>();

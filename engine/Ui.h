@@ -109,6 +109,33 @@ public:
     void Click();
 };
 
+// Scrolls its content up and down by a drag that starts inside its own box, the viewport. The
+// content is a child anchored at the top of the viewport; its anchored y runs from 0 (the top
+// shown) to the height by which it overflows the viewport, and a drag never takes it further.
+class ScrollRect : public Component {
+public:
+    Ref<RectTransform> content;
+    bool vertical = true;
+
+    bool dragging() const { return dragging_; }
+    // How far the content can move: its height beyond the viewport's, never below 0.
+    float maxScroll() const;
+    // 1 with the top of the content shown, 0 with its bottom; 1 when nothing overflows.
+    float verticalNormalizedPosition() const;
+    void SetVerticalNormalizedPosition(float position);
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    void ScrollTo(float y);
+
+    bool dragging_ = false;
+    float pressY_ = 0;
+    float startY_ = 0;
+};
+
 // A widget object under `parent` with its box.
 GameObject& CreateWidget(GameObject& parent, std::string name);
 

@@ -75,5 +75,58 @@ TEST(Ui, TapHitsTheTopmostWidgetAndAnImageBlocksWhatIsBelow) {
     EXPECT_EQ(canvas.Raycast(centre), &underButton);
 }
 
+TEST(Ui, ScrollRectFollowsADragFromInsideAndStopsAtTheEnds) {
+    World world;
+    world.screen() = {1080, 1920};
+    GameObject& root = world.CreateObject("Canvas");
+    root.AddComponent<Canvas>();
+    GameObject& viewport = CreateWidget(root, "Viewport");
+    viewport.GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {600, 800});
+    GameObject& content = CreateWidget(viewport, "Content");
+    auto& box = *content.GetComponent<RectTransform>();
+    box.Place({0.5f, 1.0f}, {0, 0}, {600, 2000}, {0.5f, 1.0f});
+    auto& scroll = viewport.AddComponent<ScrollRect>();
+    scroll.content = &box;
+    EXPECT_FLOAT_EQ(scroll.maxScroll(), 1200);
+    EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 1);
+
+    // A drag is pointer down, moves, and up, each in its own frame.
+    const auto drag = [&](Vec2 from, Vec2 to) {
+        world.input().PushPointerDown(from);
+        world.Tick(16'000);
+        world.input().PushPointerMove(to);
+        world.Tick(16'000);
+        world.input().PushPointerUp(to);
+        world.Tick(16'000);
+    };
+    struct Case {
+        const char* name;
+        Vec2 from;
+        Vec2 to;
+        float y;
+    };
+    const Case cases[] = {
+        {"up shows what is below", {540, 700}, {540, 1100}, 400},
+        {"a longer drag stops at the bottom", {540, 580}, {540, 1800}, 1200},
+        {"a drag from outside the viewport does nothing", {540, 300}, {540, 100}, 1200},
+        {"down past the top stops at the top", {540, 1300}, {540, 600}, 500},
+        {"and again", {540, 1300}, {540, 600}, 0},
+    };
+    for (const Case& c : cases) {
+        drag(c.from, c.to);
+        EXPECT_FLOAT_EQ(box.anchoredPosition.y, c.y) << c.name;
+        EXPECT_FALSE(scroll.dragging()) << c.name;
+    }
+
+    scroll.SetVerticalNormalizedPosition(0.25f);
+    EXPECT_FLOAT_EQ(box.anchoredPosition.y, 900);
+    EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 0.25f);
+
+    // Content shorter than the viewport does not move.
+    box.sizeDelta.y = 500;
+    drag({540, 700}, {540, 1100});
+    EXPECT_FLOAT_EQ(box.anchoredPosition.y, 0);
+}
+
 }  // namespace
 }  // namespace engine::ui
