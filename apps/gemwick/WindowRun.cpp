@@ -1,6 +1,9 @@
 #include "apps/gemwick/WindowRun.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -122,6 +125,13 @@ std::string ReportJson(const GameBoard& board) {
     return report.dump(2) + "\n";
 }
 
+// CPU time this thread has used: what a frame costs, without the waits for the display.
+static double ThreadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& options) {
     engine::sdl::SdlWindow window(world, "Gemwick", options.width, options.height);
     // The sound device closes before the window ends SDL, however the run ends.
@@ -137,7 +147,10 @@ int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& optio
         world.CreateObject("BackgroundMusic").AddComponent<Core::BackgroundMusic>();
     }
 
-    const bool fixedStep = !options.script.empty() || options.frames.has_value();
+    const bool fixedStep = !options.script.empty() || options.frames.has_value() || options.benchFrames.has_value();
+    std::vector<double> frameCpu;
+    std::optional<double> firstFrameMs;
+    if (options.benchFrames) frameCpu.reserve(static_cast<std::size_t>(*options.benchFrames));
     std::vector<ScriptEvent> pending = options.script;
     std::vector<ScriptEvent> later;
     using Clock = std::chrono::steady_clock;
@@ -163,11 +176,19 @@ int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& optio
                 std::chrono::duration_cast<std::chrono::microseconds>(current - last).count(), 1000, 100'000);
             last = current;
         }
+        const double cpuBefore = ThreadCpuMilliseconds();
         world.Tick(step);
         ++frame;
-        const bool lastFrame = options.frames && frame >= *options.frames;
+        const bool lastFrame = (options.frames && frame >= *options.frames) ||
+                               (options.benchFrames && frame >= *options.benchFrames);
         if (!window.Draw(lastFrame ? options.screenshot : std::nullopt)) {
             throw std::runtime_error("could not save the screenshot " + options.screenshot->string());
+        }
+        if (options.benchFrames) {
+            frameCpu.push_back(ThreadCpuMilliseconds() - cpuBefore);
+            if (!firstFrameMs) {
+                firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - options.started).count();
+            }
         }
         if (lastFrame) break;
         if (!fixedStep) {
@@ -177,6 +198,15 @@ int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& optio
     }
     if (options.screenshot && !options.frames) {
         window.Draw(options.screenshot);
+    }
+    if (options.benchFrames && !frameCpu.empty()) {
+        std::vector<double> sorted = frameCpu;
+        std::sort(sorted.begin(), sorted.end());
+        const double median = sorted[sorted.size() / 2];
+        std::printf("frames: %zu at %d x %d\n", frameCpu.size(), options.width, options.height);
+        std::printf("median frame CPU (update + draw submission): %.3f ms\n", median);
+        std::printf("slowest frame CPU: %.3f ms\n", sorted.back());
+        std::printf("start to first frame: %.1f ms\n", firstFrameMs.value_or(0));
     }
     if (options.report) {
         std::ofstream out(*options.report);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,6 +38,10 @@ struct WindowOptions {
     std::optional<int> frames;
     std::optional<std::filesystem::path> screenshot;
     std::optional<std::filesystem::path> report;
+    // Measures this many frames: the median CPU time of a frame's update and draw submission,
+    // and the time from `started` to the first frame on screen, printed at the end.
+    std::optional<int> benchFrames;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 // Plays the selected level in a window until it is closed or the frames are done. Scripted or
