@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "engine/Camera.h"
+#include "engine/sdl/SdlWindow.h"
+#include "engine/sdl/SpriteArt.h"
+#include "tests/support/BoardFixture.h"
+
+namespace engine::sdl {
+namespace {
+
+struct Rgb {
+    float r = 0;
+    float g = 0;
+    float b = 0;
+};
+
+float Distance(Rgb a, Rgb b) { return std::hypot(a.r - b.r, a.g - b.g, a.b - b.b); }
+
+// The pixels of a PNG as our own writer makes it: 8-bit RGBA, unfiltered rows, top row first.
+struct Decoded {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    Rgb MeanAround(int x, int y, int radius) const {
+        Rgb sum;
+        int count = 0;
+        for (int dy = -radius; dy <= radius; ++dy) {
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const std::size_t i = (static_cast<std::size_t>(y + dy) * static_cast<std::size_t>(width) +
+                                       static_cast<std::size_t>(x + dx)) * 4;
+                sum.r += rgba[i];
+                sum.g += rgba[i + 1];
+                sum.b += rgba[i + 2];
+                ++count;
+            }
+        }
+        return {sum.r / static_cast<float>(count), sum.g / static_cast<float>(count), sum.b / static_cast<float>(count)};
+    }
+};
+
+std::uint32_t BigEndian(const std::string& file, std::size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(file.data() + at);
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+Decoded ReadPng(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Decoded out;
+    std::string packed;
+    for (std::size_t at = 8; at + 8 <= file.size();) {
+        const std::uint32_t length = BigEndian(file, at);
+        const std::string type = file.substr(at + 4, 4);
+        if (type == "IHDR") {
+            out.width = static_cast<int>(BigEndian(file, at + 8));
+            out.height = static_cast<int>(BigEndian(file, at + 12));
+        } else if (type == "IDAT") {
+            packed += file.substr(at + 8, length);
+        }
+        at += 12 + length;
+    }
+    const std::size_t stride = static_cast<std::size_t>(out.width) * 4;
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(out.height) * (stride + 1));
+    uLongf rawSize = raw.size();
+    if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(packed.data()), packed.size()) != Z_OK ||
+        rawSize != raw.size()) {
+        ADD_FAILURE() << "unreadable PNG " << path;
+        return {};
+    }
+    for (std::size_t row = 0; row < static_cast<std::size_t>(out.height); ++row) {
+        EXPECT_EQ(raw[row * (stride + 1)], 0) << "row " << row << " is filtered";
+        const auto begin = raw.begin() + static_cast<std::ptrdiff_t>(row * (stride + 1) + 1);
+        out.rgba.insert(out.rgba.end(), begin, begin + static_cast<std::ptrdiff_t>(stride));
+    }
+    return out;
+}
+
+// The mean colour of the sprite's opaque pixels.
+Rgb SpriteColour(const std::string& name) {
+    const Picture picture = PaintSprite(name, 64);
+    Rgb sum;
+    float weight = 0;
+    for (std::size_t i = 0; i < picture.rgba.size(); i += 4) {
+        if (picture.rgba[i + 3] < 200) continue;
+        sum.r += picture.rgba[i];
+        sum.g += picture.rgba[i + 1];
+        sum.b += picture.rgba[i + 2];
+        weight += 1;
+    }
+    return {sum.r / weight, sum.g / weight, sum.b / weight};
+}
+
+TEST(BoardRender, EachCellShowsItsCandyColourInTheScreenshot) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::vector<std::string> rows = {"RRGRB", "GBYOP", "BYOPG", "YOPGB", "OPGBY"};
+    Gemwick::Testing::BoardWorld board(Gemwick::Testing::LevelFromRows(rows));
+    board.world.StepFrames(30);
+    ASSERT_EQ(board.Rows(), rows);
+
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "gemwick-board-render-test.png";
+    {
+        SdlWindow window(board.engineWorld(), "board", 480, 720);
+        ASSERT_TRUE(window.Draw(path));
+    }
+    const Decoded shot = ReadPng(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(shot.width, 480);
+    ASSERT_EQ(shot.height, 720);
+
+    struct Candy {
+        char letter;
+        const char* sprite;
+    };
+    const Candy candies[] = {{'R', "redCandy"},    {'G', "greenCandy"},  {'B', "blueCandy"},
+                             {'O', "orangeCandy"}, {'P', "purpleCandy"}, {'Y', "yellowCandy"}};
+    std::vector<Rgb> colours;
+    for (const Candy& candy : candies) colours.push_back(SpriteColour(candy.sprite));
+
+    const Camera& camera = *board.engineWorld().mainCamera();
+    // The text rows and the board's rows both count from the top.
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const char letter = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+            const Vec2 at = camera.WorldToScreenPoint(board.CellPosition(x, y));
+            const int px = static_cast<int>(std::lround(at.x));
+            const int py = shot.height - 1 - static_cast<int>(std::lround(at.y));
+            ASSERT_TRUE(px > 4 && px < shot.width - 4 && py > 4 && py < shot.height - 4) << x << "," << y;
+            const Rgb seen = shot.MeanAround(px, py, 3);
+            std::size_t nearest = 0;
+            float best = std::numeric_limits<float>::max();
+            for (std::size_t i = 0; i < colours.size(); ++i) {
+                if (const float d = Distance(seen, colours[i]); d < best) {
+                    best = d;
+                    nearest = i;
+                }
+            }
+            EXPECT_EQ(candies[nearest].letter, letter) << "cell " << x << "," << y;
+            // Near its own sprite's colour, not merely nearer to it than to the others.
+            EXPECT_LT(best, 60.0f) << "cell " << x << "," << y;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine::sdl
