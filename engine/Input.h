@@ -23,6 +23,9 @@ public:
     bool GetBackKeyDown() const { return back_; }
     bool HasPendingEvents() const { return next_ < events_.size(); }
 
+    // How far, in screen pixels, a held pointer moves before it counts as a drag.
+    float pixelDragThreshold = 10;
+
     // Called by the world at the start of every frame.
     void BeginFrame();
 

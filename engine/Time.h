@@ -17,6 +17,9 @@ public:
     static constexpr Micros kFixedStep = 20'000;        // 50 physics steps a second
     static constexpr Micros kHeadlessFrame = 16'667;    // one frame at 60 Hz
 
+    // Frames a second the window aims at; -1 leaves it at the window's own pace (60).
+    int targetFrameRate = -1;
+
     float deltaTime() const { return ToSeconds(delta_); }
     float unscaledDeltaTime() const { return ToSeconds(unscaledDelta_); }
     float time() const { return ToSeconds(now_); }

@@ -1,6 +1,7 @@
 #include "engine/Ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -192,16 +193,24 @@ void ScrollRect::Update() {
         return;
     }
     const Vec2 point = canvas->ScreenToCanvas(input.mousePosition());
-    if (input.GetMouseButtonDown() && viewport->rect().Contains(point)) {
-        dragging_ = true;
+    if (input.GetMouseButtonDown()) {
+        pressed_ = viewport->rect().Contains(point);
         pressY_ = point.y;
         startY_ = content->anchoredPosition.y;
+    }
+    // A tap on a button in the content is no drag: the pointer must first move far enough.
+    if (pressed_ && !dragging_ && (input.GetMouseButton() || input.GetMouseButtonUp()) &&
+        std::fabs(point.y - pressY_) * canvas->scaleFactor() >= input.pixelDragThreshold) {
+        dragging_ = true;
     }
     if (dragging_ && (input.GetMouseButton() || input.GetMouseButtonUp())) {
         const float scale = viewport->drawScale();
         ScrollTo(startY_ + (point.y - pressY_) / (scale > 0 ? scale : 1));
     }
-    if (input.GetMouseButtonUp()) dragging_ = false;
+    if (input.GetMouseButtonUp()) {
+        pressed_ = false;
+        dragging_ = false;
+    }
 }
 
 GameObject& CreateWidget(GameObject& parent, std::string name) {

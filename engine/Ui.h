@@ -131,6 +131,7 @@ protected:
 private:
     void ScrollTo(float y);
 
+    bool pressed_ = false;
     bool dragging_ = false;
     float pressY_ = 0;
     float startY_ = 0;

@@ -230,4 +230,8 @@ void GameScene::OpenPopup(std::string_view name) {
     });
 }
 
+int GameScene::PlayedLevelNumber() const {
+    return gameBoard != nullptr && gameBoard->level ? gameBoard->level->id : 0;
+}
+
 }  // namespace Gemwick::Game::Scenes

@@ -4,6 +4,7 @@
 
 #include "board/BoardSetup.h"
 #include "board/HeadlessGameScene.h"
+#include "core/SceneTransition.h"
 
 namespace engine {
 class GameObject;
@@ -22,7 +23,7 @@ namespace Gemwick::Game::Scenes {
 // The level scene on screen. The end-of-level decisions are the headless scene's; this one adds
 // the canvas with the in-level display, the popups the board and the decisions open, the back
 // key, the faster win sequence on a touch, and the praise after cascades.
-class GameScene : public Common::HeadlessGameScene {
+class GameScene : public Common::HeadlessGameScene, public Core::ILevelSceneInfo {
 public:
     static constexpr float kEndSequenceTimeScale = 2.5f;
 
@@ -44,6 +45,8 @@ public:
     void ShowComplimentText(UI::ComplimentType type) override;
     void OpenPopup(std::string_view name) override;
     void OnPauseButtonPressed();
+    // The level on the board; 0 before one is loaded.
+    int PlayedLevelNumber() const override;
 
 protected:
     void Update() override;

@@ -192,8 +192,11 @@ int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& optio
         }
         if (lastFrame) break;
         if (!fixedStep) {
-            // At most 60 frames a second where the renderer does not wait for the display.
-            std::this_thread::sleep_until(last + std::chrono::microseconds(engine::Time::kHeadlessFrame - 1000));
+            // At most the target rate (60 frames a second unless the game set one) where the
+            // renderer does not wait for the display.
+            const int rate = world.time().targetFrameRate;
+            const engine::Micros frameTime = rate > 0 ? 1'000'000 / rate : engine::Time::kHeadlessFrame;
+            std::this_thread::sleep_until(last + std::chrono::microseconds(frameTime - 1000));
         }
     }
     if (options.screenshot && !options.frames) {

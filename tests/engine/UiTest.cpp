@@ -122,6 +122,13 @@ TEST(Ui, ScrollRectFollowsADragFromInsideAndStopsAtTheEnds) {
     EXPECT_FLOAT_EQ(box.anchoredPosition.y, 900);
     EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 0.25f);
 
+    // A press that moves less than the drag threshold leaves the content where it is.
+    world.input().pixelDragThreshold = 20;
+    drag({540, 700}, {540, 715});
+    EXPECT_FLOAT_EQ(box.anchoredPosition.y, 900);
+    drag({540, 700}, {540, 725});
+    EXPECT_FLOAT_EQ(box.anchoredPosition.y, 925);
+
     // Content shorter than the viewport does not move.
     box.sizeDelta.y = 500;
     drag({540, 700}, {540, 1100});

@@ -3,11 +3,13 @@
 #include "board/GameBoard.h"
 #include "board/PuzzleMatchManager.h"
 #include "core/BaseScene.h"
+#include "core/SceneTransition.h"
 #include "core/SoundManager.h"
 #include "engine/Ui.h"
 #include "flow/AlertPopup.h"
 #include "flow/GameScene.h"
 #include "flow/GameUi.h"
+#include "services/GameEvents.h"
 #include "tests/support/BoardFixture.h"
 
 namespace Gemwick::Game::Scenes {
@@ -104,6 +106,19 @@ TEST_F(GameSceneTest, TouchSpeedsUpTheWinSequenceUntilTheResultShows) {
     world.StepFrames(1);
     EXPECT_FALSE(scene->skipText->activeSelf());
     EXPECT_FLOAT_EQ(world.world().time().timeScale(), 1.0f);
+}
+
+TEST_F(GameSceneTest, ANextLevelButtonNamesTheLevelOnTheBoard) {
+    Load("");
+    std::shared_ptr<Tandry::GameFlowTask> task;
+    auto token = Tandry::GameEvents::cb_NextLevelClick.Subscribe(
+        [&](const std::shared_ptr<Tandry::GameFlowTask>& raised) { task = raised; });
+    auto& next = world.world().CreateObject("NextButton").AddComponent<Core::SceneTransition>();
+    world.StepFrames(1);
+    EXPECT_EQ(next.gameScene.get(), scene);
+    next.GoToNextLevel();
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->levelData.levelID, 1);
 }
 
 }  // namespace
