@@ -1,9 +1,32 @@
 #include "core/BaseScene.h"
 
+#include "engine/Platform.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
+#include "services/TandryManager.h"
 
 namespace Gemwick::Core {
+
+namespace {
+
+// The screen-recording service, on the devices where scenes are recorded.
+Tandry::IScreenRecorder* Recorder() {
+    const engine::Platform* platform = engine::Platform::current();
+    if (platform == nullptr || platform->platformName() != "Android" || Tandry::TandryManager::Instance == nullptr) {
+        return nullptr;
+    }
+    return &Tandry::TandryManager::Instance->screenRecorder();
+}
+
+}  // namespace
+
+void BaseScene::Start() {
+    if (Tandry::IScreenRecorder* recorder = Recorder()) recorder->StartRecording();
+}
+
+void BaseScene::OnDestroy() {
+    if (Tandry::IScreenRecorder* recorder = Recorder()) recorder->StopRecording();
+}
 
 Popup* BaseScene::Open(std::string_view popupName, bool closeOnOverlayClick,
                        const std::function<void(Popup&)>& onOpened) {

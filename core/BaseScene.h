@@ -50,6 +50,11 @@ public:
     // The top popup, or null.
     Popup* currentPopup() const;
 
+protected:
+    // On Android the screen recording runs while a scene controller lives.
+    void Start() override;
+    void OnDestroy() override;
+
 private:
     Popup* Open(std::string_view popupName, bool closeOnOverlayClick, const std::function<void(Popup&)>& onOpened);
 };

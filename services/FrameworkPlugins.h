@@ -28,6 +28,9 @@ public:
         (void)projectKey;
         (void)userId;
     }
+    // Recording runs while a scene controller lives (on the devices that record).
+    virtual void StartRecording() {}
+    virtual void StopRecording() {}
 };
 
 // The registry of ad networks, started before the ad managers.

@@ -110,6 +110,7 @@ public:
     // Called by the application when it quits.
     void OnApplicationQuit();
 
+    IScreenRecorder& screenRecorder() const { return *setup_.screenRecorder; }
     engine::Settings& settings() const { return *setup_.settings; }
     const Clock& clock() const { return *setup_.clock; }
 
