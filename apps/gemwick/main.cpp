@@ -66,8 +66,8 @@ public:
 void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: gemwick [--headless] [--boot-only] [--level N] [--tap-boosters on|off] [--seed N]\n"
-        "               [--size WxH] [--script FILE] [--frames N] [--screenshot FILE] [--report FILE]\n"
-        "               [--bench-frames N]\n"
+        "               [--size WxH] [--script FILE] [--frames N | --seconds S] [--screenshot FILE]\n"
+        "               [--report FILE] [--bench-frames N]\n"
         "  Boots the services framework, then plays level N (resources/Levels/N.json) in a window.\n"
         "  Without --tap-boosters the player's experiment decides.\n"
         "  --headless    no window: prints the board, its goals and its limit.\n"
@@ -77,6 +77,7 @@ void PrintUsage(std::FILE* out) {
         "                TIME down|move|up X Y (pixels from the bottom-left), TIME cell-down|cell-move|\n"
         "                cell-up COLUMN ROW, TIME back, TIME swap-hint (drags the first matching swap).\n"
         "  --frames N    stops after N frames; scripted and counted runs step a fixed 60 Hz frame.\n"
+        "  --seconds S   stops after S seconds of game time (S x 60 frames).\n"
         "  --screenshot FILE  saves the last frame as a PNG.\n"
         "  --report FILE      writes level, moves left, score, goals, stars and grid rows as JSON.\n"
         "  --bench-frames N   plays N fixed-step frames at 1280x720 and prints the median CPU time of a\n"
@@ -117,6 +118,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.window.script = Gemwick::App::ReadScript(argv[++i]);
         } else if (arg == "--frames" && hasValue && ParseInt(argv[i + 1], number) && number > 0) {
             options.window.frames = static_cast<int>(number);
+            ++i;
+        } else if (arg == "--seconds" && hasValue && ParseInt(argv[i + 1], number) && number > 0 && number < 86400) {
+            // Counted runs step a fixed 60 Hz frame, so seconds are frames by sixty.
+            options.window.frames = static_cast<int>(number) * 60;
             ++i;
         } else if (arg == "--bench-frames" && hasValue && ParseInt(argv[i + 1], number) && number > 0) {
             options.window.benchFrames = static_cast<int>(number);
