@@ -148,7 +148,8 @@ Core::Template Background(bool light) {
 }
 
 Core::Template Effect(std::string sprite, float seconds, int particles, bool autoKill) {
-    return [sprite = std::move(sprite), seconds, particles, autoKill](engine::GameObject& parent) -> engine::GameObject& {
+    return [sprite = std::move(sprite), seconds, particles,
+            autoKill](engine::GameObject& parent) -> engine::GameObject& {
         engine::GameObject& object = Sprite(parent, sprite, kEffectOrder);
         object.AddComponent<engine::ParticleSystem>(particles, seconds);
         if (autoKill) {

@@ -118,7 +118,8 @@ void ParticlesFactory::ShowFX_TripleArrow(int idx) {
     for (const float angle : kArrowAngles) {
         // The side arrows stand across the arrow's own axis.
         const bool alongX = angle == 0 || angle == 180;
-        const engine::Vec3 side = alongX ? engine::Vec3{kTripleArrowSpacing, 0, 0} : engine::Vec3{0, kTripleArrowSpacing, 0};
+        const engine::Vec3 side =
+            alongX ? engine::Vec3{kTripleArrowSpacing, 0, 0} : engine::Vec3{0, kTripleArrowSpacing, 0};
         CreateParticle_ArrowFire(angle, pos);
         CreateParticle_ArrowFire(angle, pos - side);
         CreateParticle_ArrowFire(angle, pos + side);

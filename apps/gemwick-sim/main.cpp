@@ -278,7 +278,8 @@ int main(int argc, char** argv) {
                     progress.Finish();
                     std::fprintf(stderr,
                                  "gemwick-sim: level %d, seed %llu, after move %d: %s\n"
-                                 "  replay: gemwick-sim --level %d --seed %llu --attempts 1 --strategy %s%s%s --check\n",
+                                 "  replay: gemwick-sim --level %d --seed %llu --attempts 1 --strategy %s%s%s"
+                                 " --check\n",
                                  level, static_cast<unsigned long long>(seed), result.violationMove,
                                  result.violation.c_str(), level, static_cast<unsigned long long>(seed),
                                  options.strategy.c_str(), options.tapBoosters ? " --tap-boosters on" : "",

@@ -187,8 +187,10 @@ TEST(PlaytestBoosters, ALollipopFinishesAGoalAndTheOthersWaitForABoardWithoutMov
 
 TEST(PlaytestBoosters, ABoosterUsedThroughTheBoardComesOutOfTheStock) {
     using Game::Common::BoosterType;
+    constexpr BoosterType kTypes[] = {BoosterType::Lollipop, BoosterType::Bomb, BoosterType::Switch,
+                                      BoosterType::ColorBomb};
     for (const bool tapBoosters : {false, true}) {
-        for (const BoosterType type : {BoosterType::Lollipop, BoosterType::Bomb, BoosterType::Switch, BoosterType::ColorBomb}) {
+        for (const BoosterType type : kTypes) {
             PlaySession session(engine::Resources(), 1, tapBoosters, 7, /*boosters=*/2);
             ASSERT_TRUE(session.WaitForTurn(engine::ToMicros(60)));
             GreedyStrategy greedy;
@@ -199,7 +201,7 @@ TEST(PlaytestBoosters, ABoosterUsedThroughTheBoardComesOutOfTheStock) {
             ASSERT_TRUE(use.has_value());
             session.UseBooster(*use);
             ASSERT_TRUE(session.WaitForTurn(engine::ToMicros(120)));
-            for (const BoosterType other : {BoosterType::Lollipop, BoosterType::Bomb, BoosterType::Switch, BoosterType::ColorBomb}) {
+            for (const BoosterType other : kTypes) {
                 EXPECT_EQ(session.boosters()[static_cast<std::size_t>(other)], other == type ? 1 : 2)
                     << static_cast<int>(type) << " tap " << tapBoosters;
             }

@@ -279,7 +279,8 @@ std::optional<BoosterUse> Strategy::ChooseBooster(GameBoard& board, const Booste
                                                   engine::Random& random) {
     auto held = [&](BoosterType type) { return stock[static_cast<std::size_t>(type)] > 0; };
     auto pick = [&](BoosterType type) {
-        const TileDef cell = candidates_[static_cast<std::size_t>(random.Range(0, static_cast<int>(candidates_.size())))];
+        const int drawn = random.Range(0, static_cast<int>(candidates_.size()));
+        const TileDef cell = candidates_[static_cast<std::size_t>(drawn)];
         return BoosterUse{type, cell, cell};
     };
     if (held(BoosterType::Lollipop)) {
