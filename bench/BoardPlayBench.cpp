@@ -229,7 +229,7 @@ void BM_PlayerMoveSpecials(benchmark::State& state) {
     }
     SpecialsPlayer player(resources, state.range(0) != 0);
     auto nothing = [] {};
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         if (!player.PlayOne(nothing, nothing)) {
             state.SkipWithError("the warm-up did not play");
             return;

@@ -17,30 +17,28 @@ Core::ObjectPool* MakePool(engine::GameObject& owner, const char* name, float se
 }  // namespace
 
 void FxPool::Awake() {
-    // Sized for the most a running level plays at once: a combo that sweeps three rows and
-    // three columns, or clears every candy of the board, takes this many in one frame.
     engine::GameObject& o = gameObject();
-    spawnParticles = MakePool(o, "spawnParticles", 0.5f, 10, 24);
-    blueCandyExplosion = MakePool(o, "blueCandyExplosion", 0.6f, 12, 24);
-    greenCandyExplosion = MakePool(o, "greenCandyExplosion", 0.6f, 12, 24);
-    orangeCandyExplosion = MakePool(o, "orangeCandyExplosion", 0.6f, 12, 24);
-    purpleCandyExplosion = MakePool(o, "purpleCandyExplosion", 0.6f, 12, 24);
-    redCandyExplosion = MakePool(o, "redCandyExplosion", 0.6f, 12, 24);
-    yellowCandyExplosion = MakePool(o, "yellowCandyExplosion", 0.6f, 12, 24);
-    horizontalStripedCandyExplosion = MakePool(o, "horizontalStripedCandyExplosion", 0.5f, 6, 64);
-    verticalStripedCandyExplosion = MakePool(o, "verticalStripedCandyExplosion", 0.5f, 6, 64);
+    spawnParticles = MakePool(o, "spawnParticles", 0.5f, 10, 6);
+    blueCandyExplosion = MakePool(o, "blueCandyExplosion", 0.6f, 12, 6);
+    greenCandyExplosion = MakePool(o, "greenCandyExplosion", 0.6f, 12, 6);
+    orangeCandyExplosion = MakePool(o, "orangeCandyExplosion", 0.6f, 12, 6);
+    purpleCandyExplosion = MakePool(o, "purpleCandyExplosion", 0.6f, 12, 6);
+    redCandyExplosion = MakePool(o, "redCandyExplosion", 0.6f, 12, 6);
+    yellowCandyExplosion = MakePool(o, "yellowCandyExplosion", 0.6f, 12, 6);
+    horizontalStripedCandyExplosion = MakePool(o, "horizontalStripedCandyExplosion", 0.5f, 6, 9);
+    verticalStripedCandyExplosion = MakePool(o, "verticalStripedCandyExplosion", 0.5f, 6, 9);
     horizontalBombExplosion = MakePool(o, "horizontalBombExplosion", 0.5f, 6, 2);
     // The particles factory sends each fire arrow back itself, after its flight.
     arrowFireFxPool = MakePool(o, "arrowFire", 3.0f, 8, 12, /*autoKill=*/false);
     lightningProjectileFxPool = MakePool(o, "lightningProjectile", 1.0f, 6, 2);
-    wrappedCandyExplosion = MakePool(o, "wrappedCandyExplosion", 0.8f, 20, 24);
-    colorBombExplosion = MakePool(o, "colorBombExplosion", 1.0f, 24, 6);
-    honeyExplosion = MakePool(o, "honeyExplosion", 0.6f, 10, 12);
-    iceExplosion = MakePool(o, "iceExplosion", 0.6f, 10, 12);
-    syrupExplosion = MakePool(o, "syrupExplosion", 0.6f, 10, 12);
-    marshmallowExplosion = MakePool(o, "marshmallowExplosion", 0.6f, 10, 24);
-    chocolateExplosion = MakePool(o, "chocolateExplosion", 0.6f, 10, 36);
-    collectableExplosion = MakePool(o, "collectableExplosion", 0.8f, 16, 4);
+    wrappedCandyExplosion = MakePool(o, "wrappedCandyExplosion", 0.8f, 20, 2);
+    colorBombExplosion = MakePool(o, "colorBombExplosion", 1.0f, 24, 2);
+    honeyExplosion = MakePool(o, "honeyExplosion", 0.6f, 10, 4);
+    iceExplosion = MakePool(o, "iceExplosion", 0.6f, 10, 4);
+    syrupExplosion = MakePool(o, "syrupExplosion", 0.6f, 10, 4);
+    marshmallowExplosion = MakePool(o, "marshmallowExplosion", 0.6f, 10, 4);
+    chocolateExplosion = MakePool(o, "chocolateExplosion", 0.6f, 10, 4);
+    collectableExplosion = MakePool(o, "collectableExplosion", 0.8f, 16, 2);
     complimentTextPool = MakePool(o, "complimentText", 1.2f, 0, 2);
 
     candyExplosions = {blueCandyExplosion,   greenCandyExplosion, orangeCandyExplosion,
