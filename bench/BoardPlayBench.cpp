@@ -1,6 +1,7 @@
 // The board's hot paths on a 9 x 9 level with 6 colours: the possible-swap scan, match
 // resolution, and one whole player move with its cascades resolved in fast-forward, as the
-// simulator plays it. Each case also reports the heap allocations it makes per iteration.
+// simulator plays it, on a plain board and on one rich in specials and blockers. Each case also
+// reports the heap allocations it makes per iteration.
 
 #include <benchmark/benchmark.h>
 
@@ -8,12 +9,16 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "apps/gemwick-sim/playtest/LevelRunner.h"
 #include "apps/gemwick-sim/playtest/Strategy.h"
+#include "board/HeadlessGameScene.h"
 #include "tests/support/BoardFixture.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -153,5 +158,104 @@ void BM_PlayerMove(benchmark::State& state) {
     state.SetItemsProcessed(moves);
 }
 BENCHMARK(BM_PlayerMove);
+
+// The shipped level 11 (authored specials, marshmallows, chocolate, honey, ice, double syrup)
+// with a limit and a goal that never end it.
+engine::Resources SpecialsLevel() {
+    engine::Resources resources;
+    const std::optional<std::string> text = resources.LoadText("Levels/11");
+    if (!text) return resources;
+    nlohmann::json level = nlohmann::json::parse(*text);
+    level["limit"] = 1000000000;
+    level["goals"] = nlohmann::json::parse(R"([{"$type": "Gemwick.Game.Common.ReachScoreGoal", "score": 2000000000}])");
+    level["awardSpecialCandies"] = false;
+    resources.Add("Levels/11", level.dump());
+    return resources;
+}
+
+// Whole moves of a random player on the level above, combos and taps included. The level
+// restarts every 20 moves, so that the board keeps its blockers and authored specials; the
+// pools stay warm across restarts.
+class SpecialsPlayer {
+public:
+    SpecialsPlayer(const engine::Resources& resources, bool tapBoosters)
+        : session_(resources, 11, tapBoosters, 7), player_(11) {}
+
+    // Waits for the board and makes one move; `pause` and `resume` bracket the restarts and
+    // the waits for a regeneration. False when the board never settles or has no move.
+    template <class Pause, class Resume>
+    bool PlayOne(Pause pause, Resume resume) {
+        const engine::Micros patience = engine::ToMicros(60);
+        if (!session_.WaitForTurn(session_.world().time().unscaledNow() + patience)) return false;
+        auto move = onThisBoard_ < kMovesPerBoard ? strategy_.Choose(session_.board(), player_) : std::nullopt;
+        if (!move) {
+            pause();
+            const engine::Micros giveUp = session_.world().time().unscaledNow() + engine::ToMicros(10);
+            while (!move && onThisBoard_ < kMovesPerBoard && session_.Wait(giveUp)) {
+                if (session_.Ready()) move = strategy_.Choose(session_.board(), player_);
+            }
+            if (!move) {
+                // The last move's effects play out before the level starts again.
+                while (session_.Wait(session_.world().time().unscaledNow() + engine::ToMicros(5))) {
+                }
+                session_.scene().RestartGame();
+                onThisBoard_ = 0;
+                session_.WaitForTurn(session_.world().time().unscaledNow() + patience);
+                move = strategy_.Choose(session_.board(), player_);
+            }
+            resume();
+            if (!move) return false;
+        }
+        session_.MakeMove(*move);
+        ++onThisBoard_;
+        return true;
+    }
+
+private:
+    static constexpr int kMovesPerBoard = 20;
+    PlaySession session_;
+    RandomStrategy strategy_;
+    engine::Random player_;
+    int onThisBoard_ = 0;
+};
+
+// One move on the level above with the "tapBoosters" flag off (0) or on (1), after a warm-up
+// that brings every pool to the size the level needs.
+void BM_PlayerMoveSpecials(benchmark::State& state) {
+    const engine::Resources resources = SpecialsLevel();
+    if (!resources.LoadText("Levels/11")) {
+        state.SkipWithError("resources/Levels/11.json is missing");
+        return;
+    }
+    SpecialsPlayer player(resources, state.range(0) != 0);
+    auto nothing = [] {};
+    for (int i = 0; i < 5000; ++i) {
+        if (!player.PlayOne(nothing, nothing)) {
+            state.SkipWithError("the warm-up did not play");
+            return;
+        }
+    }
+    AllocationCount count;
+    long long moves = 0;
+    for (auto _ : state) {
+        const bool played = player.PlayOne(
+            [&] {
+                state.PauseTiming();
+                count.Pause();
+            },
+            [&] {
+                count.Resume();
+                state.ResumeTiming();
+            });
+        if (!played) {
+            state.SkipWithError("the board never settled, or has no move");
+            break;
+        }
+        ++moves;
+    }
+    count.Report(state);
+    state.SetItemsProcessed(moves);
+}
+BENCHMARK(BM_PlayerMoveSpecials)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "board/BoardArt.h"
 
 #include <array>
+#include <vector>
+#include <string>
 
 #include "board/Tile.h"
 #include "core/AutoKillPooled.h"
@@ -145,11 +147,27 @@ Core::Template Background(bool light) {
     };
 }
 
-Core::Template Effect(std::string sprite, float seconds, int particles) {
-    return [sprite = std::move(sprite), seconds, particles](engine::GameObject& parent) -> engine::GameObject& {
+Core::Template Effect(std::string sprite, float seconds, int particles, bool autoKill) {
+    return [sprite = std::move(sprite), seconds, particles,
+            autoKill](engine::GameObject& parent) -> engine::GameObject& {
         engine::GameObject& object = Sprite(parent, sprite, kEffectOrder);
         object.AddComponent<engine::ParticleSystem>(particles, seconds);
-        object.AddComponent<Core::AutoKillPooled>(seconds);
+        if (autoKill) {
+            object.AddComponent<Core::AutoKillPooled>(seconds);
+        }
+        return object;
+    };
+}
+
+Core::Template BigEffect(std::string sprite, float seconds, int particles, std::initializer_list<int> rings) {
+    return [sprite = std::move(sprite), seconds, particles,
+            rings = std::vector<int>(rings)](engine::GameObject& parent) -> engine::GameObject& {
+        engine::GameObject& object = Sprite(parent, sprite, kEffectOrder + 1);
+        object.AddComponent<engine::ParticleSystem>(particles, seconds);
+        for (std::size_t i = 0; i < rings.size(); ++i) {
+            engine::GameObject& ring = object.world().CreateObject("Ring" + std::to_string(i + 1), &object);
+            ring.AddComponent<engine::ParticleSystem>(rings[i], seconds);
+        }
         return object;
     };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -36,8 +37,12 @@ Core::Template Element(ElementType element);
 Core::Template Block(SpecialBlockType block);
 Core::Template CollectableOf(CollectableType type);
 Core::Template Background(bool light);
-// A pooled effect that plays its particles and returns after `seconds`.
-Core::Template Effect(std::string sprite, float seconds, int particles);
+// A pooled effect that plays its particles and returns after `seconds`; without `autoKill`
+// whoever takes it sends it back.
+Core::Template Effect(std::string sprite, float seconds, int particles, bool autoKill = true);
+// A one-off effect: a named sprite with bursts of particles, the first of `particles` sparks
+// over `seconds`, then one ring of sparks for each further entry of `rings`.
+Core::Template BigEffect(std::string sprite, float seconds, int particles, std::initializer_list<int> rings = {});
 
 }  // namespace BoardArt
 

@@ -3,6 +3,9 @@
 #include "board/BoardCombos.h"
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
+#include "board/GravityController.h"
+#include "board/ParticlesFactory.h"
+#include "board/SlowMo.h"
 #include "board/TilePool.h"
 #include "engine/Camera.h"
 
@@ -22,6 +25,11 @@ BoardObjects CreateBoardObjects(engine::World& world, bool isTappingBoosters) {
     auto& combos = objects.board->gameObject().AddComponent<BoardCombos>();
     combos.board = objects.board;
     objects.board->comboHandler = &combos;
+    objects.particlesFactory = &world.CreateObject("ParticlesFactory").AddComponent<ParticlesFactory>();
+    objects.particlesFactory->Initialize(objects);
+    objects.board->particlesFactory = objects.particlesFactory;
+    objects.board->gameObject().AddComponent<GravityController>();
+    world.CreateObject("SlowMo").AddComponent<Tandry::GameTools::Effects::SlowMo>();
     return objects;
 }
 

@@ -10,6 +10,7 @@ namespace Gemwick::Game::Common {
 
 class FxPool;
 class GameBoard;
+class ParticlesFactory;
 class TilePool;
 
 // The objects a level's board stands on: the camera, the tile and effect pools and the board,
@@ -19,6 +20,7 @@ struct BoardObjects {
     TilePool* tilePool = nullptr;
     FxPool* fxPool = nullptr;
     GameBoard* board = nullptr;
+    ParticlesFactory* particlesFactory = nullptr;
 };
 
 BoardObjects CreateBoardObjects(engine::World& world, bool isTappingBoosters);

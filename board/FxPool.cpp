@@ -8,9 +8,10 @@ namespace Gemwick::Game::Common {
 
 namespace {
 
-Core::ObjectPool* MakePool(engine::GameObject& owner, const char* name, float seconds, int particles, int initial) {
+Core::ObjectPool* MakePool(engine::GameObject& owner, const char* name, float seconds, int particles, int initial,
+                           bool autoKill = true) {
     engine::GameObject& object = owner.world().CreateObject(name, &owner);
-    return &object.AddComponent<Core::ObjectPool>(BoardArt::Effect(name, seconds, particles), initial);
+    return &object.AddComponent<Core::ObjectPool>(BoardArt::Effect(name, seconds, particles, autoKill), initial);
 }
 
 }  // namespace
@@ -27,7 +28,8 @@ void FxPool::Awake() {
     horizontalStripedCandyExplosion = MakePool(o, "horizontalStripedCandyExplosion", 0.5f, 6, 9);
     verticalStripedCandyExplosion = MakePool(o, "verticalStripedCandyExplosion", 0.5f, 6, 9);
     horizontalBombExplosion = MakePool(o, "horizontalBombExplosion", 0.5f, 6, 2);
-    arrowFireFxPool = MakePool(o, "arrowFire", 3.0f, 8, 4);
+    // The particles factory sends each fire arrow back itself, after its flight.
+    arrowFireFxPool = MakePool(o, "arrowFire", 3.0f, 8, 12, /*autoKill=*/false);
     lightningProjectileFxPool = MakePool(o, "lightningProjectile", 1.0f, 6, 2);
     wrappedCandyExplosion = MakePool(o, "wrappedCandyExplosion", 0.8f, 20, 2);
     colorBombExplosion = MakePool(o, "colorBombExplosion", 1.0f, 24, 2);
@@ -65,7 +67,11 @@ engine::GameObject* FxPool::Play(Pool pool, engine::Vec3 position) const {
     }
     engine::GameObject& effect = pool->GetObject();
     effect.transform().SetPosition(position);
-    // Every burst of the effect, its own and its children's.
+    PlayParticles(effect);
+    return &effect;
+}
+
+void FxPool::PlayParticles(engine::GameObject& effect) {
     for (const auto& component : effect.components()) {
         if (auto* particles = dynamic_cast<engine::ParticleSystem*>(component.get())) {
             particles->Play();
@@ -76,7 +82,6 @@ engine::GameObject* FxPool::Play(Pool pool, engine::Vec3 position) const {
             particles->Play();
         }
     }
-    return &effect;
 }
 
 }  // namespace Gemwick::Game::Common

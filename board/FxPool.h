@@ -56,6 +56,8 @@ public:
     // Takes an instance of `pool`, puts it at `position` and plays its particles; nothing for
     // no pool.
     engine::GameObject* Play(Pool pool, engine::Vec3 position) const;
+    // Starts every burst of an effect object, its own and its children's.
+    static void PlayParticles(engine::GameObject& effect);
 
 protected:
     void Awake() override;

@@ -25,6 +25,7 @@ namespace Gemwick::Game::Common {
 class FxPool;
 class IComboHandler;
 class LevelTile;
+class ParticlesFactory;
 class Tile;
 class TilePool;
 
@@ -97,6 +98,8 @@ public:
     IPlayerProgress* player = nullptr;
     TilePool* tilePool = nullptr;
     FxPool* fxPool = nullptr;
+    // The large one-off effects of the tap variant; none shows nothing.
+    ParticlesFactory* particlesFactory = nullptr;
     engine::Vec3 boardCenter;
 
     int width() const { return level ? level->width : 0; }

@@ -1,5 +1,6 @@
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
+#include "board/ParticlesFactory.h"
 #include "board/SettleCount.h"
 #include "board/Tile.h"
 #include "core/SoundManager.h"
@@ -57,10 +58,14 @@ engine::Routine GameBoard::JoinObjects_Hard(TapCombo* combo) {
         tile->gameObject().SetActive(false);
     }
     if (dynamic_cast<TwoColorBombTapCombo*>(combo) != nullptr) {
-        fxPool->Play(fxPool->colorBombExplosion, target);
+        if (particlesFactory != nullptr) {
+            particlesFactory->ShowFX_MegaColorBomb(target);
+        }
         co_await engine::WaitSeconds{2.0f};
     } else if (dynamic_cast<TwoDynamiteTapCombo*>(combo) != nullptr) {
-        fxPool->Play(fxPool->wrappedCandyExplosion, target);
+        if (particlesFactory != nullptr) {
+            particlesFactory->ShowFX_MegaTNT(target);
+        }
         co_await engine::WaitSeconds{1.25f};
     }
     Tandry::Utils::Logger::Log("Combo is not null");
@@ -76,11 +81,15 @@ engine::Routine GameBoard::ExplodeTapBooster(Tile* tileObj) {
     } else {
         if (auto* bomb = As<TapColorBomb>(tileObj)) {
             bomb->gameObject().SetActive(false);
-            fxPool->Play(fxPool->colorBombExplosion, bomb->transform().position());
+            if (particlesFactory != nullptr) {
+                particlesFactory->ShowFX_ColorBomb(bomb->color, bomb->transform().position());
+            }
             co_await engine::WaitSeconds{2.0f};
         } else if (As<Dynamite>(tileObj) != nullptr) {
             tileObj->gameObject().SetActive(false);
-            fxPool->Play(fxPool->wrappedCandyExplosion, tileObj->transform().position());
+            if (particlesFactory != nullptr) {
+                particlesFactory->ShowFX_Dynamite(tileObj->transform().position());
+            }
         } else if (As<Drone>(tileObj) != nullptr) {
             co_await ExplodeDrone(tileObj);
         }

@@ -6,15 +6,17 @@ void Input::PushPointerDown(Vec2 screen) { events_.push_back({Kind::Down, screen
 void Input::PushPointerMove(Vec2 screen) { events_.push_back({Kind::Move, screen}); }
 void Input::PushPointerUp(Vec2 screen) { events_.push_back({Kind::Up, screen}); }
 void Input::PushBackKey() { events_.push_back({Kind::Back, {}}); }
+void Input::PushKeyDown(char key) { events_.push_back({Kind::Key, {}, static_cast<unsigned char>(key)}); }
 
 void Input::BeginFrame() {
     down_ = false;
     up_ = false;
     back_ = false;
+    keys_.reset();
     while (next_ < events_.size()) {
         const Event e = events_[next_];
         if ((e.kind == Kind::Down && (down_ || up_)) || (e.kind == Kind::Up && (down_ || up_)) ||
-            (e.kind == Kind::Back && back_)) {
+            (e.kind == Kind::Back && back_) || (e.kind == Kind::Key && keys_.test(e.key))) {
             break;  // one transition of each kind per frame
         }
         ++next_;
@@ -31,6 +33,7 @@ void Input::BeginFrame() {
                 held_ = false;
                 break;
             case Kind::Back: back_ = true; break;
+            case Kind::Key: keys_.set(e.key); break;
         }
         if (down_ || up_) {
             break;

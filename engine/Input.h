@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <vector>
 
 #include "engine/Math.h"
@@ -15,12 +16,15 @@ public:
     void PushPointerMove(Vec2 screen);
     void PushPointerUp(Vec2 screen);
     void PushBackKey();
+    // A key pressed, by its character (lower case for letters).
+    void PushKeyDown(char key);
 
     bool GetMouseButtonDown(int button = 0) const { return button == 0 && down_; }
     bool GetMouseButtonUp(int button = 0) const { return button == 0 && up_; }
     bool GetMouseButton(int button = 0) const { return button == 0 && held_; }
     Vec2 mousePosition() const { return position_; }
     bool GetBackKeyDown() const { return back_; }
+    bool GetKeyDown(char key) const { return keys_.test(static_cast<unsigned char>(key)); }
     bool HasPendingEvents() const { return next_ < events_.size(); }
 
     // How far, in screen pixels, a held pointer moves before it counts as a drag.
@@ -30,10 +34,11 @@ public:
     void BeginFrame();
 
 private:
-    enum class Kind { Down, Move, Up, Back };
+    enum class Kind { Down, Move, Up, Back, Key };
     struct Event {
         Kind kind;
         Vec2 position;
+        unsigned char key = 0;
     };
     // Events not yet taken, from `next_` on; the list empties (keeping its memory) once all
     // are taken, so input allocates nothing frame after frame.
@@ -44,6 +49,7 @@ private:
     bool up_ = false;
     bool held_ = false;
     bool back_ = false;
+    std::bitset<256> keys_;
 };
 
 }  // namespace engine

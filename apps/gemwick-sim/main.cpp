@@ -35,22 +35,25 @@ struct Options {
     bool tapBoosters = false;
     bool check = false;
     bool trace = false;
+    int boosters = 0;
     std::string jsonPath;
 };
 
 void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: gemwick-sim [--level N|all] [--attempts N] [--strategy random|greedy|goal] [--seed N]\n"
-        "                   [--tap-boosters on|off] [--check] [--trace] [--json FILE]\n"
+        "                   [--tap-boosters on|off] [--boosters N] [--check] [--trace] [--json FILE]\n"
         "  Plays each level N times with the real board, headless, and prints per level the pass\n"
         "  rate, the mean moves used, the mean score, the stars, the attempts left with no move the\n"
-        "  board takes (stuck) and the moves resolved per second.\n"
+        "  board takes (stuck), the in-level boosters used and the moves resolved per second.\n"
         "  --level all     every level under resources/Levels (default: level 1)\n"
         "  --attempts N    attempts per level (default 100)\n"
         "  --strategy S    random: any possible swap; greedy: the swap that clears most tiles;\n"
         "                  goal: the swap that does most for the unfinished goals (default greedy)\n"
         "  --seed N        attempt k plays with seed N + k; the same seed gives the same results\n"
         "  --tap-boosters  the A/B flag that switches the tap specials and square matching on\n"
+        "  --boosters N    the player holds N lollipops, bombs, colour bombs and switches and uses\n"
+        "                  them on the board: to finish a goal, or when no swap is left (default 0)\n"
         "  --check         after every settle, check the board's invariants; stop at the first fault\n"
         "  --trace         print every move and the board it leaves (use with --attempts 1)\n"
         "  --json FILE     also write the results as JSON\n",
@@ -84,7 +87,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.trace = true;
             continue;
         } else if (arg != "--level" && arg != "--attempts" && arg != "--strategy" && arg != "--seed" &&
-                   arg != "--tap-boosters" && arg != "--json") {
+                   arg != "--tap-boosters" && arg != "--boosters" && arg != "--json") {
             std::fprintf(stderr, "gemwick-sim: unknown option \"%s\" (see --help)\n", argv[i]);
             return false;
         } else if (value == nullptr) {
@@ -109,6 +112,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--seed") {
             if (!ParseNumber(text, number) || number < 0) return fail("wants a number of 0 or more");
             options.seed = static_cast<std::uint64_t>(number);
+        } else if (arg == "--boosters") {
+            if (!ParseNumber(text, number) || number < 0 || number > 1000) return fail("wants a count from 0 to 1000");
+            options.boosters = static_cast<int>(number);
         } else if (arg == "--tap-boosters") {
             if (text != "on" && text != "off") return fail("wants on or off");
             options.tapBoosters = text == "on";
@@ -139,6 +145,7 @@ struct LevelStats {
     int attempts = 0;
     int wins = 0;
     int stuck = 0;
+    long long boostersUsed = 0;
     long long moves = 0;
     long long score = 0;
     std::array<int, 4> stars{};
@@ -148,6 +155,7 @@ struct LevelStats {
         ++attempts;
         wins += result.won ? 1 : 0;
         stuck += result.stuck ? 1 : 0;
+        boostersUsed += result.boostersUsed;
         moves += result.movesUsed;
         score += result.score;
         ++stars[static_cast<std::size_t>(std::clamp(result.stars, 0, 3))];
@@ -156,6 +164,7 @@ struct LevelStats {
     double passRate() const { return attempts ? 100.0 * wins / attempts : 0; }
     double meanMoves() const { return attempts ? static_cast<double>(moves) / attempts : 0; }
     double meanScore() const { return attempts ? static_cast<double>(score) / attempts : 0; }
+    double meanBoosters() const { return attempts ? static_cast<double>(boostersUsed) / attempts : 0; }
     double movesPerSecond() const { return playSeconds > 0 ? static_cast<double>(moves) / playSeconds : 0; }
 };
 
@@ -195,15 +204,15 @@ private:
 };
 
 void PrintTable(const Options& options, const std::vector<LevelStats>& levels) {
-    fmt::print("strategy {}, seed {}, tap boosters {}\n\n", options.strategy, options.seed,
-               options.tapBoosters ? "on" : "off");
-    fmt::print("{:>5}  {:>8}  {:>9}  {:>10}  {:>10}  {:>17}  {:>5}  {:>10}\n", "level", "attempts", "pass rate",
-               "mean moves", "mean score", "stars 0/1/2/3", "stuck", "moves/s");
+    fmt::print("strategy {}, seed {}, tap boosters {}, boosters {}\n\n", options.strategy, options.seed,
+               options.tapBoosters ? "on" : "off", options.boosters);
+    fmt::print("{:>5}  {:>8}  {:>9}  {:>10}  {:>10}  {:>17}  {:>5}  {:>8}  {:>10}\n", "level", "attempts", "pass rate",
+               "mean moves", "mean score", "stars 0/1/2/3", "stuck", "boosters", "moves/s");
     for (const LevelStats& s : levels) {
-        fmt::print("{:>5}  {:>8}  {:>8.1f}%  {:>10.2f}  {:>10.1f}  {:>17}  {:>5}  {:>10.0f}\n", s.level, s.attempts,
-                   s.passRate(), s.meanMoves(), s.meanScore(),
+        fmt::print("{:>5}  {:>8}  {:>8.1f}%  {:>10.2f}  {:>10.1f}  {:>17}  {:>5}  {:>8.2f}  {:>10.0f}\n", s.level,
+                   s.attempts, s.passRate(), s.meanMoves(), s.meanScore(),
                    fmt::format("{}/{}/{}/{}", s.stars[0], s.stars[1], s.stars[2], s.stars[3]), s.stuck,
-                   s.movesPerSecond());
+                   s.meanBoosters(), s.movesPerSecond());
     }
 }
 
@@ -211,6 +220,7 @@ bool WriteJson(const Options& options, const std::vector<LevelStats>& levels) {
     nlohmann::ordered_json out = {{"strategy", options.strategy},
                                   {"seed", options.seed},
                                   {"tapBoosters", options.tapBoosters},
+                                  {"boosters", options.boosters},
                                   {"levels", nlohmann::ordered_json::array()}};
     for (const LevelStats& s : levels) {
         out["levels"].push_back({{"level", s.level},
@@ -221,6 +231,8 @@ bool WriteJson(const Options& options, const std::vector<LevelStats>& levels) {
                                  {"meanScore", s.meanScore()},
                                  {"stars", s.stars},
                                  {"stuck", s.stuck},
+                                 {"boostersUsed", s.boostersUsed},
+                                 {"meanBoostersUsed", s.meanBoosters()},
                                  // Timing is the machine's, not the game's: it alone differs between runs.
                                  {"timing", {{"movesPerSecond", s.movesPerSecond()}}}});
     }
@@ -250,6 +262,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<Strategy> strategy = MakeStrategy(options.strategy);
         const RunnerOptions runnerOptions{.tapBoosters = options.tapBoosters,
                                           .check = options.check,
+                                          .boosters = options.boosters,
                                           .trace = options.trace ? stdout : nullptr};
 
         std::vector<LevelStats> results;
@@ -265,10 +278,12 @@ int main(int argc, char** argv) {
                     progress.Finish();
                     std::fprintf(stderr,
                                  "gemwick-sim: level %d, seed %llu, after move %d: %s\n"
-                                 "  replay: gemwick-sim --level %d --seed %llu --attempts 1 --strategy %s%s --check\n",
+                                 "  replay: gemwick-sim --level %d --seed %llu --attempts 1 --strategy %s%s%s"
+                                 " --check\n",
                                  level, static_cast<unsigned long long>(seed), result.violationMove,
                                  result.violation.c_str(), level, static_cast<unsigned long long>(seed),
-                                 options.strategy.c_str(), options.tapBoosters ? " --tap-boosters on" : "");
+                                 options.strategy.c_str(), options.tapBoosters ? " --tap-boosters on" : "",
+                                 options.boosters > 0 ? fmt::format(" --boosters {}", options.boosters).c_str() : "");
                     return 1;
                 }
                 stats.Add(result);

@@ -140,5 +140,90 @@ TEST(PlaytestRunner, AShippedLevelPlaysToItsEndTheSameWayForTheSameSeed) {
     EXPECT_EQ(first.stars, again.stars);
 }
 
+TEST(PlaytestBoosters, ALollipopFinishesAGoalAndTheOthersWaitForABoardWithoutMoves) {
+    using Game::Common::BoosterType;
+    using Game::Common::CandyColor;
+    BoardWorld w(LevelFromRows(kOneMove, R"("collectableChance": 0, "goals": [
+        {"$type": "Gemwick.Game.Common.CollectCandyGoal", "candyType": "Blue", "amount": 5}])"));
+    GameBoard& b = w.board();
+    GreedyStrategy greedy;
+    engine::Random random(5);
+    auto choose = [&](BoosterStock stock, bool hasMove) { return greedy.ChooseBooster(b, stock, hasMove, random); };
+
+    EXPECT_FALSE(choose({1, 1, 1, 1}, true).has_value());  // the goal lacks more than one
+    b.gameState.collectedCandies[CandyColor::Blue] = 4;
+    const auto finisher = choose({1, 1, 1, 1}, true);
+    ASSERT_TRUE(finisher.has_value());
+    EXPECT_EQ(finisher->type, BoosterType::Lollipop);
+    const auto* candy = As<Game::Common::Candy>(b.GetTile(finisher->target.x, finisher->target.y));
+    ASSERT_NE(candy, nullptr);
+    EXPECT_EQ(candy->color, CandyColor::Blue);
+    b.gameState.collectedCandies[CandyColor::Blue] = 0;
+
+    // Without a move: the first in stock of colour bomb, bomb, switch, lollipop.
+    struct Case {
+        BoosterStock stock;
+        BoosterType expected;
+    };
+    const Case cases[] = {
+        {{1, 1, 1, 1}, BoosterType::ColorBomb},
+        {{1, 1, 1, 0}, BoosterType::Bomb},
+        {{1, 0, 1, 0}, BoosterType::Switch},
+        {{1, 0, 0, 0}, BoosterType::Lollipop},
+    };
+    for (const Case& c : cases) {
+        const auto use = choose(c.stock, false);
+        ASSERT_TRUE(use.has_value());
+        EXPECT_EQ(use->type, c.expected);
+    }
+    // The switch takes the exchange that clears most: the blue and green of row 2 make a
+    // column of greens and one of blues, where the top row's swap makes three reds only.
+    const auto exchange = choose({0, 0, 1, 0}, false);
+    ASSERT_TRUE(exchange.has_value());
+    EXPECT_EQ(exchange->target, (TileDef{0, 2}));
+    EXPECT_EQ(exchange->to, (TileDef{1, 2}));
+    EXPECT_FALSE(choose({0, 0, 0, 0}, false).has_value());
+}
+
+TEST(PlaytestBoosters, ABoosterUsedThroughTheBoardComesOutOfTheStock) {
+    using Game::Common::BoosterType;
+    constexpr BoosterType kTypes[] = {BoosterType::Lollipop, BoosterType::Bomb, BoosterType::Switch,
+                                      BoosterType::ColorBomb};
+    for (const bool tapBoosters : {false, true}) {
+        for (const BoosterType type : kTypes) {
+            PlaySession session(engine::Resources(), 1, tapBoosters, 7, /*boosters=*/2);
+            ASSERT_TRUE(session.WaitForTurn(engine::ToMicros(60)));
+            GreedyStrategy greedy;
+            engine::Random random(1);
+            BoosterStock only{};
+            only[static_cast<std::size_t>(type)] = 2;
+            const auto use = greedy.ChooseBooster(session.board(), only, false, random);
+            ASSERT_TRUE(use.has_value());
+            session.UseBooster(*use);
+            ASSERT_TRUE(session.WaitForTurn(engine::ToMicros(120)));
+            for (const BoosterType other : kTypes) {
+                EXPECT_EQ(session.boosters()[static_cast<std::size_t>(other)], other == type ? 1 : 2)
+                    << static_cast<int>(type) << " tap " << tapBoosters;
+            }
+            EXPECT_EQ(CheckBoardInvariants(session.board()), "") << static_cast<int>(type) << " tap " << tapBoosters;
+            EXPECT_EQ(session.board().gameState.stepsTaken, 0);  // a booster is not a move
+        }
+    }
+}
+
+TEST(PlaytestRunner, BoostersArePlayedAndCountedTheSameWayForTheSameSeed) {
+    const LevelRunner runner(engine::Resources(), 11, RunnerOptions{.check = true, .boosters = 3});
+    GreedyStrategy strategy;
+    int used = 0;
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        const AttemptResult first = runner.Play(seed, strategy);
+        EXPECT_EQ(first.violation, "") << seed;
+        EXPECT_LE(first.boostersUsed, 12);
+        EXPECT_EQ(runner.Play(seed, strategy).boostersUsed, first.boostersUsed) << seed;
+        used += first.boostersUsed;
+    }
+    EXPECT_GT(used, 0);
+}
+
 }  // namespace
 }  // namespace Gemwick::Playtest

@@ -36,16 +36,44 @@ void TraceBoard(std::FILE* out, GameBoard& board, const HeadlessGameScene& scene
                BoardText(board));
 }
 
+const char* BoosterName(BoosterType type) {
+    switch (type) {
+        case BoosterType::Lollipop: return "lollipop";
+        case BoosterType::Bomb: return "bomb";
+        case BoosterType::Switch: return "switch";
+        case BoosterType::ColorBomb: return "colour bomb";
+    }
+    return "";
+}
+
+// Uses the booster the strategy picks, if any; true when the board took it from the stock.
+bool TryBooster(PlaySession& session, Strategy& strategy, bool hasMove, engine::Random& random, std::FILE* trace) {
+    const std::optional<BoosterUse> use = strategy.ChooseBooster(session.board(), session.boosters(), hasMove, random);
+    if (!use) return false;
+    const int before = session.boosters()[static_cast<std::size_t>(use->type)];
+    session.UseBooster(*use);
+    const bool taken = session.boosters()[static_cast<std::size_t>(use->type)] < before;
+    if (trace != nullptr) {
+        fmt::print(trace, "booster {}: ({}, {}){}{}\n", BoosterName(use->type), use->target.x, use->target.y,
+                   use->type == BoosterType::Switch ? fmt::format(" -> ({}, {})", use->to.x, use->to.y) : "",
+                   taken ? "" : " refused");
+    }
+    return taken;
+}
+
 }  // namespace
 
-PlaySession::PlaySession(const engine::Resources& resources, int level, bool tapBoosters, std::uint64_t seed)
+PlaySession::PlaySession(const engine::Resources& resources, int level, bool tapBoosters, std::uint64_t seed,
+                         int boosters)
     : world_(resources) {
+    player_.boosters.fill(boosters);
     engine::World& w = world_.world();
     w.random().Seed(seed);
     w.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>().lastSelectedLevel = level;
     objects_ = CreateBoardObjects(w, tapBoosters);
     scene_ = &w.CreateObject("GameScene").AddComponent<HeadlessGameScene>();
     scene_->Attach(board(), &ui_);
+    board().player = &player_;
     board().InitializeObjectPools();
     board().LoadLevel();
     scene_->StartGame();
@@ -80,6 +108,20 @@ void PlaySession::MakeMove(const Move& move) {
     world_.Release(Position(move.to));
 }
 
+void PlaySession::UseBooster(const BoosterUse& use) {
+    scene_->EnableBoosterMode(buttons_[static_cast<std::size_t>(use.type)]);
+    world_.Press(Position(use.target));
+    if (use.type == BoosterType::Switch) {
+        world_.DragTo(Position(use.to));
+    }
+    world_.Release(Position(use.type == BoosterType::Switch ? use.to : use.target));
+    // The switch is used up once its exchange has landed.
+    while (board().currentlySwapping && world().FastForwardStep()) {
+    }
+    // A booster whose target the board refused leaves the mode on; the player closes it.
+    scene_->DisableBoosterMode();
+}
+
 engine::Vec3 PlaySession::Position(TileDef cell) {
     return board().tilePositions[static_cast<std::size_t>(board().GetTileIdx(cell.x, cell.y))];
 }
@@ -100,7 +142,7 @@ LevelRunner::LevelRunner(engine::Resources resources, int level, RunnerOptions o
     : resources_(std::move(resources)), level_(level), options_(options) {}
 
 AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
-    PlaySession session(resources_, level_, options_.tapBoosters, WorldSeed(seed, level_));
+    PlaySession session(resources_, level_, options_.tapBoosters, WorldSeed(seed, level_), options_.boosters);
     engine::Random playerRandom(Mix(seed) ^ 0x5bd1e995u);
     AttemptResult result;
     const engine::Micros limit = session.world().time().unscaledNow() + engine::ToMicros(options_.maxSeconds);
@@ -118,13 +160,21 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
             }
         }
         std::optional<Move> move = strategy.Choose(session.board(), playerRandom);
+        if (options_.boosters > 0 && TryBooster(session, strategy, move.has_value(), playerRandom, options_.trace)) {
+            continue;
+        }
         if (!move) {
             // No move: the board regenerates itself after its idle hint time, unless it still
             // offers a swap that only a combo could make.
             const engine::Micros giveUp = session.world().time().unscaledNow() + kRegenerationWait;
-            while (!move && session.Playing() && session.Wait(giveUp)) {
-                if (session.Ready()) move = strategy.Choose(session.board(), playerRandom);
+            bool boosted = false;
+            while (!move && !boosted && session.Playing() && session.Wait(giveUp)) {
+                if (!session.Ready()) continue;
+                move = strategy.Choose(session.board(), playerRandom);
+                boosted = !move && options_.boosters > 0 &&
+                          TryBooster(session, strategy, false, playerRandom, options_.trace);
             }
+            if (boosted) continue;
             if (!move) {
                 result.stuck = session.Playing();
                 break;
@@ -149,6 +199,9 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
     result.won = session.scene().result.outcome == HeadlessGameScene::Outcome::Won;
     result.score = board.gameState.score;
     result.stars = board.gameState.GetNumberOfStars(*board.level);
+    for (const int left : session.boosters()) {
+        result.boostersUsed += options_.boosters - left;
+    }
     return result;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <cstdio>
 #include <string>
 
 #include "apps/gemwick-sim/playtest/Strategy.h"
+#include "board/BoardScene.h"
 #include "board/BoardSetup.h"
+#include "board/Boosters.h"
 #include "board/HeadlessGameUi.h"
 #include "engine/Resources.h"
 #include "engine/testing/TestWorld.h"
@@ -16,11 +19,47 @@ class HeadlessGameScene;
 
 namespace Gemwick::Playtest {
 
+// The player record of a simulated player: only the stock of boosters matters.
+class SimPlayer final : public Game::Common::IPlayerProgress {
+public:
+    BoosterStock boosters{};
+
+    int IncrementLevelRetries(int) override { return ++retries_; }
+    int GetLevelRetries(int) const override { return retries_; }
+    int GetTotalBoosterAmount() const override { return boosters[0] + boosters[1] + boosters[2] + boosters[3]; }
+    int GetBoosterAmount(Game::Common::BoosterType type) const override {
+        return boosters[static_cast<std::size_t>(type)];
+    }
+    void SetBoosterAmount(Game::Common::BoosterType type, int amount) override {
+        boosters[static_cast<std::size_t>(type)] = amount;
+    }
+    void SavePlayerData() override {}
+    int coins() const override { return 0; }
+    int lives() const override { return 5; }
+
+private:
+    int retries_ = 0;
+};
+
+// A button of the booster bar: the booster it stands for and the stock it last showed.
+class SimBoosterButton final : public Game::Common::IBoosterButton {
+public:
+    explicit SimBoosterButton(Game::Common::BoosterType type) : type_(type) {}
+    Game::Common::BoosterType boosterType() const override { return type_; }
+    void UpdateAmount(int amount) override { shown = amount; }
+    int shown = 0;
+
+private:
+    Game::Common::BoosterType type_;
+};
+
 // One attempt's world: the real board of a level with a headless scene around it, started and
 // ready for the first move.
 class PlaySession {
 public:
-    PlaySession(const engine::Resources& resources, int level, bool tapBoosters, std::uint64_t seed);
+    // The player holds `boosters` of each in-level booster.
+    PlaySession(const engine::Resources& resources, int level, bool tapBoosters, std::uint64_t seed,
+                int boosters = 0);
 
     GameBoard& board() { return *objects_.board; }
     Game::Common::HeadlessGameScene& scene() { return *scene_; }
@@ -38,12 +77,21 @@ public:
     bool Wait(engine::Micros limit);
     // Presses on the move's first cell, drags onto the second and lets go, a frame each.
     void MakeMove(const Move& move);
+    // Presses the booster's button, then on its target (dragging onto the second cell for the
+    // switch), a frame each, as a player would.
+    void UseBooster(const BoosterUse& use);
+    const BoosterStock& boosters() const { return player_.boosters; }
 
 private:
     engine::Vec3 Position(TileDef cell);
 
     engine::testing::TestWorld world_;
     Game::Common::HeadlessGameUi ui_;
+    SimPlayer player_;
+    std::array<SimBoosterButton, 4> buttons_{SimBoosterButton(Game::Common::BoosterType::Lollipop),
+                                             SimBoosterButton(Game::Common::BoosterType::Bomb),
+                                             SimBoosterButton(Game::Common::BoosterType::Switch),
+                                             SimBoosterButton(Game::Common::BoosterType::ColorBomb)};
     Game::Common::BoardObjects objects_;
     Game::Common::HeadlessGameScene* scene_ = nullptr;
 };
@@ -54,6 +102,8 @@ struct AttemptResult {
     int movesUsed = 0;
     int score = 0;
     int stars = 0;
+    // In-level boosters the board took from the player's stock.
+    int boostersUsed = 0;
     // The player was left with no move the board would take and the board did not regenerate
     // (it offers a swap that only a combo could make); the attempt counts as lost.
     bool stuck = false;
@@ -70,6 +120,8 @@ struct RunnerOptions {
     bool check = false;
     // Game seconds one attempt may take before it is called stuck.
     float maxSeconds = 3600;
+    // The stock of each in-level booster the player may spend in an attempt.
+    int boosters = 0;
     // When set, each move and the board it leaves are written here, for looking into a seed.
     std::FILE* trace = nullptr;
 };

@@ -19,6 +19,7 @@ using Game::Common::CandyColor;
 using Game::Common::Collectable;
 using Game::Common::SpecialBlock;
 using Game::Common::Tile;
+using Game::Common::Unbreakable;
 
 const Candy* CandyAt(const GameBoard& board, int x, int y) { return As<Candy>(board.GetTile(x, y)); }
 
@@ -208,6 +209,97 @@ std::optional<Move> Strategy::Choose(GameBoard& board, engine::Random& random) {
         if (rating == bestRating) best_.push_back(i);
     }
     return moves_[best_[static_cast<std::size_t>(random.Range(0, static_cast<int>(best_.size())))]];
+}
+
+namespace {
+
+using Game::Common::BoosterType;
+
+// The cells whose tile a lollipop would take to finish a goal that lacks exactly one.
+void GoalFinishers(const GameBoard& board, std::vector<TileDef>& out) {
+    using namespace Game::Common;
+    out.clear();
+    const GameState& state = board.gameState;
+    for (const auto& goal : board.level->goals) {
+        if (goal == nullptr || goal->IsComplete(state)) continue;
+        for (std::size_t i = 0; i < board.tiles.size(); ++i) {
+            const Tile* tile = board.tiles[i];
+            if (tile == nullptr || As<Collectable>(tile) != nullptr || As<Unbreakable>(tile) != nullptr) continue;
+            bool finishes = false;
+            if (const auto* candies = dynamic_cast<const CollectCandyGoal*>(goal.get())) {
+                const auto* candy = As<Candy>(tile);
+                finishes = candies->amount - state.collectedCandies[candies->candyType] == 1 && candy != nullptr &&
+                           candy->color == candies->candyType;
+            } else if (const auto* blocks = dynamic_cast<const CollectSpecialBlockGoal*>(goal.get())) {
+                const auto* block = As<SpecialBlock>(tile);
+                finishes = blocks->amount - state.collectedSpecialBlocks[blocks->specialBlockType] == 1 &&
+                           block != nullptr && block->type == blocks->specialBlockType;
+            } else if (const auto* elements = dynamic_cast<const CollectElementGoal*>(goal.get())) {
+                finishes = elements->amount - state.collectedElements[elements->elementType] == 1 &&
+                           board.GetElementType(static_cast<int>(i)) == elements->elementType &&
+                           As<SpecialBlock>(tile) == nullptr;
+            }
+            if (finishes) AddUnique(out, board.GetTileDef(static_cast<int>(i)));
+        }
+    }
+}
+
+// The candies the player can press.
+void PressableCandies(const GameBoard& board, std::vector<TileDef>& out) {
+    out.clear();
+    for (std::size_t i = 0; i < board.tiles.size(); ++i) {
+        if (As<Candy>(board.tiles[i]) != nullptr) out.push_back(board.GetTileDef(static_cast<int>(i)));
+    }
+}
+
+// The exchange of two neighbouring candies that clears the most, when one clears anything.
+std::optional<Move> BestSwitch(GameBoard& board, std::vector<TileDef>& cleared) {
+    std::optional<Move> best;
+    std::size_t most = 0;
+    for (int y = 0; y < board.height(); ++y) {
+        for (int x = 0; x < board.width(); ++x) {
+            if (As<Candy>(board.GetTile(x, y)) == nullptr) continue;
+            for (const TileDef to : {TileDef{x + 1, y}, TileDef{x, y + 1}}) {
+                if (As<Candy>(board.GetTile(to.x, to.y)) == nullptr) continue;
+                const Move move{{x, y}, to, MoveKind::Swap};
+                ClearedCells(board, move, cleared);
+                if (cleared.size() > most) {
+                    most = cleared.size();
+                    best = move;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+std::optional<BoosterUse> Strategy::ChooseBooster(GameBoard& board, const BoosterStock& stock, bool hasMove,
+                                                  engine::Random& random) {
+    auto held = [&](BoosterType type) { return stock[static_cast<std::size_t>(type)] > 0; };
+    auto pick = [&](BoosterType type) {
+        const int drawn = random.Range(0, static_cast<int>(candidates_.size()));
+        const TileDef cell = candidates_[static_cast<std::size_t>(drawn)];
+        return BoosterUse{type, cell, cell};
+    };
+    if (held(BoosterType::Lollipop)) {
+        GoalFinishers(board, candidates_);
+        if (!candidates_.empty()) return pick(BoosterType::Lollipop);
+    }
+    if (hasMove) return std::nullopt;
+    PressableCandies(board, candidates_);
+    if (!candidates_.empty()) {
+        if (held(BoosterType::ColorBomb)) return pick(BoosterType::ColorBomb);
+        if (held(BoosterType::Bomb)) return pick(BoosterType::Bomb);
+    }
+    if (held(BoosterType::Switch)) {
+        if (const std::optional<Move> exchange = BestSwitch(board, cleared_)) {
+            return BoosterUse{BoosterType::Switch, exchange->from, exchange->to};
+        }
+    }
+    if (held(BoosterType::Lollipop) && !candidates_.empty()) return pick(BoosterType::Lollipop);
+    return std::nullopt;
 }
 
 int GreedyStrategy::Rate(GameBoard& board, const Move& move) {

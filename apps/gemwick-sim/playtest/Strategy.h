@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -27,6 +28,17 @@ struct Move {
     TileDef to;
     MoveKind kind = MoveKind::Swap;
 };
+
+// A booster of the level's booster bar used as a player would: its button, then a press on
+// `target` (for the switch, a drag from `target` onto `to`).
+struct BoosterUse {
+    Game::Common::BoosterType type = Game::Common::BoosterType::Lollipop;
+    TileDef target;
+    TileDef to;
+};
+
+// How many of each in-level booster the player holds, indexed by BoosterType.
+using BoosterStock = std::array<int, 4>;
 
 // The moves a player could make now: the board's possible swaps without those that touch ice,
 // a blocker or a cell outside the grid (the board refuses those), each starting on a cell the
@@ -58,6 +70,13 @@ public:
     // The move to make, or none when the board offers none.
     std::optional<Move> Choose(GameBoard& board, engine::Random& random);
 
+    // A booster to use before the next move, or none. `hasMove` tells whether Choose found a
+    // move. A lollipop goes on a tile that completes a goal; with no move, a colour bomb, a
+    // bomb, a switch that makes a match or a lollipop, the first of them in stock that has a
+    // target.
+    virtual std::optional<BoosterUse> ChooseBooster(GameBoard& board, const BoosterStock& stock, bool hasMove,
+                                                    engine::Random& random);
+
 protected:
     // Higher is better.
     virtual int Rate(GameBoard& board, const Move& move) = 0;
@@ -65,6 +84,8 @@ protected:
     std::vector<TileDef> cleared_;
 
 private:
+    std::vector<TileDef> candidates_;
+
     std::vector<Move> moves_;
     std::vector<std::size_t> best_;
 };

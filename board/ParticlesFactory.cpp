@@ -1,0 +1,151 @@
+#include "board/ParticlesFactory.h"
+
+#include "board/BoardArt.h"
+#include "board/BoardSetup.h"
+#include "board/FxPool.h"
+#include "board/GameBoard.h"
+#include "engine/World.h"
+#include "services/Logger.h"
+
+namespace Gemwick::Game::Common {
+
+namespace {
+
+constexpr float kArrowAngles[] = {0, 90, 180, 270};
+
+}  // namespace
+
+void ParticlesFactory::Awake() {
+    fireArrow = BoardArt::BigEffect("fireArrow", kArrowFireTime, 8);
+    megaDynamite = BoardArt::BigEffect("megaDynamite", kMegaTntTime, 40, {24, 16});
+    laser = BoardArt::BigEffect("laser", 1.0f, 6);
+    lightningProjectile = BoardArt::BigEffect("lightningProjectile", 1.0f, 6);
+    for (std::size_t i = 0; i < colorBombs.size(); ++i) {
+        const auto color = static_cast<CandyColor>(i);
+        colorBombs[i] = BoardArt::BigEffect(BoardArt::ColorWord(color) + "ColorBombFx", kColorBombTime, 30, {18});
+    }
+    dynamite = BoardArt::BigEffect("dynamiteFx", kDynamiteTime, 30, {12});
+    megaColorBomb = BoardArt::BigEffect("megaColorBomb", kMegaColorBombTime, 48, {30, 20});
+    starExplosion = BoardArt::BigEffect("starExplosion", kStarExplosionTime, 24, {12});
+}
+
+void ParticlesFactory::Initialize(const BoardObjects& scene) {
+    fxPool = scene.fxPool;
+    board = scene.board;
+}
+
+engine::GameObject* ParticlesFactory::Spawn(const Core::Template& prefab, engine::Vec3 position, float seconds) {
+    if (!prefab) {
+        return nullptr;
+    }
+    engine::GameObject& effect = prefab(gameObject());
+    effect.transform().SetPosition(position);
+    FxPool::PlayParticles(effect);
+    StartRoutine(DestroyAfter(&effect, seconds));
+    return &effect;
+}
+
+engine::GameObject* ParticlesFactory::ShowFX_ColorBomb(CandyColor colorBlockType, engine::Vec3 pos) {
+    return Spawn(colorBombs[static_cast<std::size_t>(colorBlockType)], pos, kColorBombTime);
+}
+
+engine::GameObject* ParticlesFactory::ShowFX_Dynamite(engine::Vec3 pos) { return Spawn(dynamite, pos, kDynamiteTime); }
+
+engine::GameObject* ParticlesFactory::ShowFX_MegaColorBomb(engine::Vec3 hitPos) {
+    return Spawn(megaColorBomb, hitPos, kMegaColorBombTime);
+}
+
+engine::GameObject* ParticlesFactory::ShowFX_MegaTNT(engine::Vec3 hitPos) {
+    return Spawn(megaDynamite, hitPos, kMegaTntTime);
+}
+
+engine::GameObject* ParticlesFactory::ShowFX_MagicSoftExplosion(engine::Vec3 origin) {
+    return Spawn(starExplosion, origin, kStarExplosionTime);
+}
+
+engine::GameObject* ParticlesFactory::ShowFX_LightningProjectile(engine::Vec3 origin) {
+    engine::GameObject* projectile = fxPool->Play(fxPool->lightningProjectileFxPool, origin);
+    if (projectile != nullptr) {
+        projectile->transform().localRotation = 0;
+    }
+    return projectile;
+}
+
+engine::GameObject* ParticlesFactory::CreateParticle_ArrowFire(float rot_z, engine::Vec3 pos) {
+    engine::GameObject* arrow = fxPool->Play(fxPool->arrowFireFxPool, pos);
+    if (arrow != nullptr) {
+        arrow->transform().localRotation = rot_z;
+        StartRoutine(ReturnToPoolAfter(arrow, kArrowFireTime));
+    }
+    return arrow;
+}
+
+bool ParticlesFactory::CellPosition(int idx, engine::Vec3& position) const {
+    if (board == nullptr || idx < 0 || static_cast<std::size_t>(idx) >= board->tilePositions.size()) {
+        return false;
+    }
+    position = board->tilePositions[static_cast<std::size_t>(idx)];
+    return true;
+}
+
+void ParticlesFactory::ShowFX_Arrow(int x, int y, StripeDirection direction) {
+    Tandry::Utils::Logger::LogFormat("ParticlesFactory.ShowFX_Arrow Enter x/y {0}/{1} direction {2}", x, y,
+                                     direction == StripeDirection::Horizontal ? "Horizontal" : "Vertical");
+    engine::Vec3 pos;
+    if (board == nullptr || !CellPosition(board->GetTileIdx(x, y), pos)) {
+        return;
+    }
+    const bool vertical = direction == StripeDirection::Vertical;
+    CreateParticle_ArrowFire(vertical ? 0.0f : 90.0f, pos);
+    CreateParticle_ArrowFire(vertical ? 180.0f : 270.0f, pos);
+}
+
+void ParticlesFactory::ShowFX_ArrowCross(int idx) {
+    engine::Vec3 pos;
+    if (!CellPosition(idx, pos)) {
+        return;
+    }
+    for (const float angle : kArrowAngles) {
+        CreateParticle_ArrowFire(angle, pos);
+    }
+}
+
+void ParticlesFactory::ShowFX_TripleArrow(int idx) {
+    engine::Vec3 pos;
+    if (!CellPosition(idx, pos)) {
+        return;
+    }
+    for (const float angle : kArrowAngles) {
+        // The side arrows stand across the arrow's own axis.
+        const bool alongX = angle == 0 || angle == 180;
+        const engine::Vec3 side =
+            alongX ? engine::Vec3{kTripleArrowSpacing, 0, 0} : engine::Vec3{0, kTripleArrowSpacing, 0};
+        CreateParticle_ArrowFire(angle, pos);
+        CreateParticle_ArrowFire(angle, pos - side);
+        CreateParticle_ArrowFire(angle, pos + side);
+    }
+}
+
+engine::Routine ParticlesFactory::DestroyAfter(engine::Ref<engine::GameObject> object, float seconds) {
+    co_await engine::WaitSeconds{seconds};
+    if (engine::GameObject* alive = object.get()) {
+        world().Destroy(*alive);
+    }
+}
+
+engine::Routine ParticlesFactory::ReturnToPoolAfter(engine::Ref<engine::GameObject> object, float seconds) {
+    co_await engine::WaitSeconds{seconds};
+    engine::GameObject* alive = object.get();
+    if (alive == nullptr) {
+        co_return;
+    }
+    if (auto* marker = alive->GetComponent<Core::PooledObject>(); marker != nullptr && marker->pool != nullptr) {
+        marker->pool->ReturnObject(*alive);
+    } else {
+        world().Destroy(*alive);
+    }
+}
+
+int ParticlesFactory::liveEffectCount() const { return transform().childCount(); }
+
+}  // namespace Gemwick::Game::Common
