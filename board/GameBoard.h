@@ -377,6 +377,8 @@ private:
     bool fallSoundPending_ = false;
     // The colours DetectPossibleSwaps tries its exchanges on.
     ColorGrid swapGrid_;
+    // The chocolate has spread (or been spared) on a stable board since the last move or booster.
+    bool chocolateAnswered_ = false;
     // Settle routines running now; only the last of them may call the board stable.
     int runningSettles_ = 0;
 

@@ -103,6 +103,7 @@ void GameBoard::OnSwitchLanded() {
 }
 
 void GameBoard::ConsumeBooster(IBoosterButton& button) {
+    chocolateAnswered_ = false;
     if (player == nullptr) {
         return;
     }
@@ -128,6 +129,7 @@ Tile* GameBoard::FindGoodBlockPlace(int randNum) const {
 }
 
 engine::Routine GameBoard::HandleBoosterFromStart(BoosterType btype) {
+    chocolateAnswered_ = false;
     const int randNum = world().random().Range(0, static_cast<int>(tiles.size()));
     Tile* tile = FindGoodBlockPlace(randNum);
     if (tile == nullptr) {

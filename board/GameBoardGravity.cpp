@@ -29,22 +29,30 @@ engine::Routine GameBoard::ApplyGravityAsync(float delay) {
     possibleSwaps = DetectPossibleSwaps();
     co_await engine::WaitSeconds{GameplayConstants::PostExplosionWaitTime};
 
+    bool noMatch = false;
     if (currentlyAwarding) {
         if (gameScene != nullptr) {
             gameScene->CheckEndGame();
         }
-    } else if (!HandleMatches(false) && runningSettles_ == 1) {
-        // Stable: a cascade would have started another settle and kept input locked. While an
-        // earlier settle is still on its way (a cascade waiting out its delay, a fall after a
-        // collectable) the board is not stable yet: that settle has the last word.
+    } else {
+        noMatch = !HandleMatches(false);
+    }
+    // A collectable taken at the bottom starts another fall, which settles the board in its
+    // turn; so does a cascade. While any earlier settle is still on its way (a cascade waiting
+    // out its delay) the board is not stable either: that settle has the last word. Only then
+    // does the chocolate answer the turn, once, and input come back.
+    const bool collected = CheckCollectables();
+    if (collected) {
+        ApplyGravity();
+    } else if (noMatch && runningSettles_ == 1) {
         StopHintRoutine();
-        ExpandChocolate();
+        if (!chocolateAnswered_) {
+            ExpandChocolate();
+            chocolateAnswered_ = true;
+        }
         explodedChocolate = false;
         inputLocked = false;
         StartHintRoutine();
-    }
-    if (CheckCollectables()) {
-        ApplyGravity();
     }
     UpdateBoosterGlow();
     if (gameScene != nullptr) {

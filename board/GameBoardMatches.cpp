@@ -129,6 +129,7 @@ const std::vector<GameBoard::Swap>& GameBoard::DetectPossibleSwaps() {
 }
 
 void GameBoard::PerformMove() {
+    chocolateAnswered_ = false;
     ++gameState.stepsTaken;
     Tandry::GameEvents::cb_LevelProgress.Raise(gameState.GetAllGoalsStatus());
     ClearSuggestedMatch();

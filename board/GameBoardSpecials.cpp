@@ -72,6 +72,9 @@ engine::Routine GameBoard::JoinObjects_Hard(TapCombo* combo) {
 }
 
 engine::Routine GameBoard::ExplodeTapBooster(Tile* tileObj) {
+    // Counts as a settle: while the special (or the merge) plays out, no other settle may call
+    // the board stable, unlock input or let the chocolate spread.
+    const SettleCount settling(runningSettles_);
     DisableSelectedObject();
     // Nothing else may move while the special (or the merge) plays out.
     LockInput();

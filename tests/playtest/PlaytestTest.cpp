@@ -227,3 +227,56 @@ TEST(PlaytestRunner, BoostersArePlayedAndCountedTheSameWayForTheSameSeed) {
 
 }  // namespace
 }  // namespace Gemwick::Playtest
+
+namespace Gemwick::Playtest {
+namespace {
+
+TEST(PlaytestInvariants, ATurnMayGrowOneChocolateAndTakeLayersOnlyAsCounted) {
+    struct Case {
+        const char* name;
+        void (*turn)(GameBoard&);
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"a double syrup hit twice", [](GameBoard& b) { b.DestroyElements(0, 0), b.DestroyElements(0, 0); }, ""},
+        {"one chocolate grows",
+         [](GameBoard& b) {
+             b.ReturnToPool(*b.GetTile(2, 0));
+             b.CreateChocolate(2, 0);
+         },
+         ""},
+        {"two chocolates grow",
+         [](GameBoard& b) {
+             b.ReturnToPool(*b.GetTile(2, 0));
+             b.CreateChocolate(2, 0);
+             b.ReturnToPool(*b.GetTile(3, 1));
+             b.CreateChocolate(3, 1);
+         },
+         "chocolate grew by 2 cells in one turn"},
+        {"a chocolate grows where one went",
+         [](GameBoard& b) {
+             b.DestroyElements(3, 0);
+             b.ReturnToPool(*b.GetTile(3, 1));
+             b.CreateChocolate(3, 1);
+         },
+         "chocolate grew in a turn that destroyed one"},
+        {"a double syrup gone uncounted",
+         [](GameBoard& b) {
+             b.syrups2[0]->SetActive(false);
+             b.syrups2[0] = nullptr;
+         },
+         "1 syrup layers went but 0 were counted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardWorld w(Testing::LevelWithLayers({"RGBC", "GBRG", "BRGB"}, {"S...", "....", "...."},
+                                              R"("collectableChance": 0)"));
+        TurnInvariants turn;
+        turn.Take(w.board());
+        c.turn(w.board());
+        EXPECT_EQ(turn.Check(w.board()), c.fault);
+    }
+}
+
+}  // namespace
+}  // namespace Gemwick::Playtest

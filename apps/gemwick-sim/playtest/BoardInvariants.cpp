@@ -102,7 +102,66 @@ std::string CheckPools(const GameBoard& board) {
     return {};
 }
 
+constexpr ElementType kLayers[] = {ElementType::Honey, ElementType::Ice, ElementType::Syrup1, ElementType::Syrup2};
+
+const char* LayerName(ElementType type) {
+    switch (type) {
+        case ElementType::None: return "no layer";
+        case ElementType::Honey: return "honey";
+        case ElementType::Ice: return "ice";
+        case ElementType::Syrup1: return "syrup";
+        case ElementType::Syrup2: return "double syrup";
+    }
+    return "?";
+}
+
 }  // namespace
+
+void TurnInvariants::Take(const GameBoard& board) {
+    const std::size_t cells = board.tiles.size();
+    chocolate_.assign(cells, false);
+    layers_.assign(cells, ElementType::None);
+    for (std::size_t i = 0; i < cells; ++i) {
+        chocolate_[i] = As<Chocolate>(board.tiles[i]) != nullptr;
+        layers_[i] = board.GetElementType(static_cast<int>(i));
+    }
+    collected_.clear();
+    for (const ElementType type : kLayers) collected_[type] = board.gameState.collectedElements[type];
+}
+
+std::string TurnInvariants::Check(const GameBoard& board) const {
+    if (layers_.size() != board.tiles.size()) return {};
+    int grown = 0;
+    int destroyed = 0;
+    std::map<ElementType, int> removed;
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        const bool chocolate = As<Chocolate>(board.tiles[i]) != nullptr;
+        grown += chocolate && !chocolate_[i] ? 1 : 0;
+        destroyed += !chocolate && chocolate_[i] ? 1 : 0;
+
+        const ElementType before = layers_[i];
+        const ElementType after = board.GetElementType(static_cast<int>(i));
+        if (before == after) continue;
+        const TileDef cell = board.GetTileDef(static_cast<int>(i));
+        if (after == ElementType::Syrup1 && before == ElementType::Syrup2) {
+            ++removed[ElementType::Syrup2];
+        } else if (after == ElementType::None) {
+            ++removed[before];
+            if (before == ElementType::Syrup2) ++removed[ElementType::Syrup1];
+        } else {
+            return fmt::format("cell ({}, {}) went from {} to {}", cell.x, cell.y, LayerName(before), LayerName(after));
+        }
+    }
+    if (grown > 1) return fmt::format("chocolate grew by {} cells in one turn", grown);
+    if (grown > 0 && destroyed > 0) return "chocolate grew in a turn that destroyed one";
+    for (const ElementType type : kLayers) {
+        const int counted = board.gameState.collectedElements[type] - collected_.at(type);
+        if (counted != removed[type]) {
+            return fmt::format("{} {} layers went but {} were counted", removed[type], LayerName(type), counted);
+        }
+    }
+    return {};
+}
 
 std::string CheckBoardInvariants(const GameBoard& board) {
     if (!board.level) return "no level is loaded";

@@ -148,17 +148,20 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
     const engine::Micros limit = session.world().time().unscaledNow() + engine::ToMicros(options_.maxSeconds);
 
     const auto started = std::chrono::steady_clock::now();
+    TurnInvariants turn;
     // A level may start with a ready-made match among its authored candies; the first settle
     // resolves it, so the board is checked after each move's settle.
     while (session.WaitForTurn(limit) && session.Playing()) {
         if (options_.trace != nullptr) TraceBoard(options_.trace, session.board(), session.scene());
-        if (options_.check && result.movesUsed > 0) {
+        if (options_.check && result.movesUsed + result.boostersUsed > 0) {
             result.violation = CheckBoardInvariants(session.board());
+            if (result.violation.empty()) result.violation = turn.Check(session.board());
             if (!result.violation.empty()) {
                 result.violationMove = result.movesUsed;
                 break;
             }
         }
+        if (options_.check) turn.Take(session.board());
         std::optional<Move> move = strategy.Choose(session.board(), playerRandom);
         if (options_.boosters > 0 && TryBooster(session, strategy, move.has_value(), playerRandom, options_.trace)) {
             continue;
