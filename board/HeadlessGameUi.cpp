@@ -6,32 +6,6 @@
 
 namespace Gemwick::Game::Common {
 
-namespace {
-
-// The amount a collect goal asks for; none for the score and chocolate goals.
-int TargetAmount(const Goal& goal) {
-    if (const auto* g = dynamic_cast<const CollectCandyGoal*>(&goal)) return g->amount;
-    if (const auto* g = dynamic_cast<const CollectElementGoal*>(&goal)) return g->amount;
-    if (const auto* g = dynamic_cast<const CollectSpecialBlockGoal*>(&goal)) return g->amount;
-    if (const auto* g = dynamic_cast<const CollectCollectableGoal*>(&goal)) return g->amount;
-    return 0;
-}
-
-// What the level state has counted for the goal.
-int CountedAmount(const Goal& goal, const GameState& state) {
-    if (const auto* g = dynamic_cast<const CollectCandyGoal*>(&goal)) return state.collectedCandies[g->candyType];
-    if (const auto* g = dynamic_cast<const CollectElementGoal*>(&goal)) return state.collectedElements[g->elementType];
-    if (const auto* g = dynamic_cast<const CollectSpecialBlockGoal*>(&goal)) {
-        return state.collectedSpecialBlocks[g->specialBlockType];
-    }
-    if (const auto* g = dynamic_cast<const CollectCollectableGoal*>(&goal)) {
-        return state.collectedCollectables[g->collectableType];
-    }
-    return 0;
-}
-
-}  // namespace
-
 void HeadlessGameUi::SetLimitType(LimitType type) {
     limitType = type;
     limitTitleText = type == LimitType::Moves ? "Moves" : "Time";
@@ -55,7 +29,7 @@ void HeadlessGameUi::SetGoals(const std::vector<std::shared_ptr<Goal>>& list) {
         if (dynamic_cast<const DestroyAllChocolateGoal*>(goal.get()) != nullptr) {
             text.amountText = "All";
         } else {
-            text.targetAmount = TargetAmount(*goal);
+            text.targetAmount = GoalTargetAmount(*goal);
             text.amountText = std::to_string(text.targetAmount);
         }
         goals.push_back(std::move(text));
@@ -87,7 +61,7 @@ void HeadlessGameUi::UpdateGoals(const GameState& state) {
         if (text.currentAmount == text.targetAmount) {
             continue;
         }
-        const int counted = CountedAmount(*text.goal, state);
+        const int counted = GoalCountedAmount(*text.goal, state);
         if (counted == text.currentAmount) {
             continue;
         }

@@ -18,18 +18,6 @@ void Trigger(engine::GameObject* object, const char* trigger) {
     if (auto* animator = object->GetComponent<engine::Animator>()) animator->SetTrigger(trigger);
 }
 
-int CountFor(const Goal& goal, const GameState& state) {
-    if (const auto* g = dynamic_cast<const CollectCandyGoal*>(&goal)) return state.collectedCandies[g->candyType];
-    if (const auto* g = dynamic_cast<const CollectElementGoal*>(&goal)) return state.collectedElements[g->elementType];
-    if (const auto* g = dynamic_cast<const CollectSpecialBlockGoal*>(&goal)) {
-        return state.collectedSpecialBlocks[g->specialBlockType];
-    }
-    if (const auto* g = dynamic_cast<const CollectCollectableGoal*>(&goal)) {
-        return state.collectedCollectables[g->collectableType];
-    }
-    return 0;
-}
-
 }  // namespace
 
 std::string GoalUiElement::IconFor(const Goal& goal) {
@@ -126,7 +114,7 @@ void GoalUiElement::UpdateGoal(const GameState& state) {
     if (currentAmount == targetAmount) {
         return;
     }
-    const int counted = CountFor(*currentGoal, state);
+    const int counted = GoalCountedAmount(*currentGoal, state);
     if (counted == currentAmount) {
         return;
     }

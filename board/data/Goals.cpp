@@ -118,4 +118,24 @@ std::shared_ptr<Goal> DestroyAllChocolateGoal::Clone() const {
     return std::make_shared<DestroyAllChocolateGoal>(*this);
 }
 
+int GoalTargetAmount(const Goal& goal) {
+    if (const auto* g = dynamic_cast<const CollectCandyGoal*>(&goal)) return g->amount;
+    if (const auto* g = dynamic_cast<const CollectElementGoal*>(&goal)) return g->amount;
+    if (const auto* g = dynamic_cast<const CollectSpecialBlockGoal*>(&goal)) return g->amount;
+    if (const auto* g = dynamic_cast<const CollectCollectableGoal*>(&goal)) return g->amount;
+    return 0;
+}
+
+int GoalCountedAmount(const Goal& goal, const GameState& state) {
+    if (const auto* g = dynamic_cast<const CollectCandyGoal*>(&goal)) return state.collectedCandies[g->candyType];
+    if (const auto* g = dynamic_cast<const CollectElementGoal*>(&goal)) return state.collectedElements[g->elementType];
+    if (const auto* g = dynamic_cast<const CollectSpecialBlockGoal*>(&goal)) {
+        return state.collectedSpecialBlocks[g->specialBlockType];
+    }
+    if (const auto* g = dynamic_cast<const CollectCollectableGoal*>(&goal)) {
+        return state.collectedCollectables[g->collectableType];
+    }
+    return 0;
+}
+
 }  // namespace Gemwick::Game::Common

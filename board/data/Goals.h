@@ -113,4 +113,9 @@ public:
     std::shared_ptr<Goal> Clone() const override;
 };
 
+// The amount a collect goal asks for, and what the level state has counted towards it; both 0
+// for the score and chocolate goals.
+int GoalTargetAmount(const Goal& goal);
+int GoalCountedAmount(const Goal& goal, const GameState& state);
+
 }  // namespace Gemwick::Game::Common
