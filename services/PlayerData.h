@@ -11,7 +11,7 @@
 
 #include "board/data/Enums.h"
 #include "board/data/GameConfiguration.h"
-#include "services/SpecialButton.h"
+#include "services/MapButtonExtra.h"
 
 namespace Tandry {
 

@@ -30,7 +30,7 @@ void Place(BoardWorld& w, int x, int y, const std::function<Tile*(GameBoard&)>& 
     make(w.board());
 }
 
-TEST(Specials, ExplosionsChainThroughTheSpecialsTheyReach) {
+TEST(ChainsAndDrones, ExplosionsChainThroughTheSpecialsTheyReach) {
     auto matches = [](BoardWorld& w) { ASSERT_TRUE(w.board().HandleMatches(false)); };
     auto stripedInTheColumn = [](BoardWorld& w) {
         Place(w, 1, 2, [](GameBoard& b) { return b.CreateHorizontalStripedTile(1, 2, CandyColor::Red); });
@@ -77,7 +77,7 @@ std::string HoneyGoal() {
     return R"("goals": [{"$type": "Gemwick.Game.Common.CollectElementGoal", "elementType": "Honey", "amount": 1}])";
 }
 
-TEST(Specials, ATappedDroneFliesToTheHoneyAndTakesOnlyTheHoney) {
+TEST(ChainsAndDrones, ATappedDroneFliesToTheHoneyAndTakesOnlyTheHoney) {
     BoardWorld w(LevelWithLayers({"GBYG", "YRBY", "BYRB"}, {"....", "....", "...h"}, HoneyGoal()), true);
     GameBoard& b = w.board();
     w.ClearCell(0, 0);
@@ -105,7 +105,7 @@ struct TargetCase {
     std::vector<TileDef> candidates;  // in the order they are found
 };
 
-TEST(Specials, TheDroneAimsAtWhatTheOpenGoalsNeed) {
+TEST(ChainsAndDrones, TheDroneAimsAtWhatTheOpenGoalsNeed) {
     const TargetCase cases[] = {
         {"red candies, column by column", {"RGR", "GRG"}, {},
          R"("goals": [{"$type": "Gemwick.Game.Common.CollectCandyGoal", "candyType": "Red", "amount": 5}])",
