@@ -87,10 +87,7 @@ void GoalUiElement::Fill(std::shared_ptr<Goal> goal) {
         if (amountText != nullptr) amountText->text = "All";
         return;
     }
-    if (const auto* g = dynamic_cast<const CollectCandyGoal*>(currentGoal.get())) targetAmount = g->amount;
-    if (const auto* g = dynamic_cast<const CollectElementGoal*>(currentGoal.get())) targetAmount = g->amount;
-    if (const auto* g = dynamic_cast<const CollectSpecialBlockGoal*>(currentGoal.get())) targetAmount = g->amount;
-    if (const auto* g = dynamic_cast<const CollectCollectableGoal*>(currentGoal.get())) targetAmount = g->amount;
+    targetAmount = GoalTargetAmount(*currentGoal);
     if (amountText != nullptr) amountText->text = std::to_string(targetAmount);
 }
 
