@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "board/data/Enums.h"
+#include "records/Enums.h"
 #include "core/ObjectPool.h"
 
 namespace Gemwick::Game::Common {

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "board/data/ComplimentType.h"
-#include "board/data/Enums.h"
-#include "board/data/Goals.h"
+#include "records/ComplimentType.h"
+#include "records/Enums.h"
+#include "records/Goals.h"
 
 namespace Gemwick::Game::Common {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "board/data/Enums.h"
+#include "records/Enums.h"
 #include "core/ObjectPool.h"
 #include "engine/Component.h"
 #include "engine/Math.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "board/data/GameConfiguration.h"
+#include "records/GameConfiguration.h"
 #include "services/RewardSource.h"
 
 namespace Gemwick::Game::Common {

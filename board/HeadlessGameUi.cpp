@@ -1,7 +1,7 @@
 #include "board/HeadlessGameUi.h"
 
 #include "board/GameBoard.h"
-#include "board/data/GameState.h"
+#include "records/GameState.h"
 #include "core/SoundManager.h"
 
 namespace Gemwick::Game::Common {

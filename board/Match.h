@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "board/data/Enums.h"
+#include "records/Enums.h"
 
 namespace Gemwick::Game::Common {
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "board/GameConfigurationSO.h"
-#include "board/data/GameConfiguration.h"
+#include "records/GameConfiguration.h"
 #include "engine/Component.h"
 
 namespace Gemwick::Game::Common {

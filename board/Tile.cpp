@@ -2,7 +2,7 @@
 
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
-#include "board/data/GameState.h"
+#include "records/GameState.h"
 #include "core/SoundManager.h"
 #include "engine/Animator.h"
 #include "services/Logger.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "board/data/Enums.h"
+#include "records/Enums.h"
 #include "core/ObjectPool.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"

@@ -29,7 +29,7 @@ private:
 // there is no such resource; DataError when its text does not read into a T.
 //
 // T is read by a function `void ReadJson(std::string_view text, T&)` found next to T (see
-// board/data/Level.h), so this header needs no JSON library.
+// records/Level.h), so this header needs no JSON library.
 template <class T>
 std::optional<T> LoadJsonFile(const engine::Resources& resources, std::string_view path) {
     std::optional<std::string> text = resources.LoadText(path);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "board/data/ComplimentType.h"
+#include "records/ComplimentType.h"
 #include "engine/Component.h"
 
 namespace Gemwick::Game::UI {

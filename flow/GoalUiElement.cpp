@@ -1,6 +1,6 @@
 #include "flow/GoalUiElement.h"
 
-#include "board/data/GameState.h"
+#include "records/GameState.h"
 #include "core/SoundManager.h"
 #include "engine/Animator.h"
 #include "engine/Enum.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "board/data/Goals.h"
+#include "records/Goals.h"
 #include "engine/Component.h"
 
 namespace engine {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "board/data/Enums.h"
-#include "board/data/GameConfiguration.h"
+#include "records/Enums.h"
+#include "records/GameConfiguration.h"
 #include "services/MapButtonExtra.h"
 
 namespace Tandry {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "board/data/GameConfiguration.h"
+#include "records/GameConfiguration.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "board/data/Enums.h"
+#include "records/Enums.h"
 
 // Values kept while the application runs and lost on restart: boosters armed for the next
 // level, whether the daily popup was opened, coins owed from a rewarded video.

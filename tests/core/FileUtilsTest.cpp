@@ -1,7 +1,7 @@
 #include "core/FileUtils.h"
 
-#include "board/data/GameConfiguration.h"
-#include "board/data/Level.h"
+#include "records/GameConfiguration.h"
+#include "records/Level.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "core/FileUtils.h"
 
-#include "board/data/GameConfiguration.h"
-#include "board/data/GameState.h"
-#include "board/data/Level.h"
+#include "records/GameConfiguration.h"
+#include "records/GameState.h"
+#include "records/Level.h"
 
 #include <gtest/gtest.h>
 

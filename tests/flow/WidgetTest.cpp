@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "board/data/GameState.h"
+#include "records/GameState.h"
 #include "core/SoundManager.h"
 #include "engine/Animator.h"
 #include "engine/Ui.h"

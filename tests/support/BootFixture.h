@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board/data/GameConfiguration.h"
+#include "records/GameConfiguration.h"
 #include "engine/Platform.h"
 #include "engine/Settings.h"
 #include "engine/testing/TestWorld.h"

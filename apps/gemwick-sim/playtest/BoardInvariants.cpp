@@ -10,7 +10,7 @@
 #include "board/FxPool.h"
 #include "board/Tile.h"
 #include "board/TilePool.h"
-#include "board/data/LevelTiles.h"
+#include "records/LevelTiles.h"
 #include "core/AutoKillPooled.h"
 #include "core/ObjectPool.h"
 #include "engine/SpriteRenderer.h"

@@ -6,7 +6,7 @@
 
 #include "board/Combos.h"
 #include "board/Tile.h"
-#include "board/data/Goals.h"
+#include "records/Goals.h"
 #include "engine/Random.h"
 
 namespace Gemwick::Playtest {

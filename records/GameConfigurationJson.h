@@ -3,7 +3,7 @@
 // The JSON form of the game configuration, for engine/Json.h. Include it only where a
 // configuration is read or written.
 
-#include "board/data/GameConfiguration.h"
+#include "records/GameConfiguration.h"
 
 #include "engine/Json.h"
 

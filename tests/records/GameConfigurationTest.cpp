@@ -1,4 +1,4 @@
-#include "board/data/GameConfigurationJson.h"
+#include "records/GameConfigurationJson.h"
 
 #include <gtest/gtest.h>
 

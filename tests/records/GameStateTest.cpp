@@ -1,6 +1,6 @@
-#include "board/data/GameState.h"
+#include "records/GameState.h"
 
-#include "board/data/Level.h"
+#include "records/Level.h"
 
 #include <gtest/gtest.h>
 

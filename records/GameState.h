@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/data/Enums.h"
-#include "board/data/Goals.h"
+#include "records/Enums.h"
+#include "records/Goals.h"
 
 #include <chrono>
 #include <memory>

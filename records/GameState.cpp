@@ -1,6 +1,6 @@
-#include "board/data/GameState.h"
+#include "records/GameState.h"
 
-#include "board/data/Level.h"
+#include "records/Level.h"
 
 namespace Gemwick::Game::Common {
 

@@ -1,6 +1,6 @@
-#include "board/data/Goals.h"
+#include "records/Goals.h"
 
-#include "board/data/GameState.h"
+#include "records/GameState.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // The JSON form of levels, tiles and goals, for engine/Json.h. Include it only where a level is
 // read or written.
 
-#include "board/data/Level.h"
+#include "records/Level.h"
 
 #include "engine/Json.h"
 

@@ -1,4 +1,4 @@
-#include "board/data/GameConfigurationJson.h"
+#include "records/GameConfigurationJson.h"
 
 namespace Gemwick::Game::Common {
 

@@ -1,4 +1,4 @@
-#include "board/data/LevelJson.h"
+#include "records/LevelJson.h"
 
 #include <algorithm>
 

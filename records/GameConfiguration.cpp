@@ -1,4 +1,4 @@
-#include "board/data/GameConfiguration.h"
+#include "records/GameConfiguration.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/data/Enums.h"
+#include "records/Enums.h"
 
 #include "engine/Enum.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "board/data/Enums.h"
-#include "board/data/Goals.h"
-#include "board/data/LevelTiles.h"
+#include "records/Enums.h"
+#include "records/Goals.h"
+#include "records/LevelTiles.h"
 
 #include <map>
 #include <memory>
