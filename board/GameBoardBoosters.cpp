@@ -85,9 +85,9 @@ void GameBoard::HandleSwitchBoosterInput(IBoosterButton& button) {
     UpdateBoosterGlow();
     switchButton_ = &button;
     engine::Tweens& tweens = world().tweens();
-    tweens.Move(selected->gameObject(), swapHitFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
+    tweens.Move(*this, selected->gameObject(), swapHitFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
                 [this] { OnSwitchLanded(); });
-    tweens.Move(hit->gameObject(), swapSelectedFrom_, GameplayConstants::SwapSpeed);
+    tweens.Move(*this, hit->gameObject(), swapSelectedFrom_, GameplayConstants::SwapSpeed);
 }
 
 void GameBoard::OnSwitchLanded() {

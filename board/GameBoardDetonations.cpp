@@ -49,8 +49,8 @@ engine::Routine GameBoard::JoinObjects_Hard(TapCombo* combo) {
         ShiftSortingOrder(*tile, 100);
         const engine::Vec3 from = tile->transform().position();
         // Each tile backs off a little before it rushes onto the tapped one.
-        tweens.Move(tile->gameObject(), from + (from - target) * 0.2f, 0.26f, engine::Ease::OutCirc,
-                    [this, tile, target] { world().tweens().Move(tile->gameObject(), target, 0.39f, engine::Ease::InCirc); });
+        tweens.Move(*this, tile->gameObject(), from + (from - target) * 0.2f, 0.26f, engine::Ease::OutCirc,
+                    [this, tile, target] { world().tweens().Move(*this, tile->gameObject(), target, 0.39f, engine::Ease::InCirc); });
     }
     co_await engine::WaitSeconds{0.65f};
     for (Tile* tile : combo->meregedTiles) {
@@ -117,9 +117,9 @@ engine::Routine GameBoard::ExplodeDrone(Tile* tileObj) {
     if (engine::GameObject* glitter = tileObj->transform().Find("ParticlesGlitter")) {
         glitter->SetActive(false);
     }
-    world().tweens().Move(tileObj->gameObject(), from + (from - to) * 0.1f, 0.4f, engine::Ease::OutCirc,
+    world().tweens().Move(*this, tileObj->gameObject(), from + (from - to) * 0.1f, 0.4f, engine::Ease::OutCirc,
                           [this, tileObj, to] {
-                              world().tweens().Move(tileObj->gameObject(), to, 1.6f, engine::Ease::InOutCubic);
+                              world().tweens().Move(*this, tileObj->gameObject(), to, 1.6f, engine::Ease::InOutCubic);
                           });
     co_await engine::WaitSeconds{2.0f};
     ShiftSortingOrder(*tileObj, -100);

@@ -190,7 +190,7 @@ void GameScene::ShowComplimentText(UI::ComplimentType type) {
     if (compliment == nullptr) compliment = &effect->AddComponent<UI::ComplimentText>();
     compliment->SetComplimentType(type);
     effect->transform().localScale = {0.3f, 0.3f, 1};
-    world().tweens().Scale(*effect, {1, 1, 1}, 0.3f, engine::Ease::OutCirc);
+    world().tweens().Scale(*this, *effect, {1, 1, 1}, 0.3f, engine::Ease::OutCirc);
 }
 
 void GameScene::OpenPopup(std::string_view name) {

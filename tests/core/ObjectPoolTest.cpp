@@ -43,7 +43,7 @@ TEST_F(PoolTest, ReturnedObjectsComeBackCleanAndTheirTweensEnd) {
     a.transform().localScale = {3, 3, 1};
     a.transform().localRotation = 45;
     a.GetComponent<engine::SpriteRenderer>()->SetAlpha(0.2f);
-    world.world().tweens().Move(a, {5, 5, 0}, 1.0f);
+    world.world().tweens().Move(pool, a, {5, 5, 0}, 1.0f);
     pool.ReturnObject(a);
     EXPECT_EQ(world.world().tweens().ActiveCount(), 0u);
     engine::GameObject& again = pool.GetObject();
