@@ -13,6 +13,10 @@
 #include "flow/AlertPopup.h"
 #include "flow/ComplimentText.h"
 #include "flow/GameUi.h"
+#include "flow/economy/BoosterBar.h"
+#include "flow/economy/BuyCoinsBar.h"
+#include "flow/economy/BuyLivesBar.h"
+#include "flow/economy/Economy.h"
 
 namespace Gemwick::Game::Scenes {
 
@@ -62,8 +66,16 @@ GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& o
     skip.SetActive(false);
     scene.skipText = &skip;
 
+    // The lives and coin counters under the top bar, the booster bar along the bottom.
+    engine::GameObject& counters = engine::ui::CreateWidget(canvas, "Counters");
+    counters.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {0, -385}, {1000, 110});
+    UI::BuyLivesBar::Create(counters, baseScene).gameObject().GetComponent<engine::ui::RectTransform>()->anchoredPosition = {-250, 0};
+    UI::BuyCoinsBar::Create(counters, baseScene).gameObject().GetComponent<engine::ui::RectTransform>()->anchoredPosition = {250, 0};
+    scene.boosterBar = &UI::BoosterBar::Create(canvas, scene, objects.board->isTappingBoosters);
+
     scene.Attach(*objects.board);
     objects.board->gameUi = scene.gameUi;
+    objects.board->boosterBar = scene.boosterBar;
     scene.RegisterPopups();
     return scene;
 }
@@ -84,6 +96,7 @@ void GameScene::RegisterPopups() {
             return popup;
         };
     }
+    Common::RegisterEconomyPopups(*baseScene);
     baseScene->popupTemplates["Popups/InGameSettingsPopup"] = [](engine::GameObject& parent) -> Core::Popup& {
         return AlertPopup::Create(parent);
     };
@@ -104,19 +117,20 @@ void GameScene::FitCamera() {
     if (camera == nullptr || gameBoard == nullptr || !gameBoard->level) {
         return;
     }
-    // The board fits below the top bar: its rows and columns plus a margin, whichever side
-    // binds on this window.
+    // The board fits between the top bar with the counters (the top quarter of a tall canvas)
+    // and the booster bar (the bottom seventh), whichever side binds on this window.
+    constexpr float topShare = 0.24f;
+    constexpr float bottomShare = 0.14f;
+    constexpr float boardShare = 1.0f - topShare - bottomShare;
     const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
-    const float rows = static_cast<float>(gameBoard->level->height) + 1.0f;
+    const float rows = static_cast<float>(gameBoard->level->height) + 0.5f;
     const float columns = static_cast<float>(gameBoard->level->width) + 1.0f;
-    const float byRows = rows / 2 / 0.78f;
+    const float byRows = rows / 2 / boardShare;
     const float byColumns = columns / aspect / 2;
     camera->orthographicSize = std::max(byRows, byColumns);
-    // The top bar takes the top fifth of a tall screen: the board's centre sits a little below
-    // the middle.
-    const float barShare = 0.22f;
-    camera->transform().localPosition = {gameBoard->boardCenter.x,
-                                         gameBoard->boardCenter.y + camera->orthographicSize * barShare, -10};
+    // The board's centre sits at the middle of the space between the bars.
+    const float shift = (topShare - bottomShare) * camera->orthographicSize;
+    camera->transform().localPosition = {gameBoard->boardCenter.x, gameBoard->boardCenter.y + shift, -10};
 }
 
 void GameScene::Update() {

@@ -15,6 +15,7 @@ class BaseScene;
 }
 
 namespace Gemwick::Game::UI {
+class BoosterBar;
 class GameUi;
 }
 
@@ -29,6 +30,7 @@ public:
 
     Core::BaseScene* baseScene = nullptr;
     UI::GameUi* gameUi = nullptr;
+    UI::BoosterBar* boosterBar = nullptr;
     Common::FxPool* fxPool = nullptr;
     engine::GameObject* canvas = nullptr;
     // Tells the player during the win sequence that a touch speeds it up.

@@ -19,6 +19,9 @@
 #include "board/PuzzleMatchManager.h"
 #include "core/SoundManager.h"
 #include "flow/GameScene.h"
+#include "flow/economy/Economy.h"
+#include "flow/economy/LivesSystem.h"
+#include "flow/economy/PlayerProgress.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
 #include "services/QaManager.h"
@@ -36,30 +39,6 @@ struct Options {
     bool bootOnly = false;
     bool headless = false;
     Gemwick::App::WindowOptions window;
-};
-
-// The board reads and counts the player through the record the framework loaded.
-class StoredPlayer final : public IPlayerProgress {
-public:
-    int IncrementLevelRetries(int level) override {
-        Tandry::TandryManager::playerData->IncrementLevelRetries(level);
-        return Tandry::TandryManager::playerData->GetLevelRetries(level);
-    }
-    int GetLevelRetries(int level) const override { return Tandry::TandryManager::playerData->GetLevelRetries(level); }
-    int GetTotalBoosterAmount() const override { return Tandry::TandryManager::playerData->GetTotalBoosterAmount(); }
-    int GetBoosterAmount(BoosterType type) const override {
-        return Tandry::TandryManager::playerData->GetBoosterAmount(static_cast<int>(type));
-    }
-    void SetBoosterAmount(BoosterType type, int amount) override {
-        Tandry::TandryManager::playerData->SetBoosterAmount(static_cast<int>(type), amount);
-    }
-    void SavePlayerData() override {
-        if (Tandry::TandryManager::Instance != nullptr) {
-            Tandry::TandryManager::Instance->SavePlayerData();
-        }
-    }
-    int coins() const override { return Tandry::TandryManager::playerData->coins; }
-    int lives() const override { return Tandry::TandryManager::playerData->lives; }
 };
 
 void PrintUsage(std::FILE* out) {
@@ -182,6 +161,9 @@ int main(int argc, char** argv) {
             return 0;
         }
 
+        // The economy starts once the player record is loaded: the lives count the time the
+        // game was closed as soon as the lives system starts.
+        InstallEconomy(*PuzzleMatchManager::instance, nullptr, &boot.settings());
         PuzzleMatchManager::instance->lastSelectedLevel = options.level;
         const bool tapBoosters = options.tapBoosters.value_or(
             boot.root().gameData()->GetABtestState_Bools(Tandry::AbTestNames::tapBoosters));
@@ -190,7 +172,7 @@ int main(int argc, char** argv) {
         }
         BoardObjects objects = CreateBoardObjects(world, tapBoosters);
         GameBoard& board = *objects.board;
-        StoredPlayer player;
+        PlayerProgress player;
         board.player = &player;
         if (!options.headless) {
             world.screen() = {options.window.width, options.window.height};
