@@ -28,6 +28,8 @@ int LivesSystem::Lives() {
     return TandryManager::playerData != nullptr ? TandryManager::playerData->lives : 0;
 }
 
+void LivesSystem::Awake() { WantUpdate(); }
+
 void LivesSystem::Start() { CheckLives(); }
 
 void LivesSystem::OnApplicationPause(bool paused) {

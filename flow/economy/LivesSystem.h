@@ -49,6 +49,7 @@ public:
     static int Lives();
 
 protected:
+    void Awake() override;
     void Start() override;
     void Update() override;
 };
