@@ -53,6 +53,8 @@ void BoosterUiElement::Initialize(const std::string& text) {
 
 void BoosterUiElement::AddMoreButton() {
     Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+    // The stock moved below counts from the default a type never bought shows.
+    if (player != nullptr) player->GetBooster(boosterType);
     switch (buttonState) {
         case ButtonState::number:
             if (player == nullptr) return;

@@ -189,6 +189,9 @@ void BuyBoostersPopup::OnBuyButtonPressed() {
         } else if (buyButton.get() == nullptr) {
             coins->SpendCoins(otherBoostersPrize, Tandry::CoinTarget::Booster);
             Tandry::PlayerData& player = *Tandry::TandryManager::playerData;
+            // A type never bought holds its default of one until its entry is written: read
+            // it first, so the purchase adds to what the slot showed.
+            player.GetBooster(boosterType);
             player.SetBooster(boosterType, otherBoostersAmount);
             if (doSomthing) doSomthing(player.GetBooster(boosterType));
         } else {
