@@ -18,8 +18,11 @@
 #include "core/SoundManager.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Ui.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlWindow.h"
+#include "services/TandryManager.h"
+#include "engine/Enum.h"
 
 namespace Gemwick::App {
 
@@ -54,7 +57,11 @@ std::vector<ScriptEvent> ReadScript(const std::filesystem::path& path) {
         else if (kind == "cell-up") event.kind = K::CellUp;
         else if (kind == "back") event.kind = K::Back, needsPoint = false;
         else if (kind == "swap-hint") event.kind = K::SwapHint, needsPoint = false;
+        else if (kind == "tap") event.kind = K::Tap, needsPoint = false;
         else throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": unknown event \"" + kind + "\"");
+        if (event.kind == K::Tap && !(words >> event.widget)) {
+            throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": expected a widget's name after tap");
+        }
         if (needsPoint && !(words >> event.point.x >> event.point.y)) {
             throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": expected two numbers after " + kind);
         }
@@ -76,6 +83,31 @@ engine::Vec2 CellPoint(const engine::World& world, const GameBoard& board, engin
     return ScreenOf(world, board.tilePositions[static_cast<std::size_t>(idx)]);
 }
 
+// The last shown widget of that name under `root`, depth first: a popup opened later covers an
+// earlier one.
+const engine::GameObject* FindShown(const engine::GameObject& root, std::string_view name) {
+    const auto& children = root.transform().children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const engine::GameObject& child = **it;
+        if (!child.activeInHierarchy() || child.destroyed()) continue;
+        if (child.name() == name) return &child;
+        if (const engine::GameObject* found = FindShown(child, name)) return found;
+    }
+    return nullptr;
+}
+
+// The centre of a shown widget on the scene's canvas, in screen pixels; none when there is none.
+std::optional<engine::Vec2> WidgetPoint(const engine::World& world, const std::string& name) {
+    const engine::GameObject* canvasObject = world.Find("Canvas");
+    if (canvasObject == nullptr) return std::nullopt;
+    const auto* canvas = canvasObject->GetComponent<engine::ui::Canvas>();
+    const engine::GameObject* widget = FindShown(*canvasObject, name);
+    if (canvas == nullptr || widget == nullptr || !widget->activeInHierarchy()) return std::nullopt;
+    const auto* box = widget->GetComponent<engine::ui::RectTransform>();
+    if (box == nullptr) return std::nullopt;
+    return box->rect().center * canvas->scaleFactor();
+}
+
 // Expands the cell and swap events into plain pointer events at the moment they are due.
 void Push(engine::World& world, const GameBoard& board, const ScriptEvent& event, std::vector<ScriptEvent>& later) {
     engine::Input& input = world.input();
@@ -88,14 +120,24 @@ void Push(engine::World& world, const GameBoard& board, const ScriptEvent& event
         case K::CellDown: input.PushPointerDown(CellPoint(world, board, event.point)); break;
         case K::CellMove: input.PushPointerMove(CellPoint(world, board, event.point)); break;
         case K::CellUp: input.PushPointerUp(CellPoint(world, board, event.point)); break;
+        case K::Tap: {
+            const std::optional<engine::Vec2> point = WidgetPoint(world, event.widget);
+            if (!point) {
+                std::fprintf(stderr, "gemwick: script: no widget \"%s\" shown at %.2f s\n", event.widget.c_str(), event.at);
+                break;
+            }
+            input.PushPointerDown(*point);
+            later.push_back({event.at + 0.05f, K::Up, *point, {}});
+            break;
+        }
         case K::SwapHint: {
             if (board.possibleSwaps.empty()) break;
             const auto& swap = board.possibleSwaps.front();
             const engine::Vec2 a = ScreenOf(world, swap.tileA->transform().position());
             const engine::Vec2 b = ScreenOf(world, swap.tileB->transform().position());
             input.PushPointerDown(a);
-            later.push_back({event.at + 0.05f, K::Move, b});
-            later.push_back({event.at + 0.1f, K::Up, b});
+            later.push_back({event.at + 0.05f, K::Move, b, {}});
+            later.push_back({event.at + 0.1f, K::Up, b, {}});
             break;
         }
     }
@@ -123,6 +165,18 @@ std::string ReportJson(const GameBoard& board) {
     std::string row;
     while (std::getline(text, row)) rows.push_back(row);
     report["grid"] = rows;
+    // The economy after the run, as stored for the player.
+    if (const auto& player = Tandry::TandryManager::playerData) {
+        report["coins"] = player->coins;
+        report["lives"] = player->lives;
+        report["iapMade"] = player->IsIapMade();
+        nlohmann::ordered_json boosters;
+        for (const auto type : {Game::Common::BoosterType::Lollipop, Game::Common::BoosterType::Bomb,
+                                Game::Common::BoosterType::Switch, Game::Common::BoosterType::ColorBomb}) {
+            boosters[std::string(engine::EnumToName(type))] = player->GetBoosterAmount(static_cast<int>(type));
+        }
+        report["boosters"] = boosters;
+    }
     return report.dump(2) + "\n";
 }
 

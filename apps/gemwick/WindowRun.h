@@ -19,10 +19,12 @@ namespace Gemwick::App {
 // from the bottom-left), at a cell's centre, the back key, or a drag along the first swap
 // that makes a match.
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Back, CellDown, CellMove, CellUp, SwapHint };
+    enum class Kind { Down, Move, Up, Back, CellDown, CellMove, CellUp, SwapHint, Tap };
     float at = 0;
     Kind kind = Kind::Down;
     engine::Vec2 point;
+    // The widget a tap presses, by name or path of names under the canvas.
+    std::string widget;
 };
 
 // Reads a script: one event a line, "TIME down|move|up X Y", "TIME cell-down|cell-move|cell-up

@@ -5,6 +5,7 @@
 #include "board/PuzzleMatchManager.h"
 #include "core/AnimatedButton.h"
 #include "core/BaseScene.h"
+#include "engine/Enum.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "flow/economy/BuyBoostersPopup.h"
@@ -27,7 +28,7 @@ std::string BuyBoosterButton::SpriteOf(BoosterType type, bool tapBoosters) {
 }
 
 BuyBoosterButton& BuyBoosterButton::Create(engine::GameObject& parent, BoosterType type, bool tapBoosters) {
-    engine::GameObject& root = PressButton(parent, "BuyBoosterButton", "boosterSlot", "", 40, {0.5f, 0.5f}, {0, 0},
+    engine::GameObject& root = PressButton(parent, "BuyBoosterButton-" + std::string(engine::EnumToName(type)), "boosterSlot", "", 40, {0.5f, 0.5f}, {0, 0},
                                            {200, 200}, {});
     auto& button = root.AddComponent<BuyBoosterButton>();
     button.type = type;

@@ -62,6 +62,7 @@ BuyCoinsPopup& BuyCoinsPopup::Create(engine::GameObject& canvas) {
     float y = 0;
     for (const Common::IapItem& item : items) {
         IapRow& row = IapRow::Create(*popup.iapItemsParent);
+        row.gameObject().SetName("IapRow-" + std::to_string(&item - items.data()));
         row.buyCoinsPopup = &popup;
         row.gameObject().GetComponent<engine::ui::RectTransform>()->anchoredPosition = {0, y - kRowHeight / 2};
         row.Fill(item, false);

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Plays the economy in a real window under Xvfb, each run on a new player, and checks the runs'
+# reports and screenshots: coins bought in the shop through the desktop store, and a booster
+# bought with coins and used from the booster bar.
+#   tests/e2e/economy.sh path/to/gemwick
+set -euo pipefail
+game=$1
+here=$(cd "$(dirname "$0")" && pwd)
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+fail() { echo "economy e2e: $*" >&2; exit 1; }
+
+# run NAME SIZE FRAMES: plays tests/e2e/NAME.script on level 1 at SIZE.
+run() {
+  local name=$1 size=$2 frames=$3
+  SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$out/$name-data" xvfb-run -a -s "-screen 0 1400x1400x24" \
+    "$game" --level 1 --seed 1 --size "$size" --script "$here/$name.script" --frames "$frames" \
+    --screenshot "$out/$name.png" --report "$out/$name.json" >"$out/$name.log" 2>&1 || {
+    cat "$out/$name.log" >&2
+    fail "$name: the game failed"
+  }
+  if grep -q "no widget" "$out/$name.log"; then fail "$name: $(grep "no widget" "$out/$name.log")"; fi
+  local w h
+  read -r w h < <(od -An -tu1 -j16 -N8 "$out/$name.png" |
+    awk '{ printf "%d %d\n", (($1*256+$2)*256+$3)*256+$4, (($5*256+$6)*256+$7)*256+$8 }')
+  [ "${w}x${h}" = "$size" ] || fail "$name: screenshot is ${w}x${h}, not $size"
+  [ "$(stat -c %s "$out/$name.png")" -gt 40000 ] || fail "$name: screenshot looks blank"
+}
+field() { sed -n "s/^ *\"$2\": \([^,]*\),\{0,1\}$/\1/p" "$out/$1.json" | head -1; }
+
+# A new player has 250 coins; the first pack holds 500.
+run shop 480x720 180
+[ "$(field shop coins)" = 750 ] || fail "shop: $(field shop coins) coins after buying 500 from 250"
+[ "$(field shop iapMade)" = true ] || fail "shop: the purchase did not mark the player"
+
+# Three lollipops cost 120 coins; one is used on a candy, which takes no move.
+run booster 720x1280 300
+[ "$(field booster coins)" = 130 ] || fail "booster: $(field booster coins) coins after paying 120 of 250"
+[ "$(field booster Lollipop)" = 2 ] || fail "booster: $(field booster Lollipop) lollipops left of the 3 bought"
+[ "$(field booster movesLeft)" = 20 ] || fail "booster: a booster took a move"
+[ "$(field booster score)" -gt 0 ] || fail "booster: the lollipop scored nothing"
+echo "economy e2e: 500 coins bought in the shop; a lollipop bought for 120 coins and used from the bar"
