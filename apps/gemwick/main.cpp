@@ -148,6 +148,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "gemwick: the services framework did not finish its start-up\n");
             return 1;
         }
+        // The economy starts once the player record is loaded: the lives count the time the
+        // game was closed at once.
+        InstallEconomy(*PuzzleMatchManager::instance, nullptr, &boot.settings());
+        PuzzleMatchManager::instance->livesSystem->CheckLives();
         if (options.bootOnly) {
             const engine::Settings& settings = boot.settings();
             const auto game = settings.GetString(Tandry::TandryManager::kGameDataKey);
@@ -163,9 +167,6 @@ int main(int argc, char** argv) {
             return 0;
         }
 
-        // The economy starts once the player record is loaded: the lives count the time the
-        // game was closed as soon as the lives system starts.
-        InstallEconomy(*PuzzleMatchManager::instance, nullptr, &boot.settings());
         PuzzleMatchManager::instance->lastSelectedLevel = options.level;
         const bool tapBoosters = options.tapBoosters.value_or(
             boot.root().gameData()->GetABtestState_Bools(Tandry::AbTestNames::tapBoosters));
