@@ -15,7 +15,7 @@ class LivesSystem;
 // The application root: the game configuration, the level last chosen on the map and the
 // economy's systems. One instance lives for the whole run; a second copy destroys itself. The
 // lives, coins and store systems are components of its object, added by the game's economy
-// (flow/economy/Economy.h); they are null until then.
+// (flow/economy/EconomySetup.h); they are null until then.
 class PuzzleMatchManager : public engine::Component {
 public:
     static PuzzleMatchManager* instance;

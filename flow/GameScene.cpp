@@ -16,7 +16,7 @@
 #include "flow/economy/BoosterBar.h"
 #include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/BuyLivesBar.h"
-#include "flow/economy/Economy.h"
+#include "flow/economy/EconomySetup.h"
 
 namespace Gemwick::Game::Scenes {
 

@@ -19,7 +19,7 @@
 #include "board/PuzzleMatchManager.h"
 #include "core/SoundManager.h"
 #include "flow/GameScene.h"
-#include "flow/economy/Economy.h"
+#include "flow/economy/EconomySetup.h"
 #include "flow/economy/LivesSystem.h"
 #include "flow/economy/PlayerProgress.h"
 #include "engine/Settings.h"

@@ -6,7 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "flow/GameScene.h"
-#include "flow/economy/Economy.h"
+#include "flow/economy/EconomySetup.h"
 #include "services/GameEvents.h"
 #include "tests/support/BoardFixture.h"
 

@@ -1,4 +1,4 @@
-#include "flow/economy/Economy.h"
+#include "flow/economy/EconomySetup.h"
 
 #include "board/PuzzleMatchManager.h"
 #include "core/BaseScene.h"
