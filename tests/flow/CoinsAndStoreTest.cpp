@@ -2,7 +2,9 @@
 
 #include "core/BaseScene.h"
 #include "engine/Ui.h"
+#include "board/GameBoard.h"
 #include "flow/AlertPopup.h"
+#include "flow/GameScene.h"
 #include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/IapManager.h"
@@ -87,6 +89,27 @@ TEST_F(EconomyTest, TheCoinCounterFollowsTheBalanceAndOpensTheShop) {
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->openingSourceTag, "LevelMap");
     EXPECT_EQ(storeOpenTags, std::vector<std::string>{"LevelMap"});
+}
+
+TEST_F(EconomyTest, TheShopOverALevelReportsTheLevelAndElsewhereNothing) {
+    Launch();
+    scene().OpenPopup<BuyCoinsPopup>("Popups/BuyCoinsPopup");
+    ASSERT_EQ(storeOpenRecords.size(), 1u);
+    EXPECT_EQ(storeOpenRecords[0], Tandry::EventData_Level{});
+
+    Game::Scenes::GameScene& level = OpenLevel(20);
+    level.gameBoard->gameState.stepsTaken = 4;
+    scene().OpenPopup<BuyCoinsPopup>("Popups/BuyCoinsPopup",
+                                     [](BuyCoinsPopup& shop) { shop.openingSourceTag = "LevelGoalsPopup"; });
+    ASSERT_EQ(storeOpenRecords.size(), 2u);
+    const Tandry::EventData_Level& record = storeOpenRecords[1];
+    EXPECT_EQ(record.levelID, 1);
+    EXPECT_EQ(record.stepsTaken, 4);
+    EXPECT_EQ(record.coins, 250);
+    EXPECT_EQ(record.lives, 5);
+    EXPECT_EQ(record.initialMoves, 20);
+    EXPECT_EQ(record.score, 0);
+    EXPECT_EQ(storeOpenTags.back(), "LevelGoalsPopup");
 }
 
 class StoreTest : public EconomyTest {

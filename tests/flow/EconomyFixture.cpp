@@ -21,7 +21,10 @@ EconomyTest::EconomyTest() {
     subscriptions_.push_back(GameEvents::cb_IAPComplete.Subscribe([this](const Tandry::Event_IAP& e) { completed.push_back(e); }));
     subscriptions_.push_back(GameEvents::cb_IAPFailed.Subscribe([this](const Tandry::Event_IAP& e) { failed.push_back(e); }));
     subscriptions_.push_back(GameEvents::cb_CoinStoreOpen.Subscribe(
-        [this](const Tandry::EventData_Level&, const std::string& tag) { storeOpenTags.push_back(tag); }));
+        [this](const Tandry::EventData_Level& level, const std::string& tag) {
+            storeOpenTags.push_back(tag);
+            storeOpenRecords.push_back(level);
+        }));
     subscriptions_.push_back(GameEvents::cb_InLevelBoosterClick.Subscribe(
         [this](const Tandry::EventData_BoosterButtons& e) { boosterClicks.push_back(e); }));
 }

@@ -59,6 +59,7 @@ protected:
     std::vector<Tandry::Event_IAP> completed;
     std::vector<Tandry::Event_IAP> failed;
     std::vector<std::string> storeOpenTags;
+    std::vector<Tandry::EventData_Level> storeOpenRecords;
     std::vector<Tandry::EventData_BoosterButtons> boosterClicks;
 
 private:
