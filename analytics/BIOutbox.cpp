@@ -146,7 +146,7 @@ std::int64_t BIOutbox::CountOf(const char* sql) {
     return query.Step() ? query.Int(0) : 0;
 }
 
-std::int64_t BIOutbox::Add(std::string_view body, std::int64_t records) {
+std::int64_t BIOutbox::Add(std::string_view body, std::int64_t records, std::int64_t trimmed) {
     std::lock_guard guard(lock_);
     Exec("BEGIN IMMEDIATE;");
     try {
@@ -161,11 +161,11 @@ std::int64_t BIOutbox::Add(std::string_view body, std::int64_t records) {
             stored -= oldest.Int(1);
             dropped += oldest.Int(1);
         }
-        if (dropped > 0) {
+        if (dropped + trimmed > 0) {
             Statement(db_.get(),
                       "INSERT INTO counters (name, value) VALUES ('droppedRecords', ?) "
                       "ON CONFLICT(name) DO UPDATE SET value = value + excluded.value;")
-                .Bind(1, dropped)
+                .Bind(1, dropped + trimmed)
                 .Step();
         }
         Statement(db_.get(), "INSERT INTO batches (batchId, body, records) VALUES (?, ?, ?);")

@@ -48,8 +48,9 @@ public:
     BIOutbox& operator=(const BIOutbox&) = delete;
 
     // Stores one batch of `records` records under a new id and answers how many older records
-    // were dropped to make room. Committed before it returns.
-    std::int64_t Add(std::string_view body, std::int64_t records);
+    // were dropped to make room. `trimmed` counts records of this batch already left out to fit
+    // the bound. Committed before it returns.
+    std::int64_t Add(std::string_view body, std::int64_t records, std::int64_t trimmed = 0);
     // The oldest pending batch, if any.
     std::optional<Batch> OldestPending();
     // The collector accepted the batch.

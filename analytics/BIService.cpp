@@ -173,10 +173,11 @@ void BIService::AggregationLoop() {
         if (!eventsBuffer.empty() && (flushWanted || SteadyClock::now() >= sendDue_)) {
             std::vector<std::string> batch = std::move(eventsBuffer);
             eventsBuffer.clear();
+            const std::size_t count = batch.size();
             guard.unlock();
             StoreBatch(batch);
             guard.lock();
-            settledCount_ += batch.size();
+            settledCount_ += count;
             ++storedVersion_;
             sendWake_.notify_one();
             flushed_.notify_all();
@@ -194,15 +195,15 @@ void BIService::AggregationLoop() {
 }
 
 void BIService::StoreBatch(std::vector<std::string>& records) {
-    std::int64_t dropped = 0;
+    std::int64_t trimmed = 0;
     // A batch larger than the whole store keeps its newest records.
     if (static_cast<std::int64_t>(records.size()) > outbox_->capacity()) {
-        const auto excess = static_cast<std::ptrdiff_t>(records.size()) - static_cast<std::ptrdiff_t>(outbox_->capacity());
-        records.erase(records.begin(), records.begin() + excess);
-        dropped += excess;
+        trimmed = static_cast<std::int64_t>(records.size()) - outbox_->capacity();
+        records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(trimmed));
     }
+    std::int64_t dropped = trimmed;
     try {
-        dropped += outbox_->Add(BatchBody(records), static_cast<std::int64_t>(records.size()));
+        dropped += outbox_->Add(BatchBody(records), static_cast<std::int64_t>(records.size()), trimmed);
     } catch (const std::exception& error) {
         engine::log::Error(fmt::format("BIService :: a batch of {0} records cannot be stored and is lost: {1}",
                                        records.size(), error.what()));
