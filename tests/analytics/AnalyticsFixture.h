@@ -14,11 +14,13 @@ namespace Gemwick::Testing {
 // dispatcher, its providers, the BI service and the SDK stand-ins forgotten before and after,
 // and a world with the main-thread dispatcher for work that crosses threads.
 class AnalyticsTest : public FrameworkTest {
+public:
+    // Forgets the dispatcher, the providers, the BI service and the stand-ins' recordings.
+    static void ForgetAnalytics();
+
 protected:
     AnalyticsTest();
     ~AnalyticsTest() override;
-
-    static void ForgetAnalytics();
 
     // Records the name of each listed dispatcher event as it is raised, with its bag.
     void Listen(std::vector<std::pair<std::string, Tandry::Analytics::AnalyticsEvent*>> events);
