@@ -254,7 +254,7 @@ void BIService::SendLoop() {
     std::uint64_t seenVersion = 0;
     bool knownEmpty = false;
     std::unique_lock guard(_lock);
-    while (!stopping_) {
+    while (!stopping_ && !stopSending_) {
         if (knownEmpty && storedVersion_ == seenVersion) {
             sendWake_.wait(guard);
             continue;
@@ -324,6 +324,12 @@ void BIService::OnApplicationQuit() {
         return;
     }
     quit_ = true;
+    // The last batches are sent from here, within the grace, and not by the sending thread.
+    {
+        std::lock_guard guard(_lock);
+        stopSending_ = true;
+    }
+    sendWake_.notify_all();
     FlushToOutbox();
     Stop();
     const auto deadline = SteadyClock::now() + config.exitGrace;

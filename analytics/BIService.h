@@ -116,6 +116,8 @@ private:
     std::uint64_t flushTarget_ = 0;
     std::uint64_t storedVersion_ = 0;
     bool stopping_ = false;
+    // The sending thread starts no new post.
+    bool stopSending_ = false;
     bool quit_ = false;
 
     std::thread aggregation_;

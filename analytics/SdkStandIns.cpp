@@ -1,6 +1,7 @@
 #include "analytics/SdkStandIns.h"
 
 #include <charconv>
+#include <condition_variable>
 
 #include "engine/GameObject.h"
 #include "engine/Workers.h"
@@ -13,6 +14,10 @@ namespace Tandry::Analytics::Providers {
 using Utils::Logger;
 
 namespace {
+
+std::mutex holdLock;
+std::condition_variable holdReleased;
+bool held = false;
 
 template <class Number>
 std::string NumberText(Number value) {
@@ -78,6 +83,10 @@ void FacebookSdk::Init(std::string_view appId, std::string_view clientToken, std
     (void)clientToken;
     recording().Record("init " + std::string(appId) + " " + std::string(locale));
     engine::RunOnWorkerThread([onInitialized = std::move(onInitialized)]() mutable {
+        {
+            std::unique_lock guard(holdLock);
+            holdReleased.wait(guard, [] { return !held; });
+        }
         initialized_ = true;
         if (onInitialized) {
             Utils::MainThreadDispatcher::executeInUpdate(std::move(onInitialized));
@@ -102,7 +111,16 @@ void FacebookSdk::LogPurchase(float amount, std::string_view currency) {
     recording().Record("logPurchase " + NumberText(amount) + " " + std::string(currency));
 }
 
+void FacebookSdk::HoldInitialization(bool hold) {
+    {
+        std::lock_guard guard(holdLock);
+        held = hold;
+    }
+    holdReleased.notify_all();
+}
+
 void FacebookSdk::ResetForTests() {
+    HoldInitialization(false);
     engine::WaitForWorkers();
     initialized_ = false;
     recording().Clear();

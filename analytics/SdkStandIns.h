@@ -83,7 +83,10 @@ public:
     // "logPurchase {amount} {currency}"
     static void LogPurchase(float amount, std::string_view currency);
 
-    // Waits for an initialisation under way, then forgets everything.
+    // While held, an initialisation under way does not finish, so a test can act before it.
+    static void HoldInitialization(bool hold);
+
+    // Lets go of a held initialisation and waits for it, then forgets everything.
     static void ResetForTests();
 
 private:
