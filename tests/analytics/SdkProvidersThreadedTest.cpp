@@ -50,7 +50,10 @@ struct Recorded {
     }
 };
 
-TEST_F(AnalyticsTest, FacebookEventsBeforeItsSdkIsReadyAreDroppedAndStartItsInitialisation) {
+// The stand-ins answer on threads of their own.
+struct SdkStandInThreaded : AnalyticsTest {};
+
+TEST_F(SdkStandInThreaded, FacebookEventsBeforeItsSdkIsReadyAreDroppedAndStartItsInitialisation) {
     Environment::FacebookAppId = "fb-app";
     Environment::FacebookClientToken = "secret-token";
     FacebookSdk::HoldInitialization(true);
@@ -74,7 +77,7 @@ TEST_F(AnalyticsTest, FacebookEventsBeforeItsSdkIsReadyAreDroppedAndStartItsInit
     }
 }
 
-TEST_F(AnalyticsTest, AdjustStartsInTheSandboxOnlyWhenTheSettingSaysSo) {
+TEST_F(SdkStandInThreaded, AdjustStartsInTheSandboxOnlyWhenTheSettingSaysSo) {
     const struct {
         const char* setting;
         const char* call;
