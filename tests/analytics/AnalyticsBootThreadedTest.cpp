@@ -51,13 +51,16 @@ struct AnalyticsBootThreaded : FrameworkTest {
 TEST_F(AnalyticsBootThreaded, AFirstLaunchSendsItsStartRecordsInOrderWithNoCountryForTheWholeRun) {
     Run([] {
         EventData_Level level;
-        level.levelID = 1;
+        level.levelID = 4;
         GameEvents::cb_LevelStarted.Raise(level);
+        GameEvents::cb_MapPageView.Raise();
     });
-    EXPECT_EQ(ReceivedMembers(collector, "name"), (Strings{"gameLoad", "firstOpen", "appOpenDay", "levelStart"}));
-    EXPECT_EQ(ReceivedMembers(collector, "country"), (Strings{"", "", "", ""}));
-    // No player record exists yet when the day is marked.
-    EXPECT_EQ(ReceivedMembers(collector, "level"), (Strings{"", "", "", "1"}));
+    EXPECT_EQ(ReceivedMembers(collector, "name"),
+              (Strings{"gameLoad", "firstOpen", "appOpenDay", "levelStart", "mapPageView"}));
+    EXPECT_EQ(ReceivedMembers(collector, "country"), (Strings{"", "", "", "", ""}));
+    // No player record exists yet when the day is marked; later records without a level of
+    // their own carry the player's next level (1 for a player who has won nothing yet).
+    EXPECT_EQ(ReceivedMembers(collector, "level"), (Strings{"", "", "", "4", "1"}));
     for (const std::string& finger : ReceivedMembers(collector, "finger")) {
         EXPECT_EQ(finger.size(), 36u);
     }
@@ -68,7 +71,7 @@ TEST_F(AnalyticsBootThreaded, AFirstLaunchSendsItsStartRecordsInOrderWithNoCount
     // The next launch reads the country the proxy gave the first one.
     Run([] {});
     const Strings countries = ReceivedMembers(collector, "country");
-    ASSERT_EQ(countries.size(), 5u);
+    ASSERT_EQ(countries.size(), 6u);
     EXPECT_EQ(countries.back(), "DE");
 }
 
