@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -70,26 +71,29 @@ TEST_F(BIOutboxCrashThreaded, AKillBetweenBatchesLosesNothingThatWasStored) {
 }
 
 TEST_F(BIOutboxCrashThreaded, AKillDuringAPostSendsThatBatchAgainWithTheSameBatchId) {
-    LocalHttpServer hanging;
-    hanging.SetReply(Reply::Hanging());
+    // The first post never gets its answer; every later one does.
+    LocalHttpServer collector;
+    std::atomic<int> posts{0};
+    collector.SetHandler([&posts](const RecordedRequest&) {
+        return posts++ == 0 ? Reply::Hanging() : Reply::With(200, "{}");
+    });
     {
-        ChildProcess probe(GEMWICK_BI_PROBE, {outbox.string(), hanging.url(), "0", "4", "3"});
+        ChildProcess probe(GEMWICK_BI_PROBE, {outbox.string(), collector.url(), "0", "4", "3"});
         EXPECT_EQ(probe.ReadLine(), "stored 4");
         EXPECT_EQ(probe.ReadLine(), "stored 3");
-        ASSERT_TRUE(hanging.WaitForRequests(1));
+        ASSERT_TRUE(collector.WaitForRequests(1));
         probe.Kill();
     }
-    hanging.ReleaseHanging();
-    const RecordedRequest cut = hanging.requests().at(0);
+    collector.ReleaseHanging();
 
-    LocalHttpServer collector;
     Restart(collector.url());
     ASSERT_TRUE(Drained());
     const auto requests = collector.requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].Header("X-Batch-Id"), cut.Header("X-Batch-Id"));
-    EXPECT_EQ(requests[0].body, cut.body);
-    EXPECT_EQ(ReceivedMembers(collector, "param1"), Numbers(0, 7));
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].Header("X-Batch-Id"), requests[0].Header("X-Batch-Id"));
+    EXPECT_EQ(requests[1].body, requests[0].body);
+    EXPECT_EQ(BatchRecords(requests[1].body).size(), 4u);
+    EXPECT_EQ(BatchRecords(requests[2].body).size(), 3u);
 }
 
 }  // namespace

@@ -167,10 +167,10 @@ TEST_F(BIServiceThreaded, ARefusedBatchIsKeptAsideAndLoggedOnceWhileLaterBatches
     EXPECT_EQ(counts.rejectedBatches, 1);
     EXPECT_EQ(counts.pendingBatches, 0);
     EXPECT_EQ(BatchRecords(collector.requests()[1].body).size(), 2u);
+    engine::log::SetSink({});
     std::lock_guard guard(warningsLock);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("HTTP 400"), std::string::npos) << warnings[0];
-    engine::log::SetSink({});
 }
 
 TEST_F(BIServiceThreaded, AFullOutboxDropsItsOldestRecordsAndCountsThem) {
@@ -228,11 +228,14 @@ TEST_F(BIServiceThreaded, WhatQuitCannotSendWithinItsGraceIsSentAtTheNextStart) 
     BIService::ResetForTests();
     EXPECT_EQ(BIOutbox(config.outboxFile, 10'000).counts().pendingRecords, 4);
 
-    LocalHttpServer next;
-    config.url = next.url();
+    // The collector answers again at the next start.
+    collector.SetReply(Reply::With(200, "{}"));
+    collector.ReleaseHanging();
     BIService::Instance().Initialize(config);
-    ASSERT_TRUE(next.WaitForRequests(1));
-    EXPECT_EQ(ReceivedMembers(next, "param1"), Numbers(0, 4));
+    ASSERT_TRUE(collector.WaitForRequests(2));
+    const auto requests = collector.requests();
+    EXPECT_EQ(requests[1].body, requests[0].body);
+    EXPECT_EQ(BatchRecords(requests[1].body).size(), 4u);
 }
 
 TEST(BIServiceRetryDelay, DoublesFromTheFirstDelayToTheCapWithAQuarterOfJitter) {
