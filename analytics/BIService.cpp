@@ -51,26 +51,26 @@ std::chrono::milliseconds BIService::RetryDelay(int failures, std::chrono::milli
     return std::min(base + jitter, last);
 }
 
-std::string BIService::BatchBody(const std::vector<std::string>& records) {
+std::string BIEventsPayload::ToJson() const {
     std::size_t size = 16;
-    for (const std::string& record : records) {
+    for (const std::string& record : events) {
         size += record.size() + 1;
     }
     std::string body;
     body.reserve(size);
     body += "{\"events\":[";
-    for (std::size_t i = 0; i < records.size(); ++i) {
+    for (std::size_t i = 0; i < events.size(); ++i) {
         if (i > 0) {
             body += ',';
         }
-        body += records[i];
+        body += events[i];
     }
     body += "]}";
     return body;
 }
 
 void BIService::Initialize(BIConfig newConfig) {
-    if (initialized_) {
+    if (initialized) {
         return;
     }
     config = std::move(newConfig);
@@ -81,7 +81,7 @@ void BIService::Initialize(BIConfig newConfig) {
                            "); undelivered batches are kept in memory for this run");
         outbox_ = std::make_unique<BIOutbox>(std::filesystem::path(), config.outboxCapacity);
     }
-    initialized_ = true;
+    initialized = true;
     if (!config.url.empty()) {
         aggregation_ = std::thread([this] { AggregationLoop(); });
         sender_ = std::thread([this] { SendLoop(); });
@@ -102,7 +102,7 @@ void BIService::Track(std::string_view eventName, BIEventArgs e, std::int32_t st
         e.level = std::to_string(std::max(1, TandryManager::playerData->nextLevel));
     }
     e.name = eventName;
-    if (!initialized_) {
+    if (!initialized) {
         unHandledEvents.push_back({std::move(e), statistical});
         return;
     }
@@ -171,9 +171,9 @@ void BIService::AggregationLoop() {
         }
         const bool flushWanted = flushTarget_ > settledCount_ || stopping_;
         if (!eventsBuffer.empty() && (flushWanted || SteadyClock::now() >= sendDue_)) {
-            std::vector<std::string> batch = std::move(eventsBuffer);
+            BIEventsPayload batch{std::move(eventsBuffer)};
             eventsBuffer.clear();
-            const std::size_t count = batch.size();
+            const std::size_t count = batch.events.size();
             guard.unlock();
             StoreBatch(batch);
             guard.lock();
@@ -194,7 +194,8 @@ void BIService::AggregationLoop() {
     }
 }
 
-void BIService::StoreBatch(std::vector<std::string>& records) {
+void BIService::StoreBatch(BIEventsPayload& payload) {
+    std::vector<std::string>& records = payload.events;
     std::int64_t trimmed = 0;
     // A batch larger than the whole store keeps its newest records.
     if (static_cast<std::int64_t>(records.size()) > outbox_->capacity()) {
@@ -203,7 +204,7 @@ void BIService::StoreBatch(std::vector<std::string>& records) {
     }
     std::int64_t dropped = trimmed;
     try {
-        dropped += outbox_->Add(BatchBody(records), static_cast<std::int64_t>(records.size()), trimmed);
+        dropped += outbox_->Add(payload.ToJson(), static_cast<std::int64_t>(records.size()), trimmed);
     } catch (const std::exception& error) {
         engine::log::Error(fmt::format("BIService :: a batch of {0} records cannot be stored and is lost: {1}",
                                        records.size(), error.what()));
@@ -320,7 +321,7 @@ void BIService::Stop() {
 }
 
 void BIService::OnApplicationQuit() {
-    if (!initialized_ || config.url.empty() || quit_) {
+    if (!initialized || config.url.empty() || quit_) {
         return;
     }
     quit_ = true;

@@ -37,6 +37,14 @@ struct BIConfig {
     std::chrono::milliseconds exitGrace{2'000};
 };
 
+// One batch: the merged records as JSON objects, in tracking order.
+struct BIEventsPayload {
+    std::vector<std::string> events;
+
+    // {"events":[...]}: the body posted to the collector.
+    std::string ToJson() const;
+};
+
 // The BI collector's client. Track hands a record to the aggregation thread, which merges it with
 // the constant values and buffers it; about a second after the first buffered record the buffer
 // becomes one batch, written to the outbox before anything is posted. The sending thread posts
@@ -54,7 +62,8 @@ public:
     BIService(const BIService&) = delete;
     BIService& operator=(const BIService&) = delete;
 
-    bool initialized() const { return initialized_; }
+    // Main thread only.
+    bool initialized = false;
 
     // Opens the outbox, starts the threads (the sender first posts what an earlier run left)
     // and replays the records tracked before, in order. Ignored when already initialized.
@@ -79,9 +88,6 @@ public:
     static std::chrono::milliseconds RetryDelay(int failures, std::chrono::milliseconds first,
                                                 std::chrono::milliseconds last, float draw);
 
-    // The body of one batch: {"events":[...]} of the records' JSON objects.
-    static std::string BatchBody(const std::vector<std::string>& records);
-
 private:
     struct Tracked {
         BIEventArgs e;
@@ -93,11 +99,10 @@ private:
     void SendLoop();
     // Merges one record; false when sampling drops it.
     bool Aggregate(Tracked& tracked, std::string& json);
-    void StoreBatch(std::vector<std::string>& records);
+    void StoreBatch(BIEventsPayload& payload);
     PostOutcome Post(const BIOutbox::Batch& batch, std::chrono::milliseconds timeLimit);
     void Stop();
 
-    bool initialized_ = false;
     BIConfig config;
     std::vector<Tracked> unHandledEvents;
     std::unique_ptr<BIOutbox> outbox_;
