@@ -40,11 +40,13 @@ engine::Routine GameBoard::ApplyGravityAsync(float delay) {
     // A collectable taken at the bottom starts another fall, which settles the board in its
     // turn; so does a cascade. While any earlier settle is still on its way (a cascade waiting
     // out its delay) the board is not stable either: that settle has the last word. Only then
-    // does the chocolate answer the turn, once, and input come back.
+    // does the chocolate answer the turn, once, input come back and the scene decide the
+    // level: a cascade still to come may complete the goals that decide it.
     const bool collected = CheckCollectables();
+    const bool stable = !collected && noMatch && runningSettles_ == 1;
     if (collected) {
         ApplyGravity();
-    } else if (noMatch && runningSettles_ == 1) {
+    } else if (stable) {
         StopHintRoutine();
         if (!chocolateAnswered_) {
             ExpandChocolate();
@@ -55,7 +57,7 @@ engine::Routine GameBoard::ApplyGravityAsync(float delay) {
         StartHintRoutine();
     }
     UpdateBoosterGlow();
-    if (gameScene != nullptr) {
+    if (stable && gameScene != nullptr) {
         gameScene->CheckEndGame();
     }
 }

@@ -60,7 +60,8 @@ TEST(Settle, SixCascadesShowTheComplimentsAndKeepInputLockedToTheEnd) {
     }
     EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Red], 3);
     EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Green] + b.gameState.collectedCandies[CandyColor::Blue], 18);
-    EXPECT_GE(w.scene.endChecks, 7);
+    // The level is decided once, on the stable board, not after each of the seven settles.
+    EXPECT_EQ(w.scene.endChecks, 1);
 }
 
 struct Column {
@@ -132,8 +133,8 @@ TEST(Settle, ACollectableThatReachesTheBottomIsCollectedAndTheBoardFallsAgain) {
         EXPECT_EQ(b.gameState.collectedCollectables[CollectableType::Cherry], c.collected ? 1 : 0) << c.name;
         EXPECT_EQ(w.SoundCount("Collectable"), c.collected ? 1 : 0) << c.name;
         EXPECT_EQ(b.gameState.score, c.collected ? b.gameConfig.GetTileScore(TileScoreType::Collectable) : 0) << c.name;
-        // One settle for the first fall, and one more after a collectable was taken.
-        EXPECT_EQ(w.scene.endChecks, c.collected ? 2 : 1) << c.name;
+        // The fall after a collectable was taken settles the board; only then is the level decided.
+        EXPECT_EQ(w.scene.endChecks, 1) << c.name;
         int cherries = 0;
         for (const Tile* tile : b.tiles) {
             cherries += dynamic_cast<const Collectable*>(tile) != nullptr ? 1 : 0;
@@ -260,10 +261,10 @@ TEST(Settle, InputStaysLockedUntilTheLastOfOverlappingSettlesEnds) {
     b.ApplyGravity();
     w.world.Step(1.0f);
     EXPECT_TRUE(b.inputLocked);
-    EXPECT_EQ(w.scene.endChecks, 1);
+    EXPECT_EQ(w.scene.endChecks, 0);
     w.world.Step(1.5f);
     EXPECT_FALSE(b.inputLocked);
-    EXPECT_EQ(w.scene.endChecks, 2);
+    EXPECT_EQ(w.scene.endChecks, 1);
     EXPECT_NE(b.GetTile(1, 1), nullptr);
 }
 
