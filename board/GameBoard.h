@@ -361,6 +361,9 @@ private:
     // Working lists kept between moves, so a running level allocates nothing per move.
     MatchList matches_;
     MatchList detected_;
+    // The cells of the matches being resolved, all matches in a row, and what is left of one.
+    std::vector<int> matchCells_;
+    std::vector<Tile*> matchLeft_;
     std::vector<Swap> swapsScratch_;
     std::vector<Tile*> explodedTiles_;
     std::vector<Tile*> reached_;

@@ -145,19 +145,44 @@ bool GameBoard::HandleMatches(bool isPlayerMatch) {
         return false;
     }
 
+    // Each match's cells as they were matched. The chain of an earlier match may take a tile
+    // of a later one, and its pool may hand the same object out again as the earlier match's
+    // special, in another cell: a tile no longer in its matched cell has left its match.
+    matchCells_.clear();
+    for (const Match& match : matches) {
+        for (const Tile* tile : match.tiles) {
+            matchCells_.push_back(GetTileIdx(tile));
+        }
+    }
+
     int delay = 0;
     bool anySpecial = false;
     engine::Random& random = world().random();
+    std::size_t firstCell = 0;
     for (const Match& match : matches) {
         const auto n = static_cast<int>(match.tiles.size());
-        Tile* randomTile = match.tiles[static_cast<std::size_t>(random.Range(0, n))];
-        const int randomIdx = GetTileIdx(randomTile);
+        const int* cells = matchCells_.data() + firstCell;
+        firstCell += match.tiles.size();
+        auto stillThere = [&](int k) {
+            const int idx = cells[k];
+            return idx >= 0 && tiles[static_cast<std::size_t>(idx)] == match.tiles[static_cast<std::size_t>(k)];
+        };
+        const int pick = random.Range(0, n);
+        Tile* randomTile = match.tiles[static_cast<std::size_t>(pick)];
+        const int randomIdx = stillThere(pick) ? cells[pick] : -1;
         const auto* randomCandy = As<Candy>(randomTile);
         const CandyColor c = randomCandy != nullptr ? randomCandy->color : CandyColor::Blue;
 
-        for (Tile* tile : match.tiles) {
-            anySpecial = anySpecial || IsSpecialCandy(tile);
-            ExplodeTile(tile, &match.tiles);
+        // What is left of the match explodes; its tiles stay out of one another's chains.
+        matchLeft_.clear();
+        for (int k = 0; k < n; ++k) {
+            anySpecial = anySpecial || IsSpecialCandy(match.tiles[static_cast<std::size_t>(k)]);
+            if (stillThere(k)) {
+                matchLeft_.push_back(match.tiles[static_cast<std::size_t>(k)]);
+            }
+        }
+        for (Tile* tile : matchLeft_) {
+            ExplodeTile(tile, &matchLeft_);
         }
 
         // Where the special goes: the swapped tile's new cell for a player's match, else the
