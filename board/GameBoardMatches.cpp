@@ -346,8 +346,11 @@ ElementType GameBoard::GetElementType(int idx) const {
 }
 
 void GameBoard::DestroyElements(Tile* tile) {
-    if (tile != nullptr) {
-        DestroyElements(tile->x, tile->y);
+    // The tile's cell by the grid: a tile on its way down still carries the row it fell from.
+    const int idx = GetTileIdx(tile);
+    if (idx >= 0) {
+        const TileDef cell = GetTileDef(idx);
+        DestroyElements(cell.x, cell.y);
     }
 }
 

@@ -350,6 +350,29 @@ TEST(Award, TheSpecialKindFollowsTheLevelAndTheTapVariant) {
     }
 }
 
+TEST(Award, ASpecialThatHasJustFallenFiresWhereItStands) {
+    // Under a roof, so nothing refills. The vertical striped candy in (0, 1) goes first: its
+    // column sets off the horizontal one in (0, 4), whose row lets columns 1 and 2 fall by a
+    // cell. The blue striped candy falls from row 2 to row 3 and goes next, 0.2 s later, while
+    // its fall may still be ending: its row is row 3 (the purple), not row 2 (the yellows).
+    SceneWorld w(LevelFromRows({"UUU", "RYY", "GPB", "OBO", "ROG", "GOB"}));
+    GameBoard& b = w.board();
+    auto place = [&](int x, int y, auto make) {
+        b.ReturnToPool(*b.GetTile(x, y));
+        b.SetTile(nullptr, x, y);
+        make(x, y);
+    };
+    place(0, 1, [&](int x, int y) { b.CreateVerticalStripedTile(x, y, CandyColor::Red); });
+    place(2, 2, [&](int x, int y) { b.CreateHorizontalStripedTile(x, y, CandyColor::Blue); });
+    place(0, 4, [&](int x, int y) { b.CreateHorizontalStripedTile(x, y, CandyColor::Red); });
+    w.scene->StartGame();
+    b.currentLimit = 0;
+    b.AwardSpecialCandies();
+    ASSERT_TRUE(w.world.RunUntil([&] { return w.result().outcome == Outcome::Won; }, 20));
+    EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Purple], 1);
+    EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Yellow], 0);
+}
+
 TEST(Award, ABoardWithoutPlainCandiesGoesStraightToTheWin) {
     SceneWorld w(LevelFromRows({"MUM", "UMU"}, R"("limit": 20, "awardSpecialCandies": true)"));
     w.scene->StartGame();
