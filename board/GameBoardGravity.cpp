@@ -285,6 +285,9 @@ const std::vector<Tile*>& GameBoard::GetTilesToHighlight(Tile* tile, int x, int 
 
 engine::Routine GameBoard::RegenerateLevel() {
     co_await engine::WaitSeconds{2.0f};
+    // The selected candy may be one that goes back to its pool below, to be handed out again
+    // in another cell: the selection and its marker go with the old board.
+    DisableSelectedObject();
     for (int x = 0; x < width(); ++x) {
         for (int y = 0; y < height(); ++y) {
             Tile* old = GetTile(x, y);

@@ -206,6 +206,25 @@ TEST(Settle, ABoardWithoutAMoveIsRegenerated) {
     EXPECT_EQ(b.possibleSwaps.size(), b.DetectPossibleSwaps().size());
 }
 
+TEST(Settle, ARegenerationDropsTheSelectionAndItsMarker) {
+    // The selected candy goes back to its pool when the board regenerates, and the pool may
+    // hand the object out again in another cell: the selection cannot outlive it.
+    BoardWorld w(LevelFromRows({"RGBY", "BYMG", "RGBY"}));
+    GameBoard& b = w.board();
+    engine::GameObject& marker = w.engineWorld().CreateObject("Marker");
+    b.markerObject = &marker;
+    b.StartGame();
+    w.PressCell(0, 1);
+    w.ReleaseCell(0, 1);
+    ASSERT_EQ(b.selectedTile, b.GetTile(0, 1));
+    ASSERT_TRUE(marker.activeSelf());
+
+    w.world.Step(7.5f);  // the hint finds no move after 5 s; 2 s later the board regenerates
+    ASSERT_EQ(w.scene.popups, (std::vector<std::string>{"Popups/RegenLevelPopup"}));
+    EXPECT_EQ(b.selectedTile, nullptr);
+    EXPECT_FALSE(marker.activeSelf());
+}
+
 TEST(Settle, WithoutASwapAColourBombBesideACandyIsTheHint) {
     BoardWorld w(LevelFromRows({"RGBY", "BYRG", "RGBY"}));
     GameBoard& b = w.board();
