@@ -374,7 +374,9 @@ TEST(Award, ASpecialThatHasJustFallenFiresWhereItStands) {
 }
 
 TEST(Award, ABoardWithoutPlainCandiesGoesStraightToTheWin) {
-    SceneWorld w(LevelFromRows({"MUM", "UMU"}, R"("limit": 20, "awardSpecialCandies": true)"));
+    SceneWorld w(LevelFromRows({"MUM", "URU"}, R"("limit": 20, "awardSpecialCandies": true)"));
+    w.board().ReturnToPool(*w.board().GetTile(1, 1));
+    w.board().SetTile(nullptr, 1, 1);
     w.scene->StartGame();
     w.board().currentLimit = 3;
     w.board().UpdateScore(1000);

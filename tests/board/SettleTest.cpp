@@ -119,9 +119,10 @@ struct Landing {
 
 TEST(Settle, ACollectableThatReachesTheBottomIsCollectedAndTheBoardFallsAgain) {
     const Landing cases[] = {
-        {"bottom row", {"U", "c", ".", "."}, true},
-        {"on an unbreakable block", {"U", "c", ".", "U"}, true},
-        {"on a marshmallow", {"U", "c", ".", "M"}, false},
+        // The candies of the second column only make the level a board a move could be made on.
+        {"bottom row", {"UU", "cR", ".G", ".B"}, true},
+        {"on an unbreakable block", {"UU", "cR", ".G", "UB"}, true},
+        {"on a marshmallow", {"UU", "cR", ".G", "MB"}, false},
     };
     for (const Landing& c : cases) {
         BoardWorld w(LevelFromRows(c.rows, R"("goals": [{"$type": "Gemwick.Game.Common.CollectCollectableGoal",
