@@ -150,8 +150,12 @@ public:
     void UpdateScore(int score);
 
     // Moves that would make a match. The list is the board's own and is rewritten by the
-    // next call: copy it (possibleSwaps = DetectPossibleSwaps()).
+    // next call: copy it (possibleSwaps = DetectPossibleSwaps()). Any tile kind takes part,
+    // so it also holds swaps the player cannot make.
     const std::vector<Swap>& DetectPossibleSwaps();
+    // A possible swap the player can make: both tiles in the grid, neither a blocker nor
+    // under ice. The hint shows only these.
+    bool IsPlayableSwap(const Swap& swap) const;
     // Ends the hint: the hinted tiles go back to rest and the hint list is emptied.
     void ClearSuggestedMatch();
     void FireEvent_levelStart();

@@ -196,6 +196,11 @@ void GameBoard::ClearSuggestedMatch() {
     suggestedMatch.clear();
 }
 
+bool GameBoard::IsPlayableSwap(const Swap& swap) const {
+    return GetTileIdx(swap.tileA) >= 0 && GetTileIdx(swap.tileB) >= 0 && !HasIce(*this, swap.tileA) &&
+           !HasIce(*this, swap.tileB) && !IsBlocker(swap.tileA) && !IsBlocker(swap.tileB);
+}
+
 void GameBoard::HighlightRandomMatch() {
     if (currentlyAwarding) {
         return;
@@ -204,11 +209,9 @@ void GameBoard::HighlightRandomMatch() {
 
     hintCandidates_.clear();
     for (const Swap& swap : possibleSwaps) {
-        if (GetTileIdx(swap.tileA) < 0 || GetTileIdx(swap.tileB) < 0 || HasIce(*this, swap.tileA) ||
-            HasIce(*this, swap.tileB) || IsBlocker(swap.tileA) || IsBlocker(swap.tileB)) {
-            continue;
+        if (IsPlayableSwap(swap)) {
+            hintCandidates_.push_back(swap);
         }
-        hintCandidates_.push_back(swap);
     }
 
     if (!hintCandidates_.empty()) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "board/BoardText.h"
@@ -224,6 +225,27 @@ TEST(Settle, ARegenerationDropsTheSelectionAndItsMarker) {
     ASSERT_EQ(w.scene.popups, (std::vector<std::string>{"Popups/RegenLevelPopup"}));
     EXPECT_EQ(b.selectedTile, nullptr);
     EXPECT_FALSE(marker.activeSelf());
+}
+
+TEST(Settle, TheHintPassesOverSwapsWithABlockerOrAnIcedCandy) {
+    // Any tile may move in the list of possible swaps, since only the candies have to match:
+    // the marshmallow beside the reds and the iced green under the blue are listed too, though
+    // no player can make those swaps. The purple at the right end is the one move.
+    BoardWorld w(LevelWithLayers({"RRMRYOP", "GBGRBPO", "YGBYOPG"}, {".......", ".......", ".i....."}));
+    GameBoard& b = w.board();
+    // Each listed swap as its two cells and whether a player can make it.
+    std::vector<std::tuple<int, int, int, int, bool>> listed;
+    for (const GameBoard::Swap& swap : b.possibleSwaps) {
+        const TileDef a = b.GetTileDef(b.GetTileIdx(swap.tileA));
+        const TileDef other = b.GetTileDef(b.GetTileIdx(swap.tileB));
+        listed.emplace_back(a.x, a.y, other.x, other.y, b.IsPlayableSwap(swap));
+    }
+    EXPECT_EQ(listed, (std::vector<std::tuple<int, int, int, int, bool>>{
+                          {2, 0, 3, 0, false}, {5, 0, 6, 0, true}, {1, 1, 1, 2, false}}));
+    b.StartGame();
+    w.world.Step(5.1f);
+    ASSERT_FALSE(b.suggestedMatch.empty());
+    EXPECT_EQ(b.suggestedMatch[0], b.GetTile(6, 0));
 }
 
 TEST(Settle, WithoutASwapAColourBombBesideACandyIsTheHint) {
