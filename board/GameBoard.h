@@ -23,6 +23,7 @@
 namespace Gemwick::Game::Common {
 
 class FxPool;
+class IBoardObserver;
 class IComboHandler;
 class LevelTile;
 class ParticlesFactory;
@@ -100,6 +101,8 @@ public:
     FxPool* fxPool = nullptr;
     // The large one-off effects of the tap variant; none shows nothing.
     ParticlesFactory* particlesFactory = nullptr;
+    // Watches the explosions and new specials of each move; none watches nothing.
+    IBoardObserver* observer = nullptr;
     engine::Vec3 boardCenter;
 
     int width() const { return level ? level->width : 0; }

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "board/BoardArt.h"
+#include "board/BoardObserver.h"
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
 #include "board/Tile.h"
@@ -179,6 +180,9 @@ bool GameBoard::HandleMatches(bool isPlayerMatch) {
             anySpecial = anySpecial || IsSpecialCandy(match.tiles[static_cast<std::size_t>(k)]);
             if (stillThere(k)) {
                 matchLeft_.push_back(match.tiles[static_cast<std::size_t>(k)]);
+                if (observer != nullptr) {
+                    observer->OnCellHit(cells[k]);
+                }
             }
         }
         for (Tile* tile : matchLeft_) {
@@ -231,8 +235,13 @@ bool GameBoard::HandleMatches(bool isPlayerMatch) {
 
 void GameBoard::ExplodeTile(Tile* tile, const std::vector<Tile*>* tilesToExplodeNormally) {
     // A tile that an earlier explosion of the same move already took has nothing left to do.
-    if (tile == nullptr || GetTileIdx(tile) < 0) {
+    const int idx = GetTileIdx(tile);
+    if (idx < 0) {
         return;
+    }
+    // A match has reported its cells; any other start is the tile's own cell.
+    if (observer != nullptr && tilesToExplodeNormally == nullptr) {
+        observer->OnCellHit(idx);
     }
     explodedTiles_.clear();
     ExplodeTileRecursive(tile, explodedTiles_, tilesToExplodeNormally);
@@ -240,8 +249,12 @@ void GameBoard::ExplodeTile(Tile* tile, const std::vector<Tile*>* tilesToExplode
 }
 
 void GameBoard::ExplodeTileViaBooster(Tile* tile) {
-    if (tile == nullptr || GetTileIdx(tile) < 0) {
+    const int idx = GetTileIdx(tile);
+    if (idx < 0) {
         return;
+    }
+    if (observer != nullptr) {
+        observer->OnCellHit(idx);
     }
     explodedTiles_.clear();
     ExplodeTileRecursive(tile, explodedTiles_, nullptr);
@@ -256,6 +269,9 @@ void GameBoard::ExplodeTileRecursive(Tile* tile, std::vector<Tile*>& explodedTil
     const std::size_t first = reached_.size();
     tile->Explode(reached_);
     const std::size_t last = reached_.size();
+    if (observer != nullptr) {
+        observer->OnExplosion(*tile, std::span<Tile* const>(reached_.data() + first, last - first));
+    }
     for (std::size_t i = first; i < last; ++i) {
         Tile* next = reached_[i];
         // A collectable is only ever taken at the bottom: swept away by a line or an area it
@@ -308,6 +324,9 @@ void GameBoard::ExplodeTileNonRecursive(Tile* tile) {
     const int idx = GetTileIdx(tile);
     if (idx < 0) {
         return;
+    }
+    if (observer != nullptr) {
+        observer->OnCellHit(idx);
     }
     // A line that did not fire has swept nothing: its effect shows on itself only.
     if (auto* striped = As<StripedCandy>(tile)) {
@@ -480,6 +499,9 @@ void GameBoard::ExpandChocolate() {
             Tile* eaten = GetTile(next.x, next.y);
             if (eaten == nullptr || As<SpecialBlock>(eaten) != nullptr) {
                 continue;
+            }
+            if (observer != nullptr) {
+                observer->OnTileEaten(*eaten);
             }
             CreateChocolate(next.x, next.y);
             ReturnToPool(*eaten);
