@@ -6,6 +6,7 @@
 #include "board/PuzzleMatchManager.h"
 #include "engine/GameObject.h"
 #include "services/Environment.h"
+#include "services/HttpRequestProvider.h"
 
 namespace Gemwick::App {
 
@@ -27,7 +28,9 @@ FrameworkBoot::FrameworkBoot(engine::World& world)
     root_ = &world.CreateObject("TandryManager").AddComponent<Tandry::TandryManager>(std::move(setup));
 }
 
-FrameworkBoot::~FrameworkBoot() = default;
+// Exchanges still in flight (a last analytics post) get their grace, then are cancelled, so
+// leaving never waits for a server that does not answer.
+FrameworkBoot::~FrameworkBoot() { Tandry::Utils::Http::HttpRequestProvider::FinishOnExit(); }
 
 bool FrameworkBoot::Run() {
     // The proxy answer arrives in real time, so frames are paced rather than fast-forwarded.
