@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/Json.h"
+#include "engine/Math.h"
 
 namespace Tandry {
 
@@ -71,7 +72,9 @@ int& At(PlayerData::IntList& list, int index) {
     return values[static_cast<std::size_t>(index)];
 }
 
-int Sum(const PlayerData::IntList& list) { return list ? std::accumulate(list->begin(), list->end(), 0) : 0; }
+int Sum(const PlayerData::IntList& list) {
+    return list ? std::accumulate(list->begin(), list->end(), 0, engine::SaturatingAdd) : 0;
+}
 
 }  // namespace
 
@@ -145,7 +148,10 @@ void PlayerData::SetStarsAmount(int levelID, int stars) { At(levelStars, levelID
 int PlayerData::GetLevelScore(int levelID) { return At(levelScore, levelID); }
 void PlayerData::SetLevelScore(int levelID, int score) { At(levelScore, levelID) = score; }
 int PlayerData::GetLevelRetries(int levelID) { return At(levelRetries, levelID); }
-void PlayerData::IncrementLevelRetries(int levelID) { ++At(levelRetries, levelID); }
+void PlayerData::IncrementLevelRetries(int levelID) {
+    int& retries = At(levelRetries, levelID);
+    retries = engine::SaturatingAdd(retries, 1);
+}
 
 bool PlayerData::GetLevelFailed(int levelID) const {
     return levelsFailed && std::find(levelsFailed->begin(), levelsFailed->end(), levelID) != levelsFailed->end();
@@ -178,7 +184,8 @@ int PlayerData::GetBooster(BoosterType boosterType) {
 
 void PlayerData::SetBooster(BoosterType boosterType, int value) {
     auto& map = boostersToStartWith ? *boostersToStartWith : boostersToStartWith.emplace();
-    map[boosterType] += value;
+    int& entry = map[boosterType];
+    entry = engine::SaturatingAdd(entry, value);
     Save();
 }
 
@@ -199,7 +206,7 @@ void PlayerData::SetIapMade(bool flag) {
 }
 
 void PlayerData::IncrementAdsShownCount() {
-    ++adsShownCount;
+    adsShownCount = engine::SaturatingAdd(adsShownCount, 1);
     Save();
 }
 
