@@ -13,7 +13,8 @@ namespace Tandry {
 
 namespace {
 
-// A date member is the round-trip text of the local moment.
+// A date member is the round-trip text of the local moment with its offset; read, it is the
+// same instant in the local time of now.
 struct RoundTripDate {
     DateTime* moment;
     std::int64_t utcOffsetSeconds;
@@ -23,7 +24,7 @@ template <engine::BasicJson J>
 void ReadValue(const J& json, const engine::JsonPath& path, RoundTripDate& out) {
     std::string text;
     engine::ReadValue(json, path, text);
-    const std::optional<DateTime> moment = ParseRoundTrip(text);
+    const std::optional<DateTime> moment = ParseRoundTrip(text, out.utcOffsetSeconds);
     if (!moment) {
         path.Fail("expected a date such as \"2021-03-07T18:05:09+01:00\", found " + engine::DescribeJson(json));
     }
