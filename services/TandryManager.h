@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ public:
     static inline std::unique_ptr<PlayerData> playerData;
     static inline TempData tempData;
 
+    // How often writes that the store refused are tried again.
+    static constexpr float kRetryWriteSeconds = 10.0f;
+
     // Settings keys.
     static constexpr std::string_view kPlayerDataKey = "PlayerData";
     static constexpr std::string_view kGameDataKey = "GameData";
@@ -86,12 +90,18 @@ public:
     bool initializationRunning() const { return IsRunning(initialization_); }
 
     // Writes the player record whole under "PlayerData"; with no record only logs an error.
+    // A record that would not read back (a value JSON cannot hold) is not written: the stored
+    // one stays and the error is logged. A store that refuses the write leaves the record in
+    // memory, says so once, and the write is tried again every few seconds and with each save.
     void SavePlayerData();
     // Reads "PlayerData"; with nothing usable stored, a new record is made at the end of the
     // frame. A second call while a record exists only logs an error.
     void LoadPlayerData();
-    // Writes the game record under "GameData"; nothing while there is none.
+    // Writes the game record under "GameData"; nothing while there is none. Checked and
+    // retried as SavePlayerData is.
     void SaveGameData();
+    // True while a record waits to be written to a store that refused it.
+    bool HasUnwrittenRecords() const { return !unwritten_.empty(); }
     // Reads "GameData"; a new record (with its experiments drawn) when nothing is stored.
     void LoadGameData();
     // Draws the experiments of a new installation and saves.
@@ -128,10 +138,20 @@ private:
     // Keeps a stored text that no longer reads under "<key>.unreadable" (nothing is lost).
     void KeepUnreadable(std::string_view key, const std::string& text, const std::exception& error);
     void AdoptPlayerData(std::unique_ptr<PlayerData> data);
+    // Writes `text` under `key` once `readsBack` accepts it; on a refused write it keeps the
+    // text for WriteUnwritten.
+    void StoreRecord(std::string_view key, std::string text, bool readsBack);
+    // Tries the kept writes again, oldest key first; true when none is left.
+    bool WriteUnwritten();
+    engine::Routine RetryUnwrittenAsync();
 
     TandrySetup setup_;
     std::unique_ptr<GameData> gameData_;
     bool initializationFinished_ = false;
+    // Texts that the store refused, by key, and whether the player was told.
+    std::map<std::string, std::string, std::less<>> unwritten_;
+    bool toldUnwritable_ = false;
+    engine::RoutineHandle retryUnwritten_;
     engine::RoutineHandle initialization_;
 };
 
