@@ -24,44 +24,6 @@ namespace Gemwick::App {
 
 using Game::Common::GameBoard;
 
-std::vector<ScriptEvent> ReadScript(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) {
-        throw std::runtime_error("cannot read the script " + path.string());
-    }
-    std::vector<ScriptEvent> events;
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        ScriptEvent event;
-        std::string kind;
-        if (!(words >> event.at)) {
-            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-            throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": expected a time in seconds");
-        }
-        words >> kind;
-        using K = ScriptEvent::Kind;
-        bool needsPoint = true;
-        if (kind == "down") event.kind = K::Down;
-        else if (kind == "move") event.kind = K::Move;
-        else if (kind == "up") event.kind = K::Up;
-        else if (kind == "cell-down") event.kind = K::CellDown;
-        else if (kind == "cell-move") event.kind = K::CellMove;
-        else if (kind == "cell-up") event.kind = K::CellUp;
-        else if (kind == "back") event.kind = K::Back, needsPoint = false;
-        else if (kind == "swap-hint") event.kind = K::SwapHint, needsPoint = false;
-        else throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": unknown event \"" + kind + "\"");
-        if (needsPoint && !(words >> event.point.x >> event.point.y)) {
-            throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": expected two numbers after " + kind);
-        }
-        events.push_back(event);
-    }
-    return events;
-}
-
 namespace {
 
 engine::Vec2 ScreenOf(const engine::World& world, engine::Vec3 point) {

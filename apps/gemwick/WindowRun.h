@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/gemwick/Script.h"
 #include "engine/Math.h"
 #include "engine/World.h"
 
@@ -14,21 +15,6 @@ class GameBoard;
 }
 
 namespace Gemwick::App {
-
-// One scripted input: at `at` seconds of the run, a pointer event at a screen point (pixels
-// from the bottom-left), at a cell's centre, the back key, or a drag along the first swap
-// that makes a match.
-struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Back, CellDown, CellMove, CellUp, SwapHint };
-    float at = 0;
-    Kind kind = Kind::Down;
-    engine::Vec2 point;
-};
-
-// Reads a script: one event a line, "TIME down|move|up X Y", "TIME cell-down|cell-move|cell-up
-// COLUMN ROW", "TIME back", "TIME swap-hint"; blank lines and lines from "#" on are skipped.
-// Throws std::runtime_error naming the line of a mistake.
-std::vector<ScriptEvent> ReadScript(const std::filesystem::path& path);
 
 struct WindowOptions {
     int width = 640;

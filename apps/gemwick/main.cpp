@@ -201,6 +201,7 @@ int main(int argc, char** argv) {
             world.screen() = {options.window.width, options.window.height};
             auto& scene = Gemwick::Game::Scenes::GameScene::Create(world, objects);
             scene.LoadLevel();
+            Gemwick::App::CheckScriptCells(options.window.script, board.level->width, board.level->height);
             const int code = Gemwick::App::RunWindow(world, board, options.window);
             boot.root().OnApplicationQuit();
             return code;
