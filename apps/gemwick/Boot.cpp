@@ -1,6 +1,10 @@
 #include "apps/gemwick/Boot.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
 #include <thread>
 
 #include "board/PuzzleMatchManager.h"
@@ -12,8 +16,27 @@ namespace Gemwick::App {
 
 using Game::Common::PuzzleMatchManager;
 
-FrameworkBoot::FrameworkBoot(engine::World& world)
-    : world_(world), settings_(std::make_unique<engine::SqliteSettings>(engine::SqliteSettings::DefaultPath())) {
+namespace {
+
+// The player's settings store; when it cannot be opened (locked by another process, a folder
+// that cannot be written, no home folder), the game plays on with a store in memory and says
+// so once.
+std::unique_ptr<engine::Settings> OpenSettings() {
+    try {
+        const std::filesystem::path file = engine::SqliteSettings::DefaultPath();
+        if (const char* home = std::getenv("HOME"); home == nullptr || *home == '\0') {
+            std::fprintf(stderr, "gemwick: HOME is not set; the settings are kept in %s\n", file.c_str());
+        }
+        return std::make_unique<engine::SqliteSettings>(file);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "gemwick: %s; playing on without saving progress\n", error.what());
+        return std::make_unique<engine::MemorySettings>();
+    }
+}
+
+}  // namespace
+
+FrameworkBoot::FrameworkBoot(engine::World& world) : world_(world), settings_(OpenSettings()) {
     Tandry::Environment::Load(world.resources());
     platform_ = std::make_unique<engine::Platform>(world, *settings_);
     world.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>();
