@@ -21,7 +21,12 @@ namespace engine::sdl {
 // back key, F11 toggles full screen; the world's screen follows the window's size.
 class SdlWindow {
 public:
-    // Opens a resizable window; throws std::runtime_error when SDL or the font cannot start.
+    // What opening a window says where there is no display to open it on.
+    static constexpr const char* kNoDisplay = "no display: set DISPLAY, or use --headless";
+
+    // Opens a resizable window; throws std::runtime_error when SDL or the font cannot start, and
+    // kNoDisplay without a display (unless SDL_VIDEODRIVER names a driver). A GEMWICK_FONT that
+    // cannot be read is reported on stderr and the default font used.
     SdlWindow(World& world, const std::string& title, int width, int height);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
