@@ -94,7 +94,7 @@ static double ThreadCpuMilliseconds() {
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& options) {
+int RunWindow(engine::World& world, const std::function<GameBoard*()>& startLevel, const WindowOptions& options) {
     engine::sdl::SdlWindow window(world, "Gemwick", options.width, options.height);
     // The sound device closes before the window ends SDL, however the run ends.
     struct SoundOff {
@@ -119,17 +119,22 @@ int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& optio
     auto last = Clock::now();
     int frame = 0;
     bool running = true;
+    GameBoard* board = nullptr;
     while (running) {
         running = window.PumpEvents();
+        if (board == nullptr) {
+            board = startLevel();
+        }
         const float now = engine::ToSeconds(world.time().unscaledNow());
         for (auto* list : {&pending, &later}) {
+            if (board == nullptr) break;
             std::vector<ScriptEvent> due;
             std::erase_if(*list, [&](const ScriptEvent& e) {
                 if (e.at > now) return false;
                 due.push_back(e);
                 return true;
             });
-            for (const ScriptEvent& e : due) Push(world, board, e, later);
+            for (const ScriptEvent& e : due) Push(world, *board, e, later);
         }
         engine::Micros step = engine::Time::kHeadlessFrame;
         if (!fixedStep) {
@@ -174,8 +179,9 @@ int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& optio
         std::printf("start to first frame: %.1f ms\n", firstFrameMs.value_or(0));
     }
     if (options.report) {
+        if (board == nullptr) throw std::runtime_error("the level did not start, so there is nothing to report");
         std::ofstream out(*options.report);
-        out << ReportJson(board);
+        out << ReportJson(*board);
         if (!out) throw std::runtime_error("could not write the report " + options.report->string());
     }
     return 0;

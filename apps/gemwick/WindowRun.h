@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,9 +31,13 @@ struct WindowOptions {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
-// Plays the selected level in a window until it is closed or the frames are done. Scripted or
-// counted runs step a fixed 60 Hz frame so that they replay exactly.
-int RunWindow(engine::World& world, Game::Common::GameBoard& board, const WindowOptions& options);
+// Opens the window at once and plays until it is closed or the frames are done. Before each
+// frame, until it gives a board, `startLevel` may start the level (it waits for what the
+// level needs, such as the player record, while the start-up runs beside the first frames);
+// the script's events wait for the board too. Scripted or counted runs step a fixed 60 Hz
+// frame so that they replay exactly.
+int RunWindow(engine::World& world, const std::function<Game::Common::GameBoard*()>& startLevel,
+              const WindowOptions& options);
 
 // The run's result as JSON: level, moves left, score, goals, stars and the grid's rows.
 std::string ReportJson(const Game::Common::GameBoard& board);

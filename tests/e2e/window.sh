@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Plays a scripted matching swap on level 1 in a real window under Xvfb, then checks the run's
-# report (one move used, points scored) and its screenshot (the window's size, not blank).
+# report (one move used, points scored) and its screenshot (the window's size, not blank). Then
+# plays it again against a proxy server that accepts and never answers: the window must not
+# wait for it, the run must play the same, and leaving must not wait for the 30-second time-out.
 #   tests/e2e/window.sh path/to/gemwick
 set -euo pipefail
 game=$1
@@ -28,4 +30,24 @@ read -r w h < <(od -An -tu1 -j16 -N8 "$out/shot.png" |
 # A blank frame of this size packs into a few kilobytes; the board, art and text do not.
 size=$(stat -c %s "$out/shot.png")
 [ "$size" -gt 40000 ] || fail "screenshot looks blank ($size bytes)"
-echo "window e2e: level 1 swap scored $score, screenshot ${w}x${h}, $size bytes"
+
+# A server that takes connections and never answers them.
+python3 -c '
+import socket, sys
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8)
+print(s.getsockname()[1], flush=True)
+held = []
+while True: held.append(s.accept()[0])
+' >"$out/port" &
+hanging=$!
+trap 'kill $hanging 2>/dev/null; rm -rf "$out"' EXIT
+for _ in $(seq 50); do [ -s "$out/port" ] && break; sleep 0.1; done
+started=$SECONDS
+SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$out/data2" GEMWICK_PROXY_URL="http://127.0.0.1:$(cat "$out/port")" \
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$game" --level 1 --seed 1 --size 480x720 --script "$here/level1.script" --frames 90 \
+  --report "$out/report2.json" >"$out/log2" 2>&1 || { cat "$out/log2" >&2; fail "the run against a silent proxy failed"; }
+took=$((SECONDS - started))
+cmp -s "$out/report.json" "$out/report2.json" || fail "a silent proxy changed the run: $(cat "$out/report2.json")"
+[ "$took" -lt 20 ] || fail "the run waited ${took} s for a proxy that never answers"
+echo "window e2e: level 1 swap scored $score, screenshot ${w}x${h}, $size bytes; the same with a silent proxy in ${took} s"
