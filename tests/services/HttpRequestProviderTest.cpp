@@ -311,6 +311,21 @@ TEST_F(ThreadedHttpRequestProvider, LeavingGivesExchangesTheirGraceThenCancelsTh
     EXPECT_EQ(HttpRequestProvider::CreateAsync(params).Wait().value, "again");
 }
 
+TEST_F(ThreadedHttpRequestProvider, AServerWhoseCertificateNobodySignedIsRefused) {
+    LocalHttpServer impostor(LocalHttpServer::Scheme::HttpsSelfSigned);
+    impostor.SetReply(Reply::With(200, R"({"isTestUser":true})"));
+    RequestParams params;
+    params.url = impostor.url() + "/campaigns/x";
+    params.method = HttpRequestMethod::POST;
+    params.body = "{}";
+    const auto result = HttpRequestProvider::CreateAsync(params).Wait();
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error.find("certificate"), std::string::npos) << result.error;
+    EXPECT_THROW(HttpRequestProvider::Create(params), HttpRequestError);
+    // The exchange ended in the handshake: no request reached the server.
+    EXPECT_TRUE(impostor.requests().empty());
+}
+
 // Awaits one exchange in a routine and notes where it resumed.
 class Fetcher : public engine::Component {
 public:

@@ -64,13 +64,16 @@ struct Reply {
 // method and path with the current reply (or the handler's), and records what it received.
 class LocalHttpServer {
 public:
-    LocalHttpServer();
+    enum class Scheme { Http, HttpsSelfSigned };
+
+    // HttpsSelfSigned serves HTTPS with a certificate made for this server and signed by itself.
+    explicit LocalHttpServer(Scheme scheme = Scheme::Http);
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
     int port() const;
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>" (or https)
     std::string url() const;
 
     void SetReply(Reply reply);
