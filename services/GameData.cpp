@@ -8,6 +8,7 @@
 #include "services/Environment.h"
 #include "services/GameEvents.h"
 #include "services/TandryManager.h"
+#include "services/WireJson.h"
 
 namespace Tandry {
 
@@ -62,10 +63,14 @@ std::unique_ptr<GameData> GameData::InitializeOrCreate(std::unique_ptr<GameData>
 }
 
 std::unique_ptr<GameData> GameData::FromJson(std::string_view text, const Clock& clock) {
-    const engine::OrderedJson json = engine::ParseJson<engine::OrderedJson>(text);
+    engine::OrderedJson json = engine::ParseJson<engine::OrderedJson>(text);
     if (json.is_null()) {
         return nullptr;
     }
+    // A null member reads as a missing one: the same for the members that may be null, and
+    // the record an earlier build damaged (a latitude beyond a float, written as null) keeps
+    // the rest of the installation.
+    DropNullMembers(json);
     std::unique_ptr<GameData> data(new GameData(clock));
     engine::FromJson(json, *data);
     return data;

@@ -8,6 +8,7 @@
 
 #include "engine/Json.h"
 #include "engine/Math.h"
+#include "services/WireJson.h"
 
 namespace Tandry {
 
@@ -122,10 +123,13 @@ PlayerData::PlayerData(const Gemwick::Game::Common::GameConfiguration& config)
       levelsFailed(std::vector<int>{}) {}
 
 std::unique_ptr<PlayerData> PlayerData::FromJson(std::string_view text) {
-    const engine::OrderedJson json = engine::ParseJson<engine::OrderedJson>(text);
+    engine::OrderedJson json = engine::ParseJson<engine::OrderedJson>(text);
     if (json.is_null()) {
         return nullptr;
     }
+    // A null member reads as a missing one: the same for the members that may be null, and a
+    // record an earlier build damaged (a userValue written as null) keeps the player's progress.
+    DropNullMembers(json);
     std::unique_ptr<PlayerData> data(new PlayerData());
     engine::FromJson(json, *data);
     return data;

@@ -189,6 +189,25 @@ TEST_F(TandryBoot, RecordsThatWouldNotReadBackAreNeverStored) {
     EXPECT_EQ(TandryManager::playerData->boostersToStartWith->at(BoosterType::Bomb), 2);
 }
 
+TEST_F(TandryBoot, RecordsDamagedByAnEarlierBuildKeepTheInstallation) {
+    // What an earlier build stored after a latitude beyond a float and an infinite user value.
+    settings.SetString("GameData",
+                       R"({"firstAppOpenDate":"2021-03-01T09:00:00+01:00","geoLocation":{"country":"DE","lat":null,"lon":13.4},)"
+                       R"("adUnits":null,"abTestBools":{"tapBoosters":true},"abTestFloats":{},"lastOpenDay":6,)"
+                       R"("dailyRewardedViews":0,"flags":null,"showStartPopupOnLevelMap":0})");
+    settings.SetString("PlayerData", R"({"coins":40,"nextLevel":9,"userValue":null})");
+    Launch();
+    EXPECT_FALSE(settings.HasKey("GameData.unreadable"));
+    EXPECT_FALSE(settings.HasKey("PlayerData.unreadable"));
+    EXPECT_EQ(Stored("GameData")["firstAppOpenDate"], "2021-03-01T09:00:00+01:00");
+    EXPECT_EQ(Stored("GameData")["geoLocation"]["country"], "DE");
+    EXPECT_EQ(Stored("GameData")["geoLocation"]["lat"], 0);
+    EXPECT_EQ(Stored("GameData")["abTestBools"]["tapBoosters"], true);
+    EXPECT_TRUE(dailyFirstOpens.empty());
+    EXPECT_EQ(TandryManager::playerData->nextLevel, 9);
+    EXPECT_EQ(TandryManager::playerData->GetUserValue(), 0.0f);
+}
+
 // A store that refuses every write while `refuse` is set, as a locked or read-only file does.
 class RefusingSettings : public engine::Settings {
 public:
