@@ -1,5 +1,6 @@
 #include "services/TandryManager.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -211,13 +212,23 @@ void TandryManager::StoreRecord(std::string_view key, std::string text, bool rea
     if (!readsBack) {
         return;
     }
-    unwritten_.insert_or_assign(std::string(key), std::move(text));
+    KeepUnwritten(key, std::move(text));
     // While the store refuses writes, saves only update the kept text: each attempt may wait
     // for the store's busy time-out, so only the retry routine makes them.
     if (IsRunning(retryUnwritten_) || WriteUnwritten()) {
         return;
     }
     retryUnwritten_ = StartRoutine(RetryUnwrittenAsync());
+}
+
+void TandryManager::KeepUnwritten(std::string_view key, std::string text) {
+    const auto same = std::find_if(unwritten_.begin(), unwritten_.end(),
+                                   [key](const auto& write) { return write.first == key; });
+    if (same != unwritten_.end()) {
+        same->second = std::move(text);
+    } else {
+        unwritten_.emplace_back(std::string(key), std::move(text));
+    }
 }
 
 bool TandryManager::WriteUnwritten() {
@@ -329,9 +340,13 @@ void TandryManager::KeepUnreadable(std::string_view key, const std::string& text
         settings().SetString(aside, text);
         settings().DeleteKey(key);
     } catch (const std::exception& writeError) {
-        // The text stays under its key, to be read again (and kept aside) by a later launch.
+        // Kept aside once the store takes writes again, before any new record replaces it.
+        KeepUnwritten(aside, text);
+        if (!IsRunning(retryUnwritten_)) {
+            retryUnwritten_ = StartRoutine(RetryUnwrittenAsync());
+        }
         engine::log::Error("TandryManager :: The stored " + std::string(key) + " does not read (" + error.what() +
-                           ") and cannot be kept aside (" + writeError.what() + "); starting a new record");
+                           ") and cannot be kept aside yet (" + writeError.what() + "); starting a new record");
         return;
     }
     engine::log::Error("TandryManager :: The stored " + std::string(key) + " does not read (" + error.what() +

@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/Component.h"
 #include "services/EventData.h"
@@ -141,6 +142,8 @@ private:
     // Writes `text` under `key` once `readsBack` accepts it; on a refused write it keeps the
     // text for WriteUnwritten.
     void StoreRecord(std::string_view key, std::string text, bool readsBack);
+    // Keeps a write for WriteUnwritten: a key already kept gets the new text in its place.
+    void KeepUnwritten(std::string_view key, std::string text);
     // Tries the kept writes again, oldest key first; true when none is left.
     bool WriteUnwritten();
     engine::Routine RetryUnwrittenAsync();
@@ -148,8 +151,9 @@ private:
     TandrySetup setup_;
     std::unique_ptr<GameData> gameData_;
     bool initializationFinished_ = false;
-    // Texts that the store refused, by key, and whether the player was told.
-    std::map<std::string, std::string, std::less<>> unwritten_;
+    // Texts that the store refused, by key in the order of their first write, and whether the
+    // player was told.
+    std::vector<std::pair<std::string, std::string>> unwritten_;
     bool toldUnwritable_ = false;
     engine::RoutineHandle retryUnwritten_;
     engine::RoutineHandle initialization_;

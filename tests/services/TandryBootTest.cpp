@@ -273,6 +273,21 @@ TEST_F(TandryBoot, AStoreThatRefusesWritesLeavesTheGamePlayingAndIsTriedAgain) {
     EXPECT_EQ(engineErrors().size(), 1u);
 }
 
+TEST_F(TandryBoot, AnUnreadableRecordIsKeptAsideBeforeTheNewOneReplacesIt) {
+    RefusingSettings store;
+    store.SetString("PlayerData", R"({"coins":"many"})");
+    store.refuse = true;
+    FrameworkLaunch launch(store, clock, config);
+    ASSERT_TRUE(launch.RunBoot());
+    TandryManager::playerData->SetBooster(BoosterType::Bomb, 1);
+    EXPECT_EQ(store.GetString("PlayerData"), R"({"coins":"many"})");
+
+    store.refuse = false;
+    launch.world().Step(TandryManager::kRetryWriteSeconds + 1);
+    EXPECT_EQ(store.GetString("PlayerData.unreadable"), R"({"coins":"many"})");
+    EXPECT_EQ(engine::ParseJson(*store.GetString("PlayerData"))["boostersToStartWith"], (engine::Json{{"Bomb", 1}}));
+}
+
 TEST_F(TandryBoot, FirstOpenIsTheSameInstantAfterATimeZoneChange) {
     // 18:05 at +01:00 is 17:05 universal time.
     Launch();
