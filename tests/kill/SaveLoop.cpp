@@ -49,24 +49,35 @@ int Check(const char* file) {
     if (settings.HasKey("PlayerData.unreadable") || settings.HasKey("GameData.unreadable")) {
         return Fail("a record was found unreadable by a launch");
     }
+    // A kill during the first start-up may leave a store with no record yet; once a count is
+    // committed, both records are there.
     const auto playerText = settings.GetString(Tandry::TandryManager::kPlayerDataKey);
     const auto gameText = settings.GetString(Tandry::TandryManager::kGameDataKey);
-    const std::optional<int> count = settings.GetInt(kCountKey);
-    if (!playerText || !gameText || !count) {
+    const int count = settings.GetInt(kCountKey, 0);
+    if (count > 0 && (!playerText || !gameText)) {
         return Fail("a record is missing");
     }
     const Tandry::SystemClock clock;
-    const auto player = Tandry::PlayerData::FromJson(*playerText);
-    const auto game = Tandry::GameData::FromJson(*gameText, clock);
-    if (!player || !game) {
-        return Fail("a record is null");
+    std::string firstOpen = "-";
+    if (gameText) {
+        const auto game = Tandry::GameData::FromJson(*gameText, clock);
+        if (!game) {
+            return Fail("GameData is null");
+        }
+        firstOpen = Tandry::FormatRoundTrip(game->firstAppOpenDate, 0);
     }
-    // The setting is written after the record, so the record is never behind it.
-    if (player->nextLevel != *count && player->nextLevel != *count + 1) {
-        return Fail("PlayerData holds " + std::to_string(player->nextLevel) + " results, the count " +
-                    std::to_string(*count));
+    if (playerText) {
+        const auto player = Tandry::PlayerData::FromJson(*playerText);
+        if (!player) {
+            return Fail("PlayerData is null");
+        }
+        // The setting is written after the record, so the record is never behind it.
+        if (player->nextLevel != count && player->nextLevel != count + 1) {
+            return Fail("PlayerData holds " + std::to_string(player->nextLevel) + " results, the count " +
+                        std::to_string(count));
+        }
     }
-    std::printf("%d %s\n", *count, Tandry::FormatRoundTrip(game->firstAppOpenDate, 0).c_str());
+    std::printf("%d %s\n", count, firstOpen.c_str());
     return 0;
 }
 

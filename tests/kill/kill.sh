@@ -27,8 +27,10 @@ for ((i = 1; i <= kills; ++i)); do
   [ -e "$store" ] || continue
   read -r count open < <("$loop" --check "$store") || fail "round $i: the store does not read back"
   [ "$count" -ge "$committed" ] || fail "round $i: the store holds $count results, $committed were committed"
-  if [ -z "$first_open" ]; then first_open=$open; fi
-  [ "$open" = "$first_open" ] || fail "round $i: GameData was rebuilt (first open $open, was $first_open)"
+  if [ -z "$first_open" ] && [ "$open" != - ]; then first_open=$open; fi
+  if [ -n "$first_open" ]; then
+    [ "$open" = "$first_open" ] || fail "round $i: GameData was lost or rebuilt (first open $open, was $first_open)"
+  fi
   committed=$count
 done
 echo "kill test: $kills kills, $committed results committed and kept, integrity_check ok"
