@@ -19,7 +19,6 @@
 #include "board/BoardText.h"
 #include "board/GameBoard.h"
 #include "board/PuzzleMatchManager.h"
-#include "core/SceneTransition.h"
 #include "core/SoundManager.h"
 #include "flow/GameScene.h"
 #include "engine/Resources.h"
@@ -165,10 +164,6 @@ int main(int argc, char** argv) {
         world.random().Seed(options.seed);
         Gemwick::App::FrameworkBoot boot(world);
         PuzzleMatchManager::instance->lastSelectedLevel = options.level;
-        // A scene change to the next level chooses it for the map.
-        Gemwick::Core::SceneTransition::selectLevel = [](int level) {
-            if (PuzzleMatchManager::instance != nullptr) PuzzleMatchManager::instance->lastSelectedLevel = level;
-        };
         if (Gemwick::Core::SoundManager::instance == nullptr) {
             world.CreateObject("SoundManager").AddComponent<Gemwick::Core::SoundManager>();
         }

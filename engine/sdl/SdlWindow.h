@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Painting.h"
 #include "engine/World.h"
 
 struct SDL_Renderer;
@@ -24,10 +25,11 @@ public:
     // What opening a window says where there is no display to open it on.
     static constexpr const char* kNoDisplay = "no display: set DISPLAY, or use --headless";
 
-    // Opens a resizable window; throws std::runtime_error when SDL or the font cannot start, and
-    // kNoDisplay without a display (unless SDL_VIDEODRIVER names a driver). A GEMWICK_FONT that
-    // cannot be read is reported on stderr and the default font used.
-    SdlWindow(World& world, const std::string& title, int width, int height);
+    // Opens a resizable window that draws the sprites `art` paints (kept by reference); throws
+    // std::runtime_error when SDL or the font cannot start, and kNoDisplay without a display
+    // (unless SDL_VIDEODRIVER names a driver). A GEMWICK_FONT that cannot be read is reported on
+    // stderr and the default font used.
+    SdlWindow(World& world, const SpriteArt& art, const std::string& title, int width, int height);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -54,6 +56,7 @@ private:
     bool SaveScreenshot(const std::filesystem::path& path);
 
     World& world_;
+    const SpriteArt& art_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::filesystem::path fontPath_;
