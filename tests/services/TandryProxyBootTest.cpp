@@ -120,7 +120,7 @@ TEST_F(ProxyBoot, FailedExchangesLeaveTheBootFinishedWithTheStoredData) {
         {"unreachable", Reply::With(200, "{}"), true},
         {"HTTP 500", Reply::With(500, R"({"error":"boom"})"), false},
         {"not JSON", Reply::With(200, "<html>busy</html>", "text/html"), false},
-        {"redirect", Reply::With(301, Answer(false, false)), false},
+        {"redirect", Reply::With(301, R"({"geo":{"country":"FR"},"isTestUser":true})"), false},
         // A number that does not fit its field is refused with the whole answer; stored as
         // null it would make the next launch rebuild the installation's record.
         {"latitude beyond a float", Reply::With(200, R"({"geo":{"country":"FR","lat":1e39}})"), false},
