@@ -156,7 +156,11 @@ struct LocalHttpServer::Impl {
     }
 };
 
-LocalHttpServer::LocalHttpServer(Scheme scheme) : impl_(std::make_unique<Impl>()) {
+LocalHttpServer::LocalHttpServer() : LocalHttpServer(Scheme::Http, 0) {}
+
+LocalHttpServer::LocalHttpServer(int port) : LocalHttpServer(Scheme::Http, port) {}
+
+LocalHttpServer::LocalHttpServer(Scheme scheme, int port) : impl_(std::make_unique<Impl>()) {
     if (scheme == Scheme::HttpsSelfSigned) {
         impl_->tls = std::make_unique<SelfSigned>();
         impl_->server = std::make_unique<httplib::SSLServer>(impl_->tls->certificate, impl_->tls->key);
@@ -174,7 +178,11 @@ LocalHttpServer::LocalHttpServer(Scheme scheme) : impl_(std::make_unique<Impl>()
     impl_->server->Patch(".*", handle);
     impl_->server->Delete(".*", handle);
     impl_->server->Options(".*", handle);
-    impl_->port = impl_->server->bind_to_any_port("127.0.0.1");
+    if (port > 0) {
+        impl_->port = impl_->server->bind_to_port("127.0.0.1", port) ? port : -1;
+    } else {
+        impl_->port = impl_->server->bind_to_any_port("127.0.0.1");
+    }
     if (impl_->port <= 0) {
         throw std::runtime_error("LocalHttpServer: cannot bind to 127.0.0.1");
     }

@@ -66,8 +66,12 @@ class LocalHttpServer {
 public:
     enum class Scheme { Http, HttpsSelfSigned };
 
+    LocalHttpServer();
+    // Listens on that port of 127.0.0.1 (one UnusedPort gave): a server that comes up where
+    // clients already send.
+    explicit LocalHttpServer(int port);
     // HttpsSelfSigned serves HTTPS with a certificate made for this server and signed by itself.
-    explicit LocalHttpServer(Scheme scheme = Scheme::Http);
+    explicit LocalHttpServer(Scheme scheme, int port = 0);
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
