@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Random.h"
 #include "services/EventData.h"
 #include "services/FrameworkPlugins.h"
 #include "services/GameData.h"
@@ -68,6 +69,8 @@ public:
     // Settings keys.
     static constexpr std::string_view kPlayerDataKey = "PlayerData";
     static constexpr std::string_view kGameDataKey = "GameData";
+    // The start-up's own random stream, split from the world's generator when the root wakes.
+    static constexpr std::uint64_t kRandomStream = 0x7a6e'd41e'57a2'7091ULL;
 
     explicit TandryManager(TandrySetup setup);
     ~TandryManager() override;
@@ -149,6 +152,10 @@ private:
     engine::Routine RetryUnwrittenAsync();
 
     TandrySetup setup_;
+    // The start-up's draws (the experiments of a new installation, the screen-recording
+    // sample) come from here, so that the game's draws follow from the seed alone, on a new
+    // installation as on any later launch.
+    engine::Random random_;
     std::unique_ptr<GameData> gameData_;
     bool initializationFinished_ = false;
     // Texts that the store refused, by key in the order of their first write, and whether the
