@@ -7,13 +7,19 @@
 #include "board/PuzzleMatchManager.h"
 #include "core/BaseScene.h"
 #include "core/SoundManager.h"
+#include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
 #include "flow/AlertPopup.h"
 #include "flow/ComplimentText.h"
 #include "flow/GameUi.h"
+#include "core/AnimatedButton.h"
 #include "flow/economy/BoosterBar.h"
+#include "flow/economy/BuyBoostersPopup.h"
+#include "flow/economy/BuyLivesPopup.h"
+#include "flow/economy/LivesSystem.h"
+#include "services/GameEvents.h"
 #include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/BuyLivesBar.h"
 #include "flow/economy/EconomySetup.h"
@@ -76,6 +82,11 @@ GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& o
     scene.Attach(*objects.board);
     objects.board->gameUi = scene.gameUi;
     objects.board->boosterBar = scene.boosterBar;
+    // The offer of extra moves when few are left sells them in the booster shop.
+    if (engine::GameObject* extra = scene.gameUi->extraMovesGO) {
+        extra->AddComponent<engine::Animator>();
+        extra->AddComponent<Core::AnimatedButton>().onClick.push_back([&scene] { scene.OnExtraMovesPressed(); });
+    }
     scene.RegisterPopups();
     return scene;
 }
@@ -107,6 +118,21 @@ void GameScene::LoadLevel() {
     gameBoard->LoadLevel();
     FitCamera();
     StartGame();
+    TakeLife();
+}
+
+void GameScene::TakeLife() {
+    if (auto* manager = Common::PuzzleMatchManager::instance; manager != nullptr && manager->livesSystem != nullptr) {
+        manager->livesSystem->RemoveLife();
+    }
+}
+
+void GameScene::OnExtraMovesPressed() {
+    Tandry::EventData_Level record;
+    record.levelID = PlayedLevelNumber();
+    Tandry::GameEvents::cb_BuyMovesBoosterClicked.Raise(record);
+    baseScene->OpenPopup<Popups::BuyBoostersPopup>("Popups/BuyBoostersPopup",
+                                                   [](Popups::BuyBoostersPopup& popup) { popup.SetMoves(); });
 }
 
 void GameScene::FitCamera() {
@@ -117,9 +143,9 @@ void GameScene::FitCamera() {
     if (camera == nullptr || gameBoard == nullptr || !gameBoard->level) {
         return;
     }
-    // The board fits between the top bar with the counters (the top quarter of a tall canvas)
-    // and the booster bar (the bottom seventh), whichever side binds on this window.
-    constexpr float topShare = 0.24f;
+    // The board fits between the top bar with the counters and the extra-moves offer (the top
+    // 27 % of a tall canvas) and the booster bar (the bottom seventh), whichever side binds.
+    constexpr float topShare = 0.27f;
     constexpr float bottomShare = 0.14f;
     constexpr float boardShare = 1.0f - topShare - bottomShare;
     const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
@@ -226,6 +252,13 @@ void GameScene::OpenPopup(std::string_view name) {
     }();
     const bool ending = name == "Popups/WinPopup" || name == "Popups/NoMovesOrTimePopup";
     const int stars = state.GetNumberOfStars(level);
+    // A win gives back the life its attempt took.
+    if (name == "Popups/WinPopup") {
+        if (auto* manager = Common::PuzzleMatchManager::instance; manager != nullptr && manager->livesSystem != nullptr) {
+            manager->livesSystem->AddLife();
+        }
+    }
+    const std::string popupName(name);
     baseScene->OpenPopup<AlertPopup>(name, [&](AlertPopup& popup) {
         popup.SetTitle(title);
         if (!ending) {
@@ -235,10 +268,19 @@ void GameScene::OpenPopup(std::string_view name) {
         }
         popup.SetText(fmt::format("Level {}\nScore {}\n{}", level.id, state.score, StarsText(stars)));
         if (popup.buttonText != nullptr) popup.buttonText->text = "Replay";
-        // The result's button plays the level again.
-        popup.onClose.push_back([this] {
+        // The result's button plays the level again, for a life; without one it opens the
+        // lives popup, and the result again once that closes.
+        popup.afterClose.push_back([this, popupName] {
             Core::SoundManager::Play("Button");
+            const auto* manager = Common::PuzzleMatchManager::instance;
+            if (manager != nullptr && manager->livesSystem != nullptr && Common::LivesSystem::Lives() < 1) {
+                if (auto* lives = baseScene->OpenPopup<Popups::BuyLivesPopup>("Popups/BuyLivesPopup")) {
+                    lives->afterClose.push_back([this, popupName] { OpenPopup(popupName); });
+                }
+                return;
+            }
             RestartGame();
+            TakeLife();
             // The board framed itself again for the new attempt: frame it for the window.
             screenWidth_ = 0;
         });

@@ -47,6 +47,8 @@ public:
     void ShowComplimentText(UI::ComplimentType type) override;
     void OpenPopup(std::string_view name) override;
     void OnPauseButtonPressed();
+    // The low-limit offer's button: the booster shop in its extra-moves form.
+    void OnExtraMovesPressed();
     // The level on the board; 0 before one is loaded.
     int PlayedLevelNumber() const override;
     void SelectLevel(int level) override;
@@ -56,6 +58,8 @@ protected:
 
 private:
     void RegisterPopups();
+    // Every attempt at a level costs a life from the counting level on.
+    void TakeLife();
     void FitCamera();
     bool endSequenceSeen_ = false;
     int screenWidth_ = 0;

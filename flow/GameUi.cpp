@@ -58,9 +58,10 @@ GameUi& GameUi::Create(engine::GameObject& canvas) {
     ui.scoreGoalOnlyItem = &ScoreItem(group, "ScoreGoalOnlyItem", ui.scoreGoalOnlyItemText);
 
     engine::GameObject& extra = engine::ui::CreateWidget(canvas, "ExtraMoves");
-    extra.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.0f}, {0, 120}, {420, 110});
+    // Under the counters, above the board.
+    extra.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {0, -485}, {360, 80});
     extra.AddComponent<engine::ui::Image>("button");
-    Label(extra, "Text", {0.5f, 0.5f}, {0, 0}, {420, 110}, 48).text = "+5 moves";
+    Label(extra, "Text", {0.5f, 0.5f}, {0, 0}, {360, 80}, 44).text = "+3 moves";
     extra.SetActive(false);
     ui.extraMovesGO = &extra;
     return ui;

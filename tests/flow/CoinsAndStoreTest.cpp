@@ -224,7 +224,10 @@ INSTANTIATE_TEST_SUITE_P(Reasons, StoreFailure,
                                            std::pair{2, "Product is not available."}, std::pair{3, "Invalid signature."},
                                            std::pair{4, "User cancelled."}, std::pair{5, "Payment was declined."},
                                            std::pair{6, "Duplicate transaction."}, std::pair{7, "Unknown error."},
-                                           std::pair{42, "Unknown error."}));
+                                           std::pair{42, "Unknown error."}),
+                         [](const ::testing::TestParamInfo<std::pair<int, const char*>>& info) {
+                             return "Reason" + std::to_string(info.param.first);
+                         });
 
 TEST_F(StoreTest, ASecondPurchaseWhileOneIsPendingIsRefused) {
     Launch();
