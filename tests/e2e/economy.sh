@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays the economy in a real window under Xvfb, each run on a new player, and checks the runs'
-# reports and screenshots: coins bought in the shop through the desktop store, and a booster
-# bought with coins and used from the booster bar.
+# reports and screenshots: coins bought in the shop through the desktop store, a booster bought
+# with coins and used from the booster bar, and extra moves bought with coins when few are left.
 #   tests/e2e/economy.sh path/to/gemwick
 set -euo pipefail
 game=$1
@@ -11,11 +11,11 @@ trap 'rm -rf "$out"' EXIT
 
 fail() { echo "economy e2e: $*" >&2; exit 1; }
 
-# run NAME SIZE FRAMES: plays tests/e2e/NAME.script on level 1 at SIZE.
+# run NAME SIZE FRAMES [LEVEL]: plays tests/e2e/NAME.script on the level (1) at SIZE.
 run() {
-  local name=$1 size=$2 frames=$3
+  local name=$1 size=$2 frames=$3 level=${4:-1}
   SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$out/$name-data" xvfb-run -a -s "-screen 0 1400x1400x24" \
-    "$game" --level 1 --seed 1 --size "$size" --script "$here/$name.script" --frames "$frames" \
+    "$game" --level "$level" --seed 1 --size "$size" --script "$here/$name.script" --frames "$frames" \
     --screenshot "$out/$name.png" --report "$out/$name.json" >"$out/$name.log" 2>&1 || {
     cat "$out/$name.log" >&2
     fail "$name: the game failed"
@@ -40,4 +40,9 @@ run booster 720x1280 300
 [ "$(field booster Lollipop)" = 2 ] || fail "booster: $(field booster Lollipop) lollipops left of the 3 bought"
 [ "$(field booster movesLeft)" = 20 ] || fail "booster: a booster took a move"
 [ "$(field booster score)" -gt 0 ] || fail "booster: the lollipop scored nothing"
-echo "economy e2e: 500 coins bought in the shop; a lollipop bought for 120 coins and used from the bar"
+# Three extra moves cost 60 coins and arrive half a second after the purchase.
+run extramoves 1280x720 2340 3
+[ "$(field extramoves coins)" = 190 ] || fail "extramoves: $(field extramoves coins) coins after paying 60 of 250"
+[ "$(field extramoves movesLeft)" = 8 ] || fail "extramoves: $(field extramoves movesLeft) moves left, not 5 + 3"
+echo "economy e2e: 500 coins bought in the shop; a lollipop bought for 120 coins and used from the bar;" \
+  "3 extra moves bought for 60 coins"
