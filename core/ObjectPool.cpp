@@ -7,7 +7,7 @@
 
 namespace Gemwick::Core {
 
-PooledObject::PooledObject(ObjectPool& pool) : pool(&pool) {}
+PooledObject::PooledObject(ObjectPool& pool) : Component(kKind), pool(&pool) {}
 
 void PooledObject::Restore() {
     transform().localScale = scale_;

@@ -28,7 +28,10 @@ Transform::Pose Transform::worldPose() const {
     if (parent_ == nullptr) {
         return {localPosition, localScale, localRotation};
     }
-    const Pose p = parent_->transform_.worldPose();
+    return PoseUnder(parent_->transform_.worldPose());
+}
+
+Transform::Pose Transform::PoseUnder(const Pose& p) const {
     return {p.position + Rotate(Scale(p.scale, localPosition), p.rotation), Scale(p.scale, localScale),
             p.rotation + localRotation};
 }
@@ -119,6 +122,7 @@ GameObject::~GameObject() {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.gameObject_ = this;
+    c.serial_ = world_.nextSerial_++;
     components_.push_back(std::move(component));
     if (activeInHierarchy_ && !destroyPending_) {
         Activate(c);
@@ -134,9 +138,10 @@ void GameObject::Activate(Component& c) {
         return;
     }
     c.live_ = true;
-    if (c.wantsUpdate_ && !c.updateRegistered_) {
+    if (c.wantsUpdate_) {
         world_.RegisterUpdate(c);
     }
+    world_.JoinLive(c);
     if (!c.started_) {
         world_.QueueStart(c);
     }
@@ -148,6 +153,8 @@ void GameObject::Deactivate(Component& c) {
         return;
     }
     c.live_ = false;
+    world_.LeaveUpdates(c);
+    world_.LeaveLive(c);
     c.OnDisable();
     // A disabled component's routines end, as they would in a game engine.
     world_.routines().StopAll(&c);

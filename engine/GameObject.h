@@ -38,6 +38,9 @@ public:
         float rotation = 0;
     };
     Pose worldPose() const;
+    // The world pose this transform has under a parent standing at `parentPose`: a walk over
+    // many children of one parent works the parent's out once.
+    Pose PoseUnder(const Pose& parentPose) const;
     Vec3 position() const;
     void SetPosition(Vec3 world);
     Vec3 lossyScale() const;
@@ -95,7 +98,11 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* found = dynamic_cast<T*>(c.get())) {
+            if constexpr (KindTagged<T>) {
+                if (c->kind() == T::kKind) {
+                    return static_cast<T*>(c.get());
+                }
+            } else if (auto* found = dynamic_cast<T*>(c.get())) {
                 return found;
             }
         }

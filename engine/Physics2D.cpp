@@ -8,8 +8,9 @@
 
 namespace engine {
 
-Rect BoxCollider2D::bounds() const {
-    const Transform::Pose pose = transform().worldPose();
+Rect BoxCollider2D::bounds() const { return BoundsAt(transform().worldPose()); }
+
+Rect BoxCollider2D::BoundsAt(const Transform::Pose& pose) const {
     const Vec3 p = pose.position;
     const Vec3 s = pose.scale;
     return Rect{{p.x + offset.x * s.x, p.y + offset.y * s.y}, {size.x * s.x, size.y * s.y}};
@@ -35,8 +36,23 @@ void Physics2D::Remove(BoxCollider2D& collider) {
 RaycastHit2D Physics2D::Raycast(Vec2 worldPoint) const {
     RaycastHit2D best;
     int bestOrder = 0;
+    // Colliders under one parent (the board's cells) share its pose: it is worked out once.
+    const GameObject* poseParent = nullptr;
+    Transform::Pose parentPose;
     for (BoxCollider2D* collider : colliders_) {
-        if (!collider->bounds().Contains(worldPoint)) {
+        const Transform& transform = collider->transform();
+        const GameObject* parent = transform.parent();
+        Rect box;
+        if (parent == nullptr) {
+            box = collider->BoundsAt({transform.localPosition, transform.localScale, transform.localRotation});
+        } else {
+            if (parent != poseParent) {
+                poseParent = parent;
+                parentPose = parent->transform().worldPose();
+            }
+            box = collider->BoundsAt(transform.PoseUnder(parentPose));
+        }
+        if (!box.Contains(worldPoint)) {
             continue;
         }
         const auto* sprite = collider->gameObject().GetComponent<SpriteRenderer>();

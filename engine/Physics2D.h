@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -11,15 +12,20 @@ namespace engine {
 class GameObject;
 
 // A box that ray casts hit; its size is in world units before the object's scale.
-class BoxCollider2D : public Component {
+class BoxCollider2D final : public Component {
 public:
-    BoxCollider2D() = default;
-    explicit BoxCollider2D(Vec2 size, Vec2 offset = {}) : size(size), offset(offset) {}
+    static constexpr engine::ComponentKind kKind = engine::ComponentKind::BoxCollider2D;
+    using KindTagged = BoxCollider2D;
+
+    BoxCollider2D() : Component(kKind) {}
+    explicit BoxCollider2D(Vec2 size, Vec2 offset = {}) : Component(kKind), size(size), offset(offset) {}
 
     Vec2 size{1, 1};
     Vec2 offset;
 
     Rect bounds() const;
+    // The box when the object stands at `pose`.
+    Rect BoundsAt(const Transform::Pose& pose) const;
 
 protected:
     void OnEnable() override;

@@ -110,6 +110,90 @@ TEST(GameObject, RefReadsNullOnceTheObjectIsGone) {
     EXPECT_EQ(ref.get(), nullptr);
 }
 
+// The update list holds only live components, in the order they first asked for updates, so
+// an object switched off and on again keeps its turn; one that leaves during the pass is skipped.
+class Toggler : public engine::Component {
+public:
+    Toggler(Log* log, GameObject* target) : log_(log), target_(target) { WantUpdate(); }
+
+protected:
+    void Update() override {
+        log_->push_back("toggler Update");
+        target_->SetActive(!target_->activeSelf());
+    }
+
+private:
+    Log* log_;
+    GameObject* target_;
+};
+
+TEST(GameObject, UpdatesKeepTheirOrderAndOnlyLiveComponentsAreListed) {
+    Log log;
+    TestWorld world;
+    engine::World& w = world.world();
+    GameObject& a = w.CreateObject("a");
+    a.AddComponent<Probe>(&log, "a", true);
+    GameObject& b = w.CreateObject("b");
+    b.AddComponent<Probe>(&log, "b", true);
+    GameObject& c = w.CreateObject("c");
+    c.AddComponent<Probe>(&log, "c", true);
+    world.StepFrames(1);
+    a.SetActive(false);
+    EXPECT_EQ(w.updateCount(), 2u);
+    a.SetActive(true);
+    log.clear();
+    world.StepFrames(1);
+    EXPECT_EQ(log, (Log{"a Update", "b Update", "c Update"}));
+
+    EXPECT_EQ(w.updateCount(), 3u);
+}
+
+// A component that leaves the list during the pass, before its turn, sits that frame out; one
+// that joins again ahead of the pass updates in it, as in a list that kept every component.
+TEST(GameObject, AComponentTurnedOnOrOffDuringThePassKeepsItsPlace) {
+    Log log;
+    TestWorld world;
+    engine::World& w = world.world();
+    GameObject& toggler = w.CreateObject("toggler");
+    GameObject& x = w.CreateObject("x");
+    toggler.AddComponent<Toggler>(&log, &x);
+    x.AddComponent<Probe>(&log, "x", true);
+    log.clear();
+    world.StepFrames(1);
+    EXPECT_EQ(log, (Log{"x Start", "toggler Update", "x OnDisable"}));
+    log.clear();
+    world.StepFrames(1);
+    EXPECT_EQ(log, (Log{"toggler Update", "x OnEnable", "x Update"}));
+    log.clear();
+    world.StepFrames(1);
+    EXPECT_EQ(log, (Log{"toggler Update", "x OnDisable"}));
+    EXPECT_EQ(w.updateCount(), 1u);
+}
+
+TEST(GameObject, TheLiveSpritesAreListedInCreationOrder) {
+    TestWorld world;
+    engine::World& w = world.world();
+    GameObject& a = w.CreateObject("a");
+    auto& spriteA = a.AddComponent<engine::SpriteRenderer>("a", engine::Vec2{1, 1});
+    GameObject& b = w.CreateObject("b");
+    auto& spriteB = b.AddComponent<engine::SpriteRenderer>("b", engine::Vec2{1, 1});
+    GameObject& c = w.CreateObject("c", &b);
+    auto& spriteC = c.AddComponent<engine::SpriteRenderer>("c", engine::Vec2{1, 1});
+    std::vector<const engine::SpriteRenderer*> live;
+    a.SetActive(false);
+    w.CollectLive(live);
+    EXPECT_EQ(live, (std::vector<const engine::SpriteRenderer*>{&spriteB, &spriteC}));
+    a.SetActive(true);
+    spriteC.SetEnabled(false);
+    w.CollectLive(live);
+    EXPECT_EQ(live, (std::vector<const engine::SpriteRenderer*>{&spriteA, &spriteB}));
+    b.SetActive(false);
+    spriteC.SetEnabled(true);  // its object is inside an inactive one
+    EXPECT_EQ(w.liveCount(engine::ComponentKind::SpriteRenderer), 1u);
+    EXPECT_EQ(a.GetComponent<engine::SpriteRenderer>(), &spriteA);
+    EXPECT_EQ(a.GetComponent<engine::BoxCollider2D>(), nullptr);
+}
+
 TEST(SceneManager, LoadReplacesTheSceneButKeepsSurvivors) {
     Log log;  // outlives the world, whose teardown still logs
     TestWorld world;
