@@ -24,42 +24,59 @@ float SafeDivide(float a, float b) { return b == 0 ? 0 : a / b; }
 
 }  // namespace
 
+void Transform::Moved() { owner_.world_.NoteTransformMoved(); }
+
+void Transform::SetLocalPosition(Vec3 local) {
+    localPosition_ = local;
+    Moved();
+}
+
+void Transform::SetLocalScale(Vec3 scale) {
+    localScale_ = scale;
+    Moved();
+}
+
+void Transform::SetLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    Moved();
+}
+
 Transform::Pose Transform::worldPose() const {
     if (parent_ == nullptr) {
-        return {localPosition, localScale, localRotation};
+        return {localPosition_, localScale_, localRotation_};
     }
     return PoseUnder(parent_->transform_.worldPose());
 }
 
 Transform::Pose Transform::PoseUnder(const Pose& p) const {
-    return {p.position + Rotate(Scale(p.scale, localPosition), p.rotation), Scale(p.scale, localScale),
-            p.rotation + localRotation};
+    return {p.position + Rotate(Scale(p.scale, localPosition_), p.rotation), Scale(p.scale, localScale_),
+            p.rotation + localRotation_};
 }
 
 Vec3 Transform::position() const {
     if (parent_ == nullptr) {
-        return localPosition;
+        return localPosition_;
     }
     const Pose p = parent_->transform_.worldPose();
-    return p.position + Rotate(Scale(p.scale, localPosition), p.rotation);
+    return p.position + Rotate(Scale(p.scale, localPosition_), p.rotation);
 }
 
 void Transform::SetPosition(Vec3 world) {
     if (parent_ == nullptr) {
-        localPosition = world;
+        SetLocalPosition(world);
         return;
     }
     const Pose p = parent_->transform_.worldPose();
     const Vec3 local = Rotate(world - p.position, -p.rotation);
-    localPosition = {SafeDivide(local.x, p.scale.x), SafeDivide(local.y, p.scale.y), SafeDivide(local.z, p.scale.z)};
+    SetLocalPosition({SafeDivide(local.x, p.scale.x), SafeDivide(local.y, p.scale.y), SafeDivide(local.z, p.scale.z)});
 }
 
 Vec3 Transform::lossyScale() const {
-    return parent_ == nullptr ? localScale : Scale(parent_->transform_.lossyScale(), localScale);
+    return parent_ == nullptr ? localScale_ : Scale(parent_->transform_.lossyScale(), localScale_);
 }
 
 float Transform::rotation() const {
-    return parent_ == nullptr ? localRotation : parent_->transform_.rotation() + localRotation;
+    return parent_ == nullptr ? localRotation_ : parent_->transform_.rotation() + localRotation_;
 }
 
 void Transform::SetParent(GameObject* parent, bool keepWorldPosition) {
@@ -80,6 +97,7 @@ void Transform::SetParent(GameObject* parent, bool keepWorldPosition) {
     if (parent_ != nullptr) {
         parent_->transform_.children_.push_back(&owner_);
     }
+    Moved();
     if (keepWorldPosition) {
         SetPosition(world);
     }

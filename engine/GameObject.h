@@ -21,9 +21,14 @@ class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
-    Vec3 localPosition;
-    Vec3 localScale = Vec3::One();
-    float localRotation = 0;
+    // Every change goes through a setter, so that what is worked out from poses (the ray casts'
+    // boxes) is kept until something moves.
+    Vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 local);
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalScale(Vec3 scale);
+    float localRotation() const { return localRotation_; }
+    void SetLocalRotation(float degrees);
 
     GameObject& gameObject() const { return owner_; }
     GameObject* parent() const { return parent_; }
@@ -56,7 +61,12 @@ private:
     friend class GameObject;
     friend class World;
 
+    void Moved();
+
     GameObject& owner_;
+    Vec3 localPosition_;
+    Vec3 localScale_ = Vec3::One();
+    float localRotation_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
 };

@@ -23,6 +23,7 @@ void BoxCollider2D::OnDisable() { world().physics().Remove(*this); }
 void Physics2D::Add(BoxCollider2D& collider) {
     collider.order_ = nextOrder_++;
     colliders_.push_back(&collider);
+    boxesFresh_ = false;
 }
 
 void Physics2D::Remove(BoxCollider2D& collider) {
@@ -30,31 +31,44 @@ void Physics2D::Remove(BoxCollider2D& collider) {
     if (it != colliders_.end()) {
         *it = colliders_.back();
         colliders_.pop_back();
+        boxesFresh_ = false;
     }
 }
 
-RaycastHit2D Physics2D::Raycast(Vec2 worldPoint) const {
-    RaycastHit2D best;
-    int bestOrder = 0;
+void Physics2D::WorkOutBoxes() const {
+    boxes_.resize(colliders_.size());
     // Colliders under one parent (the board's cells) share its pose: it is worked out once.
     const GameObject* poseParent = nullptr;
     Transform::Pose parentPose;
-    for (BoxCollider2D* collider : colliders_) {
-        const Transform& transform = collider->transform();
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        const BoxCollider2D& collider = *colliders_[i];
+        const Transform& transform = collider.transform();
         const GameObject* parent = transform.parent();
-        Rect box;
         if (parent == nullptr) {
-            box = collider->BoundsAt({transform.localPosition, transform.localScale, transform.localRotation});
-        } else {
-            if (parent != poseParent) {
-                poseParent = parent;
-                parentPose = parent->transform().worldPose();
-            }
-            box = collider->BoundsAt(transform.PoseUnder(parentPose));
-        }
-        if (!box.Contains(worldPoint)) {
+            boxes_[i] = collider.BoundsAt(transform.worldPose());
             continue;
         }
+        if (parent != poseParent) {
+            poseParent = parent;
+            parentPose = parent->transform().worldPose();
+        }
+        boxes_[i] = collider.BoundsAt(transform.PoseUnder(parentPose));
+    }
+    boxesEpoch_ = transformEpoch_;
+    boxesFresh_ = true;
+}
+
+RaycastHit2D Physics2D::Raycast(Vec2 worldPoint) const {
+    if (!boxesFresh_ || boxesEpoch_ != transformEpoch_) {
+        WorkOutBoxes();
+    }
+    RaycastHit2D best;
+    int bestOrder = 0;
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        if (!boxes_[i].Contains(worldPoint)) {
+            continue;
+        }
+        BoxCollider2D* collider = colliders_[i];
         const auto* sprite = collider->gameObject().GetComponent<SpriteRenderer>();
         const int order = sprite != nullptr ? sprite->sortingOrder() : 0;
         if (!best || order > bestOrder || (order == bestOrder && collider->order_ < best.collider->order_)) {

@@ -20,8 +20,9 @@ public:
     BoxCollider2D() : Component(kKind) {}
     explicit BoxCollider2D(Vec2 size, Vec2 offset = {}) : Component(kKind), size(size), offset(offset) {}
 
-    Vec2 size{1, 1};
-    Vec2 offset;
+    // Fixed when the collider is made, so that the ray casts may keep its box.
+    const Vec2 size{1, 1};
+    const Vec2 offset;
 
     Rect bounds() const;
     // The box when the object stands at `pose`.
@@ -42,9 +43,14 @@ struct RaycastHit2D {
     explicit operator bool() const { return gameObject != nullptr; }
 };
 
-// Point queries against the enabled box colliders of a world.
+// Point queries against the enabled box colliders of a world. The colliders' boxes are worked
+// out at a cast and kept until a transform changes or a collider comes or goes, so the casts of
+// a player's press, drag and release over a still board walk no parents.
 class Physics2D {
 public:
+    // `transformEpoch` is the world's count of transform changes.
+    explicit Physics2D(const std::uint64_t& transformEpoch) : transformEpoch_(transformEpoch) {}
+
     // The collider under the point that is drawn on top (highest sprite sorting order, then the
     // one enabled first); an empty hit when there is none.
     RaycastHit2D Raycast(Vec2 worldPoint) const;
@@ -54,7 +60,13 @@ public:
     std::size_t count() const { return colliders_.size(); }
 
 private:
+    void WorkOutBoxes() const;
+
+    const std::uint64_t& transformEpoch_;
     std::vector<BoxCollider2D*> colliders_;
+    mutable std::vector<Rect> boxes_;  // colliders_' boxes, when fresh
+    mutable std::uint64_t boxesEpoch_ = 0;  // the transform epoch they were worked out at
+    mutable bool boxesFresh_ = false;
     std::uint64_t nextOrder_ = 1;
 };
 

@@ -87,6 +87,9 @@ public:
     // How many components are on the update list (live ones that asked for updates).
     std::size_t updateCount() const { return updates_.size(); }
 
+    // Counts the changes to any transform: what is worked out from poses is kept while it holds.
+    std::uint64_t transformEpoch() const { return transformEpoch_; }
+
     // A root object by name (the first created), or null.
     GameObject* Find(std::string_view name) const;
     std::size_t objectCount() const { return objects_.size(); }
@@ -96,6 +99,7 @@ private:
     friend class Camera;
     friend class Component;
     friend class GameObject;
+    friend class Transform;
 
     struct Wake {
         Micros unscaled = 0;
@@ -115,6 +119,7 @@ private:
     void JoinLive(Component& component);
     void LeaveLive(Component& component);
 
+    void NoteTransformMoved() { ++transformEpoch_; }
     void RegisterUpdate(Component& component);
     void JoinUpdates(Component& component);
     void LeaveUpdates(Component& component);
@@ -131,7 +136,8 @@ private:
     RoutineScheduler routines_{time_};
     Tweens tweens_{time_};
     Input input_;
-    Physics2D physics_;
+    std::uint64_t transformEpoch_ = 0;
+    Physics2D physics_{transformEpoch_};
     SceneManager scenes_;
     Screen screen_;
     Random random_;

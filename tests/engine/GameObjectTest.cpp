@@ -90,12 +90,12 @@ TEST(GameObject, ChildTransformsFollowTheParent) {
     TestWorld world;
     GameObject& parent = world.world().CreateObject("parent");
     GameObject& child = world.world().CreateObject("child", &parent);
-    parent.transform().localPosition = {10, 5, 0};
-    parent.transform().localScale = {2, 2, 1};
-    child.transform().localPosition = {1, 1, 0};
+    parent.transform().SetLocalPosition({10, 5, 0});
+    parent.transform().SetLocalScale({2, 2, 1});
+    child.transform().SetLocalPosition({1, 1, 0});
     EXPECT_EQ(child.transform().position(), (Vec3{12, 7, 0}));
     child.transform().SetPosition({0, 0, 0});
-    EXPECT_EQ(child.transform().localPosition, (Vec3{-5, -2.5f, 0}));
+    EXPECT_EQ(child.transform().localPosition(), (Vec3{-5, -2.5f, 0}));
     EXPECT_EQ(parent.transform().Find("child"), &child);
     EXPECT_EQ(parent.transform().Find("missing"), nullptr);
 }
@@ -217,7 +217,7 @@ TEST(Physics2D, RaycastHitsTheTopmostActiveCollider) {
     auto makeBox = [&](const char* name, Vec3 at, int order) -> GameObject& {
         GameObject& o = world.world().CreateObject(name);
         o.SetTag("Tile");
-        o.transform().localPosition = at;
+        o.transform().SetLocalPosition(at);
         o.AddComponent<engine::SpriteRenderer>("", engine::Vec2{1, 1}, order);
         o.AddComponent<engine::BoxCollider2D>(engine::Vec2{1, 1});
         return o;
@@ -231,6 +231,17 @@ TEST(Physics2D, RaycastHitsTheTopmostActiveCollider) {
     high.SetActive(false);
     EXPECT_EQ(physics.Raycast({0.2f, 0}).gameObject, &low);
     EXPECT_TRUE(low.CompareTag("Tile"));
+    // The boxes are kept between casts only while nothing moves, here or in a parent.
+    high.SetActive(true);
+    EXPECT_EQ(physics.Raycast({0.2f, 0}).gameObject, &high);
+    high.transform().SetPosition({5, 0, 0});
+    EXPECT_EQ(physics.Raycast({0.2f, 0}).gameObject, &low);
+    GameObject& holder = world.world().CreateObject("holder");
+    low.transform().SetParent(&holder);
+    holder.transform().SetLocalScale({0.1f, 0.1f, 1});
+    EXPECT_FALSE(physics.Raycast({0.2f, 0}));
+    holder.transform().SetLocalPosition({0.2f, 0, 0});
+    EXPECT_EQ(physics.Raycast({0.2f, 0}).gameObject, &low);
 }
 
 TEST(Input, PressAndReleaseReachTheGameInSeparateFrames) {
