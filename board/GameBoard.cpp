@@ -109,7 +109,7 @@ void GameBoard::ResetLevelData() {
     }
     eligibleCollectables.clear();
     for (const auto& goal : level->goals) {
-        if (const auto* collect = dynamic_cast<const CollectCollectableGoal*>(goal.get())) {
+        if (const auto* collect = As<CollectCollectableGoal>(goal.get())) {
             eligibleCollectables.insert(eligibleCollectables.end(), static_cast<std::size_t>(std::max(collect->amount, 0)),
                                         collect->collectableType);
         }

@@ -88,7 +88,7 @@ void GameUi::SetGoals(const std::vector<std::shared_ptr<Goal>>& list, bool scale
     std::vector<std::shared_ptr<Goal>> others;
     for (const auto& goal : list) {
         if (goal == nullptr) continue;
-        if (const auto* score = dynamic_cast<const ReachScoreGoal*>(goal.get())) {
+        if (const auto* score = As<ReachScoreGoal>(goal.get())) {
             scoreGoal = score;
         } else {
             others.push_back(goal);
