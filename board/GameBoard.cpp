@@ -104,6 +104,10 @@ void GameBoard::ResetLevelData() {
     const auto cells = static_cast<std::size_t>(w * h);
     tiles.clear();
     tiles.reserve(cells);
+    holes_.assign(cells, 0);
+    for (std::size_t idx = 0; idx < cells && idx < level->tiles.size(); ++idx) {
+        holes_[idx] = dynamic_cast<const HoleTile*>(level->tiles[idx].get()) != nullptr ? 1 : 0;
+    }
     for (auto* layer : {&honeys, &ices, &syrups1, &syrups2}) {
         layer->assign(cells, nullptr);
     }
@@ -157,6 +161,9 @@ void GameBoard::ResetLevelData() {
                     }
                 }
             }
+            if (tile != nullptr) {
+                tile->cell = static_cast<int>(tiles.size());
+            }
             tiles.push_back(tile);
         }
     }
@@ -173,7 +180,7 @@ void GameBoard::ResetLevelData() {
                 tile->transform().SetPosition(position);
             }
             tilePositions.push_back(position);
-            if (dynamic_cast<const HoleTile*>(level->tiles[idx].get()) == nullptr) {
+            if (holes_[idx] == 0) {
                 Core::ObjectPool* pool = (x + y) % 2 == 0 ? tilePool->darkBgTilePool : tilePool->lightBgTilePool;
                 pool->GetObject().transform().SetPosition(position);
             }
@@ -220,8 +227,27 @@ int GameBoard::GetTileIdx(const Tile* tile) const {
     if (tile == nullptr) {
         return -1;
     }
+    const int known = tile->cell;
+    if (known >= 0 && static_cast<std::size_t>(known) < tiles.size() && tiles[static_cast<std::size_t>(known)] == tile) {
+        return known;
+    }
+    // Placed or moved without SetTile: look for it, and remember the cell for the next time.
     auto it = std::find(tiles.begin(), tiles.end(), tile);
-    return it == tiles.end() ? -1 : static_cast<int>(it - tiles.begin());
+    if (it == tiles.end()) {
+        return -1;
+    }
+    tile->cell = static_cast<int>(it - tiles.begin());
+    return tile->cell;
+}
+
+void GameBoard::SetTile(Tile* tile, int x, int y) {
+    const int idx = GetTileIdx(x, y);
+    if (idx >= 0 && static_cast<std::size_t>(idx) < tiles.size()) {
+        tiles[static_cast<std::size_t>(idx)] = tile;
+        if (tile != nullptr) {
+            tile->cell = idx;
+        }
+    }
 }
 
 TileDef GameBoard::GetTileDef(int idx) const {
@@ -335,6 +361,7 @@ Tile* GameBoard::PlaceSpecial(Core::ObjectPool* pool, int x, int y) {
     if (idx >= 0) {
         tile->transform().SetPosition(tilePositions[static_cast<std::size_t>(idx)]);
         tiles[static_cast<std::size_t>(idx)] = tile;
+        tile->cell = idx;
     }
     CreateSpawnParticles(tile->transform().position());
     return tile;

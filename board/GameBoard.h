@@ -121,10 +121,7 @@ public:
         return idx < 0 || static_cast<std::size_t>(idx) >= tiles.size() ? nullptr : tiles[static_cast<std::size_t>(idx)];
     }
     Tile* GetTileAt(int x, int y) const { return GetTile(x, y); }
-    void SetTile(Tile* tile, int x, int y) {
-        const int idx = GetTileIdx(x, y);
-        if (idx >= 0 && static_cast<std::size_t>(idx) < tiles.size()) tiles[static_cast<std::size_t>(idx)] = tile;
-    }
+    void SetTile(Tile* tile, int x, int y);
     int GetTileIdx(int x, int y) const {
         const int w = width();
         return x < 0 || x >= w || y < 0 || y >= height() ? -1 : x + y * w;
@@ -333,6 +330,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The level's holes, one flag a cell, read once when the level is built.
+    std::vector<std::uint8_t> holes_;
+
     // Takes a tile from `pool` for cell (x, y), not yet placed.
     Tile* TakeTile(Core::ObjectPool* pool, int x, int y);
     // Puts a freshly made special into its cell and plays the spawn effect.

@@ -62,7 +62,7 @@ engine::Routine GameBoard::ApplyGravityAsync(float delay) {
 
 bool GameBoard::IsHole(int x, int y) const {
     const int idx = GetTileIdx(x, y);
-    return idx >= 0 && level && dynamic_cast<const HoleTile*>(level->tiles[static_cast<std::size_t>(idx)].get()) != nullptr;
+    return idx >= 0 && static_cast<std::size_t>(idx) < holes_.size() && holes_[static_cast<std::size_t>(idx)] != 0;
 }
 
 void GameBoard::ApplyGravityInternal() {
