@@ -220,7 +220,7 @@ void GameBoard::ResetLevelData() {
     }
 
     // 10. The moves the player has.
-    possibleSwaps = DetectPossibleSwaps();
+    possibleSwaps.MarkStale();
 }
 
 int GameBoard::GetTileIdx(const Tile* tile) const {

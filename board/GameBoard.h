@@ -55,6 +55,39 @@ public:
         Tile* tileB = nullptr;
     };
 
+    // The swaps that make a match. A settle marks them stale at each of its steps and they are
+    // worked out when first read, so the boards a cascade passes through cost no scan: nothing
+    // reads them while the board is locked, and the board is unchanged from the last step to
+    // the read.
+    class SwapList {
+    public:
+        explicit SwapList(GameBoard& board) : board_(board) {}
+        SwapList(const SwapList&) = delete;
+        SwapList& operator=(const SwapList&) = delete;
+        SwapList& operator=(const std::vector<Swap>& swaps) {
+            swaps_ = swaps;
+            stale_ = false;
+            return *this;
+        }
+        // The board changed: the list is worked out again when next read.
+        void MarkStale() { stale_ = true; }
+        void clear() {
+            swaps_.clear();
+            stale_ = false;
+        }
+        const std::vector<Swap>& get() const;
+        bool empty() const { return get().empty(); }
+        std::size_t size() const { return get().size(); }
+        std::vector<Swap>::const_iterator begin() const { return get().begin(); }
+        std::vector<Swap>::const_iterator end() const { return get().end(); }
+        const Swap& front() const { return get().front(); }
+
+    private:
+        GameBoard& board_;
+        mutable std::vector<Swap> swaps_;
+        mutable bool stale_ = false;
+    };
+
     // `isTappingBoosters` is the "tapBoosters" flag of the A/B configuration, read once by
     // whoever creates the board.
     explicit GameBoard(bool isTappingBoosters = false);
@@ -76,7 +109,7 @@ public:
     float tileW = 0;
     float tileH = 0;
 
-    std::vector<Swap> possibleSwaps;
+    SwapList possibleSwaps{*this};
     std::vector<Tile*> suggestedMatch;
     std::vector<CollectableType> eligibleCollectables;
     bool explodedChocolate = false;
@@ -151,7 +184,7 @@ public:
     void UpdateScore(int score);
 
     // Moves that would make a match. The list is the board's own and is rewritten by the
-    // next call: copy it (possibleSwaps = DetectPossibleSwaps()).
+    // next call: copy it (possibleSwaps = DetectPossibleSwaps()), or mark possibleSwaps stale.
     const std::vector<Swap>& DetectPossibleSwaps();
     // Ends the hint: the hinted tiles go back to rest and the hint list is emptied.
     void ClearSuggestedMatch();

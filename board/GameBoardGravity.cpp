@@ -26,7 +26,7 @@ engine::Routine GameBoard::ApplyGravityAsync(float delay) {
     LockInput();
     co_await engine::WaitSeconds{delay};
     ApplyGravityInternal();
-    possibleSwaps = DetectPossibleSwaps();
+    possibleSwaps.MarkStale();
     co_await engine::WaitSeconds{GameplayConstants::PostExplosionWaitTime};
 
     bool noMatch = false;
@@ -296,7 +296,7 @@ engine::Routine GameBoard::RegenerateLevel() {
             ReturnToPool(*old);
         }
     }
-    possibleSwaps = DetectPossibleSwaps();
+    possibleSwaps.MarkStale();
     StartHintRoutine();
 }
 

@@ -178,7 +178,7 @@ void GameBoard::SwapAndRecord(Tile& selected, Tile& hit, TileDef from, TileDef t
         lastOtherSelectedCandyColor = candy->color;
     }
     DisableSelectedObject();
-    possibleSwaps = DetectPossibleSwaps();
+    possibleSwaps.MarkStale();
 }
 
 void GameBoard::SwapTiles(Tile& selected, Tile& hit) {
