@@ -24,7 +24,28 @@ float SafeDivide(float a, float b) { return b == 0 ? 0 : a / b; }
 
 }  // namespace
 
-void Transform::Moved() { owner_.world_.NoteTransformMoved(); }
+void Transform::Moved() {
+    PoseChanged();
+    if (collidersBelow_ > 0) {
+        owner_.world_.NoteTransformMoved();
+    }
+}
+
+void Transform::PoseChanged() {
+    if (!poseFresh_) {
+        return;
+    }
+    poseFresh_ = false;
+    for (GameObject* child : children_) {
+        child->transform_.PoseChanged();
+    }
+}
+
+void Transform::CountColliders(int delta) {
+    for (Transform* t = this; t != nullptr; t = t->parent_ == nullptr ? nullptr : &t->parent_->transform_) {
+        t->collidersBelow_ += delta;
+    }
+}
 
 void Transform::SetLocalPosition(Vec3 local) {
     localPosition_ = local;
@@ -42,10 +63,12 @@ void Transform::SetLocalRotation(float degrees) {
 }
 
 Transform::Pose Transform::worldPose() const {
-    if (parent_ == nullptr) {
-        return {localPosition_, localScale_, localRotation_};
+    if (!poseFresh_) {
+        worldPose_ = parent_ == nullptr ? Pose{localPosition_, localScale_, localRotation_}
+                                        : PoseUnder(parent_->transform_.worldPose());
+        poseFresh_ = true;
     }
-    return PoseUnder(parent_->transform_.worldPose());
+    return worldPose_;
 }
 
 Transform::Pose Transform::PoseUnder(const Pose& p) const {
@@ -53,13 +76,7 @@ Transform::Pose Transform::PoseUnder(const Pose& p) const {
             p.rotation + localRotation_};
 }
 
-Vec3 Transform::position() const {
-    if (parent_ == nullptr) {
-        return localPosition_;
-    }
-    const Pose p = parent_->transform_.worldPose();
-    return p.position + Rotate(Scale(p.scale, localPosition_), p.rotation);
-}
+Vec3 Transform::position() const { return worldPose().position; }
 
 void Transform::SetPosition(Vec3 world) {
     if (parent_ == nullptr) {
@@ -71,13 +88,9 @@ void Transform::SetPosition(Vec3 world) {
     SetLocalPosition({SafeDivide(local.x, p.scale.x), SafeDivide(local.y, p.scale.y), SafeDivide(local.z, p.scale.z)});
 }
 
-Vec3 Transform::lossyScale() const {
-    return parent_ == nullptr ? localScale_ : Scale(parent_->transform_.lossyScale(), localScale_);
-}
+Vec3 Transform::lossyScale() const { return worldPose().scale; }
 
-float Transform::rotation() const {
-    return parent_ == nullptr ? localRotation_ : parent_->transform_.rotation() + localRotation_;
-}
+float Transform::rotation() const { return worldPose().rotation; }
 
 void Transform::SetParent(GameObject* parent, bool keepWorldPosition) {
     if (parent == parent_) {
@@ -92,10 +105,16 @@ void Transform::SetParent(GameObject* parent, bool keepWorldPosition) {
     if (parent_ != nullptr) {
         auto& siblings = parent_->transform_.children_;
         siblings.erase(std::find(siblings.begin(), siblings.end(), &owner_));
+        if (collidersBelow_ > 0) {
+            parent_->transform_.CountColliders(-collidersBelow_);
+        }
     }
     parent_ = parent;
     if (parent_ != nullptr) {
         parent_->transform_.children_.push_back(&owner_);
+        if (collidersBelow_ > 0) {
+            parent_->transform_.CountColliders(collidersBelow_);
+        }
     }
     Moved();
     if (keepWorldPosition) {

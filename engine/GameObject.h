@@ -22,7 +22,7 @@ public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     // Every change goes through a setter, so that what is worked out from poses (the ray casts'
-    // boxes) is kept until something moves.
+    // boxes) is kept until something under it moves.
     Vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 local);
     Vec3 localScale() const { return localScale_; }
@@ -59,11 +59,23 @@ public:
 
 private:
     friend class GameObject;
+    friend class Physics2D;
     friend class World;
 
+    // Something of this transform changed: its world pose and its subtree's are worked out
+    // again when next asked for, and a carried collider makes the ray casts look again.
     void Moved();
+    void PoseChanged();
+    // Adds `delta` enabled colliders to this transform's subtree and its ancestors'.
+    void CountColliders(int delta);
 
     GameObject& owner_;
+    // Enabled colliders in this subtree: only a move that carries one can change a ray cast.
+    int collidersBelow_ = 0;
+    // The world pose, kept until this transform or an ancestor changes; a stale transform's
+    // descendants are all stale too.
+    mutable Pose worldPose_;
+    mutable bool poseFresh_ = false;
     Vec3 localPosition_;
     Vec3 localScale_ = Vec3::One();
     float localRotation_ = 0;

@@ -23,6 +23,7 @@ void BoxCollider2D::OnDisable() { world().physics().Remove(*this); }
 void Physics2D::Add(BoxCollider2D& collider) {
     collider.order_ = nextOrder_++;
     colliders_.push_back(&collider);
+    collider.transform().CountColliders(1);
     boxesFresh_ = false;
 }
 
@@ -31,6 +32,7 @@ void Physics2D::Remove(BoxCollider2D& collider) {
     if (it != colliders_.end()) {
         *it = colliders_.back();
         colliders_.pop_back();
+        collider.transform().CountColliders(-1);
         boxesFresh_ = false;
     }
 }

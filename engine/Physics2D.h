@@ -44,11 +44,12 @@ struct RaycastHit2D {
 };
 
 // Point queries against the enabled box colliders of a world. The colliders' boxes are worked
-// out at a cast and kept until a transform changes or a collider comes or goes, so the casts of
-// a player's press, drag and release over a still board walk no parents.
+// out at a cast and kept until a transform that carries a collider changes or a collider comes
+// or goes, so the casts of a player's press, drag and release over a still board walk no
+// parents, whatever effects fly meanwhile.
 class Physics2D {
 public:
-    // `transformEpoch` is the world's count of transform changes.
+    // `transformEpoch` is the world's count of changes to transforms that carry colliders.
     explicit Physics2D(const std::uint64_t& transformEpoch) : transformEpoch_(transformEpoch) {}
 
     // The collider under the point that is drawn on top (highest sprite sorting order, then the

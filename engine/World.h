@@ -87,7 +87,8 @@ public:
     // How many components are on the update list (live ones that asked for updates).
     std::size_t updateCount() const { return updates_.size(); }
 
-    // Counts the changes to any transform: what is worked out from poses is kept while it holds.
+    // Counts the changes to transforms with an enabled collider in their subtree: the ray casts
+    // keep their boxes while it holds.
     std::uint64_t transformEpoch() const { return transformEpoch_; }
 
     // A root object by name (the first created), or null.

@@ -98,6 +98,17 @@ TEST(GameObject, ChildTransformsFollowTheParent) {
     EXPECT_EQ(child.transform().localPosition(), (Vec3{-5, -2.5f, 0}));
     EXPECT_EQ(parent.transform().Find("child"), &child);
     EXPECT_EQ(parent.transform().Find("missing"), nullptr);
+    // A pose read once is kept, and a change anywhere above is seen at the next read.
+    GameObject& grandchild = world.world().CreateObject("grandchild", &child);
+    grandchild.transform().SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(grandchild.transform().position(), (Vec3{2, 0, 0}));
+    parent.transform().SetLocalScale({1, 1, 1});
+    EXPECT_EQ(grandchild.transform().position(), (Vec3{6, 2.5f, 0}));
+    EXPECT_EQ(grandchild.transform().lossyScale(), (Vec3{1, 1, 1}));
+    parent.transform().SetLocalRotation(90);
+    EXPECT_FLOAT_EQ(grandchild.transform().rotation(), 90);
+    grandchild.transform().SetParent(nullptr, false);
+    EXPECT_EQ(grandchild.transform().position(), (Vec3{1, 0, 0}));
 }
 
 TEST(GameObject, RefReadsNullOnceTheObjectIsGone) {

@@ -1,6 +1,7 @@
 #include "apps/gemwick-sim/playtest/Strategy.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <limits>
 
@@ -90,20 +91,46 @@ void MatchedCellsAround(const GameBoard& board, TileDef cell, std::vector<TileDe
 
 void LegalMoves(GameBoard& board, std::vector<Move>& out) {
     out.clear();
+    // What each cell allows, read once: the loops below ask every cell and its neighbours.
+    enum : std::uint8_t { kTouchable = 1, kPressable = 2, kCombines = 4 };
+    thread_local std::vector<std::uint8_t> cellFlags;
+    const int w = board.width();
+    const int h = board.height();
+    cellFlags.assign(static_cast<std::size_t>(w * h), 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const TileDef cell{x, y};
+            std::uint8_t flags = 0;
+            if (Touchable(board, cell)) flags |= kTouchable;
+            if (Pressable(board, cell)) flags |= kPressable;
+            // Only a colour bomb, a striped or a wrapped candy takes part in a swap combo.
+            const Tile* tile = board.GetTile(x, y);
+            if (As<Game::Common::ColorBomb>(tile) != nullptr || As<Game::Common::StripedCandy>(tile) != nullptr ||
+                As<Game::Common::WrappedCandy>(tile) != nullptr) {
+                flags |= kCombines;
+            }
+            cellFlags[static_cast<std::size_t>(x + y * w)] = flags;
+        }
+    }
+    auto flagsOf = [&](TileDef cell) -> std::uint8_t {
+        const int idx = board.GetTileIdx(cell.x, cell.y);
+        return idx < 0 ? 0 : cellFlags[static_cast<std::size_t>(idx)];
+    };
     for (const GameBoard::Swap& swap : board.possibleSwaps) {
         if (swap.tileA == nullptr || swap.tileB == nullptr) continue;
         Move move{CellOf(board, swap.tileA), CellOf(board, swap.tileB)};
-        if (!Touchable(board, move.from) || !Touchable(board, move.to)) continue;
-        if (!Pressable(board, move.from)) std::swap(move.from, move.to);
-        if (Pressable(board, move.from)) out.push_back(move);
+        if ((flagsOf(move.from) & kTouchable) == 0 || (flagsOf(move.to) & kTouchable) == 0) continue;
+        if ((flagsOf(move.from) & kPressable) == 0) std::swap(move.from, move.to);
+        if ((flagsOf(move.from) & kPressable) != 0) out.push_back(move);
     }
     const bool tap = board.isTappingBoosters;
     // A combo swap needs no match, so the possible swaps may not hold it; the board asks the
     // combo detector before it looks at them, so a listed swap of two specials is a combo too.
-    for (int y = 0; y < board.height(); ++y) {
-        for (int x = 0; x < board.width(); ++x) {
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
             const TileDef from{x, y};
-            if (!Touchable(board, from) || !Pressable(board, from)) continue;
+            const std::uint8_t fromFlags = flagsOf(from);
+            if ((fromFlags & kTouchable) == 0 || (fromFlags & kPressable) == 0) continue;
             Tile* selected = board.GetTile(x, y);
             if (tap) {
                 if (GameBoard::IsSpecialCandy(selected)) out.push_back(Move{from, from, MoveKind::Tap});
@@ -111,7 +138,9 @@ void LegalMoves(GameBoard& board, std::vector<Move>& out) {
             }
             for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                 const TileDef to{x + dx, y + dy};
-                if (!Touchable(board, to)) continue;
+                const std::uint8_t toFlags = flagsOf(to);
+                if ((toFlags & kTouchable) == 0) continue;
+                if (((fromFlags | toFlags) & kCombines) == 0) continue;
                 if (board.comboDetector.GetCombo(board.GetTile(to.x, to.y), selected) == nullptr) continue;
                 auto listed = std::find_if(out.begin(), out.end(), [&](const Move& m) {
                     return m.kind == MoveKind::Swap &&
