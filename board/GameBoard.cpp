@@ -7,6 +7,7 @@
 
 #include "board/BoardArt.h"
 #include "board/FxPool.h"
+#include "board/LevelFiles.h"
 #include "board/ParticlesFactory.h"
 #include "board/PuzzleMatchManager.h"
 #include "board/Tile.h"
@@ -42,7 +43,8 @@ void GameBoard::InitializeObjectPools() {
 }
 
 void GameBoard::LoadLevel() {
-    auto config = Core::LoadJsonFile<GameConfiguration>(world().resources(), "game_configuration");
+    auto config = levelFiles != nullptr ? levelFiles->LoadConfiguration()
+                                        : Core::LoadJsonFile<GameConfiguration>(world().resources(), "game_configuration");
     if (!config) {
         throw std::runtime_error("GameBoard.LoadLevel: the resource \"game_configuration\" is missing");
     }
@@ -86,7 +88,7 @@ void GameBoard::ResetLevelData() {
         player->IncrementLevelRetries(levelNumber);
     }
     const std::string path = "Levels/" + std::to_string(levelNumber);
-    level = Core::LoadJsonFile<Level>(world().resources(), path);
+    level = levelFiles != nullptr ? levelFiles->LoadLevel(path) : Core::LoadJsonFile<Level>(world().resources(), path);
     if (!level) {
         throw std::runtime_error("GameBoard.ResetLevelData: there is no level file \"" + path + "\"");
     }

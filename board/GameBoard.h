@@ -24,6 +24,7 @@ namespace Gemwick::Game::Common {
 
 class FxPool;
 class IComboHandler;
+class LevelFiles;
 class LevelTile;
 class ParticlesFactory;
 class Tile;
@@ -129,6 +130,9 @@ public:
     IGameUi* gameUi = nullptr;
     IBoosterBar* boosterBar = nullptr;
     IPlayerProgress* player = nullptr;
+    // Where the level and configuration files are read from when set (read once, copied for
+    // each attempt); the world's resources otherwise.
+    const LevelFiles* levelFiles = nullptr;
     TilePool* tilePool = nullptr;
     FxPool* fxPool = nullptr;
     // The large one-off effects of the tap variant; none shows nothing.

@@ -64,7 +64,7 @@ bool TryBooster(PlaySession& session, Strategy& strategy, bool hasMove, engine::
 }  // namespace
 
 PlaySession::PlaySession(const engine::Resources& resources, int level, bool tapBoosters, std::uint64_t seed,
-                         int boosters)
+                         int boosters, const LevelFiles* files)
     : world_(resources) {
     player_.boosters.fill(boosters);
     engine::World& w = world_.world();
@@ -74,6 +74,7 @@ PlaySession::PlaySession(const engine::Resources& resources, int level, bool tap
     scene_ = &w.CreateObject("GameScene").AddComponent<HeadlessGameScene>();
     scene_->Attach(board(), &ui_);
     board().player = &player_;
+    board().levelFiles = files;
     board().InitializeObjectPools();
     board().LoadLevel();
     scene_->StartGame();
@@ -139,10 +140,14 @@ std::uint64_t WorldSeed(std::uint64_t attemptSeed, int level) {
 }
 
 LevelRunner::LevelRunner(engine::Resources resources, int level, RunnerOptions options)
-    : resources_(std::move(resources)), level_(level), options_(options) {}
+    : resources_(std::move(resources)),
+      level_(level),
+      options_(options),
+      files_(std::make_unique<LevelFiles>(resources_)) {}
 
 AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
-    PlaySession session(resources_, level_, options_.tapBoosters, WorldSeed(seed, level_), options_.boosters);
+    PlaySession session(resources_, level_, options_.tapBoosters, WorldSeed(seed, level_), options_.boosters,
+                        files_.get());
     engine::Random playerRandom(Mix(seed) ^ 0x5bd1e995u);
     AttemptResult result;
     const engine::Micros limit = session.world().time().unscaledNow() + engine::ToMicros(options_.maxSeconds);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/Resources.h"
+#include "records/GameConfiguration.h"
+#include "records/Level.h"
+
+namespace Gemwick::Game::Common {
+
+// The level files and the game configuration, each read once and handed out as fresh copies,
+// for a program that builds the same boards many times (the simulator, the benchmarks). A copy
+// plays exactly as a file read again would: the cell descriptors are shared (nothing changes
+// them) and the goals are cloned (play sets their flags). Safe to share between threads.
+class LevelFiles {
+public:
+    explicit LevelFiles(engine::Resources resources) : resources_(std::move(resources)) {}
+    LevelFiles(const LevelFiles&) = delete;
+    LevelFiles& operator=(const LevelFiles&) = delete;
+
+    // A copy of the level at `path` ("Levels/3"), or none when there is no such file. Throws
+    // Core::DataError for a file that does not read as a level, as the board's own reading does.
+    std::optional<Level> LoadLevel(std::string_view path) const;
+    // A copy of "game_configuration", or none when it is missing.
+    std::optional<GameConfiguration> LoadConfiguration() const;
+
+private:
+    engine::Resources resources_;
+    mutable std::mutex mutex_;
+    mutable std::map<std::string, std::optional<Level>, std::less<>> levels_;
+    mutable std::optional<std::optional<GameConfiguration>> configuration_;
+};
+
+}  // namespace Gemwick::Game::Common
