@@ -154,15 +154,18 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
 
     const auto started = std::chrono::steady_clock::now();
     TurnInvariants turn;
+    // Moves the player made; the board may not take the last ones (the level ended meanwhile),
+    // so the moves used are the board's own count.
+    int movesMade = 0;
     // A level may start with a ready-made match among its authored candies; the first settle
     // resolves it, so the board is checked after each move's settle.
     while (session.WaitForTurn(limit) && session.Playing()) {
         if (options_.trace != nullptr) TraceBoard(options_.trace, session.board(), session.scene());
-        if (options_.check && result.movesUsed + result.boostersUsed > 0) {
+        if (options_.check && movesMade > 0) {
             result.violation = CheckBoardInvariants(session.board());
             if (result.violation.empty()) result.violation = turn.Check(session.board());
             if (!result.violation.empty()) {
-                result.violationMove = result.movesUsed;
+                result.violationMove = movesMade;
                 break;
             }
         }
@@ -189,9 +192,9 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
             }
         }
         session.MakeMove(*move);
-        ++result.movesUsed;
+        ++movesMade;
         if (options_.trace != nullptr) {
-            fmt::print(options_.trace, "move {}: ({}, {}) -> ({}, {}){}\n", result.movesUsed, move->from.x,
+            fmt::print(options_.trace, "move {}: ({}, {}) -> ({}, {}){}\n", movesMade, move->from.x,
                        move->from.y, move->to.x, move->to.y,
                        move->kind == MoveKind::Tap ? " tap" : move->kind == MoveKind::Combo ? " combo" : "");
         }
@@ -201,9 +204,10 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
 
     if (result.violation.empty() && !result.stuck && session.Playing()) {
         result.violation = "the level did not end within its time";
-        result.violationMove = result.movesUsed;
+        result.violationMove = movesMade;
     }
     const GameBoard& board = session.board();
+    result.movesUsed = board.gameState.stepsTaken;
     result.won = session.scene().result.outcome == HeadlessGameScene::Outcome::Won;
     result.score = board.gameState.score;
     result.stars = board.gameState.GetNumberOfStars(*board.level);
