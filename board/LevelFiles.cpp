@@ -1,5 +1,7 @@
 #include "board/LevelFiles.h"
 
+#include <stdexcept>
+
 #include "core/FileUtils.h"
 
 namespace Gemwick::Game::Common {
@@ -27,6 +29,20 @@ std::optional<GameConfiguration> LevelFiles::LoadConfiguration() const {
         configuration_ = Core::LoadJsonFile<GameConfiguration>(resources_, "game_configuration");
     }
     return *configuration_;
+}
+
+int AddLevelFile(engine::Resources& resources, const std::filesystem::path& file) {
+    std::optional<std::string> text = engine::ReadTextFile(file);
+    if (!text) {
+        throw std::runtime_error(file.string() + ": cannot be read");
+    }
+    // Read under the file's own name, so that an error names the file and the field.
+    engine::Resources alone(resources.root());
+    alone.Add(file.string(), *text);
+    const std::optional<Level> level = Core::LoadJsonFile<Level>(alone, file.string());
+    const int number = level && level->id > 0 ? level->id : 1;
+    resources.Add("Levels/" + std::to_string(number), std::move(*text));
+    return number;
 }
 
 }  // namespace Gemwick::Game::Common

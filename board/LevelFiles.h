@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -34,5 +35,10 @@ private:
     mutable std::map<std::string, std::optional<Level>, std::less<>> levels_;
     mutable std::optional<std::optional<GameConfiguration>> configuration_;
 };
+
+// Reads a level file from outside the shipped levels and serves it as "Levels/N" of `resources`,
+// N being the file's "id" (1 when it has none), which it returns. Throws std::runtime_error that
+// names the file, and for a level that does not read, the field and what is wrong with it.
+int AddLevelFile(engine::Resources& resources, const std::filesystem::path& file);
 
 }  // namespace Gemwick::Game::Common

@@ -21,6 +21,7 @@
 
 #include "apps/gemwick-sim/playtest/LevelRunner.h"
 #include "apps/gemwick-sim/playtest/Strategy.h"
+#include "board/LevelFiles.h"
 
 namespace {
 
@@ -37,16 +38,18 @@ struct Options {
     bool trace = false;
     int boosters = 0;
     std::string jsonPath;
+    std::string levelFile;
 };
 
 void PrintUsage(std::FILE* out) {
     std::fputs(
-        "usage: gemwick-sim [--level N|all] [--attempts N] [--strategy random|greedy|goal] [--seed N]\n"
-        "                   [--tap-boosters on|off] [--boosters N] [--check] [--trace] [--json FILE]\n"
+        "usage: gemwick-sim [--level N|all | --level-file FILE] [--attempts N] [--strategy random|greedy|goal]\n"
+        "                   [--seed N] [--tap-boosters on|off] [--boosters N] [--check] [--trace] [--json FILE]\n"
         "  Plays each level N times with the real board, headless, and prints per level the pass\n"
         "  rate, the mean moves used, the mean score, the stars, the attempts left with no move the\n"
         "  board takes (stuck), the in-level boosters used and the moves resolved per second.\n"
         "  --level all     every level under resources/Levels (default: level 1)\n"
+        "  --level-file F  the level in file F instead of a shipped one\n"
         "  --attempts N    attempts per level (default 100)\n"
         "  --strategy S    random: any possible swap; greedy: the swap that clears most tiles;\n"
         "                  goal: the swap that does most for the unfinished goals (default greedy)\n"
@@ -87,7 +90,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.trace = true;
             continue;
         } else if (arg != "--level" && arg != "--attempts" && arg != "--strategy" && arg != "--seed" &&
-                   arg != "--tap-boosters" && arg != "--boosters" && arg != "--json") {
+                   arg != "--tap-boosters" && arg != "--boosters" && arg != "--json" && arg != "--level-file") {
             std::fprintf(stderr, "gemwick-sim: unknown option \"%s\" (see --help)\n", argv[i]);
             return false;
         } else if (value == nullptr) {
@@ -115,6 +118,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--boosters") {
             if (!ParseNumber(text, number) || number < 0 || number > 1000) return fail("wants a count from 0 to 1000");
             options.boosters = static_cast<int>(number);
+        } else if (arg == "--level-file") {
+            options.levelFile = text;
         } else if (arg == "--tap-boosters") {
             if (text != "on" && text != "off") return fail("wants on or off");
             options.tapBoosters = text == "on";
@@ -122,7 +127,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.jsonPath = text;
         }
     }
-    if (options.levels.empty() && !options.allLevels) options.levels.push_back(1);
+    if (!options.levelFile.empty() && (!options.levels.empty() || options.allLevels)) {
+        std::fprintf(stderr, "gemwick-sim: --level-file plays one level: leave out --level\n");
+        return false;
+    }
+    if (options.levels.empty() && !options.allLevels && options.levelFile.empty()) options.levels.push_back(1);
     return true;
 }
 
@@ -251,7 +260,10 @@ int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) return 2;
     try {
-        const engine::Resources resources;
+        engine::Resources resources;
+        if (!options.levelFile.empty()) {
+            options.levels = {Gemwick::Game::Common::AddLevelFile(resources, options.levelFile)};
+        }
         if (options.allLevels) {
             options.levels = ShippedLevels(resources);
             if (options.levels.empty()) {
@@ -276,12 +288,14 @@ int main(int argc, char** argv) {
                 const AttemptResult result = runner.Play(seed, *strategy);
                 if (!result.violation.empty()) {
                     progress.Finish();
+                    const std::string where = options.levelFile.empty() ? fmt::format("--level {}", level)
+                                                                        : "--level-file " + options.levelFile;
                     std::fprintf(stderr,
                                  "gemwick-sim: level %d, seed %llu, after move %d: %s\n"
-                                 "  replay: gemwick-sim --level %d --seed %llu --attempts 1 --strategy %s%s%s"
+                                 "  replay: gemwick-sim %s --seed %llu --attempts 1 --strategy %s%s%s"
                                  " --check\n",
                                  level, static_cast<unsigned long long>(seed), result.violationMove,
-                                 result.violation.c_str(), level, static_cast<unsigned long long>(seed),
+                                 result.violation.c_str(), where.c_str(), static_cast<unsigned long long>(seed),
                                  options.strategy.c_str(), options.tapBoosters ? " --tap-boosters on" : "",
                                  options.boosters > 0 ? fmt::format(" --boosters {}", options.boosters).c_str() : "");
                     return 1;

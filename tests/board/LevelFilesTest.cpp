@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "board/LevelFiles.h"
 #include "core/FileUtils.h"
 #include "tests/support/BoardFixture.h"
@@ -29,6 +33,55 @@ TEST(LevelFiles, EachCopyReadsAsTheFileWithGoalsOfItsOwn) {
     EXPECT_FALSE(As<DestroyAllChocolateGoal>(second->goals[0].get())->completed);
     EXPECT_FALSE(files.LoadLevel("Levels/999"));
     EXPECT_TRUE(files.LoadConfiguration());
+}
+
+}  // namespace
+
+namespace {
+
+std::filesystem::path WriteFile(const std::string& name, const std::string& text) {
+    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+// A level file from outside is served under its id; a bad one is refused with the file, the
+// field and the fault named.
+TEST(LevelFiles, ALevelFileIsServedUnderItsIdOrRefusedWithTheFieldNamed) {
+    const std::string candy = R"({"$type": "Gemwick.Game.Common.CandyTile", "elementType": "None", "type": "RandomCandy"})";
+    engine::Resources resources;
+    const auto good = WriteFile("good.json", R"({"id": 77, "width": 1, "height": 1, "tiles": [)" + candy +
+                                                 R"(], "availableColors": ["Red"]})");
+    EXPECT_EQ(Gemwick::Game::Common::AddLevelFile(resources, good), 77);
+    EXPECT_TRUE(resources.LoadText("Levels/77"));
+
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"cells.json", R"({"width": 2, "height": 1, "availableColors": ["Red"], "tiles": [)" + candy + "]}",
+         "tiles: expected 2 cells (2 x 1), found 1"},
+        {"kind.json", R"({"width": 1, "height": 1, "availableColors": ["Red"], "tiles": [{"$type": "Nope"}]})",
+         "tiles[0].$type: unknown type \"Nope\""},
+        {"colours.json", R"({"width": 1, "height": 1, "availableColors": [], "tiles": [)" + candy + "]}",
+         "availableColors: expected at least one colour"},
+        {"broken.json", R"({"width": 1,)", "parse error"},
+    };
+    for (const Case& c : cases) {
+        engine::Resources mine;
+        const auto path = WriteFile(c.name, c.text);
+        try {
+            Gemwick::Game::Common::AddLevelFile(mine, path);
+            ADD_FAILURE() << c.name << " was taken";
+        } catch (const std::runtime_error& error) {
+            const std::string what = error.what();
+            EXPECT_EQ(what.rfind(path.string() + ": ", 0), 0u) << what;
+            EXPECT_NE(what.find(c.message), std::string::npos) << what;
+        }
+    }
+    EXPECT_THROW(Gemwick::Game::Common::AddLevelFile(resources, "/nonexistent/level.json"), std::runtime_error);
 }
 
 }  // namespace
