@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/BoardArt.h"
+#include "board/BoardObserver.h"
 #include "board/FxPool.h"
 #include "board/LevelFiles.h"
 #include "board/ParticlesFactory.h"
@@ -366,6 +367,9 @@ Tile* GameBoard::PlaceSpecial(Core::ObjectPool* pool, int x, int y) {
         tile->cell = idx;
     }
     CreateSpawnParticles(tile->transform().position());
+    if (observer != nullptr && IsSpecialCandy(tile)) {
+        observer->OnSpecialCreated(*tile);
+    }
     return tile;
 }
 

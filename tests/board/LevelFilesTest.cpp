@@ -51,7 +51,7 @@ TEST(LevelFiles, ALevelFileIsServedUnderItsIdOrRefusedWithTheFieldNamed) {
     const std::string candy = R"({"$type": "Gemwick.Game.Common.CandyTile", "elementType": "None", "type": "RandomCandy"})";
     engine::Resources resources;
     const auto good = WriteFile("good.json", R"({"id": 77, "width": 1, "height": 1, "tiles": [)" + candy +
-                                                 R"(], "availableColors": ["Red"]})");
+                                                 R"(], "availableColors": ["Red", "Blue", "Green"]})");
     EXPECT_EQ(Gemwick::Game::Common::AddLevelFile(resources, good), 77);
     EXPECT_TRUE(resources.LoadText("Levels/77"));
 
@@ -61,12 +61,12 @@ TEST(LevelFiles, ALevelFileIsServedUnderItsIdOrRefusedWithTheFieldNamed) {
         std::string message;
     };
     const Case cases[] = {
-        {"cells.json", R"({"width": 2, "height": 1, "availableColors": ["Red"], "tiles": [)" + candy + "]}",
+        {"cells.json", R"({"width": 2, "height": 1, "availableColors": ["Red", "Blue", "Green"], "tiles": [)" + candy + "]}",
          "tiles: expected 2 cells (2 x 1), found 1"},
-        {"kind.json", R"({"width": 1, "height": 1, "availableColors": ["Red"], "tiles": [{"$type": "Nope"}]})",
+        {"kind.json", R"({"width": 1, "height": 1, "availableColors": ["Red", "Blue", "Green"], "tiles": [{"$type": "Nope"}]})",
          "tiles[0].$type: unknown type \"Nope\""},
         {"colours.json", R"({"width": 1, "height": 1, "availableColors": [], "tiles": [)" + candy + "]}",
-         "availableColors: expected at least one colour"},
+         "availableColors: expected at least three different colours"},
         {"broken.json", R"({"width": 1,)", "parse error"},
     };
     for (const Case& c : cases) {

@@ -117,9 +117,8 @@ void LegalMoves(GameBoard& board, std::vector<Move>& out) {
         return idx < 0 ? 0 : cellFlags[static_cast<std::size_t>(idx)];
     };
     for (const GameBoard::Swap& swap : board.possibleSwaps) {
-        if (swap.tileA == nullptr || swap.tileB == nullptr) continue;
+        if (!board.IsPlayableSwap(swap)) continue;
         Move move{CellOf(board, swap.tileA), CellOf(board, swap.tileB)};
-        if ((flagsOf(move.from) & kTouchable) == 0 || (flagsOf(move.to) & kTouchable) == 0) continue;
         if ((flagsOf(move.from) & kPressable) == 0) std::swap(move.from, move.to);
         if ((flagsOf(move.from) & kPressable) != 0) out.push_back(move);
     }
