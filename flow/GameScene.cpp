@@ -115,8 +115,8 @@ void GameScene::FitCamera() {
     // The top bar takes the top fifth of a tall screen: the board's centre sits a little below
     // the middle.
     const float barShare = 0.22f;
-    camera->transform().localPosition = {gameBoard->boardCenter.x,
-                                         gameBoard->boardCenter.y + camera->orthographicSize * barShare, -10};
+    camera->transform().SetLocalPosition(
+        {gameBoard->boardCenter.x, gameBoard->boardCenter.y + camera->orthographicSize * barShare, -10});
 }
 
 void GameScene::Update() {
@@ -190,7 +190,7 @@ void GameScene::ShowComplimentText(UI::ComplimentType type) {
     auto* compliment = effect->GetComponent<UI::ComplimentText>();
     if (compliment == nullptr) compliment = &effect->AddComponent<UI::ComplimentText>();
     compliment->SetComplimentType(type);
-    effect->transform().localScale = {0.3f, 0.3f, 1};
+    effect->transform().SetLocalScale({0.3f, 0.3f, 1});
     world().tweens().Scale(*this, *effect, {1, 1, 1}, 0.3f, engine::Ease::OutCirc);
 }
 
