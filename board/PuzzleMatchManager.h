@@ -18,7 +18,8 @@ class LivesSystem;
 // (flow/economy/EconomySetup.h); they are null until then.
 class PuzzleMatchManager : public engine::Component {
 public:
-    static PuzzleMatchManager* instance;
+    // One a thread: the world that made it runs there.
+    static thread_local PuzzleMatchManager* instance;
 
     LivesSystem* livesSystem = nullptr;
     CoinsSystem* coinsSystem = nullptr;

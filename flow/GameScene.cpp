@@ -156,7 +156,7 @@ void GameScene::FitCamera() {
     camera->orthographicSize = std::max(byRows, byColumns);
     // The board's centre sits at the middle of the space between the bars.
     const float shift = (topShare - bottomShare) * camera->orthographicSize;
-    camera->transform().localPosition = {gameBoard->boardCenter.x, gameBoard->boardCenter.y + shift, -10};
+    camera->transform().SetLocalPosition({gameBoard->boardCenter.x, gameBoard->boardCenter.y + shift, -10});
 }
 
 void GameScene::Update() {
@@ -230,7 +230,7 @@ void GameScene::ShowComplimentText(UI::ComplimentType type) {
     auto* compliment = effect->GetComponent<UI::ComplimentText>();
     if (compliment == nullptr) compliment = &effect->AddComponent<UI::ComplimentText>();
     compliment->SetComplimentType(type);
-    effect->transform().localScale = {0.3f, 0.3f, 1};
+    effect->transform().SetLocalScale({0.3f, 0.3f, 1});
     world().tweens().Scale(*this, *effect, {1, 1, 1}, 0.3f, engine::Ease::OutCirc);
 }
 

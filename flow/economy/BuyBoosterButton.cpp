@@ -37,7 +37,9 @@ BuyBoosterButton& BuyBoosterButton::Create(engine::GameObject& parent, BoosterTy
     engine::ui::Image& icon = Picture(holder, "Icon", SpriteOf(type, false), {0.5f, 0.5f}, {0, 0}, {150, 150});
     if (tapBoosters && type == BoosterType::ColorBomb) {
         icon.sprite = button.tapBoosterSprite;
-        icon.transform().localScale.y += 0.2f;
+        engine::Vec3 scale = icon.transform().localScale();
+        scale.y += 0.2f;
+        icon.transform().SetLocalScale(scale);
     }
     button.amountGroup = &Box(root, "AmountGroup", {1.0f, 0.0f}, {-30, 30}, {80, 80});
     button.amountGroup->AddComponent<engine::ui::Image>("countBadge").raycastTarget = false;
