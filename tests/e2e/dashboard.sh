@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The dashboard in a real browser. A scripted window session plays against the local services
+# (level 1 won, then level 2 lost, as one player), then headless Chromium opens the dashboard
+# and the page is checked through its DOM: the funnel's numbers for the two levels, one canvas
+# per chart, the configuration requests of both launches, no script error. A screenshot of the
+# page is kept in ARTIFACTS.
+#   tests/e2e/dashboard.sh BIN_DIR ARTIFACTS_DIR
+#
+# While the game posts no BI records of its own, the server is given the session's BI batches
+# as recorded in the game's wire form (dashboard/*.json, one batch a file, named by its batch id,
+# one of them sent twice); once the game posts its own, those are what the page shows.
+set -euo pipefail
+bin=$(cd "$1" && pwd)
+artifacts=$2
+here=$(cd "$(dirname "$0")" && pwd)
+out=$(mktemp -d)
+mkdir -p "$artifacts"
+
+. "$here/../../scripts/lib/local-services.bash"
+trap 'stop_local_services; rm -rf "$out"' EXIT
+fail() { echo "dashboard e2e: $*" >&2; exit 1; }
+
+start_local_services "$bin/gemwick-devserver" --quiet --db "$out/devserver.db"
+url=$LOCAL_SERVICES_URL
+
+play() {  # LEVEL SEED TAP_BOOSTERS
+  SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$out/player" xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$bin/gemwick" --level "$1" --seed "$2" --tap-boosters "$3" --size 480x720 \
+    --script "$here/dashboard/swaps.script" --seconds 34 --report "$out/level$1.json" >"$out/level$1.log" 2>&1 || {
+    cat "$out/level$1.log" >&2
+    fail "the level $1 session failed"
+  }
+}
+play 1 1 off
+play 2 6 on
+grep -q '"complete": false' "$out/level1.json" && fail "level 1 was not won: $(cat "$out/level1.json")"
+grep -q '"movesLeft": 0,' "$out/level2.json" && grep -q '"complete": false' "$out/level2.json" ||
+  fail "level 2 was not lost: $(cat "$out/level2.json")"
+
+summary() { curl -sf --max-time 10 "$url/api/summary"; }
+if summary | grep -q '"records":0,'; then
+  echo "dashboard e2e: the game posted no BI records; sending the session's recorded batches"
+  for batch in "$here"/dashboard/*.json "$here/dashboard/03-level1-won.json"; do
+    curl -sf --max-time 10 -H 'Content-Type: application/json' -H "X-Batch-Id: $(basename "$batch" .json)" \
+      --data-binary "@$batch" "$url/aggregate" >/dev/null || fail "the collector refused $(basename "$batch")"
+  done
+fi
+
+chromium_run() {
+  local flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
+    --disable-component-update --disable-sync --user-data-dir="$out/chromium-$1" --virtual-time-budget=5000)
+  [ "$(id -u)" -eq 0 ] && flags+=(--no-sandbox)
+  shift
+  timeout 120 chromium "${flags[@]}" "$@" 2>>"$out/chromium.log"
+}
+chromium_run dom --dump-dom "$url/" >"$out/dom.html" || { cat "$out/chromium.log" >&2; fail "chromium failed"; }
+chromium_run shot --window-size=1280,900 --screenshot="$artifacts/dashboard.png" "$url/" >/dev/null ||
+  fail "chromium took no screenshot"
+cp "$out/dom.html" "$artifacts/dashboard.html"
+
+dom=$out/dom.html
+has() { grep -qF -- "$1" "$dom" || fail "the page lacks $2: $1"; }
+has 'id="status" data-ready="1"' "a first update"
+has 'data-charts="4"' "its four charts"
+canvases=$(grep -o '<canvas' "$dom" | wc -l)
+[ "$canvases" -eq 4 ] || fail "the page has $canvases canvases, not one per chart (4)"
+has '<ul id="script-errors"></ul>' "a clean script run ($(grep -o '<li class="script-error">[^<]*' "$dom" | head -3))"
+row() {  # LEVEL STARTS COMPLETES FAILS QUITS PASS MOVES
+  echo "<tr data-level=\"$1\"><td class=\"level\">$1</td><td class=\"num starts\">$2</td><td class=\"num completes\">$3</td><td class=\"num fails\">$4</td><td class=\"num quits\">$5</td><td class=\"num pass-rate\">$6</td><td class=\"num mean-moves\">$7</td></tr>"
+}
+has "$(row 1 1 1 0 0 100% 14.0)" "level 1's funnel (won at the first attempt in 14 moves)"
+has "$(row 2 1 0 1 0 0% 22.0)" "level 2's funnel (lost at the first attempt with 22 moves)"
+has 'id="total-configRequests">configRequests: 2<' "the configuration requests of both launches"
+has 'id="total-batches">batches: 6<' "six batches, the one sent twice stored once"
+echo "dashboard e2e: funnel, charts and requests checked; screenshot $artifacts/dashboard.png"
