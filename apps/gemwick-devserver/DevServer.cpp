@@ -89,6 +89,14 @@ void DevServer::Route() {
     server.set_read_timeout(5, 0);
     server.set_write_timeout(5, 0);
     server.set_keep_alive_timeout(5);
+    // A compressed body would be inflated past the size cap before any handler could look at
+    // it, and the game never compresses what it sends.
+    server.set_pre_routing_handler([](const httplib::Request& q, httplib::Response& r) {
+        const std::string encoding = q.get_header_value("Content-Encoding");
+        if (encoding.empty() || encoding == "identity") return httplib::Server::HandlerResponse::Unhandled;
+        Refuse(r, 415, "compressed request bodies are not accepted");
+        return httplib::Server::HandlerResponse::Handled;
+    });
     server.Post(R"(/campaigns/([^/]*))", [this](const httplib::Request& q, httplib::Response& r) { Proxy(q, r); });
     server.Post("/aggregate", [this](const httplib::Request& q, httplib::Response& r) { Aggregate(q, r); });
     server.Post("/api/message", [this](const httplib::Request& q, httplib::Response& r) { Message(q, r, false); });

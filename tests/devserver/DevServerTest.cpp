@@ -248,6 +248,7 @@ TEST_F(ThreadedDevServerCollector, BadBatchesAreRefusedStoreNothingAndTheServerC
         std::string body;
         const char* batchId;
         long status;
+        const char* encoding = nullptr;
     };
     const Case cases[] = {
         {"", nullptr, 400},
@@ -260,10 +261,13 @@ TEST_F(ThreadedDevServerCollector, BadBatchesAreRefusedStoreNothingAndTheServerC
         {std::string(5000, ' ') + fine, nullptr, 413},
         {fine, "has space", 400},
         {fine, "x'); DELETE FROM batches; --", 400},
+        {Gemwick::Testing::LocalHttpServer::Gzip(fine), nullptr, 415, "gzip"},
     };
     for (const Case& c : cases) {
         RequestParams params = Post(server->url() + "/aggregate", c.body);
-        if (c.batchId != nullptr) params.headers = Tandry::Utils::Http::HeaderCollection{{"X-Batch-Id", c.batchId}};
+        params.headers.emplace();
+        if (c.batchId != nullptr) params.headers->push_back({"X-Batch-Id", c.batchId});
+        if (c.encoding != nullptr) params.headers->push_back({"Content-Encoding", c.encoding});
         const auto response = Exchange(params);
         EXPECT_EQ(response.status, c.status) << c.body.substr(0, 40);
         EXPECT_NE(HttpRequestProvider::ReadStream(response).find("\"error\""), std::string::npos) << c.body.substr(0, 40);
