@@ -1,6 +1,10 @@
 #include "apps/gemwick-devserver/DashboardData.h"
 
+#include <functional>
+#include <map>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "apps/gemwick-devserver/DevStore.h"
 

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -263,9 +264,12 @@ void DevServer::Bid(const httplib::Request& request, httplib::Response& response
         response.status = 204;
         return;
     }
+    // The ad's size as the request gives it; 0 when it is missing or no number.
     const auto number = [&](const char* key) {
-        const auto text = QueryValue(*query, key);
-        return text ? std::atoi(text->c_str()) : 0;
+        const auto text = QueryValue(*query, key).value_or("");
+        int value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return error == std::errc{} && end == text.data() + text.size() ? value : 0;
     };
     Json seatBid = {{"seat", "gemwick-devserver"},
                     {"bid", Json::array({Json{{"id", "1"}, {"impid", "1"}, {"price", options_.price},
