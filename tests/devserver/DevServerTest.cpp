@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 #include <unistd.h>
@@ -105,6 +106,45 @@ protected:
     }();
     std::unique_ptr<DevServer> server;
 };
+
+using DevServerSetup = DevServerTest;
+
+TEST_F(DevServerSetup, FilesItCannotUseAreNamedAndLeftAsTheyWere) {
+    const auto refusal = [](ServerOptions options) -> std::string {
+        try {
+            DevServer server(std::move(options));
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+        return {};
+    };
+    const auto write = [&](const char* name, const char* text) {
+        std::ofstream(folder / name) << text;
+        return folder / name;
+    };
+    ServerOptions options = Options();
+    options.scenario = write("scenario.json", R"({"interstitial": {"tiers": "three"}})");
+    EXPECT_NE(refusal(options).find("scenario.json is not an ad scenario"), std::string::npos) << refusal(options);
+    options.scenario = folder / "missing.json";
+    EXPECT_NE(refusal(options).find("cannot read"), std::string::npos);
+
+    options = Options();
+    options.geo = write("geo.json", "[1]");
+    EXPECT_NE(refusal(options).find("geo.json is not a JSON object"), std::string::npos);
+
+    options = Options();
+    options.db = write("notes.db", "these are my notes, not a database");
+    EXPECT_NE(refusal(options).find("notes.db"), std::string::npos) << refusal(options);
+    std::ifstream notes(options.db);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "these are my notes, not a database");
+
+    for (const auto& [fill, latency] : {std::pair{1.5, 0}, std::pair{-0.1, 0}, std::pair{0.5, -1}, std::pair{0.5, 60'000}}) {
+        options = Options();
+        options.fill = fill;
+        options.latencyMs = latency;
+        EXPECT_NE(refusal(options), "") << fill << " " << latency;
+    }
+}
 
 using ThreadedDevServerProxy = DevServerTest;
 
