@@ -7,6 +7,7 @@
 
 #include "board/BoardArt.h"
 #include "board/FxPool.h"
+#include "board/ParticlesFactory.h"
 #include "board/PuzzleMatchManager.h"
 #include "board/Tile.h"
 #include "board/TilePool.h"
@@ -49,7 +50,33 @@ void GameBoard::LoadLevel() {
     ResetLevelData();
 }
 
+void GameBoard::StopLastAttempt() {
+    // The routines go first: their frames unwind (the settle counts with them) before the
+    // pools take the tiles back, so none of them wakes later on a tile of the new board.
+    StopAllRoutines();
+    hintRoutine_ = {};
+    countdownRoutine = {};
+    world().tweens().KillOwner(*this);
+    if (particlesFactory != nullptr) {
+        particlesFactory->Clear();
+    }
+    DisableSelectedObject();
+    inputLocked = false;
+    currentlySwapping = false;
+    drag = false;
+    swapSelected_ = nullptr;
+    swapHit_ = nullptr;
+    switchButton_ = nullptr;
+    lastSelectedTile = nullptr;
+    lastOtherSelectedTile = nullptr;
+    fallSoundPending_ = false;
+    chocolateAnswered_ = false;
+}
+
 void GameBoard::ResetLevelData() {
+    // 0. Nothing of the last attempt goes on: no routine, tween or effect of it.
+    StopLastAttempt();
+
     // 1. The level chosen on the map, with one more attempt counted.
     if (PuzzleMatchManager::instance == nullptr) {
         throw std::logic_error("GameBoard.ResetLevelData: there is no PuzzleMatchManager");
@@ -69,7 +96,6 @@ void GameBoard::ResetLevelData() {
     FireEvent_levelStart();
 
     // 2. No hint from the previous attempt.
-    StopHintRoutine();
     ClearSuggestedMatch();
 
     // 3. Empty grid and layers; the collectables the goals still need.

@@ -110,6 +110,10 @@ public:
     void LoadLevel();
     // Builds the board for the level the player selected; also a restart.
     void ResetLevelData();
+    // Ends everything the last attempt still had going: the board's routines (settles, combos,
+    // tap specials, the award, the countdown, the hint), its tweens, the large effects, the
+    // selection and a swap in flight.
+    void StopLastAttempt();
 
     // The grid queries are inline: the match scans call them for every cell many times a move.
     Tile* GetTile(int x, int y) const {

@@ -85,9 +85,9 @@ void GameBoard::HandleSwitchBoosterInput(IBoosterButton& button) {
     UpdateBoosterGlow();
     switchButton_ = &button;
     engine::Tweens& tweens = world().tweens();
-    tweens.Move(selected->gameObject(), swapHitFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
+    tweens.Move(*this, selected->gameObject(), swapHitFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
                 [this] { OnSwitchLanded(); });
-    tweens.Move(hit->gameObject(), swapSelectedFrom_, GameplayConstants::SwapSpeed);
+    tweens.Move(*this, hit->gameObject(), swapSelectedFrom_, GameplayConstants::SwapSpeed);
 }
 
 void GameBoard::OnSwitchLanded() {
@@ -143,7 +143,15 @@ engine::Routine GameBoard::HandleBoosterFromStart(BoosterType btype) {
         case BoosterType::Lollipop: booster = &lollipopBooster_; break;
         case BoosterType::Switch: LeaveBoosterMode(); co_return;
     }
+    const Core::PoolRef<Tile> chosen(tile);
     co_await Animate(btype, tile);
+    // The settle of an earlier booster may have taken the candy meanwhile: the booster goes on
+    // the candy that stands at the same place now.
+    tile = chosen.get() != nullptr ? chosen.get() : FindGoodBlockPlace(randNum);
+    if (tile == nullptr) {
+        LeaveBoosterMode();
+        co_return;
+    }
     booster->Resolve(*this, tile);
     ApplyGravity();
     LeaveBoosterMode();
@@ -153,15 +161,15 @@ engine::Routine GameBoard::Animate(BoosterType btype, Tile* tile) {
     const Core::Template* anim = btype == BoosterType::ColorBomb ? &colorBoosterAnim
                                  : btype == BoosterType::Bomb    ? &bombBoosterAnim
                                                                  : &lollipopBoosterAnim;
-    engine::GameObject* instance = nullptr;
+    engine::Ref<engine::GameObject> instance;
     if (*anim) {
         instance = &(*anim)(gameObject());
         instance->transform().SetPosition(tile->transform().position());
     }
     co_await engine::WaitSeconds{0.8f};
     co_await engine::WaitSeconds{0.1f};
-    if (instance != nullptr) {
-        world().Destroy(*instance);
+    if (engine::GameObject* shown = instance.get()) {
+        world().Destroy(*shown);
     }
 }
 

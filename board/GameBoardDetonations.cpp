@@ -35,9 +35,13 @@ engine::Routine GameBoard::ExplodeGeneratedTilesAsync(std::vector<Tile*> genTile
     // Counted as a settle: the board is not stable while the new specials wait to go off.
     const SettleCount settling(runningSettles_);
     LockInput();
+    // A special that something else took meanwhile may be back on the board as another tile.
+    std::vector<Core::PoolRef<Tile>> specials(genTiles.begin(), genTiles.end());
     co_await engine::WaitSeconds{1.5f};
-    for (Tile* tile : genTiles) {
-        ExplodeTile(tile, nullptr);
+    for (const Core::PoolRef<Tile>& special : specials) {
+        if (Tile* tile = special.get()) {
+            ExplodeTile(tile, nullptr);
+        }
     }
     StartRoutine(ApplyGravityAsync(0.5f));
 }
@@ -45,17 +49,20 @@ engine::Routine GameBoard::ExplodeGeneratedTilesAsync(std::vector<Tile*> genTile
 engine::Routine GameBoard::JoinObjects_Hard(TapCombo* combo) {
     const engine::Vec3 target = combo->tappedTile->transform().position();
     engine::Tweens& tweens = world().tweens();
+    std::vector<Core::PoolRef<Tile>> merged(combo->meregedTiles.begin(), combo->meregedTiles.end());
     for (Tile* tile : combo->meregedTiles) {
         ShiftSortingOrder(*tile, 100);
         const engine::Vec3 from = tile->transform().position();
         // Each tile backs off a little before it rushes onto the tapped one.
-        tweens.Move(tile->gameObject(), from + (from - target) * 0.2f, 0.26f, engine::Ease::OutCirc,
-                    [this, tile, target] { world().tweens().Move(tile->gameObject(), target, 0.39f, engine::Ease::InCirc); });
+        tweens.Move(*this, tile->gameObject(), from + (from - target) * 0.2f, 0.26f, engine::Ease::OutCirc,
+                    [this, tile, target] { world().tweens().Move(*this, tile->gameObject(), target, 0.39f, engine::Ease::InCirc); });
     }
     co_await engine::WaitSeconds{0.65f};
-    for (Tile* tile : combo->meregedTiles) {
-        ShiftSortingOrder(*tile, -100);
-        tile->gameObject().SetActive(false);
+    for (const Core::PoolRef<Tile>& ref : merged) {
+        if (Tile* tile = ref.get()) {
+            ShiftSortingOrder(*tile, -100);
+            tile->gameObject().SetActive(false);
+        }
     }
     if (dynamic_cast<TwoColorBombTapCombo*>(combo) != nullptr) {
         if (particlesFactory != nullptr) {
@@ -78,9 +85,12 @@ engine::Routine GameBoard::ExplodeTapBooster(Tile* tileObj) {
     DisableSelectedObject();
     // Nothing else may move while the special (or the merge) plays out.
     LockInput();
+    const Core::PoolRef<Tile> tapped(tileObj);
     if (TapCombo* combo = comboDetector.GetTapCombo(tileObj, GetTileNeighbors(tileObj))) {
         co_await JoinObjects_Hard(combo);
-        combo->Resolve(*this, tiles, *fxPool);
+        if (tapped) {
+            combo->Resolve(*this, tiles, *fxPool);
+        }
     } else {
         if (auto* bomb = As<TapColorBomb>(tileObj)) {
             bomb->gameObject().SetActive(false);
@@ -96,7 +106,9 @@ engine::Routine GameBoard::ExplodeTapBooster(Tile* tileObj) {
         } else if (As<Drone>(tileObj) != nullptr) {
             co_await ExplodeDrone(tileObj);
         }
-        ExplodeTile(tileObj, nullptr);
+        if (Tile* tile = tapped.get()) {
+            ExplodeTile(tile, nullptr);
+        }
     }
     StartRoutine(ApplyGravityAsync(0.5f));
     PerformMove();
@@ -105,11 +117,12 @@ engine::Routine GameBoard::ExplodeTapBooster(Tile* tileObj) {
 engine::Routine GameBoard::ExplodeDrone(Tile* tileObj) {
     ClearSuggestedMatch();
     inputLocked = true;
-    Tile* target = droneHelper.GetGoalTile(*this, tileObj);
-    if (target == nullptr) {
+    const Core::PoolRef<Tile> drone(tileObj);
+    const Core::PoolRef<Tile> goal(droneHelper.GetGoalTile(*this, tileObj));
+    if (!goal) {
         co_return;
     }
-    const engine::Vec3 to = target->transform().position();
+    const engine::Vec3 to = goal->transform().position();
     const engine::Vec3 from = tileObj->transform().position();
     ShiftSortingOrder(*tileObj, 100);
     SetTrigger(tileObj, "Fly");
@@ -117,15 +130,19 @@ engine::Routine GameBoard::ExplodeDrone(Tile* tileObj) {
     if (engine::GameObject* glitter = tileObj->transform().Find("ParticlesGlitter")) {
         glitter->SetActive(false);
     }
-    world().tweens().Move(tileObj->gameObject(), from + (from - to) * 0.1f, 0.4f, engine::Ease::OutCirc,
+    world().tweens().Move(*this, tileObj->gameObject(), from + (from - to) * 0.1f, 0.4f, engine::Ease::OutCirc,
                           [this, tileObj, to] {
-                              world().tweens().Move(tileObj->gameObject(), to, 1.6f, engine::Ease::InOutCubic);
+                              world().tweens().Move(*this, tileObj->gameObject(), to, 1.6f, engine::Ease::InOutCubic);
                           });
     co_await engine::WaitSeconds{2.0f};
-    ShiftSortingOrder(*tileObj, -100);
+    if (Tile* self = drone.get()) {
+        ShiftSortingOrder(*self, -100);
+    }
 
-    // The target may have gone while the drone was in the air.
-    const int idx = GetTileIdx(target);
+    // The target may have gone while the drone was in the air, and its object may be back on
+    // the board as another tile.
+    Tile* target = goal.get();
+    const int idx = target != nullptr ? GetTileIdx(target) : -1;
     if (idx < 0) {
         co_return;
     }

@@ -94,7 +94,7 @@ void GameBoard::ApplyGravityInternal() {
             }
             SetTile(tile, x, landing);
             SetTile(nullptr, x, y);
-            tweens.Move(tile->gameObject(), tilePositions[static_cast<std::size_t>(GetTileIdx(x, landing))],
+            tweens.Move(*this, tile->gameObject(), tilePositions[static_cast<std::size_t>(GetTileIdx(x, landing))],
                         GameplayConstants::TileDropSpeed, engine::Ease::InQuad, [this, tile] { OnTileFell(tile); });
         }
     }
@@ -125,7 +125,7 @@ void GameBoard::ApplyGravityInternal() {
             // will lie.
             Tile* fresh = CreateTile(x, y, true);
             fresh->transform().SetPosition({top.x, top.y + static_cast<float>(k) * tileH, top.z});
-            tweens.Move(fresh->gameObject(), tilePositions[static_cast<std::size_t>(GetTileIdx(x, y))],
+            tweens.Move(*this, fresh->gameObject(), tilePositions[static_cast<std::size_t>(GetTileIdx(x, y))],
                         GameplayConstants::TileDropSpeed, engine::Ease::InQuad, [this, fresh] { OnTileDropped(fresh); });
             SetTile(fresh, x, y);
             --k;

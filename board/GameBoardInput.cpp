@@ -135,9 +135,9 @@ void GameBoard::HandleInput() {
         lastOtherSelectedTileY = from.y;
         DisableSelectedObject();
         engine::Tweens& tweens = world().tweens();
-        tweens.Move(selected->gameObject(), swapHitFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
+        tweens.Move(*this, selected->gameObject(), swapHitFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
                     [this] { OnComboSwapLanded(); });
-        tweens.Move(hit->gameObject(), swapSelectedFrom_, GameplayConstants::SwapSpeed);
+        tweens.Move(*this, hit->gameObject(), swapSelectedFrom_, GameplayConstants::SwapSpeed);
         PerformMove();
         return;
     }
@@ -156,9 +156,9 @@ void GameBoard::HandleInput() {
 
     SwapAndRecord(*selected, *hit, from, to);
     engine::Tweens& tweens = world().tweens();
-    tweens.Move(selected->gameObject(), swapHitFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
+    tweens.Move(*this, selected->gameObject(), swapHitFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
                 [this] { OnSwapLanded(); });
-    tweens.Move(hit->gameObject(), swapSelectedFrom_, GameplayConstants::SwapSpeed);
+    tweens.Move(*this, hit->gameObject(), swapSelectedFrom_, GameplayConstants::SwapSpeed);
     PerformMove();
 }
 
@@ -222,8 +222,8 @@ void GameBoard::RefuseSwap(Tile& selected, Tile& hit) {
     SetSortingOrder(&selected, 1);
     currentlySwapping = true;
     engine::Tweens& tweens = world().tweens();
-    tweens.Move(selected.gameObject(), swapHitFrom_, GameplayConstants::SwapSpeed);
-    tweens.Move(hit.gameObject(), swapSelectedFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
+    tweens.Move(*this, selected.gameObject(), swapHitFrom_, GameplayConstants::SwapSpeed);
+    tweens.Move(*this, hit.gameObject(), swapSelectedFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
                 [this] { OnRefusedSwapArrived(); });
     DisableSelectedObject();
     Core::SoundManager::Play("Error");
@@ -231,9 +231,9 @@ void GameBoard::RefuseSwap(Tile& selected, Tile& hit) {
 
 void GameBoard::OnRefusedSwapArrived() {
     engine::Tweens& tweens = world().tweens();
-    tweens.Move(swapSelected_->gameObject(), swapSelectedFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
+    tweens.Move(*this, swapSelected_->gameObject(), swapSelectedFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
                 [this] { OnRefusedSwapBack(); });
-    tweens.Move(swapHit_->gameObject(), swapHitFrom_, GameplayConstants::SwapSpeed);
+    tweens.Move(*this, swapHit_->gameObject(), swapHitFrom_, GameplayConstants::SwapSpeed);
 }
 
 void GameBoard::OnRefusedSwapBack() {

@@ -133,7 +133,7 @@ engine::Routine ParticlesFactory::DestroyAfter(engine::Ref<engine::GameObject> o
     }
 }
 
-engine::Routine ParticlesFactory::ReturnToPoolAfter(engine::Ref<engine::GameObject> object, float seconds) {
+engine::Routine ParticlesFactory::ReturnToPoolAfter(Core::PoolRef<engine::GameObject> object, float seconds) {
     co_await engine::WaitSeconds{seconds};
     engine::GameObject* alive = object.get();
     if (alive == nullptr) {
@@ -143,6 +143,16 @@ engine::Routine ParticlesFactory::ReturnToPoolAfter(engine::Ref<engine::GameObje
         marker->pool->ReturnObject(*alive);
     } else {
         world().Destroy(*alive);
+    }
+}
+
+void ParticlesFactory::Clear() {
+    StopAllRoutines();
+    for (engine::GameObject* effect : transform().children()) {
+        world().Destroy(*effect);
+    }
+    if (fxPool != nullptr) {
+        fxPool->arrowFireFxPool->Reset();
     }
 }
 

@@ -63,7 +63,12 @@ public:
     void ShowFX_TripleArrow(int idx);
 
     engine::Routine DestroyAfter(engine::Ref<engine::GameObject> object, float seconds);
-    engine::Routine ReturnToPoolAfter(engine::Ref<engine::GameObject> object, float seconds);
+    // Returns this use of the effect; an effect that went back sooner (a pool reset) and was
+    // taken again is left to its new use.
+    engine::Routine ReturnToPoolAfter(Core::PoolRef<engine::GameObject> object, float seconds);
+
+    // Ends every effect now: the one-off effects go and the fire arrows go back to their pool.
+    void Clear();
 
     // The number of one-off effects alive now.
     int liveEffectCount() const;

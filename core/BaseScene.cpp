@@ -46,11 +46,11 @@ Popup* BaseScene::Open(std::string_view popupName, bool closeOnOverlayClick,
     } else {
         engine::Ref<engine::ui::Image> target(&image);
         world().tweens().Value(
-            0.0f, kPanelOpacity, kPanelFadeSeconds,
+            *this, 0.0f, kPanelOpacity, kPanelFadeSeconds,
             [target](float a) {
                 if (auto* i = target.get()) i->color.a = a;
             },
-            engine::Ease::Linear, {}, &panel);
+            engine::Ease::Linear);
     }
 
     Popup& popup = found->second(*canvas);
@@ -95,15 +95,14 @@ void BaseScene::ClosePopup() {
     if (auto* button = panel->GetComponent<engine::ui::Button>()) button->SetEnabled(false);
     if (image != nullptr) image->raycastTarget = false;
     world().tweens().Value(
-        from, 0.0f, kPanelFadeSeconds,
+        *this, from, 0.0f, kPanelFadeSeconds,
         [target](float a) {
             if (auto* i = target.get()) i->color.a = a;
         },
         engine::Ease::Linear,
         [doomed] {
             if (engine::GameObject* p = doomed.get()) p->world().Destroy(*p);
-        },
-        panel);
+        });
 }
 
 }  // namespace Gemwick::Core

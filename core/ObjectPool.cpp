@@ -59,6 +59,7 @@ engine::GameObject& ObjectPool::GetObject() {
     }
     auto* marker = instance->GetComponent<PooledObject>();
     marker->idle = false;
+    ++marker->generation;
     marker->Restore();
     instance->SetActive(true);
     return *instance;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Component.h"
@@ -24,6 +26,8 @@ public:
 
     ObjectPool* pool = nullptr;
     bool idle = false;
+    // Counts the takes from the pool, so that each use of the instance can be told from the next.
+    std::uint32_t generation = 0;
 
     void Restore();
 
@@ -64,6 +68,50 @@ private:
 
     std::vector<engine::Ref<engine::GameObject>> instances_;
     std::vector<engine::GameObject*> idle_;
+};
+
+// A reference to a pooled object, or to a component of one, for one use of it: it reads as null
+// once the object has gone back to its pool (and so once it was taken again for something else)
+// or was destroyed. Hold one instead of a pointer across a wait. On an object that is not pooled
+// it is a plain Ref.
+template <class T>
+class PoolRef {
+public:
+    PoolRef() = default;
+    PoolRef(T* object) : object_(object) {
+        if (object != nullptr) {
+            if (PooledObject* marker = ObjectOf(*object).template GetComponent<PooledObject>()) {
+                marker_ = marker;
+                generation_ = marker->generation;
+                pooled_ = true;
+            }
+        }
+    }
+
+    T* get() const {
+        T* object = object_.get();
+        if (object == nullptr || !pooled_) {
+            return object;
+        }
+        const PooledObject* marker = marker_.get();
+        return marker != nullptr && !marker->idle && marker->generation == generation_ ? object : nullptr;
+    }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    static engine::GameObject& ObjectOf(T& object) {
+        if constexpr (std::is_base_of_v<engine::GameObject, T>) {
+            return object;
+        } else {
+            return object.gameObject();
+        }
+    }
+
+    engine::Ref<T> object_;
+    engine::Ref<PooledObject> marker_;
+    std::uint32_t generation_ = 0;
+    bool pooled_ = false;
 };
 
 }  // namespace Gemwick::Core

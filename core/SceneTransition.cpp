@@ -34,12 +34,14 @@ void SceneTransition::GoToNextLevel() {
     engine::World* w = &world();
     const float fade = duration;
     const engine::Color fadeColor = color;
-    task->actionBefore = [w, next, fade, fadeColor] {
+    task->actionBefore = [w, next, fade, fadeColor, levelScene = gameScene] {
         if (w->resources().LoadText(Tandry::PlayerData::GetLevelPath(next)).has_value()) {
             if (Tandry::TandryManager::Instance != nullptr) {
                 Tandry::TandryManager::Instance->gameData()->showStartPopupOnLevelMap = next;
             }
-            if (selectLevel) selectLevel(next);
+            if (auto* info = dynamic_cast<ILevelSceneInfo*>(levelScene.get())) {
+                info->SelectLevel(next);
+            }
         }
         Transition::FadeOutScene(*w, fade, fadeColor);
     };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "engine/Component.h"
@@ -9,20 +8,19 @@
 
 namespace Gemwick::Core {
 
-// What a scene change needs of the level scene's controller: the number of the level on screen.
+// What a scene change needs of the level scene's controller: the number of the level on screen,
+// and where the level for the map to open next is chosen (the level manager's last selected
+// level, which lives above this library).
 class ILevelSceneInfo {
 public:
     virtual ~ILevelSceneInfo() = default;
     virtual int PlayedLevelNumber() const = 0;
+    virtual void SelectLevel(int level) = 0;
 };
 
 // Placed on buttons and popups that change scene: the scene to go to and the look of the fade.
 class SceneTransition : public engine::Component {
 public:
-    // The level chosen for the map to open next (the level manager's last selected level);
-    // plugged in by the game, since the level manager lives above this library.
-    static inline std::function<void(int level)> selectLevel;
-
     std::string scene = "<Insert scene name>";
     float duration = 1.0f;
     engine::Color color{0, 0, 0, 1};

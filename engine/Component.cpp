@@ -39,7 +39,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     if (!isActiveAndEnabled() || gameObject_->destroyed()) {
         return {};
     }
-    return world().routines().Start(this, std::move(routine));
+    return world().routines().Start(std::move(routine));
 }
 
 void Component::StopRoutine(RoutineHandle& handle) {

@@ -28,8 +28,9 @@ public:
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
 
-    // Starts a routine owned by this component; it stops when the component is disabled or
-    // destroyed. An inactive component starts nothing and gets an empty handle.
+    // Starts a routine. It belongs to the component whose coroutine it is (usually this one) and
+    // stops when that component is disabled or destroyed. An inactive component starts nothing
+    // and gets an empty handle.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle& handle);
     void StopAllRoutines();

@@ -43,7 +43,7 @@ std::string MachineOperatingSystem() {
     return std::string(names.sysname) + " " + names.release;
 }
 
-Routine DeliverAdvertisingIdentifier(Platform::AdvertisingIdentifierCallback callback, std::string id,
+Routine DeliverAdvertisingIdentifier(World&, Platform::AdvertisingIdentifierCallback callback, std::string id,
                                      std::string error) {
     co_await WaitFrames{1};
     callback(id, error.empty(), error);
@@ -94,7 +94,7 @@ bool Platform::RequestAdvertisingIdentifierAsync(AdvertisingIdentifierCallback c
             settings_.SetString(kAdvertisingIdKey, id);
         }
     }
-    world_.routines().Start(nullptr, DeliverAdvertisingIdentifier(std::move(callback), std::move(id), std::move(error)));
+    world_.routines().Start(DeliverAdvertisingIdentifier(world_, std::move(callback), std::move(id), std::move(error)));
     return true;
 }
 

@@ -1,16 +1,23 @@
 #pragma once
 
+#include <concepts>
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
 
 class Component;
 class RoutineScheduler;
+class World;
+
+// What a routine can belong to: a component, or the world itself for the engine's own few.
+template <class T>
+concept RoutineOwner = std::derived_from<std::remove_cv_t<T>, Component> || std::same_as<std::remove_cv_t<T>, World>;
 
 // What a suspended routine waits for. Set by the awaitables below, read by the scheduler.
 enum class WaitKind : std::uint8_t {
@@ -36,14 +43,34 @@ struct WaitState {
 // component starts it (Component::StartRoutine) or another routine awaits it; it then runs to
 // its first wait at once. Its frame is owned by the scheduler and destroyed when it ends, when
 // it is stopped, or when its owner is disabled or destroyed.
+//
+// The owner is fixed when the routine is made, from the coroutine's first argument: the object
+// of a member coroutine of a component, or the first parameter of a free coroutine. Whoever
+// starts or awaits it, it stops with that owner. A lambda cannot be a routine: its captures
+// live in the closure, which is gone long before the frame, and the closure is no owner, so
+// such a coroutine does not compile.
 class [[nodiscard]] Routine {
 public:
     struct promise_type {
+        // Null for a routine of the world, which lasts as long as the scheduler.
+        const Component* owner = nullptr;
         RoutineScheduler* scheduler = nullptr;
         std::uint64_t id = 0;
         WaitState wait;
         std::exception_ptr error;       // escaped from this routine's body
         std::exception_ptr childError;  // escaped from the child it awaited
+
+        // The first argument is the owner: the object of a member coroutine, or the first
+        // parameter of a free one. (g++ 12 deduces the object of a member coroutine as a type
+        // that constraints cannot see through, so the check reads the parameter's own type.)
+        template <class First, class... Rest>
+        explicit promise_type(First&& first, Rest&&...) noexcept : owner(OwnerOf(first)) {
+            static_assert(RoutineOwner<std::remove_cvref_t<decltype(first)>>,
+                          "a routine belongs to a component: make it a member coroutine of one, or a free "
+                          "coroutine whose first parameter is its owner; a lambda cannot be a routine");
+        }
+        // A free coroutine without parameters has no owner.
+        promise_type() = delete;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -54,6 +81,16 @@ public:
         // Frames come from a free list, so a running game allocates none per move.
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
+
+    private:
+        template <class Self>
+        static const Component* OwnerOf(Self& self) noexcept {
+            if constexpr (std::derived_from<std::remove_cv_t<Self>, Component>) {
+                return &self;
+            } else {
+                return nullptr;  // the world, or no owner at all (refused by the assertion)
+            }
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+
 namespace engine {
 
 RoutineScheduler::Pass::~Pass() {
@@ -39,17 +42,26 @@ std::optional<std::size_t> RoutineScheduler::IndexOf(std::uint64_t id) const {
     return static_cast<std::size_t>(it - entries_.begin());
 }
 
-RoutineHandle RoutineScheduler::Start(const Component* owner, Routine routine) {
-    Routine::Handle handle = routine.Release();
-    if (!handle) {
-        return {};
+namespace {
+
+// A routine runs only while its owner is live: active, enabled and not on its way out.
+bool OwnerIsLive(const Component* owner) {
+    return owner == nullptr || (owner->isActiveAndEnabled() && !owner->gameObject().destroyed());
+}
+
+}  // namespace
+
+RoutineHandle RoutineScheduler::Start(Routine routine) {
+    if (!routine.handle_ || !OwnerIsLive(routine.handle_.promise().owner)) {
+        return {};  // the frame goes with `routine`
     }
+    Routine::Handle handle = routine.Release();
     const std::uint64_t id = nextId_++;
     handle.promise().scheduler = this;
     handle.promise().id = id;
     {
         Pass pass(*this);
-        entries_.push_back(Entry{id, owner, handle});
+        entries_.push_back(Entry{id, handle.promise().owner, handle});
         Resume(entries_.size() - 1);
         Drain();
     }
@@ -59,14 +71,18 @@ RoutineHandle RoutineScheduler::Start(const Component* owner, Routine routine) {
 
 void RoutineScheduler::StartChild(Routine::Handle parent, Routine::Handle child) {
     auto& parentPromise = parent.promise();
-    const auto parentIndex = IndexOf(parentPromise.id);
     const std::uint64_t id = nextId_++;
     child.promise().scheduler = this;
     child.promise().id = id;
-    entries_.push_back(Entry{id, parentIndex ? entries_[*parentIndex].owner : nullptr, child, parentPromise.id});
+    // The child keeps its own owner: it belongs to the object whose coroutine it is.
+    entries_.push_back(Entry{id, child.promise().owner, child, parentPromise.id});
     parentPromise.wait.kind = WaitKind::Child;
     parentPromise.wait.child = id;
     parentPromise.wait.predicate = nullptr;
+    if (!OwnerIsLive(child.promise().owner)) {
+        StopEntry(entries_.size() - 1);  // never runs; the parent goes on as after a stopped child
+        return;
+    }
     ready_.push_back(id);  // resumed by the loop that is running the parent
 }
 

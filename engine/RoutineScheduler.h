@@ -23,8 +23,10 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    RoutineHandle Start(const Component* owner, Routine routine);
+    // Starts a routine for its owner; a routine whose owner is inactive or going starts nothing.
+    RoutineHandle Start(Routine routine);
     void Stop(RoutineHandle handle);
+    // Stops every routine that belongs to `owner`, and the children they await.
     void StopAll(const Component* owner);
     bool IsRunning(RoutineHandle handle) const;
     std::size_t RunningCount() const;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 
@@ -29,30 +30,38 @@ TweenHandle Tweens::Add(Entry entry) {
     return handle;
 }
 
-TweenHandle Tweens::Move(GameObject& target, Vec3 to, float duration, Ease ease, Callback onComplete) {
-    return Add(Entry{.kind = Kind::Move, .ease = ease, .target = &target, .from = target.transform().position(),
-                     .to = to, .duration = ToMicros(duration), .onComplete = std::move(onComplete)});
-}
-
-TweenHandle Tweens::Scale(GameObject& target, Vec3 to, float duration, Ease ease, Callback onComplete) {
-    return Add(Entry{.kind = Kind::Scale, .ease = ease, .target = &target, .from = target.transform().localScale,
-                     .to = to, .duration = ToMicros(duration), .onComplete = std::move(onComplete)});
-}
-
-TweenHandle Tweens::Fade(SpriteRenderer& target, float to, float duration, Ease ease, Callback onComplete) {
-    return Add(Entry{.kind = Kind::Fade, .ease = ease, .target = &target.gameObject(), .sprite = &target,
-                     .from = {target.alpha(), 0, 0}, .to = {to, 0, 0}, .duration = ToMicros(duration),
+TweenHandle Tweens::Move(const Component& owner, GameObject& target, Vec3 to, float duration, Ease ease,
+                         Callback onComplete) {
+    return Add(Entry{.kind = Kind::Move, .ease = ease, .owner = &owner, .target = &target,
+                     .from = target.transform().position(), .to = to, .duration = ToMicros(duration),
                      .onComplete = std::move(onComplete)});
 }
 
-TweenHandle Tweens::Value(float from, float to, float duration, std::function<void(float)> onUpdate, Ease ease,
-                          Callback onComplete, GameObject* owner) {
-    return Add(Entry{.kind = Kind::Value, .ease = ease, .hasOwner = owner != nullptr, .target = owner,
-                     .from = {from, 0, 0}, .to = {to, 0, 0}, .duration = ToMicros(duration),
-                     .onUpdate = std::move(onUpdate), .onComplete = std::move(onComplete)});
+TweenHandle Tweens::Scale(const Component& owner, GameObject& target, Vec3 to, float duration, Ease ease,
+                          Callback onComplete) {
+    return Add(Entry{.kind = Kind::Scale, .ease = ease, .owner = &owner, .target = &target,
+                     .from = target.transform().localScale, .to = to, .duration = ToMicros(duration),
+                     .onComplete = std::move(onComplete)});
+}
+
+TweenHandle Tweens::Fade(const Component& owner, SpriteRenderer& target, float to, float duration, Ease ease,
+                         Callback onComplete) {
+    return Add(Entry{.kind = Kind::Fade, .ease = ease, .owner = &owner, .target = &target.gameObject(),
+                     .sprite = &target, .from = {target.alpha(), 0, 0}, .to = {to, 0, 0},
+                     .duration = ToMicros(duration), .onComplete = std::move(onComplete)});
+}
+
+TweenHandle Tweens::Value(const Component& owner, float from, float to, float duration,
+                          std::function<void(float)> onUpdate, Ease ease, Callback onComplete) {
+    return Add(Entry{.kind = Kind::Value, .ease = ease, .owner = &owner, .from = {from, 0, 0}, .to = {to, 0, 0},
+                     .duration = ToMicros(duration), .onUpdate = std::move(onUpdate),
+                     .onComplete = std::move(onComplete)});
 }
 
 bool Tweens::Apply(Entry& e, float t) {
+    if (!e.owner) {
+        return false;
+    }
     const float k = Evaluate(e.ease, t);
     switch (e.kind) {
         case Kind::Move:
@@ -74,9 +83,6 @@ bool Tweens::Apply(Entry& e, float t) {
             }
             return false;
         case Kind::Value:
-            if (e.hasOwner && !e.target) {
-                return false;
-            }
             if (e.onUpdate) {
                 e.onUpdate(t >= 1 ? e.to.x : Lerp(e.from.x, e.to.x, k));
             }
@@ -122,6 +128,17 @@ int Tweens::KillTarget(const GameObject& target, bool complete) {
     }
     killIds_.resize(first);
     return static_cast<int>(last - first);
+}
+
+int Tweens::KillOwner(const Component& owner) {
+    int killed = 0;
+    for (Entry& e : entries_) {
+        if (!e.dead && e.owner.Is(&owner)) {
+            e.dead = true;
+            ++killed;
+        }
+    }
+    return killed;
 }
 
 bool Tweens::IsActive(TweenHandle handle) const {

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Component;
 class GameObject;
 class SpriteRenderer;
 
@@ -27,7 +28,11 @@ struct TweenHandle {
 
 // Tweens in game time. Each value is a pure function of the time since the tween began, so a
 // frame of any length lands on the same curve; the last frame sets the end value exactly and
-// then calls the completion. A tween ends quietly when its target object is destroyed.
+// then calls the completion.
+//
+// Every tween is bound to the component that started it (its owner) as well as to its target:
+// when either is destroyed the tween ends quietly, without its completion, so a callback never
+// runs for a component that is gone. KillOwner ends an owner's tweens sooner, as a restart does.
 class Tweens {
 public:
     using Callback = std::function<void()>;
@@ -35,18 +40,23 @@ public:
     explicit Tweens(const Time& time) : time_(time) {}
 
     // World position of the target.
-    TweenHandle Move(GameObject& target, Vec3 to, float duration, Ease ease = Ease::Linear, Callback onComplete = {});
+    TweenHandle Move(const Component& owner, GameObject& target, Vec3 to, float duration, Ease ease = Ease::Linear,
+                     Callback onComplete = {});
     // Local scale of the target.
-    TweenHandle Scale(GameObject& target, Vec3 to, float duration, Ease ease = Ease::Linear, Callback onComplete = {});
+    TweenHandle Scale(const Component& owner, GameObject& target, Vec3 to, float duration, Ease ease = Ease::Linear,
+                      Callback onComplete = {});
     // Alpha of the target's sprite.
-    TweenHandle Fade(SpriteRenderer& target, float to, float duration, Ease ease = Ease::Linear, Callback onComplete = {});
-    // A plain value handed to `onUpdate`; bound to `owner` when one is given.
-    TweenHandle Value(float from, float to, float duration, std::function<void(float)> onUpdate,
-                      Ease ease = Ease::Linear, Callback onComplete = {}, GameObject* owner = nullptr);
+    TweenHandle Fade(const Component& owner, SpriteRenderer& target, float to, float duration,
+                     Ease ease = Ease::Linear, Callback onComplete = {});
+    // A plain value handed to `onUpdate`.
+    TweenHandle Value(const Component& owner, float from, float to, float duration,
+                      std::function<void(float)> onUpdate, Ease ease = Ease::Linear, Callback onComplete = {});
 
     // Kills a tween; with `complete` it first jumps to its end value and calls the completion.
     void Kill(TweenHandle handle, bool complete = false);
     int KillTarget(const GameObject& target, bool complete = false);
+    // Kills, without completion, every tween the owner started.
+    int KillOwner(const Component& owner);
     bool IsActive(TweenHandle handle) const;
     std::size_t ActiveCount() const;
 
@@ -62,7 +72,7 @@ private:
         Kind kind = Kind::Value;
         Ease ease = Ease::Linear;
         bool dead = false;
-        bool hasOwner = false;
+        Ref<const Component> owner{};
         Ref<GameObject> target{};
         Ref<SpriteRenderer> sprite{};
         Vec3 from{};
@@ -74,7 +84,7 @@ private:
     };
 
     TweenHandle Add(Entry entry);
-    // Applies the value at `t`; false when the target is gone.
+    // Applies the value at `t`; false when the owner or the target is gone.
     bool Apply(Entry& entry, float t);
     Entry* Find(std::uint64_t id);
     const Entry* Find(std::uint64_t id) const;

@@ -19,8 +19,10 @@ AlertPopup& AlertPopup::Create(engine::GameObject& canvas) {
     engine::Ref<engine::GameObject> self(&root);
     animator.onTrigger = [self](std::string_view trigger) {
         if (trigger == "Close") {
-            if (engine::GameObject* object = self.get()) {
-                object->world().tweens().Scale(*object, {0.01f, 0.01f, 1}, 0.3f, engine::Ease::InCirc);
+            if (engine::GameObject* object = self.get(); object != nullptr) {
+                if (const auto* popup = object->GetComponent<AlertPopup>()) {
+                    object->world().tweens().Scale(*popup, *object, {0.01f, 0.01f, 1}, 0.3f, engine::Ease::InCirc);
+                }
             }
         }
     };

@@ -4,6 +4,7 @@
 
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
+#include "board/PuzzleMatchManager.h"
 #include "core/BaseScene.h"
 #include "core/SoundManager.h"
 #include "engine/Camera.h"
@@ -190,7 +191,7 @@ void GameScene::ShowComplimentText(UI::ComplimentType type) {
     if (compliment == nullptr) compliment = &effect->AddComponent<UI::ComplimentText>();
     compliment->SetComplimentType(type);
     effect->transform().localScale = {0.3f, 0.3f, 1};
-    world().tweens().Scale(*effect, {1, 1, 1}, 0.3f, engine::Ease::OutCirc);
+    world().tweens().Scale(*this, *effect, {1, 1, 1}, 0.3f, engine::Ease::OutCirc);
 }
 
 void GameScene::OpenPopup(std::string_view name) {
@@ -232,6 +233,12 @@ void GameScene::OpenPopup(std::string_view name) {
 
 int GameScene::PlayedLevelNumber() const {
     return gameBoard != nullptr && gameBoard->level ? gameBoard->level->id : 0;
+}
+
+void GameScene::SelectLevel(int level) {
+    if (Common::PuzzleMatchManager::instance != nullptr) {
+        Common::PuzzleMatchManager::instance->lastSelectedLevel = level;
+    }
 }
 
 }  // namespace Gemwick::Game::Scenes

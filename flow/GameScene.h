@@ -47,6 +47,7 @@ public:
     void OnPauseButtonPressed();
     // The level on the board; 0 before one is loaded.
     int PlayedLevelNumber() const override;
+    void SelectLevel(int level) override;
 
 protected:
     void Update() override;

@@ -14,6 +14,7 @@
 #include "board/BoardText.h"
 #include "board/GameBoard.h"
 #include "board/Tile.h"
+#include "core/GameArt.h"
 #include "core/SoundManager.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -133,7 +134,8 @@ static double ThreadCpuMilliseconds() {
 }
 
 int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& options) {
-    engine::sdl::SdlWindow window(world, "Gemwick", options.width, options.height);
+    const Gemwick::Core::GameArt art;
+    engine::sdl::SdlWindow window(world, art, "Gemwick", options.width, options.height);
     // The sound device closes before the window ends SDL, however the run ends.
     struct SoundOff {
         engine::World& world;

@@ -17,7 +17,6 @@
 #include "board/BoardText.h"
 #include "board/GameBoard.h"
 #include "board/PuzzleMatchManager.h"
-#include "core/SceneTransition.h"
 #include "core/SoundManager.h"
 #include "flow/GameScene.h"
 #include "engine/Settings.h"
@@ -184,10 +183,6 @@ int main(int argc, char** argv) {
         }
 
         PuzzleMatchManager::instance->lastSelectedLevel = options.level;
-        // A scene change to the next level chooses it for the map.
-        Gemwick::Core::SceneTransition::selectLevel = [](int level) {
-            if (PuzzleMatchManager::instance != nullptr) PuzzleMatchManager::instance->lastSelectedLevel = level;
-        };
         const bool tapBoosters = options.tapBoosters.value_or(
             boot.root().gameData()->GetABtestState_Bools(Tandry::AbTestNames::tapBoosters));
         if (Gemwick::Core::SoundManager::instance == nullptr) {

@@ -16,7 +16,6 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Ui.h"
 #include "engine/sdl/Png.h"
-#include "engine/sdl/SpriteArt.h"
 
 namespace engine::sdl {
 
@@ -79,7 +78,8 @@ std::filesystem::path SdlWindow::FindFont() {
     throw std::runtime_error(message);
 }
 
-SdlWindow::SdlWindow(World& world, const std::string& title, int width, int height) : world_(world) {
+SdlWindow::SdlWindow(World& world, const SpriteArt& art, const std::string& title, int width, int height)
+    : world_(world), art_(art) {
     fontPath_ = FindFont();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("SDL could not start its video: ") + SDL_GetError());
@@ -212,7 +212,7 @@ SDL_Texture* SdlWindow::SpriteTexture(std::string_view name) {
             if (fill != nullptr) SDL_FreeSurface(fill);
         }
     } else {
-        Picture picture = PaintSprite(name, kSpritePixels);
+        Picture picture = art_.Paint(name, kSpritePixels);
         texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture.size, picture.size);
         if (texture != nullptr) SDL_UpdateTexture(texture, nullptr, picture.rgba.data(), picture.size * 4);
     }
@@ -269,7 +269,7 @@ void SdlWindow::DrawSprites() {
     for (const ParticleSystem* burst : bursts) {
         const Vec2 at = camera->WorldToScreenPoint(burst->transform().position());
         DrawBurst(renderer_, spark, *burst, {at.x, static_cast<float>(screen.height) - at.y}, pixelsPerUnit,
-                  SparkColor(burst->gameObject().name()));
+                  art_.SparkColor(burst->gameObject().name()));
     }
 }
 

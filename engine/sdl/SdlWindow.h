@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Painting.h"
 #include "engine/World.h"
 
 struct SDL_Renderer;
@@ -21,8 +22,9 @@ namespace engine::sdl {
 // back key, F11 toggles full screen; the world's screen follows the window's size.
 class SdlWindow {
 public:
-    // Opens a resizable window; throws std::runtime_error when SDL or the font cannot start.
-    SdlWindow(World& world, const std::string& title, int width, int height);
+    // Opens a resizable window that draws the sprites `art` paints (kept by reference); throws
+    // std::runtime_error when SDL or the font cannot start.
+    SdlWindow(World& world, const SpriteArt& art, const std::string& title, int width, int height);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -49,6 +51,7 @@ private:
     bool SaveScreenshot(const std::filesystem::path& path);
 
     World& world_;
+    const SpriteArt& art_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::filesystem::path fontPath_;

@@ -149,6 +149,25 @@ TEST(BoardEffects, LightningComesFromItsPoolUnrotated) {
     EXPECT_EQ(w.board().fxPool->lightningProjectileFxPool->activeCount(), 1);
 }
 
+TEST(BoardEffects, AnArrowThatWentBackEarlyAndFliesAgainStaysItsWholeNewTime) {
+    BoardWorld w(LevelFromRows(kBoard));
+    ParticlesFactory& factory = *w.objects.particlesFactory;
+    ObjectPool& arrows = *w.board().fxPool->arrowFireFxPool;
+    engine::GameObject* first = factory.CreateParticle_ArrowFire(0, w.CellPosition(0, 0));
+    ASSERT_NE(first, nullptr);
+    w.world.Step(1.0f);
+    arrows.Reset();  // as a restart does
+    w.world.Step(0.5f);
+    engine::GameObject* second = factory.CreateParticle_ArrowFire(0, w.CellPosition(1, 1));
+    ASSERT_EQ(second, first);  // the pool hands the same object out again
+    // The first flight would have ended at 3 s: the second use flies until 4.5 s.
+    w.world.Step(2.9f);
+    EXPECT_TRUE(second->activeSelf());
+    EXPECT_EQ(arrows.activeCount(), 1);
+    w.world.Step(0.2f);
+    EXPECT_FALSE(second->activeSelf());
+}
+
 TEST(BoardEffects, OneOffEffectsStayTheirTimeAndAreThenDestroyed) {
     struct Case {
         const char* name;

@@ -173,6 +173,91 @@ TEST(HeadlessScene, RestartPlaysTheLevelAgainFromItsStart) {
     EXPECT_EQ(w.ui.limitText, "00:19");
 }
 
+// Seven by seven with no line on it and an unbreakable block in the top left corner.
+const std::vector<std::string> kBusyBoard = {
+    "UBYGBYG", "YRBYGBY", "BYGBYRB", "GBRRBYG", "YGBYGBY", "BRYBYGR", "GBYGBYG",
+};
+
+void Tap(SceneWorld& w, int x, int y) {
+    const engine::Vec3 at = w.board().tilePositions.at(static_cast<std::size_t>(w.board().GetTileIdx(x, y)));
+    w.world.Press(at);
+    w.world.Release(at);
+}
+
+// Drags the first swap that makes a match.
+void SwapFirstMatch(SceneWorld& w) {
+    GameBoard& b = w.board();
+    ASSERT_FALSE(b.possibleSwaps.empty());
+    const GameBoard::Swap swap = b.possibleSwaps.front();
+    const int from = b.GetTileIdx(swap.tileA);
+    const int to = b.GetTileIdx(swap.tileB);
+    w.Drag(from % b.width(), from / b.width(), to % b.width(), to / b.width());
+}
+
+struct BusyBoard {
+    const char* name;
+    bool tapBoosters;
+    const char* level;  // members of the level file
+    void (*begin)(SceneWorld&);
+    float restartAfter;
+};
+
+TEST(HeadlessScene, ARestartInTheMiddleOfBoardActivityLeavesNothingOfTheLastAttemptAlive) {
+    const BusyBoard cases[] = {
+        {"a colour bomb and stripes, whose stripes fire 1.5 s later", false, R"("limit": 20)",
+         [](SceneWorld& w) {
+             ClearCell(w.board(), 2, 3);
+             w.board().CreateColorBomb(2, 3, CandyColor::Red);
+             ClearCell(w.board(), 3, 3);
+             w.board().CreateHorizontalStripedTile(3, 3, CandyColor::Red);
+             w.Drag(2, 3, 3, 3);
+         },
+         0.5f},
+        {"a tap colour bomb's two seconds", true, R"("limit": 20)",
+         [](SceneWorld& w) {
+             ClearCell(w.board(), 3, 3);
+             w.board().CreateColorBomb(3, 3, CandyColor::Red);
+             Tap(w, 3, 3);
+         },
+         1.0f},
+        {"a drone in flight", true, R"("limit": 20)",
+         [](SceneWorld& w) {
+             ClearCell(w.board(), 3, 3);
+             w.board().CreateDroneTile(3, 3, CandyColor::Red);
+             Tap(w, 3, 3);
+         },
+         1.0f},
+        {"a settle after a plain match", false, R"("limit": 20)", SwapFirstMatch, 0.2f},
+        {"the award of the moves left", false, R"("limit": 20, "awardSpecialCandies": true, "score1": 10)",
+         [](SceneWorld& w) {
+             w.board().UpdateScore(100);
+             w.scene->CheckEndGame();
+         },
+         3.0f},
+    };
+    for (const BusyBoard& c : cases) {
+        SceneWorld w(LevelFromRows(kBusyBoard, c.level), c.tapBoosters);
+        w.scene->StartGame();
+        c.begin(w);
+        w.world.Step(c.restartAfter);
+        w.scene->RestartGame();
+        const auto rows = BoardRows(w.board());
+        EXPECT_EQ(w.board().gameState.score, 0) << c.name;
+        EXPECT_EQ(w.board().currentLimit, 20) << c.name;
+        EXPECT_FALSE(w.board().inputLocked) << c.name;
+        w.world.Step(5.0f);
+        EXPECT_EQ(BoardRows(w.board()), rows) << c.name;
+        EXPECT_EQ(w.board().gameState.score, 0) << c.name;
+        EXPECT_EQ(w.board().gameState.stepsTaken, 0) << c.name;
+        EXPECT_EQ(w.board().currentLimit, 20) << c.name;
+        EXPECT_EQ(w.result().outcome, Outcome::Playing) << c.name;
+        EXPECT_FALSE(w.board().CurrentlyAwarding()) << c.name;
+        // The new attempt plays: a swap is taken and counted.
+        SwapFirstMatch(w);
+        EXPECT_EQ(w.board().gameState.stepsTaken, 1) << c.name;
+    }
+}
+
 TEST(HeadlessUi, GoalsCountDownAndTickOffOnce) {
     SceneWorld w(Level(R"("goals": [
         {"$type": "Gemwick.Game.Common.ReachScoreGoal", "score": 500},

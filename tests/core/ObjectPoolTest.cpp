@@ -43,7 +43,7 @@ TEST_F(PoolTest, ReturnedObjectsComeBackCleanAndTheirTweensEnd) {
     a.transform().localScale = {3, 3, 1};
     a.transform().localRotation = 45;
     a.GetComponent<engine::SpriteRenderer>()->SetAlpha(0.2f);
-    world.world().tweens().Move(a, {5, 5, 0}, 1.0f);
+    world.world().tweens().Move(pool, a, {5, 5, 0}, 1.0f);
     pool.ReturnObject(a);
     EXPECT_EQ(world.world().tweens().ActiveCount(), 0u);
     engine::GameObject& again = pool.GetObject();
@@ -51,6 +51,34 @@ TEST_F(PoolTest, ReturnedObjectsComeBackCleanAndTheirTweensEnd) {
     EXPECT_EQ(again.transform().localScale, engine::Vec3::One());
     EXPECT_EQ(again.transform().localRotation, 0);
     EXPECT_FLOAT_EQ(again.GetComponent<engine::SpriteRenderer>()->alpha(), 1);
+}
+
+TEST_F(PoolTest, APoolRefIsForOneUseOfTheObject) {
+    engine::GameObject& a = pool.GetObject();
+    auto* sprite = a.GetComponent<engine::SpriteRenderer>();
+    const Gemwick::Core::PoolRef<engine::GameObject> object(&a);
+    const Gemwick::Core::PoolRef<engine::SpriteRenderer> component(sprite);
+    EXPECT_EQ(object.get(), &a);
+    EXPECT_EQ(component.get(), sprite);
+
+    pool.ReturnObject(a);
+    EXPECT_EQ(object.get(), nullptr);
+    EXPECT_EQ(component.get(), nullptr);
+    ASSERT_EQ(&pool.GetObject(), &a);  // taken again: another use, still gone to the old one
+    EXPECT_EQ(object.get(), nullptr);
+    EXPECT_EQ(component.get(), nullptr);
+    const Gemwick::Core::PoolRef<engine::GameObject> again(&a);
+    EXPECT_EQ(again.get(), &a);
+    world.world().Destroy(a);
+    world.StepFrames(1);
+    EXPECT_EQ(again.get(), nullptr);
+
+    // An object of no pool is held as by a plain Ref.
+    engine::GameObject& loose = world.world().CreateObject("loose");
+    const Gemwick::Core::PoolRef<engine::GameObject> plain(&loose);
+    EXPECT_EQ(plain.get(), &loose);
+    loose.SetActive(false);
+    EXPECT_EQ(plain.get(), &loose);
 }
 
 TEST_F(PoolTest, ResetReturnsEveryActiveInstance) {

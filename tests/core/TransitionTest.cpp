@@ -18,11 +18,15 @@ constexpr float kFrame = 1.0f / 60;
 
 class LevelScene : public engine::Component, public ILevelSceneInfo {
 public:
-    explicit LevelScene(int level) : level_(level) {}
+    LevelScene(int level, std::vector<int>* selected = nullptr) : level_(level), selected_(selected) {}
     int PlayedLevelNumber() const override { return level_; }
+    void SelectLevel(int level) override {
+        if (selected_ != nullptr) selected_->push_back(level);
+    }
 
 private:
     int level_;
+    std::vector<int>* selected_;
 };
 
 // A world with three scenes, each made of one root object named after it.
@@ -123,7 +127,6 @@ TEST_F(Fades, ClosePanelClearsAStuckOverlayOnlyAfterThreeSeconds) {
 
 TEST_F(Fades, SceneTransitionGoesThroughTheLevelExitFlow) {
     std::vector<int> selected;
-    SceneTransition::selectLevel = [&](int level) { selected.push_back(level); };
     std::shared_ptr<Tandry::GameFlowTask> task;
     auto token = Tandry::GameEvents::cb_NextLevelClick.Subscribe(
         [&](const std::shared_ptr<Tandry::GameFlowTask>& raised) { task = raised; });
@@ -139,7 +142,7 @@ TEST_F(Fades, SceneTransitionGoesThroughTheLevelExitFlow) {
         SCOPED_TRACE(c.level);
         selected.clear();
         faded = false;
-        world.world().CreateObject("Scene").AddComponent<LevelScene>(c.level);
+        world.world().CreateObject("Scene").AddComponent<LevelScene>(c.level, &selected);
         auto& change = world.world().CreateObject("NextButton").AddComponent<SceneTransition>();
         world.StepFrames(1);
         change.GoToNextLevel();
@@ -152,7 +155,6 @@ TEST_F(Fades, SceneTransitionGoesThroughTheLevelExitFlow) {
         ASSERT_GT(FramesUntil([&] { return !overlayUp(); }), 0);
         EXPECT_EQ(activeScene(), "LevelScene");
     }
-    SceneTransition::selectLevel = nullptr;
 
     auto& change = world.world().CreateObject("Button").AddComponent<SceneTransition>();
     EXPECT_EQ(change.scene, "<Insert scene name>");

@@ -25,6 +25,7 @@ public:
     std::vector<float> times;
     bool guardDestroyed = false;
     bool* guardFlag = &guardDestroyed;  // tests point it elsewhere when the runner itself goes
+    std::vector<std::string>* out = &log;  // likewise
     RoutineHandle self;
 
     Routine Waits(std::vector<float> waits) {
@@ -51,7 +52,13 @@ public:
     Routine Guarded(float wait) {
         FrameGuard guard{guardFlag};
         co_await engine::WaitSeconds{wait};
-        log.push_back("guarded resumed");
+        out->push_back("guarded resumed");
+    }
+
+    // Awaits a routine of another component.
+    Routine AwaitsGuardedOf(Runner& other, float wait) {
+        co_await other.Guarded(wait);
+        log.push_back("parent goes on at " + std::to_string(world().time().frameCount()));
     }
 
     Routine Nested(int depth) {
@@ -178,6 +185,36 @@ TEST_F(RoutineTest, OwnerDestroyedMidWaitNeverResumes) {
     EXPECT_TRUE(world.RunUntilIdle());
     EXPECT_EQ(world.world().routines().RunningCount(), 0u);
     EXPECT_EQ(world.world().objectCount(), 0u);
+}
+
+TEST_F(RoutineTest, AnAwaitedRoutineBelongsToItsOwnComponentNotToItsParents) {
+    auto& other = world.world().CreateObject("other").AddComponent<Runner>();
+    bool otherFrameDestroyed = false;
+    std::vector<std::string> otherLog;
+    other.guardFlag = &otherFrameDestroyed;
+    other.out = &otherLog;
+    runner.StartRoutine(runner.AwaitsGuardedOf(other, 1.0f));
+    world.Step(0.5f);
+    const auto frame = world.world().time().frameCount();
+    world.world().Destroy(other.gameObject());
+    world.StepFrames(1);
+    // The child went with its owner, at the end of that frame; its parent goes on at the next.
+    EXPECT_TRUE(otherFrameDestroyed);
+    EXPECT_TRUE(world.RunUntilIdle());
+    EXPECT_TRUE(otherLog.empty());
+    EXPECT_EQ(runner.log, std::vector<std::string>{"parent goes on at " + std::to_string(frame + 1)});
+
+    // Stopping the owner of a child stops exactly that child: the parent's owner keeps its own.
+    auto& third = world.world().CreateObject("third").AddComponent<Runner>();
+    runner.log.clear();
+    runner.StartRoutine(runner.AwaitsGuardedOf(third, 1.0f));
+    const float start = world.world().time().time();
+    RoutineHandle own = runner.StartRoutine(runner.Waits({2.0f}));
+    third.StopAllRoutines();
+    EXPECT_TRUE(third.guardDestroyed);
+    EXPECT_TRUE(runner.IsRunning(own));
+    world.RunUntilIdle();
+    EXPECT_EQ(runner.times, std::vector<float>{start + 2.0f});
 }
 
 TEST_F(RoutineTest, DeactivatingTheOwnerStopsItsRoutines) {

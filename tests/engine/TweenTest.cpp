@@ -22,14 +22,20 @@ TEST(Easing, CurvesStartAtZeroEndAtOneAndBendTheRightWay) {
     EXPECT_FLOAT_EQ(engine::Evaluate(Ease::InOutCubic, 0.5f), 0.5f);
 }
 
+// The component that starts the tweens.
+struct Starter : engine::Component {
+    int completions = 0;
+};
+
 struct TweenTest : ::testing::Test {
     TestWorld world;
     engine::GameObject& tile = world.world().CreateObject("tile");
+    Starter& owner = world.world().CreateObject("owner").AddComponent<Starter>();
 };
 
 TEST_F(TweenTest, MoveFollowsItsCurveAndEndsExactlyWithOneCallback) {
     int completions = 0;
-    world.world().tweens().Move(tile, {2, -4, 0}, 0.2f, Ease::InQuad, [&] { ++completions; });
+    world.world().tweens().Move(owner, tile, {2, -4, 0}, 0.2f, Ease::InQuad, [&] { ++completions; });
     world.StepFrames(1, 0.1f);
     EXPECT_FLOAT_EQ(tile.transform().position().x, 0.5f);  // in-quad at half time: a quarter
     EXPECT_EQ(completions, 0);
@@ -42,9 +48,9 @@ TEST_F(TweenTest, MoveFollowsItsCurveAndEndsExactlyWithOneCallback) {
 TEST_F(TweenTest, ScaleFadeAndValue) {
     auto& sprite = tile.AddComponent<engine::SpriteRenderer>("blueCandy", engine::Vec2{1, 1});
     float value = 0;
-    world.world().tweens().Scale(tile, {2, 2, 1}, 1.0f);
-    world.world().tweens().Fade(sprite, 0, 0.5f);
-    world.world().tweens().Value(10, 20, 1.0f, [&](float v) { value = v; });
+    world.world().tweens().Scale(owner, tile, {2, 2, 1}, 1.0f);
+    world.world().tweens().Fade(owner, sprite, 0, 0.5f);
+    world.world().tweens().Value(owner, 10, 20, 1.0f, [&](float v) { value = v; });
     world.Step(0.25f);
     EXPECT_FLOAT_EQ(tile.transform().localScale.x, 1.25f);
     EXPECT_FLOAT_EQ(sprite.alpha(), 0.5f);
@@ -56,14 +62,14 @@ TEST_F(TweenTest, ScaleFadeAndValue) {
 
 TEST_F(TweenTest, KillStopsWhereItIsOrJumpsToTheEnd) {
     int completions = 0;
-    auto first = world.world().tweens().Move(tile, {4, 0, 0}, 1.0f, Ease::Linear, [&] { ++completions; });
+    auto first = world.world().tweens().Move(owner, tile, {4, 0, 0}, 1.0f, Ease::Linear, [&] { ++completions; });
     world.Step(0.5f);
     world.world().tweens().Kill(first);
     world.RunUntilIdle();
     EXPECT_FLOAT_EQ(tile.transform().position().x, 2);
     EXPECT_EQ(completions, 0);
 
-    world.world().tweens().Move(tile, {8, 0, 0}, 1.0f, Ease::Linear, [&] { ++completions; });
+    world.world().tweens().Move(owner, tile, {8, 0, 0}, 1.0f, Ease::Linear, [&] { ++completions; });
     EXPECT_EQ(world.world().tweens().KillTarget(tile, /*complete=*/true), 1);
     EXPECT_FLOAT_EQ(tile.transform().position().x, 8);
     EXPECT_EQ(completions, 1);
@@ -72,7 +78,7 @@ TEST_F(TweenTest, KillStopsWhereItIsOrJumpsToTheEnd) {
 
 TEST_F(TweenTest, TargetDestroyedMidTweenEndsQuietly) {
     int completions = 0;
-    world.world().tweens().Move(tile, {4, 0, 0}, 1.0f, Ease::Linear, [&] { ++completions; });
+    world.world().tweens().Move(owner, tile, {4, 0, 0}, 1.0f, Ease::Linear, [&] { ++completions; });
     world.Step(0.5f);
     world.world().Destroy(tile);
     EXPECT_TRUE(world.RunUntilIdle());
@@ -80,11 +86,31 @@ TEST_F(TweenTest, TargetDestroyedMidTweenEndsQuietly) {
     EXPECT_EQ(world.world().tweens().ActiveCount(), 0u);
 }
 
+TEST_F(TweenTest, OwnerDestroyedOrKilledMidTweenEndsItQuietly) {
+    // The completion touches the owner, as a component's callbacks do.
+    world.world().tweens().Move(owner, tile, {4, 0, 0}, 1.0f, Ease::Linear, [this] { ++owner.completions; });
+    world.Step(0.5f);
+    world.world().Destroy(owner.gameObject());
+    EXPECT_TRUE(world.RunUntilIdle());
+    EXPECT_EQ(world.world().tweens().ActiveCount(), 0u);
+    EXPECT_LT(tile.transform().position().x, 2.5f);  // it stopped on the way, in the frame the owner went
+
+    auto& other = world.world().CreateObject("other").AddComponent<Starter>();
+    auto& next = world.world().CreateObject("next").AddComponent<Starter>();
+    world.world().tweens().Move(other, tile, {8, 0, 0}, 1.0f, Ease::Linear, [&] { ++other.completions; });
+    world.world().tweens().Value(other, 0, 1, 1.0f, {}, Ease::Linear, [&] { ++other.completions; });
+    world.world().tweens().Scale(next, tile, {2, 2, 1}, 1.0f, Ease::Linear, [&] { ++next.completions; });
+    EXPECT_EQ(world.world().tweens().KillOwner(other), 2);
+    EXPECT_TRUE(world.RunUntilIdle());
+    EXPECT_EQ(other.completions, 0);
+    EXPECT_EQ(next.completions, 1);
+}
+
 TEST_F(TweenTest, ACompletionMayStartTheNextTween) {
     std::vector<float> arrivals;
-    world.world().tweens().Move(tile, {1, 0, 0}, 0.2f, Ease::Linear, [&] {
+    world.world().tweens().Move(owner, tile, {1, 0, 0}, 0.2f, Ease::Linear, [&] {
         arrivals.push_back(world.world().time().time());
-        world.world().tweens().Move(tile, {0, 0, 0}, 0.2f, Ease::Linear,
+        world.world().tweens().Move(owner, tile, {0, 0, 0}, 0.2f, Ease::Linear,
                                     [&] { arrivals.push_back(world.world().time().time()); });
     });
     world.RunUntilIdle();

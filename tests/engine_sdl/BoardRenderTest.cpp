@@ -12,9 +12,9 @@
 
 #include <zlib.h>
 
+#include "core/GameArt.h"
 #include "engine/Camera.h"
 #include "engine/sdl/SdlWindow.h"
-#include "engine/sdl/SpriteArt.h"
 #include "tests/support/BoardFixture.h"
 
 namespace engine::sdl {
@@ -90,7 +90,7 @@ Decoded ReadPng(const std::filesystem::path& path) {
 
 // The mean colour of the sprite's opaque pixels.
 Rgb SpriteColour(const std::string& name) {
-    const Picture picture = PaintSprite(name, 64);
+    const Picture picture = Gemwick::Core::GameArt{}.Paint(name, 64);
     Rgb sum;
     float weight = 0;
     for (std::size_t i = 0; i < picture.rgba.size(); i += 4) {
@@ -113,7 +113,8 @@ TEST(BoardRender, EachCellShowsItsCandyColourInTheScreenshot) {
 
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "gemwick-board-render-test.png";
     {
-        SdlWindow window(board.engineWorld(), "board", 480, 720);
+        const Gemwick::Core::GameArt art;
+        SdlWindow window(board.engineWorld(), art, "board", 480, 720);
         ASSERT_TRUE(window.Draw(path));
     }
     const Decoded shot = ReadPng(path);

@@ -12,52 +12,9 @@
 
 #include "engine/sdl/Png.h"
 #include "engine/sdl/SdlAudio.h"
-#include "engine/sdl/SpriteArt.h"
 
 namespace engine::sdl {
 namespace {
-
-// How much of the picture is covered, from 0 to 1.
-float Coverage(const Picture& picture) {
-    float sum = 0;
-    for (std::size_t i = 3; i < picture.rgba.size(); i += 4) sum += static_cast<float>(picture.rgba[i]) / 255.0f;
-    return sum / static_cast<float>(picture.size * picture.size);
-}
-
-TEST(SpriteArt, EveryBoardSpriteIsPaintedAndEachCandyColourHasItsOwnShape) {
-    const std::vector<std::string> colours = {"blue", "green", "orange", "purple", "red", "yellow"};
-    std::vector<std::string> names = {"colorBombCandy", "tapColorBomb", "horizontalBomb", "verticalBomb", "dynamite",
-                                      "drone", "glow", "honey", "ice", "syrup1", "syrup2", "marshmallow", "chocolate",
-                                      "unbreakable", "cherry", "watermelon", "lightBgTile", "darkBgTile",
-                                      "wrappedCandyExplosion", "colorBombExplosion", "Game/Chocolate", "starOn", "tick"};
-    for (const std::string& colour : colours) {
-        for (const char* kind : {"Candy", "HorizontalStripedCandy", "VerticalStripedCandy", "WrappedCandy", "Drone"}) {
-            names.push_back(colour + kind);
-        }
-    }
-    for (const std::string& name : names) {
-        const Picture picture = PaintSprite(name, 32);
-        ASSERT_EQ(picture.rgba.size(), 32u * 32u * 4u) << name;
-        EXPECT_GT(Coverage(picture), 0.1f) << name;
-    }
-    // The outlines of the plain candies differ from colour to colour, not just their colours.
-    std::vector<std::vector<bool>> masks;
-    for (const std::string& colour : colours) {
-        const Picture picture = PaintSprite(colour + "Candy", 32);
-        std::vector<bool> mask;
-        for (std::size_t i = 3; i < picture.rgba.size(); i += 4) mask.push_back(picture.rgba[i] > 127);
-        masks.push_back(mask);
-    }
-    for (std::size_t a = 0; a < masks.size(); ++a) {
-        for (std::size_t b = a + 1; b < masks.size(); ++b) {
-            EXPECT_NE(masks[a], masks[b]) << colours[a] << " and " << colours[b];
-        }
-    }
-    // Specials read differently from their plain candy.
-    EXPECT_NE(PaintSprite("redCandy", 32).rgba, PaintSprite("redHorizontalStripedCandy", 32).rgba);
-    EXPECT_NE(PaintSprite("redHorizontalStripedCandy", 32).rgba, PaintSprite("redVerticalStripedCandy", 32).rgba);
-    EXPECT_EQ(PaintSprite("Game/BlueCandy", 32).rgba, PaintSprite("blueCandy", 32).rgba);
-}
 
 TEST(Png, HoldsTheRowsItWasGiven) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "gemwick-png-test.png";

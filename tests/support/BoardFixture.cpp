@@ -113,10 +113,10 @@ BoardWorld::BoardWorld(const std::string& levelJson, bool tapBoosters, int level
 
 BoardWorld::~BoardWorld() = default;
 
-void BoardWorld::ClearCell(int x, int y) {
-    if (Tile* tile = board().GetTile(x, y)) {
-        board().ReturnToPool(*tile);
-        board().SetTile(nullptr, x, y);
+void ClearCell(GameBoard& board, int x, int y) {
+    if (Tile* tile = board.GetTile(x, y)) {
+        board.ReturnToPool(*tile);
+        board.SetTile(nullptr, x, y);
     }
 }
 
@@ -128,12 +128,12 @@ int BoardWorld::SoundCount(std::string_view name) const {
     return count;
 }
 
-std::vector<std::string> BoardWorld::Rows() {
+std::vector<std::string> BoardRows(const GameBoard& board) {
     std::vector<std::string> rows;
-    for (int y = 0; y < board().height(); ++y) {
+    for (int y = 0; y < board.height(); ++y) {
         std::string row;
-        for (int x = 0; x < board().width(); ++x) {
-            std::string cell = CellText(board(), x, y);
+        for (int x = 0; x < board.width(); ++x) {
+            std::string cell = CellText(board, x, y);
             if (cell[1] == ' ') {
                 cell.resize(1);
             }

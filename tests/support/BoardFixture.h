@@ -105,6 +105,12 @@ std::string LevelFromRows(const std::vector<std::string>& rows, const std::strin
 std::string LevelWithLayers(const std::vector<std::string>& rows, const std::vector<std::string>& layers,
                             const std::string& extra = "");
 
+// Sends the tile of a cell back to its pool and empties the cell, to make room for a special
+// placed by hand.
+void ClearCell(GameBoard& board, int x, int y);
+// The grid as rows of CellText, blanks trimmed: "RG#", "M.w".
+std::vector<std::string> BoardRows(const GameBoard& board);
+
 // A hand-stepped world with a built board: pools, camera, app root, and fakes for the scene.
 class BoardWorld {
 public:
@@ -128,12 +134,8 @@ public:
     void ReleaseCell(int x, int y) { world.Release(CellPosition(x, y)); }
     engine::Vec3 CellPosition(int x, int y) { return board().tilePositions.at(static_cast<std::size_t>(board().GetTileIdx(x, y))); }
 
-    // Sends the tile of a cell back to its pool and empties the cell, to make room for a
-    // special placed by hand.
-    void ClearCell(int x, int y);
-
-    // The grid as rows of CellText, blanks trimmed: "RG#", "M.w".
-    std::vector<std::string> Rows();
+    void ClearCell(int x, int y) { Testing::ClearCell(board(), x, y); }
+    std::vector<std::string> Rows() { return BoardRows(board()); }
     int SoundCount(std::string_view name) const;
 };
 
