@@ -23,16 +23,21 @@ fail() { echo "dashboard e2e: $*" >&2; exit 1; }
 start_local_services "$bin/gemwick-devserver" --quiet --db "$out/devserver.db"
 url=$LOCAL_SERVICES_URL
 
-play() {  # LEVEL SEED TAP_BOOSTERS
-  SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$out/player" xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$bin/gemwick" --level "$1" --seed "$2" --tap-boosters "$3" --size 480x720 \
-    --script "$here/dashboard/swaps.script" --seconds 34 --report "$out/level$1.json" >"$out/level$1.log" 2>&1 || {
+# Level 2 with 6 of its 22 moves, so that the first matching swaps cannot meet its goals
+# whatever the board deals.
+cp -r "$here/../../resources" "$out/resources"
+sed -i 's/"limit": 22,/"limit": 6,/' "$out/resources/Levels/2.json"
+grep -q '"limit": 6,' "$out/resources/Levels/2.json" || fail "level 2's limit is no longer 22 moves"
+play() {  # LEVEL SECONDS
+  GEMWICK_RESOURCES="$out/resources" SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$out/player" \
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/gemwick" --level "$1" --seed 1 --size 480x720 \
+    --script "$here/dashboard/swaps.script" --seconds "$2" --report "$out/level$1.json" >"$out/level$1.log" 2>&1 || {
     cat "$out/level$1.log" >&2
     fail "the level $1 session failed"
   }
 }
-play 1 1 off
-play 2 6 on
+play 1 30
+play 2 14
 grep -q '"complete": false' "$out/level1.json" && fail "level 1 was not won: $(cat "$out/level1.json")"
 grep -q '"movesLeft": 0,' "$out/level2.json" && grep -q '"complete": false' "$out/level2.json" ||
   fail "level 2 was not lost: $(cat "$out/level2.json")"
@@ -69,7 +74,7 @@ row() {  # LEVEL STARTS COMPLETES FAILS QUITS PASS MOVES
   echo "<tr data-level=\"$1\"><td class=\"level\">$1</td><td class=\"num starts\">$2</td><td class=\"num completes\">$3</td><td class=\"num fails\">$4</td><td class=\"num quits\">$5</td><td class=\"num pass-rate\">$6</td><td class=\"num mean-moves\">$7</td></tr>"
 }
 has "$(row 1 1 1 0 0 100% 14.0)" "level 1's funnel (won at the first attempt in 14 moves)"
-has "$(row 2 1 0 1 0 0% 22.0)" "level 2's funnel (lost at the first attempt with 22 moves)"
+has "$(row 2 1 0 1 0 0% 6.0)" "level 2's funnel (lost at the first attempt with its 6 moves)"
 has 'id="total-configRequests">configRequests: 2<' "the configuration requests of both launches"
 has 'id="total-batches">batches: 6<' "six batches, the one sent twice stored once"
 echo "dashboard e2e: funnel, charts and requests checked; screenshot $artifacts/dashboard.png"
