@@ -120,6 +120,13 @@ int main(int argc, char** argv) {
     try {
         DevServer server(command.options);
         server.Start();
+        const std::string& host = command.options.host;
+        if (host != "127.0.0.1" && host != "localhost" && host != "::1") {
+            std::fprintf(stderr,
+                         "gemwick-devserver: listening on %s: the dashboard and everything stored are open to anyone "
+                         "who can reach it\n",
+                         host.c_str());
+        }
         if (command.options.messagesToken.empty()) {
             std::fprintf(stderr, "gemwick-devserver: no messages token set; the messages end refuses every message\n");
         }
