@@ -427,6 +427,26 @@ TEST_F(ThreadedDevServerBidder, AnswersABidOrNoBidAndRecordsTheQueryAndWhetherIt
     EXPECT_EQ(rows[1]["query"].dump(), expected.dump());
 }
 
+TEST_F(ThreadedDevServerBidder, AnswersAfterItsLatencySoThatTheGamesTimeOutCanBeTried) {
+    ServerOptions options = Options();
+    options.fill = 1;
+    options.latencyMs = 300;
+    Start(std::move(options));
+    RequestParams params;
+    params.url = server->url() + "/api/bid/" + kAccount;
+    params.queryParams = BidQuery("0f8fad5b-d9cb-469f-a165-70867728950e");
+
+    const auto sent = std::chrono::steady_clock::now();
+    const auto answered = HttpRequestProvider::CreateAsync(params).Wait();
+    ASSERT_TRUE(answered.ok()) << answered.error;
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(300));
+
+    Environment::HttpTimeoutMs = 100;
+    const auto timedOut = HttpRequestProvider::CreateAsync(params).Wait();
+    EXPECT_FALSE(timedOut.ok());
+    EXPECT_EQ(Count("bids"), 2);  // recorded before the wait
+}
+
 TEST_F(ThreadedDevServerBidder, RequestsOffItsPathOrWithoutACbAreRefused) {
     Start();
     struct Case {
