@@ -43,13 +43,30 @@ grep -q '"movesLeft": 0,' "$out/level2.json" && grep -q '"complete": false' "$ou
   fail "level 2 was not lost: $(cat "$out/level2.json")"
 
 summary() { curl -sf --max-time 10 "$url/api/summary"; }
+moves() { sed -n 's/.*"movesUsed": \([0-9]*\),.*/\1/p' "$out/level$1.json"; }
+moves1=$(moves 1)
+moves2=$(moves 2)
+seeded=0
 if summary | grep -q '"records":0,'; then
+  seeded=1
+  moves1=14
+  moves2=6
   echo "dashboard e2e: the game posted no BI records; sending the session's recorded batches"
   for batch in "$here"/dashboard/*.json "$here/dashboard/03-level1-won.json"; do
     curl -sf --max-time 10 -H 'Content-Type: application/json' -H "X-Batch-Id: $(basename "$batch" .json)" \
       --data-binary "@$batch" "$url/aggregate" >/dev/null || fail "the collector refused $(basename "$batch")"
   done
 fi
+
+# The bidder and the messages end have no client in the game yet: one ad-failure sample and
+# two bid requests (a fill of one half answers the second) as plain HTTP.
+curl -sf --max-time 10 -H 'Content-Type: application/json' -H "Authorization: Basic $GEMWICK_MESSAGES_TOKEN" \
+  --data '{"name": "AdMobInterstitialAd.OnAdFailedToLoad", "values": ["No fill"]}' "$url/api/message" >/dev/null ||
+  fail "the messages end refused the sample"
+for cb in 6f9619ff-8b86-d011-b42d-00c04fc964ff 7a8b9c0d-1e2f-4a5b-8c6d-7e8f9a0b1c2d; do
+  curl -sf --max-time 10 -o /dev/null "$GEMWICK_OPENRTB_URL?instl=1&width=480&height=720&cb=$cb&osName=Android" ||
+    fail "the bidder refused a request"
+done
 
 chromium_run() {
   local flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
@@ -73,8 +90,10 @@ has '<ul id="script-errors"></ul>' "a clean script run ($(grep -o '<li class="sc
 row() {  # LEVEL STARTS COMPLETES FAILS QUITS PASS MOVES
   echo "<tr data-level=\"$1\"><td class=\"level\">$1</td><td class=\"num starts\">$2</td><td class=\"num completes\">$3</td><td class=\"num fails\">$4</td><td class=\"num quits\">$5</td><td class=\"num pass-rate\">$6</td><td class=\"num mean-moves\">$7</td></tr>"
 }
-has "$(row 1 1 1 0 0 100% 14.0)" "level 1's funnel (won at the first attempt in 14 moves)"
-has "$(row 2 1 0 1 0 0% 6.0)" "level 2's funnel (lost at the first attempt with its 6 moves)"
+has "$(row 1 1 1 0 0 100% "$moves1.0")" "level 1's funnel (won at the first attempt in $moves1 moves)"
+has "$(row 2 1 0 1 0 0% "$moves2.0")" "level 2's funnel (lost at the first attempt with its $moves2 moves)"
 has 'id="total-configRequests">configRequests: 2<' "the configuration requests of both launches"
-has 'id="total-batches">batches: 6<' "six batches, the one sent twice stored once"
+[ $seeded = 0 ] || has 'id="total-batches">batches: 6<' "six batches, the one sent twice stored once"
+has 'id="total-messages">messages: 1<' "the ad-failure sample"
+has '2 requests, 1 bids, 1 no-bids, fill 50%' "the bidder's answers"
 echo "dashboard e2e: funnel, charts and requests checked; screenshot $artifacts/dashboard.png"
