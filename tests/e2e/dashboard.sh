@@ -2,13 +2,14 @@
 # The dashboard in a real browser. A scripted window session plays against the local services
 # (level 1 won, then level 2 lost, as one player), then headless Chromium opens the dashboard
 # and the page is checked through its DOM: the funnel's numbers for the two levels, one canvas
-# per chart, the configuration requests of both launches, no script error. A screenshot of the
-# page is kept in ARTIFACTS.
+# per chart, the configuration requests of both launches, the messages and bids sent to it, no
+# script error. A screenshot of the page is kept in ARTIFACTS.
 #   tests/e2e/dashboard.sh BIN_DIR ARTIFACTS_DIR
 #
-# While the game posts no BI records of its own, the server is given the session's BI batches
-# as recorded in the game's wire form (dashboard/*.json, one batch a file, named by its batch id,
-# one of them sent twice); once the game posts its own, those are what the page shows.
+# The game's BI records feed the funnel. While the window's level scene raises no level outcome
+# (won or lost) for analytics, the session's outcome records are sent as recorded in the game's
+# wire form (dashboard/level1-won.json and level2-lost.json, one batch a file, named by its
+# batch id; the first is sent twice and must be stored once).
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 artifacts=$2
@@ -43,19 +44,21 @@ grep -q '"movesLeft": 0,' "$out/level2.json" && grep -q '"complete": false' "$ou
   fail "level 2 was not lost: $(cat "$out/level2.json")"
 
 summary() { curl -sf --max-time 10 "$url/api/summary"; }
+records() { summary | grep -o '"totals":{[^}]*}' | sed -n 's/.*"records":\([0-9]*\).*/\1/p'; }
 moves() { sed -n 's/.*"movesUsed": \([0-9]*\),.*/\1/p' "$out/level$1.json"; }
+[ "$(records)" -gt 0 ] || fail "the game posted no BI records to the collector"
 moves1=$(moves 1)
 moves2=$(moves 2)
-seeded=0
-if summary | grep -q '"records":0,'; then
-  seeded=1
+if ! summary | grep -q '"completes":[1-9]'; then
+  echo "dashboard e2e: the session posted no level outcomes; sending its recorded outcome batches"
   moves1=14
   moves2=6
-  echo "dashboard e2e: the game posted no BI records; sending the session's recorded batches"
-  for batch in "$here"/dashboard/*.json "$here/dashboard/03-level1-won.json"; do
-    curl -sf --max-time 10 -H 'Content-Type: application/json' -H "X-Batch-Id: $(basename "$batch" .json)" \
-      --data-binary "@$batch" "$url/aggregate" >/dev/null || fail "the collector refused $(basename "$batch")"
+  before=$(records)
+  for batch in level1-won level2-lost level1-won; do
+    curl -sf --max-time 10 -H 'Content-Type: application/json' -H "X-Batch-Id: $batch" \
+      --data-binary "@$here/dashboard/$batch.json" "$url/aggregate" >/dev/null || fail "the collector refused $batch"
   done
+  [ "$(records)" -eq $((before + 11)) ] || fail "the collector holds $(($(records) - before)) of the 11 outcome records"
 fi
 
 # The bidder and the messages end have no client in the game yet: one ad-failure sample and
@@ -93,7 +96,6 @@ row() {  # LEVEL STARTS COMPLETES FAILS QUITS PASS MOVES
 has "$(row 1 1 1 0 0 100% "$moves1.0")" "level 1's funnel (won at the first attempt in $moves1 moves)"
 has "$(row 2 1 0 1 0 0% "$moves2.0")" "level 2's funnel (lost at the first attempt with its $moves2 moves)"
 has 'id="total-configRequests">configRequests: 2<' "the configuration requests of both launches"
-[ $seeded = 0 ] || has 'id="total-batches">batches: 6<' "six batches, the one sent twice stored once"
 has 'id="total-messages">messages: 1<' "the ad-failure sample"
 has '2 requests, 1 bids, 1 no-bids, fill 50%' "the bidder's answers"
 echo "dashboard e2e: funnel, charts and requests checked; screenshot $artifacts/dashboard.png"
