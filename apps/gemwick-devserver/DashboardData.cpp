@@ -28,6 +28,7 @@ Json Totals(const DevStore& store) {
     Json totals;
     totals["configRequests"] = store.Count("SELECT count(*) FROM config_requests");
     totals["batches"] = store.Count("SELECT count(*) FROM batches");
+    totals["repeatedBatches"] = store.Count("SELECT coalesce(sum(repeats), 0) FROM batches");
     totals["records"] = store.Count("SELECT count(*) FROM bi_records");
     totals["messages"] = store.Count("SELECT count(*) FROM messages");
     totals["bids"] = store.Count("SELECT count(*) FROM bids");

@@ -18,7 +18,8 @@ struct UnitPlace {
 using TierIndex = std::map<std::string, UnitPlace, std::less<>>;
 
 // What the dashboard shows, read from the store in one piece:
-//   totals          counts of requests, batches, records, messages and bids
+//   totals          counts of requests, batches (and batches received again), records,
+//                   messages and bids
 //   eventsPerMinute the last 30 minutes: {"minutes": [ms...], "series": {name: [count...]}}
 //   latestRecords   the newest BI records with their members
 //   funnel          per level: starts, completes, fails, quits, uniqueStarts, firstAttemptWins,

@@ -76,8 +76,10 @@ DevServer::DevServer(ServerOptions options)
     }
     if (!(options_.fill >= 0 && options_.fill <= 1)) throw std::runtime_error("the fill must lie between 0 and 1");
     if (!(options_.price >= 0 && std::isfinite(options_.price))) throw std::runtime_error("the price must be 0 or more");
-    if (options_.latencyMs < 0 || options_.latencyMs > options_.limits.maxLatencyMs) {
-        throw std::runtime_error("the latency must lie between 0 and " + std::to_string(options_.limits.maxLatencyMs) + " ms");
+    for (const int latency : {options_.latencyMs, options_.collectorLatencyMs}) {
+        if (latency < 0 || latency > options_.limits.maxLatencyMs) {
+            throw std::runtime_error("a latency must lie between 0 and " + std::to_string(options_.limits.maxLatencyMs) + " ms");
+        }
     }
     Route();
 }
@@ -205,6 +207,7 @@ void DevServer::Aggregate(const httplib::Request& request, httplib::Response& re
         return;
     }
     const bool stored = store_.AddBatch(NowMs(), batchId, *batch);
+    WaitLatency(options_.collectorLatencyMs);
     Answer(response, 200, Json{{"stored", stored ? batch->at("events").size() : 0}, {"duplicate", !stored}});
 }
 
@@ -228,10 +231,10 @@ void DevServer::Message(const httplib::Request& request, httplib::Response& resp
     Answer(response, 200, Json{{"stored", true}});
 }
 
-void DevServer::WaitLatency() {
-    if (options_.latencyMs == 0) return;
+void DevServer::WaitLatency(int ms) {
+    if (ms == 0) return;
     std::unique_lock guard(lock_);
-    stopping_.wait_for(guard, std::chrono::milliseconds(options_.latencyMs), [this] { return stopped_; });
+    stopping_.wait_for(guard, std::chrono::milliseconds(ms), [this] { return stopped_; });
 }
 
 void DevServer::Bid(const httplib::Request& request, httplib::Response& response) {
@@ -259,7 +262,7 @@ void DevServer::Bid(const httplib::Request& request, httplib::Response& response
         bid = std::floor((n + 1) * options_.fill) > std::floor(n * options_.fill);
     }
     store_.AddBid(NowMs(), account, *cb, *query, bid, options_.price);
-    WaitLatency();
+    WaitLatency(options_.latencyMs);
     if (!bid) {
         response.status = 204;
         return;

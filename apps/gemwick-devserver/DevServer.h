@@ -41,6 +41,9 @@ struct ServerOptions {
     double fill = 0.5;
     double price = 1.5;
     int latencyMs = 0;
+    // The wait before the collector answers a batch it has stored, to try the game's time-outs
+    // and its sending the batch again.
+    int collectorLatencyMs = 0;
     // Chart.js as the distribution installs it.
     std::filesystem::path chartJs = "/usr/share/javascript/chart.js/chart.min.js";
     // One line per request on standard error (never a header or a body).
@@ -85,8 +88,8 @@ private:
     // is not JSON.
     std::optional<nlohmann::ordered_json> ReadBody(const httplib::Request& request, httplib::Response& response,
                                                    std::size_t cap) const;
-    // Waits the bidder's latency, or less when the server stops.
-    void WaitLatency();
+    // Waits that long, or less when the server stops.
+    void WaitLatency(int ms);
 
     ServerOptions options_;
     DevStore store_;

@@ -13,7 +13,8 @@ CREATE TABLE IF NOT EXISTS config_requests(
   id INTEGER PRIMARY KEY, received_at INTEGER NOT NULL, game_id TEXT NOT NULL, peer TEXT NOT NULL,
   request TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS batches(
-  id INTEGER PRIMARY KEY, received_at INTEGER NOT NULL, batch_id TEXT UNIQUE, records INTEGER NOT NULL);
+  id INTEGER PRIMARY KEY, received_at INTEGER NOT NULL, batch_id TEXT UNIQUE, records INTEGER NOT NULL,
+  repeats INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS bi_records(
   id INTEGER PRIMARY KEY, batch INTEGER NOT NULL REFERENCES batches(id), received_at INTEGER NOT NULL,
   position INTEGER NOT NULL, name TEXT, level TEXT, record TEXT NOT NULL);
@@ -77,6 +78,10 @@ DevStore::DevStore(const std::filesystem::path& file) : file_(file) {
     try {
         Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
         Execute(kSchema);
+        // Stores made before batches counted their repeats.
+        if (sqlite3_exec(db_.get(), "SELECT repeats FROM batches LIMIT 0", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            Execute("ALTER TABLE batches ADD COLUMN repeats INTEGER NOT NULL DEFAULT 0");
+        }
     } catch (const StoreError& failure) {
         throw StoreError("the store " + file_.string() + " cannot be used: " + failure.what());
     }
@@ -168,7 +173,10 @@ bool DevStore::AddBatch(std::int64_t receivedAt, std::string_view batchId, const
         const Value id = batchId.empty() ? Value{nullptr} : Value{std::string(batchId)};
         Run("INSERT OR IGNORE INTO batches(received_at, batch_id, records) VALUES(?, ?, ?)",
             {receivedAt, id, static_cast<std::int64_t>(events.size())});
-        if (sqlite3_changes(db_.get()) == 0) return;
+        if (sqlite3_changes(db_.get()) == 0) {
+            Run("UPDATE batches SET repeats = repeats + 1 WHERE batch_id = ?", {id});
+            return;
+        }
         const std::int64_t row = LastId();
         Statement insert = Prepare(db_.get(),
                                    "INSERT INTO bi_records(batch, received_at, position, name, level, record) "

@@ -65,8 +65,8 @@ public:
     void AddConfigRequest(std::int64_t receivedAt, std::string_view gameId, std::string_view peer,
                           const nlohmann::ordered_json& request);
     // Stores every record of the batch's "events" (a batch that CheckBatch accepted) with the
-    // batch's receive time. With a batch id that was stored before, stores nothing and answers
-    // false; an empty id is never a repeat.
+    // batch's receive time. With a batch id that was stored before, stores nothing but counts
+    // the repeat, and answers false; an empty id is never a repeat.
     bool AddBatch(std::int64_t receivedAt, std::string_view batchId, const nlohmann::ordered_json& batch);
     void AddMessage(std::int64_t receivedAt, std::string_view kind, std::string_view name,
                     const nlohmann::ordered_json& body);

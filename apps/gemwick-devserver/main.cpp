@@ -19,7 +19,7 @@ void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: gemwick-devserver [--listen ADDR:PORT] [--db FILE] [--scenario FILE] [--geo FILE]\n"
         "                         [--test-user] [--messages-token TOKEN] [--fill F] [--price P]\n"
-        "                         [--latency MS] [--port-file FILE] [--quiet]\n"
+        "                         [--latency MS] [--collector-latency MS] [--port-file FILE] [--quiet]\n"
         "  Serves the game's proxy (POST /campaigns/<GameId>), BI collector (POST /aggregate),\n"
         "  messages end (POST /api/message and /api/message/) and bidder (GET /api/bid/<account>),\n"
         "  stores what they receive in one SQLite file and shows it on a dashboard at /.\n"
@@ -33,6 +33,8 @@ void PrintUsage(std::FILE* out) {
         "  --fill F             share of bid requests that get a bid, 0 to 1 (0.5).\n"
         "  --price P            the bid's price (1.5).\n"
         "  --latency MS         wait before each bid answer (0).\n"
+        "  --collector-latency MS  wait before answering a stored batch (0), to try the game's\n"
+        "                       time-outs and its sending a batch again.\n"
         "  --port-file FILE     writes the port listened on, once listening.\n"
         "  --quiet              no line per request.\n",
         out);
@@ -87,6 +89,10 @@ bool Parse(int argc, char** argv, Command& command) {
             ++i;
         } else if (arg == "--latency" && hasValue && ParseNumber(argv[i + 1], number) && number >= 0 && number <= 1e7) {
             options.latencyMs = static_cast<int>(number);
+            ++i;
+        } else if (arg == "--collector-latency" && hasValue && ParseNumber(argv[i + 1], number) && number >= 0 &&
+                   number <= 1e7) {
+            options.collectorLatencyMs = static_cast<int>(number);
             ++i;
         } else if (arg == "--port-file" && hasValue) {
             command.portFile = argv[++i];

@@ -14,6 +14,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "analytics/BIService.h"
 #include "engine/Http.h"
 #include "engine/Json.h"
 #include "engine/testing/TestWorld.h"
@@ -251,6 +252,7 @@ TEST_F(ThreadedDevServerCollector, ABatchSentTwiceWithItsIdIsStoredOnce) {
     HttpRequestProvider::Create(PostBatch(second, "batch-2"));
     EXPECT_EQ(Count("batches"), 2);
     EXPECT_EQ(Count("bi_records"), 3);
+    EXPECT_EQ(server->store().Count("SELECT repeats FROM batches WHERE batch_id = 'batch-1'"), 1);
     // Without an id a collector cannot tell a repeat from a new batch.
     HttpRequestProvider::Create(PostBatch(second));
     HttpRequestProvider::Create(PostBatch(second));
@@ -316,6 +318,84 @@ TEST_F(ThreadedDevServerCollector, BadBatchesAreRefusedStoreNothingAndTheServerC
     EXPECT_EQ(Count("bi_records"), 0);
     EXPECT_EQ(Exchange(Post(server->url() + "/aggregate", fine)).status, 200);
     EXPECT_EQ(Count("bi_records"), 1);
+}
+
+// The game's own BI service posting to the collector.
+class ThreadedDevServerBIService : public DevServerTest {
+protected:
+    ThreadedDevServerBIService() { Tandry::Services::BI::BIService::ResetForTests(); }
+    ~ThreadedDevServerBIService() override { Tandry::Services::BI::BIService::ResetForTests(); }
+
+    Tandry::Services::BI::BIConfig Config() const {
+        Tandry::Services::BI::BIConfig config;
+        config.url = server->url();
+        config.globalEventArgs = Tandry::Services::BI::BIEventArgs::Empty();
+        config.globalEventArgs.vertical = "games";
+        config.globalEventArgs.game = "Gemwick_Android";
+        config.sendBufferInterval = 50;
+        config.outboxFile = folder / "bi-outbox.db";
+        config.retryFirstDelay = std::chrono::milliseconds(20);
+        config.retryMaxDelay = std::chrono::milliseconds(40);
+        return config;
+    }
+    static Tandry::Services::BI::BIEventArgs Level(const char* level, const char* steps) {
+        Tandry::Services::BI::BIEventArgs e;
+        e.level = level;
+        e.param2 = steps;
+        return e;
+    }
+};
+
+TEST_F(ThreadedDevServerBIService, TrackedRecordsAreStoredOneByOneInTheirOrder) {
+    Start();
+    auto& service = Tandry::Services::BI::BIService::Instance();
+    service.Initialize(Config());
+    service.Track("levelStart", Level("1", "0"));
+    service.Track("levelComplete", Level("1", "14"));
+    service.Track("levelStart", Level("2", "0"));
+    service.FlushToOutbox();
+    ASSERT_TRUE(WaitForRows("bi_records", 3));
+
+    std::vector<Json> records;
+    server->store().Read("SELECT record FROM bi_records ORDER BY id", {},
+                         [&](const DevStore::Row& row) { records.push_back(row.Json(0)); });
+    ASSERT_EQ(records.size(), 3u);
+    const std::vector<std::pair<const char*, const char*>> expected{{"levelStart", "1"}, {"levelComplete", "1"}, {"levelStart", "2"}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(records[i]["name"], expected[i].first);
+        EXPECT_EQ(records[i]["level"], expected[i].second);
+        EXPECT_EQ(records[i]["vertical"], "games");
+        EXPECT_EQ(records[i].size(), 31u);
+        EXPECT_EQ(records[i].begin().key(), "counter");
+    }
+    EXPECT_EQ(records[1]["param2"], "14");
+    const Json funnel = DashboardSummary(server->store(), NowMs(), server->tiers())["funnel"];
+    EXPECT_EQ(funnel[0]["completes"], 1);
+    EXPECT_EQ(funnel[0]["meanMovesUsed"], 14.0);
+}
+
+TEST_F(ThreadedDevServerBIService, ABatchWhoseAnswerCameTooLateIsSentAgainAndStoredOnce) {
+    ServerOptions options = Options();
+    options.collectorLatencyMs = 400;
+    Start(std::move(options));
+    auto config = Config();
+    config.postTimeout = std::chrono::milliseconds(100);
+    auto& service = Tandry::Services::BI::BIService::Instance();
+    service.Initialize(config);
+    service.Track("levelStart", Level("1", "0"));
+    service.Track("levelFail", Level("1", "20"));
+    service.FlushToOutbox();
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server->store().Count("SELECT coalesce(sum(repeats), 0) FROM batches") < 2 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GE(server->store().Count("SELECT coalesce(sum(repeats), 0) FROM batches"), 2);
+    EXPECT_EQ(Count("batches"), 1);
+    EXPECT_EQ(Count("bi_records"), 2);
+    // The game still holds the batch: no answer has reached it in time.
+    EXPECT_EQ(service.OutboxCounts().pendingBatches, 1);
 }
 
 using ThreadedDevServerMessages = DevServerTest;
