@@ -262,6 +262,10 @@ TEST_F(ThreadedDevServerCollector, ABatchSentTwiceWithItsIdIsStoredOnce) {
 TEST_F(ThreadedDevServerCollector, RepeatsRacingEachOtherAreStillStoredOnce) {
     Start();
     const Json batch = Batch({BiRecord("levelStart", {{"level", "1"}})});
+    // One request first: the HTTP library sets up its shared parsing state in the first request
+    // it reads, behind a guard that the thread sanitizer cannot see in the uninstrumented
+    // library, so without it every racing request would look like a race on that state.
+    HttpRequestProvider::Create(PostBatch(batch, "first"));
     std::vector<std::thread> senders;
     std::atomic<int> failures = 0;
     for (int i = 0; i < 8; ++i) {
@@ -276,8 +280,9 @@ TEST_F(ThreadedDevServerCollector, RepeatsRacingEachOtherAreStillStoredOnce) {
     }
     for (auto& sender : senders) sender.join();
     EXPECT_EQ(failures.load(), 0);
-    EXPECT_EQ(Count("batches"), 9);
-    EXPECT_EQ(Count("bi_records"), 9);
+    EXPECT_EQ(Count("batches"), 10);
+    EXPECT_EQ(Count("bi_records"), 10);
+    EXPECT_EQ(server->store().Count("SELECT repeats FROM batches WHERE batch_id = 'shared'"), 7);
 }
 
 TEST_F(ThreadedDevServerCollector, BadBatchesAreRefusedStoreNothingAndTheServerCarriesOn) {
