@@ -74,6 +74,7 @@ void TandryManager::Awake() {
         return;
     }
     Instance = this;
+    random_ = world().random().Split(kRandomStream);
 
     engine::Platform* platform = setup_.platform != nullptr ? setup_.platform : engine::Platform::current();
     // The answer comes a frame later and may find this component gone.
@@ -116,7 +117,7 @@ engine::Routine TandryManager::InitializeAsync() {
         setup_.analytics->Initialize();
         FireBaseInitializer::Initialize();
         // One player in ten is left out of screen recording.
-        if (world().random().Range(1, 11) != 10) {
+        if (random_.Range(1, 11) != 10) {
             Logger::Log("TandryManager.Initialize :: Setting up screen recording");
             setup_.screenRecorder->Setup(Environment::SmartlookProjectKey, idfa);
         }
@@ -261,7 +262,7 @@ void TandryManager::KeepUnreadable(std::string_view key, const std::string& text
 }
 
 void TandryManager::RunAbTest() {
-    const float draw = world().random().Value();
+    const float draw = random_.Value();
     AddABTest(AbTestNames::tapBoosters, draw > 0.5f);
     SaveGameData();
 }

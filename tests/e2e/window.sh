@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays a scripted matching swap on level 1 in a real window under Xvfb, then checks the run's
-# report (one move used, points scored) and its screenshot (the window's size, not blank).
+# report (one move used, points scored) and its screenshot (the window's size, not blank);
+# then scripted swaps on levels 10 and 11, whose first possible swaps no player can make.
 #   tests/e2e/window.sh path/to/gemwick
 set -euo pipefail
 game=$1
@@ -29,3 +30,16 @@ read -r w h < <(od -An -tu1 -j16 -N8 "$out/shot.png" |
 size=$(stat -c %s "$out/shot.png")
 [ "$size" -gt 40000 ] || fail "screenshot looks blank ($size bytes)"
 echo "window e2e: level 1 swap scored $score, screenshot ${w}x${h}, $size bytes"
+
+for level in 10 11; do
+  SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$out/data$level" xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$game" --level "$level" --seed 1 --size 480x720 --script "$here/blocked-swaps.script" --frames 600 \
+    --report "$out/report$level.json" >"$out/log$level" 2>&1 || {
+    cat "$out/log$level" >&2
+    exit 1
+  }
+  used=$(sed -n 's/.*"movesUsed": \([0-9]*\),.*/\1/p' "$out/report$level.json")
+  # Six swaps, a few of which may come while the board is still settling the one before.
+  [ "${used:-0}" -ge 4 ] || fail "level $level took ${used:-no} scripted swaps of 6"
+  echo "window e2e: level $level took $used scripted swaps"
+done
