@@ -26,44 +26,6 @@ namespace Gemwick::App {
 
 using Game::Common::GameBoard;
 
-std::vector<ScriptEvent> ReadScript(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) {
-        throw std::runtime_error("cannot read the script " + path.string());
-    }
-    std::vector<ScriptEvent> events;
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        ScriptEvent event;
-        std::string kind;
-        if (!(words >> event.at)) {
-            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-            throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": expected a time in seconds");
-        }
-        words >> kind;
-        using K = ScriptEvent::Kind;
-        bool needsPoint = true;
-        if (kind == "down") event.kind = K::Down;
-        else if (kind == "move") event.kind = K::Move;
-        else if (kind == "up") event.kind = K::Up;
-        else if (kind == "cell-down") event.kind = K::CellDown;
-        else if (kind == "cell-move") event.kind = K::CellMove;
-        else if (kind == "cell-up") event.kind = K::CellUp;
-        else if (kind == "back") event.kind = K::Back, needsPoint = false;
-        else if (kind == "swap-hint") event.kind = K::SwapHint, needsPoint = false;
-        else throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": unknown event \"" + kind + "\"");
-        if (needsPoint && !(words >> event.point.x >> event.point.y)) {
-            throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": expected two numbers after " + kind);
-        }
-        events.push_back(event);
-    }
-    return events;
-}
-
 namespace {
 
 engine::Vec2 ScreenOf(const engine::World& world, engine::Vec3 point) {
@@ -146,7 +108,7 @@ static double ThreadCpuMilliseconds() {
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& options) {
+int RunWindow(engine::World& world, const std::function<GameBoard*()>& startLevel, const WindowOptions& options) {
     const Gemwick::Core::GameArt art;
     engine::sdl::SdlWindow window(world, art, "Gemwick", options.width, options.height);
     // The sound device closes before the window ends SDL, however the run ends.
@@ -172,17 +134,22 @@ int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& optio
     auto last = Clock::now();
     int frame = 0;
     bool running = true;
+    GameBoard* board = nullptr;
     while (running) {
         running = window.PumpEvents();
+        if (board == nullptr) {
+            board = startLevel();
+        }
         const float now = engine::ToSeconds(world.time().unscaledNow());
         for (auto* list : {&pending, &later}) {
+            if (board == nullptr) break;
             std::vector<ScriptEvent> due;
             std::erase_if(*list, [&](const ScriptEvent& e) {
                 if (e.at > now) return false;
                 due.push_back(e);
                 return true;
             });
-            for (const ScriptEvent& e : due) Push(world, board, e, later);
+            for (const ScriptEvent& e : due) Push(world, *board, e, later);
         }
         engine::Micros step = engine::Time::kHeadlessFrame;
         if (!fixedStep) {
@@ -227,8 +194,9 @@ int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& optio
         std::printf("start to first frame: %.1f ms\n", firstFrameMs.value_or(0));
     }
     if (options.report) {
+        if (board == nullptr) throw std::runtime_error("the level did not start, so there is nothing to report");
         std::ofstream out(*options.report);
-        out << ReportJson(board);
+        out << ReportJson(*board);
         if (!out) throw std::runtime_error("could not write the report " + options.report->string());
     }
     return 0;

@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "apps/gemwick/Script.h"
 #include "engine/Math.h"
 #include "engine/World.h"
 
@@ -14,21 +16,6 @@ class GameBoard;
 }
 
 namespace Gemwick::App {
-
-// One scripted input: at `at` seconds of the run, a pointer event at a screen point (pixels
-// from the bottom-left), at a cell's centre, the back key, or a drag along the first swap
-// that makes a match and that a player can make.
-struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Back, CellDown, CellMove, CellUp, SwapHint };
-    float at = 0;
-    Kind kind = Kind::Down;
-    engine::Vec2 point;
-};
-
-// Reads a script: one event a line, "TIME down|move|up X Y", "TIME cell-down|cell-move|cell-up
-// COLUMN ROW", "TIME back", "TIME swap-hint"; blank lines and lines from "#" on are skipped.
-// Throws std::runtime_error naming the line of a mistake.
-std::vector<ScriptEvent> ReadScript(const std::filesystem::path& path);
 
 struct WindowOptions {
     int width = 640;
@@ -44,9 +31,13 @@ struct WindowOptions {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
-// Plays the selected level in a window until it is closed or the frames are done. Scripted or
-// counted runs step a fixed 60 Hz frame so that they replay exactly.
-int RunWindow(engine::World& world, Game::Common::GameBoard& board, const WindowOptions& options);
+// Opens the window at once and plays until it is closed or the frames are done. Before each
+// frame, until it gives a board, `startLevel` may start the level (it waits for what the
+// level needs, such as the player record, while the start-up runs beside the first frames);
+// the script's events wait for the board too. Scripted or counted runs step a fixed 60 Hz
+// frame so that they replay exactly.
+int RunWindow(engine::World& world, const std::function<Game::Common::GameBoard*()>& startLevel,
+              const WindowOptions& options);
 
 // The run's result as JSON: level, moves left, score, goals, stars and the grid's rows.
 std::string ReportJson(const Game::Common::GameBoard& board);

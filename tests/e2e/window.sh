@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Plays a scripted matching swap on level 1 in a real window under Xvfb, then checks the run's
 # report (one move used, points scored) and its screenshot (the window's size, not blank);
-# then scripted swaps on levels 10 and 11, whose first possible swaps no player can make.
+# then scripted swaps on levels 10 and 11, whose first possible swaps no player can make. Then
+# level 1 again against a proxy server that accepts and never answers: the window must not
+# wait for it, the run must play the same, and leaving must not wait for the 30-second time-out.
 #   tests/e2e/window.sh path/to/gemwick
 set -euo pipefail
 game=$1
@@ -43,3 +45,24 @@ for level in 10 11; do
   [ "${used:-0}" -ge 4 ] || fail "level $level took ${used:-no} scripted swaps of 6"
   echo "window e2e: level $level took $used scripted swaps"
 done
+
+# A server that takes connections and never answers them.
+python3 -c '
+import socket, sys
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8)
+print(s.getsockname()[1], flush=True)
+held = []
+while True: held.append(s.accept()[0])
+' >"$out/port" &
+hanging=$!
+trap 'kill $hanging 2>/dev/null; rm -rf "$out"' EXIT
+for _ in $(seq 50); do [ -s "$out/port" ] && break; sleep 0.1; done
+started=$SECONDS
+SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$out/data2" GEMWICK_PROXY_URL="http://127.0.0.1:$(cat "$out/port")" \
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$game" --level 1 --seed 1 --size 480x720 --script "$here/level1.script" --frames 90 \
+  --report "$out/report2.json" >"$out/log2" 2>&1 || { cat "$out/log2" >&2; fail "the run against a silent proxy failed"; }
+took=$((SECONDS - started))
+cmp -s "$out/report.json" "$out/report2.json" || fail "a silent proxy changed the run: $(cat "$out/report2.json")"
+[ "$took" -lt 20 ] || fail "the run waited ${took} s for a proxy that never answers"
+echo "window e2e: level 1 replayed the same with a silent proxy, in ${took} s"
