@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include <fmt/core.h>
+
+#include "apps/common/CommandLine.h"
 #include "apps/gemwick-devserver/DevServer.h"
 
 namespace {
@@ -40,11 +43,15 @@ void PrintUsage(std::FILE* out) {
         out);
 }
 
-bool ParseNumber(std::string_view text, double& value) {
+// `text` as a decimal number from `least` to `most`, in the shared options' words.
+double DecimalOption(std::string_view option, std::string_view text, double least, double most) {
     const std::string copy(text);
     char* end = nullptr;
-    value = std::strtod(copy.c_str(), &end);
-    return !copy.empty() && end != nullptr && *end == '\0';
+    const double value = std::strtod(copy.c_str(), &end);
+    if (copy.empty() || end == nullptr || *end != '\0' || !(value >= least && value <= most)) {
+        throw Gemwick::App::OptionError(fmt::format("{} wants a number from {} to {}, found \"{}\"", option, least, most, text));
+    }
+    return value;
 }
 
 struct Command {
@@ -52,59 +59,51 @@ struct Command {
     std::string portFile;
 };
 
-bool Parse(int argc, char** argv, Command& command) {
+// Throws Gemwick::App::OptionError naming the option and what it accepts.
+void Parse(int argc, char** argv, Command& command) {
+    using Gemwick::App::OptionValue;
+    using Gemwick::App::WholeNumberOption;
     ServerOptions& options = command.options;
+    const int maxLatency = options.limits.maxLatencyMs;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        double number = 0;
         if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             std::exit(0);
-        } else if (arg == "--listen" && hasValue) {
-            const std::string listen = argv[++i];
+        } else if (arg == "--listen") {
+            const std::string listen(OptionValue(argc, argv, i));
             const auto colon = listen.rfind(':');
-            if (colon == std::string::npos || !ParseNumber(listen.substr(colon + 1), number) || number < 0 ||
-                number > 65535 || number != static_cast<int>(number) || colon == 0) {
-                std::fprintf(stderr, "gemwick-devserver: --listen wants ADDR:PORT, e.g. 127.0.0.1:8765\n");
-                return false;
+            if (colon == std::string::npos || colon == 0) {
+                throw Gemwick::App::OptionError("--listen wants ADDR:PORT, e.g. 127.0.0.1:8765, found \"" + listen + "\"");
             }
             options.host = listen.substr(0, colon);
-            options.port = static_cast<int>(number);
-        } else if (arg == "--db" && hasValue) {
-            options.db = argv[++i];
-        } else if (arg == "--scenario" && hasValue) {
-            options.scenario = argv[++i];
-        } else if (arg == "--geo" && hasValue) {
-            options.geo = argv[++i];
+            options.port = static_cast<int>(WholeNumberOption("--listen's port", listen.substr(colon + 1), 0, 65535));
+        } else if (arg == "--db") {
+            options.db = OptionValue(argc, argv, i);
+        } else if (arg == "--scenario") {
+            options.scenario = OptionValue(argc, argv, i);
+        } else if (arg == "--geo") {
+            options.geo = OptionValue(argc, argv, i);
         } else if (arg == "--test-user") {
             options.testUser = true;
-        } else if (arg == "--messages-token" && hasValue) {
-            options.messagesToken = argv[++i];
-        } else if (arg == "--fill" && hasValue && ParseNumber(argv[i + 1], number)) {
-            options.fill = number;
-            ++i;
-        } else if (arg == "--price" && hasValue && ParseNumber(argv[i + 1], number)) {
-            options.price = number;
-            ++i;
-        } else if (arg == "--latency" && hasValue && ParseNumber(argv[i + 1], number) && number >= 0 && number <= 1e7) {
-            options.latencyMs = static_cast<int>(number);
-            ++i;
-        } else if (arg == "--collector-latency" && hasValue && ParseNumber(argv[i + 1], number) && number >= 0 &&
-                   number <= 1e7) {
-            options.collectorLatencyMs = static_cast<int>(number);
-            ++i;
-        } else if (arg == "--port-file" && hasValue) {
-            command.portFile = argv[++i];
+        } else if (arg == "--messages-token") {
+            options.messagesToken = OptionValue(argc, argv, i);
+        } else if (arg == "--fill") {
+            options.fill = DecimalOption(arg, OptionValue(argc, argv, i), 0, 1);
+        } else if (arg == "--price") {
+            options.price = DecimalOption(arg, OptionValue(argc, argv, i), 0, 1e6);
+        } else if (arg == "--latency") {
+            options.latencyMs = static_cast<int>(WholeNumberOption(arg, OptionValue(argc, argv, i), 0, maxLatency));
+        } else if (arg == "--collector-latency") {
+            options.collectorLatencyMs = static_cast<int>(WholeNumberOption(arg, OptionValue(argc, argv, i), 0, maxLatency));
+        } else if (arg == "--port-file") {
+            command.portFile = OptionValue(argc, argv, i);
         } else if (arg == "--quiet") {
             options.logRequests = false;
         } else {
-            std::fprintf(stderr, "gemwick-devserver: unexpected argument \"%s\"\n", argv[i]);
-            PrintUsage(stderr);
-            return false;
+            throw Gemwick::App::OptionError(fmt::format("unexpected argument \"{}\"", arg));
         }
     }
-    return true;
 }
 
 }  // namespace
@@ -112,7 +111,13 @@ bool Parse(int argc, char** argv, Command& command) {
 int main(int argc, char** argv) {
     Command command;
     command.options.scenario = GEMWICK_DEVSERVER_DIR "/scenario.json";
-    if (!Parse(argc, argv, command)) return 2;
+    try {
+        Parse(argc, argv, command);
+    } catch (const Gemwick::App::OptionError& error) {
+        std::fprintf(stderr, "gemwick-devserver: %s\n", error.what());
+        PrintUsage(stderr);
+        return 2;
+    }
     if (command.options.messagesToken.empty()) {
         if (const char* token = std::getenv("GEMWICK_MESSAGES_TOKEN")) command.options.messagesToken = token;
     }
