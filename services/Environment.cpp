@@ -63,6 +63,7 @@ const std::vector<Setting>& Settings() {
         {"HttpTimeoutMs", "GEMWICK_HTTP_TIMEOUT_MS", &E::HttpTimeoutMs},
         {"DevelopmentLog", "GEMWICK_DEVELOPMENT_LOG", &E::DevelopmentLog},
         {"FirebaseDependencyStatus", "GEMWICK_FIREBASE_STATUS", &E::FirebaseDependencyStatus},
+        {"DevelopmentRewardedGrantMs", "GEMWICK_DEVELOPMENT_REWARDED_MS", &E::DevelopmentRewardedGrantMs},
     };
     return settings;
 }
@@ -207,6 +208,7 @@ void Environment::Reset() {
     HttpTimeoutMs = 30'000;
     DevelopmentLog = false;
     FirebaseDependencyStatus = "Available";
+    DevelopmentRewardedGrantMs = 0;
     Derive();
 }
 

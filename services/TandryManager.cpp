@@ -13,6 +13,7 @@
 #include "services/Environment.h"
 #include "services/FireBaseInitializer.h"
 #include "services/GameEvents.h"
+#include "services/DefaultAdSteps.h"
 #include "services/GameFlowManager.h"
 #include "services/Logger.h"
 #include "services/MainThreadDispatcher.h"
@@ -30,7 +31,6 @@ namespace {
 IAnalyticsStartup noAnalytics;
 IScreenRecorder noScreenRecorder;
 IAdProviderRegistry noAdProviderRegistry;
-IAdsManager noInterstitialAds;
 IAdsManager noRewardedAds;
 IAdsManager noBannerAds;
 IOpenLevelSource noOpenLevel;
@@ -48,11 +48,9 @@ TandrySetup Complete(TandrySetup setup) {
     setup.analytics = Or(setup.analytics, noAnalytics);
     setup.screenRecorder = Or(setup.screenRecorder, noScreenRecorder);
     setup.adProviderRegistry = Or(setup.adProviderRegistry, noAdProviderRegistry);
-    setup.interstitialAdsManager = Or(setup.interstitialAdsManager, noInterstitialAds);
     setup.rewardedAdsManager = Or(setup.rewardedAdsManager, noRewardedAds);
     setup.bannerAdsManager = Or(setup.bannerAdsManager, noBannerAds);
     setup.openLevel = Or(setup.openLevel, noOpenLevel);
-    setup.rewardedOption = Or(setup.rewardedOption, noRewardedOption);
     return setup;
 }
 
@@ -61,6 +59,10 @@ TandrySetup Complete(TandrySetup setup) {
 TandryManager::TandryManager(TandrySetup setup)
     : interstitialAdsManager(nullptr), rewardedAdsManager(nullptr), bannerAdsManager(nullptr),
       setup_(Complete(std::move(setup))) {
+    if (setup_.interstitialAdsManager == nullptr) {
+        defaultInterstitial_ = std::make_unique<DefaultInterstitialStep>();
+        setup_.interstitialAdsManager = defaultInterstitial_.get();
+    }
     interstitialAdsManager = setup_.interstitialAdsManager;
     rewardedAdsManager = setup_.rewardedAdsManager;
     bannerAdsManager = setup_.bannerAdsManager;
@@ -74,6 +76,12 @@ void TandryManager::Awake() {
         return;
     }
     Instance = this;
+    if (setup_.rewardedOption == nullptr) {
+        // Without the ad framework's answer no video is offered, unless development grants them.
+        setup_.rewardedOption = Environment::DevelopmentRewardedGrantMs > 0
+                                    ? &gameObject().AddComponent<DevelopmentRewardedAds>()
+                                    : &noRewardedOption;
+    }
 
     engine::Platform* platform = setup_.platform != nullptr ? setup_.platform : engine::Platform::current();
     // The answer comes a frame later and may find this component gone.
@@ -281,7 +289,8 @@ void TandryManager::AddFloatABTest(std::string_view name, float value) {
 }
 
 bool TandryManager::ShouldShowRewardedOption(const RewardSource& rewardSource) {
-    return Instance != nullptr && Instance->setup_.rewardedOption->ShouldShowRewardedOption(rewardSource);
+    return Instance != nullptr && Instance->setup_.rewardedOption != nullptr &&
+           Instance->setup_.rewardedOption->ShouldShowRewardedOption(rewardSource);
 }
 
 EventData_Level TandryManager::GetLevelData() {

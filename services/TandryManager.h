@@ -29,7 +29,8 @@ class MessagePoster;
 namespace Tandry {
 
 // What the framework root is given when it is created. The settings and the clock are
-// required; every plug-in left null does nothing.
+// required; every plug-in left null does nothing, except the interstitial manager (the default
+// step answers every level exit at once) and the rewarded answer (development can grant videos).
 struct TandrySetup {
     engine::Settings* settings = nullptr;
     const Clock* clock = nullptr;
@@ -130,6 +131,8 @@ private:
     void AdoptPlayerData(std::unique_ptr<PlayerData> data);
 
     TandrySetup setup_;
+    // The level-exit step used while no interstitial manager is plugged in.
+    std::unique_ptr<IAdsManager> defaultInterstitial_;
     std::unique_ptr<GameData> gameData_;
     bool initializationFinished_ = false;
     engine::RoutineHandle initialization_;
