@@ -23,8 +23,9 @@ namespace engine::sdl {
 class SdlWindow {
 public:
     // Opens a resizable window that draws the sprites `art` paints (kept by reference); throws
-    // std::runtime_error when SDL or the font cannot start.
-    SdlWindow(World& world, const SpriteArt& art, const std::string& title, int width, int height);
+    // std::runtime_error when SDL or the font cannot start. With `vsync` each frame waits for the
+    // display; without, frames are drawn as fast as the machine draws them.
+    SdlWindow(World& world, const SpriteArt& art, const std::string& title, int width, int height, bool vsync = true);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
