@@ -80,6 +80,7 @@ void HeadlessGameScene::CheckEndGame() {
         return;
     }
     EndGame();
+    OnGoalsComplete();
     if (level.limitType == LimitType::Moves && level.awardSpecialCandies && gameBoard->currentLimit > 0) {
         gameBoard->AwardSpecialCandies();
     } else {
@@ -100,6 +101,11 @@ void HeadlessGameScene::Continue() {
 }
 
 void HeadlessGameScene::RestartGame() {
+    ResetAttempt();
+    StartGame();
+}
+
+void HeadlessGameScene::ResetAttempt() {
     StopAllRoutines();
     gameBoard->EndGame();
     gameStarted = false;
@@ -107,7 +113,6 @@ void HeadlessGameScene::RestartGame() {
     isPlayingEndGameSequence = false;
     result = Result{};
     gameBoard->ResetLevelData();
-    StartGame();
 }
 
 void HeadlessGameScene::ShowWinRoutine() {

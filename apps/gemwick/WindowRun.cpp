@@ -14,12 +14,16 @@
 #include "board/BoardText.h"
 #include "board/GameBoard.h"
 #include "board/Tile.h"
+#include "core/BaseScene.h"
 #include "core/GameArt.h"
+#include "core/Popup.h"
 #include "core/SoundManager.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Ui.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlWindow.h"
+#include "services/TandryManager.h"
 
 namespace Gemwick::App {
 
@@ -54,6 +58,14 @@ std::vector<ScriptEvent> ReadScript(const std::filesystem::path& path) {
         else if (kind == "cell-up") event.kind = K::CellUp;
         else if (kind == "back") event.kind = K::Back, needsPoint = false;
         else if (kind == "swap-hint") event.kind = K::SwapHint, needsPoint = false;
+        else if (kind == "button") {
+            event.kind = K::Button;
+            needsPoint = false;
+            if (!(words >> event.name)) {
+                throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": expected a button name");
+            }
+            if (!(words >> event.index)) event.index = 0;
+        }
         else throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": unknown event \"" + kind + "\"");
         if (needsPoint && !(words >> event.point.x >> event.point.y)) {
             throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": expected two numbers after " + kind);
@@ -70,15 +82,46 @@ engine::Vec2 ScreenOf(const engine::World& world, engine::Vec3 point) {
     return camera != nullptr ? camera->WorldToScreenPoint(point) : engine::Vec2{};
 }
 
-engine::Vec2 CellPoint(const engine::World& world, const GameBoard& board, engine::Vec2 cell) {
-    const int idx = board.GetTileIdx(static_cast<int>(cell.x), static_cast<int>(cell.y));
+// The level's board in the open scene, or null away from a level.
+const GameBoard* FindBoard(const engine::World& world) {
+    for (const auto& object : world.objects()) {
+        if (object->destroyed()) continue;
+        if (const auto* board = object->GetComponent<GameBoard>()) return board;
+    }
+    return nullptr;
+}
+
+// The centre of the `index`-th shown button widget named `name`, counted from the top (a popup
+// that closes may still show under the next), in screen pixels; none when there is no such
+// button.
+std::optional<engine::Vec2> ButtonPoint(const engine::World& world, const std::string& name, int index) {
+    int seen = 0;
+    for (auto object = world.objects().rbegin(); object != world.objects().rend(); ++object) {
+        const auto* canvas = (*object)->GetComponent<engine::ui::Canvas>();
+        if (canvas == nullptr || (*object)->destroyed() || !(*object)->activeInHierarchy()) continue;
+        std::vector<engine::GameObject*> order = canvas->DrawOrder();
+        std::reverse(order.begin(), order.end());
+        for (const engine::GameObject* widget : order) {
+            if (widget->name() != name || widget->GetComponent<engine::ui::Button>() == nullptr) continue;
+            if (seen++ != index) continue;
+            const engine::Rect rect = widget->GetComponent<engine::ui::RectTransform>()->rect();
+            return rect.center * canvas->scaleFactor();
+        }
+    }
+    return std::nullopt;
+}
+
+engine::Vec2 CellPoint(const engine::World& world, const GameBoard* board, engine::Vec2 cell) {
+    if (board == nullptr) return {};
+    const int idx = board->GetTileIdx(static_cast<int>(cell.x), static_cast<int>(cell.y));
     if (idx < 0) return {};
-    return ScreenOf(world, board.tilePositions[static_cast<std::size_t>(idx)]);
+    return ScreenOf(world, board->tilePositions[static_cast<std::size_t>(idx)]);
 }
 
 // Expands the cell and swap events into plain pointer events at the moment they are due.
-void Push(engine::World& world, const GameBoard& board, const ScriptEvent& event, std::vector<ScriptEvent>& later) {
+void Push(engine::World& world, const ScriptEvent& event, std::vector<ScriptEvent>& later) {
     engine::Input& input = world.input();
+    const GameBoard* board = FindBoard(world);
     using K = ScriptEvent::Kind;
     switch (event.kind) {
         case K::Down: input.PushPointerDown(event.point); break;
@@ -88,14 +131,24 @@ void Push(engine::World& world, const GameBoard& board, const ScriptEvent& event
         case K::CellDown: input.PushPointerDown(CellPoint(world, board, event.point)); break;
         case K::CellMove: input.PushPointerMove(CellPoint(world, board, event.point)); break;
         case K::CellUp: input.PushPointerUp(CellPoint(world, board, event.point)); break;
+        case K::Button: {
+            const std::optional<engine::Vec2> at = ButtonPoint(world, event.name, event.index);
+            if (!at) {
+                throw std::runtime_error("the script taps the button \"" + event.name + "\" at " +
+                                         std::to_string(event.at) + " s, which is not on the screen");
+            }
+            input.PushPointerDown(*at);
+            later.push_back({event.at + 0.05f, K::Up, *at, {}, 0});
+            break;
+        }
         case K::SwapHint: {
-            if (board.possibleSwaps.empty()) break;
-            const auto& swap = board.possibleSwaps.front();
+            if (board == nullptr || board->possibleSwaps.empty()) break;
+            const auto& swap = board->possibleSwaps.front();
             const engine::Vec2 a = ScreenOf(world, swap.tileA->transform().position());
             const engine::Vec2 b = ScreenOf(world, swap.tileB->transform().position());
             input.PushPointerDown(a);
-            later.push_back({event.at + 0.05f, K::Move, b});
-            later.push_back({event.at + 0.1f, K::Up, b});
+            later.push_back({event.at + 0.05f, K::Move, b, {}, 0});
+            later.push_back({event.at + 0.1f, K::Up, b, {}, 0});
             break;
         }
     }
@@ -103,11 +156,31 @@ void Push(engine::World& world, const GameBoard& board, const ScriptEvent& event
 
 }  // namespace
 
-std::string ReportJson(const GameBoard& board) {
+std::string ReportJson(const engine::World& world) {
     nlohmann::ordered_json report;
+    report["scene"] = world.scenes().activeScene();
+    std::string popup;
+    for (const auto& object : world.objects()) {
+        if (const auto* scene = object->GetComponent<Core::BaseScene>(); scene != nullptr && !object->destroyed()) {
+            if (const Core::Popup* top = scene->currentPopup()) popup = top->popupName;
+        }
+    }
+    report["popup"] = popup;
+    if (const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get()) {
+        report["coins"] = player->coins;
+        report["lives"] = player->lives;
+        report["nextLevel"] = player->nextLevel;
+    }
+    const GameBoard* found = FindBoard(world);
+    if (found == nullptr || !found->level) return report.dump(2) + "\n";
+    const GameBoard& board = *found;
     const auto& level = *board.level;
     report["level"] = level.id;
-    report["movesLeft"] = board.currentLimit;
+    if (level.limitType == Game::Common::LimitType::Time) {
+        report["secondsLeft"] = board.currentLimit;
+    } else {
+        report["movesLeft"] = board.currentLimit;
+    }
     report["movesUsed"] = board.gameState.stepsTaken;
     report["score"] = board.gameState.score;
     report["stars"] = board.gameState.GetNumberOfStars(level);
@@ -133,9 +206,11 @@ static double ThreadCpuMilliseconds() {
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& options) {
+int RunWindow(engine::World& world, const WindowOptions& options) {
     const Gemwick::Core::GameArt art;
-    engine::sdl::SdlWindow window(world, art, "Gemwick", options.width, options.height);
+    const bool fixedStep = !options.script.empty() || options.frames.has_value() || options.benchFrames.has_value();
+    // Fixed-step runs do not wait for the display: they play as fast as frames are drawn.
+    engine::sdl::SdlWindow window(world, art, "Gemwick", options.width, options.height, !fixedStep);
     // The sound device closes before the window ends SDL, however the run ends.
     struct SoundOff {
         engine::World& world;
@@ -149,7 +224,6 @@ int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& optio
         world.CreateObject("BackgroundMusic").AddComponent<Core::BackgroundMusic>();
     }
 
-    const bool fixedStep = !options.script.empty() || options.frames.has_value() || options.benchFrames.has_value();
     std::vector<double> frameCpu;
     std::optional<double> firstFrameMs;
     if (options.benchFrames) frameCpu.reserve(static_cast<std::size_t>(*options.benchFrames));
@@ -169,7 +243,7 @@ int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& optio
                 due.push_back(e);
                 return true;
             });
-            for (const ScriptEvent& e : due) Push(world, board, e, later);
+            for (const ScriptEvent& e : due) Push(world, e, later);
         }
         engine::Micros step = engine::Time::kHeadlessFrame;
         if (!fixedStep) {
@@ -215,7 +289,7 @@ int RunWindow(engine::World& world, GameBoard& board, const WindowOptions& optio
     }
     if (options.report) {
         std::ofstream out(*options.report);
-        out << ReportJson(board);
+        out << ReportJson(world);
         if (!out) throw std::runtime_error("could not write the report " + options.report->string());
     }
     return 0;

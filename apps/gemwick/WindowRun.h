@@ -16,17 +16,21 @@ class GameBoard;
 namespace Gemwick::App {
 
 // One scripted input: at `at` seconds of the run, a pointer event at a screen point (pixels
-// from the bottom-left), at a cell's centre, the back key, or a drag along the first swap
-// that makes a match.
+// from the bottom-left), at a cell's centre, the back key, a drag along the first swap that
+// makes a match, or a tap on a button of the screen by its name.
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Back, CellDown, CellMove, CellUp, SwapHint };
+    enum class Kind { Down, Move, Up, Back, CellDown, CellMove, CellUp, SwapHint, Button };
     float at = 0;
     Kind kind = Kind::Down;
     engine::Vec2 point;
+    // The button's widget name, and which of the shown ones with that name (0 the topmost).
+    std::string name;
+    int index = 0;
 };
 
 // Reads a script: one event a line, "TIME down|move|up X Y", "TIME cell-down|cell-move|cell-up
-// COLUMN ROW", "TIME back", "TIME swap-hint"; blank lines and lines from "#" on are skipped.
+// COLUMN ROW", "TIME back", "TIME swap-hint", "TIME button NAME [INDEX]"; blank lines and lines
+// from "#" on are skipped.
 // Throws std::runtime_error naming the line of a mistake.
 std::vector<ScriptEvent> ReadScript(const std::filesystem::path& path);
 
@@ -44,11 +48,13 @@ struct WindowOptions {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
-// Plays the selected level in a window until it is closed or the frames are done. Scripted or
-// counted runs step a fixed 60 Hz frame so that they replay exactly.
-int RunWindow(engine::World& world, Game::Common::GameBoard& board, const WindowOptions& options);
+// Runs the world's scenes in a window until it is closed or the frames are done. Scripted or
+// counted runs step a fixed 60 Hz frame, unpaced (as fast as frames are drawn), so that they
+// replay exactly and quickly.
+int RunWindow(engine::World& world, const WindowOptions& options);
 
-// The run's result as JSON: level, moves left, score, goals, stars and the grid's rows.
-std::string ReportJson(const Game::Common::GameBoard& board);
+// The run's result as JSON: the scene, the open popup, the player's coins, lives and next level
+// and, in a level, the level, moves (or seconds) left, score, goals, stars and the grid's rows.
+std::string ReportJson(const engine::World& world);
 
 }  // namespace Gemwick::App

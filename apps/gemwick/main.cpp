@@ -18,7 +18,8 @@
 #include "board/GameBoard.h"
 #include "board/PuzzleMatchManager.h"
 #include "core/SoundManager.h"
-#include "flow/GameScene.h"
+#include "flow/Scenes.h"
+#include "flow/economy/Economy.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
 #include "services/QaManager.h"
@@ -160,6 +161,9 @@ int main(int argc, char** argv) {
         if (!ParseOptions(argc, argv, options)) {
             return 2;
         }
+        // Declared before the world, so that they outlive the scene objects that use them.
+        StoredPlayer player;
+        std::optional<Gemwick::Game::Economy::StoredEconomy> economy;
         engine::World world;
         world.random().Seed(options.seed);
         Gemwick::App::FrameworkBoot boot(world);
@@ -170,10 +174,10 @@ int main(int argc, char** argv) {
         if (options.bootOnly) {
             const engine::Settings& settings = boot.settings();
             const auto game = settings.GetString(Tandry::TandryManager::kGameDataKey);
-            const auto player = settings.GetString(Tandry::TandryManager::kPlayerDataKey);
+            const auto stored = settings.GetString(Tandry::TandryManager::kPlayerDataKey);
             fmt::print("GameData: {}\n", game.value_or("(none stored)"));
-            if (player) {
-                fmt::print("PlayerData: {}\n", *player);
+            if (stored) {
+                fmt::print("PlayerData: {}\n", *stored);
             } else {
                 // A new player reaches storage with the first save a rule of the game asks for.
                 fmt::print("PlayerData: (none stored; new player {})\n", Tandry::TandryManager::playerData->ToJson());
@@ -188,18 +192,24 @@ int main(int argc, char** argv) {
         if (Gemwick::Core::SoundManager::instance == nullptr) {
             world.CreateObject("SoundManager").AddComponent<Gemwick::Core::SoundManager>();
         }
-        BoardObjects objects = CreateBoardObjects(world, tapBoosters);
-        GameBoard& board = *objects.board;
-        StoredPlayer player;
-        board.player = &player;
         if (!options.headless) {
+            const GameConfiguration& config = PuzzleMatchManager::instance->gameConfig;
+            economy.emplace(
+                [] { return Tandry::TandryManager::playerData.get(); },
+                [] {
+                    if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->SavePlayerData();
+                },
+                config.maxLives, config.levelToStartCountLives);
             world.screen() = {options.window.width, options.window.height};
-            auto& scene = Gemwick::Game::Scenes::GameScene::Create(world, objects);
-            scene.LoadLevel();
-            const int code = Gemwick::App::RunWindow(world, board, options.window);
+            Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters, &player, economy->economy()});
+            world.scenes().LoadScene("GameScene");
+            const int code = Gemwick::App::RunWindow(world, options.window);
             boot.root().OnApplicationQuit();
             return code;
         }
+        BoardObjects objects = CreateBoardObjects(world, tapBoosters);
+        GameBoard& board = *objects.board;
+        board.player = &player;
         board.InitializeObjectPools();
         board.LoadLevel();
 

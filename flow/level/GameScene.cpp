@@ -1,60 +1,99 @@
-#include "flow/GameScene.h"
+#include "flow/level/GameScene.h"
 
-#include <fmt/core.h>
+#include <algorithm>
+#include <memory>
 
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
 #include "board/PuzzleMatchManager.h"
 #include "core/BaseScene.h"
+#include "core/Popup.h"
 #include "core/SoundManager.h"
+#include "core/Transition.h"
 #include "engine/Camera.h"
+#include "services/Logger.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/AlertPopup.h"
 #include "flow/ComplimentText.h"
-#include "flow/GameUi.h"
+#include "flow/economy/ShopStandIns.h"
+#include "flow/level/EndGamePopups.h"
+#include "flow/level/GameUi.h"
+#include "flow/level/LevelGoalsPopup.h"
+#include "flow/level/NoMovesOrTimePopup.h"
+#include "flow/level/NoticePopups.h"
+#include "flow/level/PausePopups.h"
+#include "services/Environment.h"
+#include "services/GameEvents.h"
+#include "services/TandryManager.h"
 
 namespace Gemwick::Game::Scenes {
 
-using Popups::AlertPopup;
-
 namespace {
 
-struct Notice {
-    const char* name;
-    float seconds;
-};
-
-// The board's short notices: each closes itself.
-constexpr Notice kNotices[] = {
-    {"Popups/FastAlertPopup", 1.0f},
-    {"Popups/RegenLevelPopup", 1.5f},
-    {"Popups/SpecialCandiesAwardPopup", 1.5f},
-};
-
-constexpr const char* kEndPopups[] = {"Popups/WinPopup", "Popups/NoMovesOrTimePopup"};
-
-std::string StarsText(int stars) {
-    std::string text;
-    for (int i = 0; i < 3; ++i) text += i < stars ? "\u2605" : "\u2606";
-    return text;
+template <class T>
+void Register(Core::BaseScene& scene, std::string name, GameScene& gameScene) {
+    scene.popupTemplates[std::move(name)] = [&gameScene](engine::GameObject& canvas) -> Core::Popup& {
+        T& popup = T::Create(canvas);
+        popup.gameScene = &gameScene;
+        return popup;
+    };
 }
+
+// The popups during which the back key does nothing: the goals and the result of the level.
+bool HoldsTheBackKey(std::string_view name) {
+    return name == "Popups/LevelGoalsPopup" || name == "Popups/WinPopup" || name == "Popups/LosePopup";
+}
+
+Tandry::PlayerData* Player() { return Tandry::TandryManager::playerData.get(); }
 
 }  // namespace
 
-GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& objects) {
+GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& objects, Economy::Economy economy) {
     engine::GameObject& root = world.CreateObject("GameScene");
     auto& baseScene = root.AddComponent<Core::BaseScene>();
     auto& scene = root.AddComponent<GameScene>();
     scene.baseScene = &baseScene;
     scene.fxPool = objects.fxPool;
+    scene.economy = economy;
 
-    engine::GameObject& canvas = world.CreateObject("Canvas");
+    engine::GameObject& canvas = world.CreateObject("GameUICanvas");
     canvas.AddComponent<engine::ui::Canvas>();
     scene.canvas = &canvas;
     baseScene.canvas = &canvas;
     scene.gameUi = &UI::GameUi::Create(canvas);
     scene.gameUi->scene = &scene;
+    scene.topCanvasBar = &scene.gameUi->gameObject();
+    scene.gameUi->onPause = [&scene] { scene.OnPauseButtonPressed(); };
+    scene.gameUi->onBuyMoves = [&scene] {
+        const Common::GameBoard* board = scene.gameBoard;
+        if (board == nullptr || !board->level || scene.gameFinished || Common::PuzzleMatchManager::instance == nullptr) {
+            return;
+        }
+        const Common::GameConfiguration& config = Common::PuzzleMatchManager::instance->gameConfig;
+        const bool moves = board->level->limitType == Common::LimitType::Moves;
+        const int cost = moves ? config.extraMovesCost : config.extraTimeCost;
+        if (scene.economy.coins == nullptr ||
+            !scene.economy.coins->SpendCoins(cost, moves ? Tandry::CoinTarget::Moves : Tandry::CoinTarget::Time)) {
+            scene.OpenPopup("Popups/BuyCoinsPopup", {}, true, false);
+            return;
+        }
+        Core::SoundManager::Play("CoinsPopButton");
+        if (moves) {
+            scene.gameBoard->SetExtraMoves();
+        } else {
+            scene.gameBoard->currentLimit += config.numExtraTime;
+            scene.gameUi->AfterBuyingExtraMoves(scene.gameBoard->currentLimit, true);
+        }
+    };
+
+    engine::GameObject& panel = engine::ui::CreateWidget(canvas, "IngameBoosterPanel");
+    panel.GetComponent<engine::ui::RectTransform>()->Stretch();
+    scene.ingameBoosterPanel = &panel.AddComponent<engine::ui::Image>("", engine::Color{0, 0, 0, 0.6f});
+    scene.ingameBoosterPanel->raycastTarget = false;
+    engine::GameObject& instruction = engine::ui::CreateWidget(panel, "IngameBoosterText");
+    instruction.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {0, -470}, {1000, 120});
+    scene.ingameBoosterText = &instruction.AddComponent<engine::ui::Text>("", 60);
+    panel.SetActive(false);
 
     engine::GameObject& skip = engine::ui::CreateWidget(canvas, "SkipText");
     skip.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.0f}, {0, 260}, {900, 80});
@@ -69,30 +108,46 @@ GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& o
 }
 
 void GameScene::RegisterPopups() {
-    for (const Notice& notice : kNotices) {
-        const float seconds = notice.seconds;
-        baseScene->popupTemplates[notice.name] = [seconds](engine::GameObject& parent) -> Core::Popup& {
-            AlertPopup& popup = AlertPopup::Create(parent);
-            popup.SetAutoClose(seconds);
-            return popup;
-        };
-    }
-    for (const char* name : kEndPopups) {
-        baseScene->popupTemplates[name] = [](engine::GameObject& parent) -> Core::Popup& {
-            AlertPopup& popup = AlertPopup::Create(parent);
-            popup.ignoresBackKey = true;
-            return popup;
-        };
-    }
-    baseScene->popupTemplates["Popups/InGameSettingsPopup"] = [](engine::GameObject& parent) -> Core::Popup& {
-        return AlertPopup::Create(parent);
-    };
+    using namespace Popups;
+    Register<LevelGoalsPopup>(*baseScene, "Popups/LevelGoalsPopup", *this);
+    Register<NoMovesOrTimePopup>(*baseScene, "Popups/NoMovesOrTimePopup", *this);
+    Register<WinPopup>(*baseScene, "Popups/WinPopup", *this);
+    Register<LosePopup>(*baseScene, "Popups/LosePopup", *this);
+    Register<InGameSettingsPopup>(*baseScene, "Popups/InGameSettingsPopup", *this);
+    Register<ExitGamePopup>(*baseScene, "Popups/ExitGamePopup", *this);
+    Register<SpecialCandiesAwardPopup>(*baseScene, "Popups/SpecialCandiesAwardPopup", *this);
+    Register<FastAlertPopup>(*baseScene, "Popups/FastAlertPopup", *this);
+    Register<RegenLevelPopup>(*baseScene, "Popups/RegenLevelPopup", *this);
+    Economy::RegisterShopStandIns(*baseScene);
 }
 
 void GameScene::LoadLevel() {
     gameBoard->InitializeObjectPools();
     gameBoard->LoadLevel();
+    gameUi->SetLevel(PlayedLevelNumber());
     FitCamera();
+    OpenLevelGoalsPopup();
+    if (Tandry::TandryManager::Instance != nullptr) {
+        Tandry::TandryManager::Instance->screenRecorder().TrackCustomEvent(
+            "reached_level", "{ \"level\":" + std::to_string(PlayedLevelNumber()) + " }");
+    }
+}
+
+void GameScene::OpenLevelGoalsPopup() {
+    isPlayingEndGameSequence = false;
+    if (economy.lives != nullptr) economy.lives->RemoveLife(PlayedLevelNumber());
+    baseScene->OpenPopup<Popups::LevelGoalsPopup>("Popups/LevelGoalsPopup", [this](Popups::LevelGoalsPopup& popup) {
+        popup.SetGoals(gameBoard->level->goals, nullptr);
+    });
+}
+
+engine::Routine GameScene::AddLevelBoosters() {
+    const std::vector<Common::BoosterType> boosters = Tandry::TandryManager::tempData.ReturnCountListToStartWith();
+    for (const Common::BoosterType type : boosters) {
+        co_await gameBoard->HandleBoosterFromStart(type);
+        Tandry::TandryManager::tempData.AddToListToStartWith(type, -1);
+        co_await engine::WaitSeconds{kStartBoosterGap};
+    }
     StartGame();
 }
 
@@ -100,23 +155,27 @@ void GameScene::FitCamera() {
     const engine::Screen& screen = world().screen();
     screenWidth_ = screen.width;
     screenHeight_ = screen.height;
+    const engine::Rect region = gameUi->Layout();
     engine::Camera* camera = world().mainCamera();
-    if (camera == nullptr || gameBoard == nullptr || !gameBoard->level) {
+    const auto* canvasComponent = canvas->GetComponent<engine::ui::Canvas>();
+    if (camera == nullptr || gameBoard == nullptr || !gameBoard->level || canvasComponent == nullptr) {
         return;
     }
-    // The board fits below the top bar: its rows and columns plus a margin, whichever side
-    // binds on this window.
-    const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
-    const float rows = static_cast<float>(gameBoard->level->height) + 1.0f;
-    const float columns = static_cast<float>(gameBoard->level->width) + 1.0f;
-    const float byRows = rows / 2 / 0.78f;
-    const float byColumns = columns / aspect / 2;
-    camera->orthographicSize = std::max(byRows, byColumns);
-    // The top bar takes the top fifth of a tall screen: the board's centre sits a little below
-    // the middle.
-    const float barShare = 0.22f;
-    camera->transform().localPosition = {gameBoard->boardCenter.x,
-                                         gameBoard->boardCenter.y + camera->orthographicSize * barShare, -10};
+    // The board fills the box the display leaves, with half a cell to spare on each side.
+    const float unit = canvasComponent->scaleFactor();
+    const float regionW = region.size.x * unit;
+    const float regionH = region.size.y * unit;
+    const float columns = static_cast<float>(gameBoard->level->width) + 0.6f;
+    const float rows = static_cast<float>(gameBoard->level->height) + 0.6f;
+    const float pixelsPerUnit = std::max(1.0f, std::min(regionW / columns, regionH / rows));
+    camera->orthographicSize = static_cast<float>(screen.height) / (2 * pixelsPerUnit);
+    const float offsetX = (region.center.x * unit - static_cast<float>(screen.width) / 2) / pixelsPerUnit;
+    const float offsetY = (region.center.y * unit - static_cast<float>(screen.height) / 2) / pixelsPerUnit;
+    camera->transform().localPosition = {gameBoard->boardCenter.x - offsetX, gameBoard->boardCenter.y - offsetY, -10};
+    // The skip hint stands under the board's box.
+    if (auto* box = skipText->GetComponent<engine::ui::RectTransform>()) {
+        box->Place({0, 0}, {region.center.x, region.center.y - region.size.y / 2 + 60}, {900, 80});
+    }
 }
 
 void GameScene::Update() {
@@ -126,14 +185,7 @@ void GameScene::Update() {
     }
     const engine::Input& input = w.input();
     if (input.GetBackKeyDown()) {
-        if (Core::Popup* top = baseScene->currentPopup()) {
-            const auto* alert = dynamic_cast<AlertPopup*>(top);
-            if (alert == nullptr || !alert->ignoresBackKey) {
-                baseScene->CloseCurrentPopup();
-            }
-        } else {
-            OnPauseButtonPressed();
-        }
+        HandleBackKey();
         return;
     }
     if (isPlayingEndGameSequence && !endSequenceSeen_) {
@@ -155,24 +207,171 @@ void GameScene::Update() {
     }
 }
 
+void GameScene::HandleBackKey() {
+    for (const auto& open : baseScene->currentPopups) {
+        const engine::GameObject* object = open.get();
+        const auto* popup = object != nullptr ? object->GetComponent<Core::Popup>() : nullptr;
+        if (popup != nullptr && HoldsTheBackKey(popup->popupName)) {
+            return;
+        }
+    }
+    if (baseScene->currentPopup() != nullptr) {
+        baseScene->CloseCurrentPopup();
+    } else {
+        OnPauseButtonPressed();
+    }
+}
+
 void GameScene::OnPauseButtonPressed() {
     if (!baseScene->currentPopups.empty()) {
         baseScene->CloseCurrentPopup();
         return;
     }
-    baseScene->OpenPopup<AlertPopup>(
-        "Popups/InGameSettingsPopup",
-        [](AlertPopup& popup) {
-            popup.SetTitle("Paused");
-            popup.SetText("Esc or OK to play on");
-            if (popup.buttonText != nullptr) popup.buttonText->text = "Play";
-        },
-        true, true);
+    baseScene->OpenPopup<Core::Popup>("Popups/InGameSettingsPopup", {}, true, true);
+}
+
+void GameScene::OnGoalsComplete() {
+    Tandry::Utils::Logger::Log("GameScene.CheckEndGame goalsComplete");
+    SendEventLevelEndSteps();
+    const int number = PlayedLevelNumber();
+    Tandry::PlayerData* player = Player();
+    auto* manager = Common::PuzzleMatchManager::instance;
+    if (player == nullptr) return;
+    const int next = player->nextLevel == 0 ? 1 : player->nextLevel;
+    if (next == number) {
+        player->nextLevel = number + 1;
+        if (gameBoard->player != nullptr) gameBoard->player->SavePlayerData();
+        if (manager != nullptr) manager->unlockedNextLevel = true;
+    } else if (manager != nullptr) {
+        manager->unlockedNextLevel = false;
+    }
 }
 
 void GameScene::ShowWinRoutine() {
     if (skipText != nullptr) skipText->SetActive(false);
+    FireEvent_levelComplete();
+    // The rate-us popup would take its turn here at the configured level; until it exists the
+    // win popup opens directly.
+    if (PlayedLevelNumber() == Tandry::Environment::levelToPopRateUs) {
+        Tandry::Utils::Logger::Log("RateUs : Level " + std::to_string(PlayedLevelNumber()));
+    }
     HeadlessGameScene::ShowWinRoutine();
+}
+
+void GameScene::OpenWinPopup() {
+    isPlayingEndGameSequence = false;
+    if (skipText != nullptr) skipText->SetActive(false);
+    if (topCanvasBar != nullptr) topCanvasBar->SetActive(true);
+    baseScene->OpenPopup<Popups::WinPopup>("Popups/WinPopup", [this](Popups::WinPopup& popup) {
+        const Common::Level& level = *gameBoard->level;
+        const int score = gameBoard->gameState.score;
+        const int number = level.id;
+        Tandry::PlayerData* player = Player();
+        const int stored = player != nullptr ? player->GetStarsAmount(number) : 0;
+        int stars = 0;
+        if (score >= level.score3) {
+            stars = 3;
+            if (player != nullptr) player->SetStarsAmount(number, 3);
+        } else if (score >= level.score2) {
+            stars = 2;
+            if (player != nullptr && stored <= 2) player->SetStarsAmount(number, 2);
+        } else if (score >= level.score1) {
+            stars = 1;
+            if (player != nullptr && stored <= 1) player->SetStarsAmount(number, 1);
+        }
+        popup.SetStars(stars);
+        popup.SetLevel(number);
+        if (player != nullptr && score > player->GetLevelScore(number)) player->SetLevelScore(number, score);
+        popup.SetScore(score);
+        popup.SetGoals(*gameUi);
+    });
+}
+
+void GameScene::OpenNoMovesOrTimePopup() {
+    baseScene->OpenPopup<Popups::NoMovesOrTimePopup>(
+        "Popups/NoMovesOrTimePopup", [this](Popups::NoMovesOrTimePopup& popup) { popup.SetGameScene(*this); });
+}
+
+void GameScene::OpenLosePopup() {
+    baseScene->OpenPopup<Popups::LosePopup>("Popups/LosePopup", [this](Popups::LosePopup& popup) {
+        popup.SetLevel(PlayedLevelNumber());
+        popup.SetScore(gameBoard->gameState.score);
+        popup.SetGoals(*gameUi);
+    });
+    FireEvent_LeveFail();
+}
+
+void GameScene::RestartGame() {
+    auto task = std::make_shared<Tandry::GameFlowTask>();
+    task->levelData.levelID = PlayedLevelNumber();
+    engine::Ref<GameScene> self(this);
+    task->actionAfter = [self] {
+        GameScene* scene = self.get();
+        if (scene == nullptr) return;
+        scene->ResetAttempt();
+        scene->gameUi->SetLevel(scene->PlayedLevelNumber());
+        // The board framed itself again for the new attempt: frame it for the window.
+        scene->screenWidth_ = 0;
+        scene->OpenLevelGoalsPopup();
+    };
+    Tandry::GameEvents::cb_RestartLevelClick.Raise(task);
+}
+
+void GameScene::ExitToMap() {
+    auto task = std::make_shared<Tandry::GameFlowTask>();
+    task->levelData.levelID = PlayedLevelNumber();
+    engine::World* w = &world();
+    task->actionBefore = [w] {
+        Core::Transition::FadeOutScene(*w, Core::Transition::NORMAL_Transition_DURATION,
+                                       Core::Transition::NORMAL_Transition_COLOR);
+    };
+    task->actionAfter = [] { Core::Transition::FadeInScene("LevelScene", Core::Transition::NORMAL_Transition_DURATION); };
+    Tandry::GameEvents::cb_MenuClick.Raise(task);
+}
+
+std::string_view GameScene::BoosterInstruction(Common::BoosterType type) {
+    switch (type) {
+        case Common::BoosterType::Lollipop: return "Select a tile for the lollipop:";
+        case Common::BoosterType::Bomb: return "Select a tile for the bomb:";
+        case Common::BoosterType::Switch: return "Swap two tiles:";
+        case Common::BoosterType::ColorBomb: return "Select a tile for the color bomb:";
+        default: return "";
+    }
+}
+
+void GameScene::EnableBoosterMode(Common::IBoosterButton& button) {
+    HeadlessGameScene::EnableBoosterMode(button);
+    if (ingameBoosterPanel == nullptr) return;
+    ingameBoosterText->text = BoosterInstruction(button.boosterType());
+    ingameBoosterPanel->gameObject().SetActive(true);
+    engine::Ref<engine::ui::Image> panel(ingameBoosterPanel);
+    engine::Ref<engine::ui::Text> text(ingameBoosterText);
+    world().tweens().Kill(ingameBoosterBgTweenId);
+    ingameBoosterBgTweenId = world().tweens().Value(
+        *this, 0.0f, 1.0f, kBoosterFadeIn,
+        [panel, text](float a) {
+            if (auto* p = panel.get()) p->color.a = 0.6f * a;
+            if (auto* t = text.get()) t->color.a = a;
+        },
+        engine::Ease::Linear);
+}
+
+void GameScene::DisableBoosterMode() {
+    if (!boosterMode) return;
+    HeadlessGameScene::DisableBoosterMode();
+    if (ingameBoosterPanel == nullptr) return;
+    world().tweens().Kill(ingameBoosterBgTweenId);
+    engine::Ref<engine::ui::Image> panel(ingameBoosterPanel);
+    engine::Ref<engine::ui::Text> text(ingameBoosterText);
+    world().tweens().Value(
+        *this, 1.0f, 0.0f, kBoosterFadeOut,
+        [panel, text](float a) {
+            if (auto* p = panel.get()) p->color.a = 0.6f * a;
+            if (auto* t = text.get()) t->color.a = a;
+        },
+        engine::Ease::Linear, [panel] {
+            if (auto* p = panel.get()) p->gameObject().SetActive(false);
+        });
 }
 
 void GameScene::ShowComplimentText(UI::ComplimentType type) {
@@ -196,39 +395,18 @@ void GameScene::ShowComplimentText(UI::ComplimentType type) {
 
 void GameScene::OpenPopup(std::string_view name) {
     HeadlessGameScene::OpenPopup(name);
-    const Common::GameState& state = gameBoard->gameState;
-    const Common::Level& level = *gameBoard->level;
-    const std::string title = [&]() -> std::string {
-        if (name == "Popups/FastAlertPopup") {
-            return level.limitType == Common::LimitType::Moves ? "Only a few moves left!" : "Hurry up!";
-        }
-        if (name == "Popups/RegenLevelPopup") return "No more moves: shuffling";
-        if (name == "Popups/SpecialCandiesAwardPopup") return "Sweet! Bonus candies";
-        if (name == "Popups/WinPopup") return "Level complete!";
-        if (name == "Popups/NoMovesOrTimePopup") {
-            return level.limitType == Common::LimitType::Moves ? "Out of moves" : "Out of time";
-        }
-        return {};
-    }();
-    const bool ending = name == "Popups/WinPopup" || name == "Popups/NoMovesOrTimePopup";
-    const int stars = state.GetNumberOfStars(level);
-    baseScene->OpenPopup<AlertPopup>(name, [&](AlertPopup& popup) {
-        popup.SetTitle(title);
-        if (!ending) {
-            popup.SetText(title);
-            popup.SetTitle("");
-            return;
-        }
-        popup.SetText(fmt::format("Level {}\nScore {}\n{}", level.id, state.score, StarsText(stars)));
-        if (popup.buttonText != nullptr) popup.buttonText->text = "Replay";
-        // The result's button plays the level again.
-        popup.onClose.push_back([this] {
-            Core::SoundManager::Play("Button");
-            RestartGame();
-            // The board framed itself again for the new attempt: frame it for the window.
-            screenWidth_ = 0;
-        });
-    });
+    if (name == "Popups/WinPopup") {
+        OpenWinPopup();
+    } else if (name == "Popups/NoMovesOrTimePopup") {
+        OpenNoMovesOrTimePopup();
+    } else {
+        baseScene->OpenPopup<Core::Popup>(name);
+    }
+}
+
+void GameScene::OpenPopup(std::string_view popupName, std::function<void(Core::Popup&)> onOpened,
+                          bool darkenBackground, bool closeOnOverlayClick) {
+    baseScene->OpenPopup<Core::Popup>(popupName, std::move(onOpened), darkenBackground, closeOnOverlayClick);
 }
 
 int GameScene::PlayedLevelNumber() const {
@@ -239,6 +417,54 @@ void GameScene::SelectLevel(int level) {
     if (Common::PuzzleMatchManager::instance != nullptr) {
         Common::PuzzleMatchManager::instance->lastSelectedLevel = level;
     }
+}
+
+Tandry::EventData_Level GameScene::LevelEventData() const {
+    Tandry::EventData_Level data;
+    if (gameBoard == nullptr || !gameBoard->level) return data;
+    const Common::GameState& state = gameBoard->gameState;
+    data.levelID = gameBoard->level->id;
+    data.totalSecondsPlayed = state.GetTotalSecondsPlayed(std::chrono::microseconds(world().time().now()));
+    data.stepsTaken = state.stepsTaken;
+    data.score = state.score;
+    data.stars = state.GetNumberOfStars(*gameBoard->level);
+    data.lives = economy.lives != nullptr ? economy.lives->lives() : 0;
+    return data;
+}
+
+void GameScene::SendEventLevelEndSteps() {
+    const Tandry::EventData_Level all = LevelEventData();
+    Tandry::EventData_Level data;
+    data.levelID = all.levelID;
+    data.stepsTaken = all.stepsTaken;
+    Tandry::GameEvents::cb_LevelEndStepCount.Raise(data);
+    data.score = all.score;
+    Tandry::GameEvents::cb_LevelEndScoreCount.Raise(data);
+    data.stars = all.stars;
+    Tandry::GameEvents::cb_LevelEndStarsCount.Raise(data);
+}
+
+void GameScene::FireEvent_levelComplete() {
+    Tandry::Utils::Logger::Log("GameScene.FireEvent_levelComplete");
+    Tandry::Utils::Logger::Log(std::string("GameScene.FireEvent_levelComplete ") +
+                (Tandry::GameEvents::cb_LevelComplete.HasSubscribers() ? "False" : "True"));
+    Tandry::EventData_Level data = LevelEventData();
+    data.goalsProgress = 1.0f;
+    if (gameBoard->player != nullptr && gameBoard->player->GetLevelRetries(data.levelID) == 1) {
+        Tandry::GameEvents::cb_UniqueLevelComplete.Raise(data);
+    }
+    Tandry::GameEvents::cb_LevelComplete.Raise(data);
+}
+
+void GameScene::FireEvent_LeveFail() {
+    Tandry::EventData_Level data = LevelEventData();
+    data.goalsProgress = gameBoard->gameState.GetAllGoalsStatus();
+    data.initialMoves = gameBoard->level->limit;
+    if (Tandry::PlayerData* player = Player(); player != nullptr && player->SetLevelFailed(data.levelID)) {
+        if (gameBoard->player != nullptr) gameBoard->player->SavePlayerData();
+        Tandry::GameEvents::cb_UniqueLevelFail.Raise(data);
+    }
+    Tandry::GameEvents::cb_LevelFail.Raise(data);
 }
 
 }  // namespace Gemwick::Game::Scenes
