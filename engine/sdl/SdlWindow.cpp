@@ -243,7 +243,22 @@ void SdlWindow::DrawSprites() {
     }
     std::stable_sort(sprites.begin(), sprites.end(),
                      [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder() < b->sortingOrder(); });
+    // The clip rectangle's pixels, y down, for the sprites the camera clips.
+    std::optional<SDL_Rect> clip;
+    if (camera->clipRect && !camera->clipTag.empty()) {
+        const Rect& r = *camera->clipRect;
+        const Vec2 low = camera->WorldToScreenPoint({r.center.x - r.size.x / 2, r.center.y - r.size.y / 2, 0});
+        const Vec2 high = camera->WorldToScreenPoint({r.center.x + r.size.x / 2, r.center.y + r.size.y / 2, 0});
+        clip = SDL_Rect{static_cast<int>(std::floor(low.x)), static_cast<int>(std::floor(static_cast<float>(screen.height) - high.y)),
+                        static_cast<int>(std::ceil(high.x - low.x)), static_cast<int>(std::ceil(high.y - low.y))};
+    }
+    bool clipping = false;
     for (const SpriteRenderer* sprite : sprites) {
+        const bool clipped = clip && sprite->gameObject().CompareTag(camera->clipTag);
+        if (clipped != clipping) {
+            SDL_RenderSetClipRect(renderer_, clipped ? &*clip : nullptr);
+            clipping = clipped;
+        }
         SDL_Texture* texture = SpriteTexture(sprite->sprite());
         const Color color = sprite->color();
         if (texture == nullptr || color.a <= 0) continue;
@@ -266,6 +281,7 @@ void SdlWindow::DrawSprites() {
         SDL_SetTextureAlphaMod(texture, Byte(color.a));
         SDL_RenderCopyExF(renderer_, texture, nullptr, &box, -transform.rotation(), nullptr, SDL_FLIP_NONE);
     }
+    if (clipping) SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_Texture* spark = SpriteTexture("spark");
     for (const ParticleSystem* burst : bursts) {
         const Vec2 at = camera->WorldToScreenPoint(burst->transform().position());

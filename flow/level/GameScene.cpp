@@ -172,6 +172,18 @@ void GameScene::FitCamera() {
     const float offsetX = (region.center.x * unit - static_cast<float>(screen.width) / 2) / pixelsPerUnit;
     const float offsetY = (region.center.y * unit - static_cast<float>(screen.height) / 2) / pixelsPerUnit;
     camera->transform().localPosition = {gameBoard->boardCenter.x - offsetX, gameBoard->boardCenter.y - offsetY, -10};
+    // Candies falling in from above show only once they cross the board's top edge.
+    if (!gameBoard->tilePositions.empty()) {
+        engine::Vec2 low{gameBoard->tilePositions.front().x, gameBoard->tilePositions.front().y};
+        engine::Vec2 high = low;
+        for (const engine::Vec3& p : gameBoard->tilePositions) {
+            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        }
+        const engine::Vec2 half{gameBoard->tileW / 2, gameBoard->tileH / 2};
+        camera->clipTag = "Tile";
+        camera->clipRect = engine::Rect{(low + high) * 0.5f, high - low + half * 2.0f};
+    }
     // The skip hint stands under the board's box.
     if (auto* box = skipText->GetComponent<engine::ui::RectTransform>()) {
         box->Place({0, 0}, {region.center.x, region.center.y - region.size.y / 2 + 60}, {900, 80});

@@ -16,7 +16,9 @@ using Common::BoosterType;
 
 namespace {
 
-constexpr float kGoalSpacing = 190;
+constexpr float kGoalSpacing = 230;
+// The goals are the popup's subject: larger than on the display.
+constexpr float kGoalScale = 1.3f;
 constexpr float kHeight = 760;
 constexpr float kHeightWithOffer = 1040;
 
@@ -37,7 +39,7 @@ LevelGoalsPopup& LevelGoalsPopup::Create(engine::GameObject& canvas) {
     Widgets::Label(window, "Title", {0.5f, 1.0f}, {0, -90}, {800, 110}, 80, Widgets::kTitleColor).text = "Goals";
 
     engine::GameObject& group = engine::ui::CreateWidget(window, "GoalGroup");
-    group.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {0, -320}, {800, 200});
+    group.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {0, -330}, {800, 220});
     popup.goalGroup = &group;
     popup.scoreGoalGroup = &ScoreBox(window, "ScoreGoalGroup", "and reach a score of", popup.scoreGoalAmountText);
     popup.scoreGoalOnlyItem = &ScoreBox(window, "ScoreGoalOnlyItem", "Reach a score of", popup.scoreGoalOnlyItemText);
@@ -79,6 +81,7 @@ void LevelGoalsPopup::SetGoals(const std::vector<std::shared_ptr<Common::Goal>>&
         UI::GoalUiElement& widget = UI::GoalUiElement::Create(*goalGroup);
         widget.Fill(goal);
         widget.gameObject().GetComponent<engine::ui::RectTransform>()->anchoredPosition = {x, 0};
+        widget.transform().localScale = {kGoalScale, kGoalScale, 1};
         x += kGoalSpacing;
     }
     scoreGoalOnlyItem->SetActive(scoreGoal != nullptr && others.empty());
