@@ -75,11 +75,13 @@ void PrintUsage(std::FILE* out) {
         "  --size WxH    the window's first size in pixels (640x960).\n"
         "  --script FILE input at given times, one event a line:\n"
         "                TIME down|move|up X Y (pixels from the bottom-left), TIME cell-down|cell-move|\n"
-        "                cell-up COLUMN ROW, TIME back, TIME swap-hint (drags the first matching swap).\n"
-        "  --frames N    stops after N frames; scripted and counted runs step a fixed 60 Hz frame.\n"
+        "                cell-up COLUMN ROW, TIME back, TIME swap-hint (drags the first matching swap),\n"
+        "                TIME button NAME [INDEX] (taps the shown button of that widget name, 0 the topmost).\n"
+        "  --frames N    stops after N frames; scripted and counted runs step a fixed 60 Hz frame, unpaced.\n"
         "  --seconds S   stops after S seconds of game time (S x 60 frames).\n"
         "  --screenshot FILE  saves the last frame as a PNG.\n"
-        "  --report FILE      writes level, moves left, score, goals, stars and grid rows as JSON.\n"
+        "  --report FILE      writes the scene, the open popup, coins, lives, next level and, in a level,\n"
+        "                     level, moves or seconds left, score, goals, stars and grid rows as JSON.\n"
         "  --bench-frames N   plays N fixed-step frames at 1280x720 and prints the median CPU time of a\n"
         "                     frame's update and draw, and the time from start to the first frame.\n",
         out);

@@ -168,6 +168,19 @@ void LayoutTest::CheckDisplay(int level) {
         }
     }
     ExpectLaidOut(scene->gameUi->gameObject(), widgets[0], where + " top bar");
+
+    // Candies are clipped to the board's cells, whatever the window.
+    const engine::Camera* camera = world.world().mainCamera();
+    ASSERT_TRUE(camera->clipRect.has_value());
+    EXPECT_EQ(camera->clipTag, "Tile");
+    const float unit = scene->canvas->GetComponent<engine::ui::Canvas>()->scaleFactor();
+    const engine::Rect& clip = *camera->clipRect;
+    const engine::Vec2 low = camera->WorldToScreenPoint({clip.center.x - clip.size.x / 2, clip.center.y - clip.size.y / 2, 0}) * (1 / unit);
+    const engine::Vec2 high = camera->WorldToScreenPoint({clip.center.x + clip.size.x / 2, clip.center.y + clip.size.y / 2, 0}) * (1 / unit);
+    EXPECT_NEAR(low.x, board.left, 1);
+    EXPECT_NEAR(low.y, board.bottom, 1);
+    EXPECT_NEAR(high.x, board.right, 1);
+    EXPECT_NEAR(high.y, board.top, 1);
 }
 
 // Three goals and chocolate; then the time limit.
