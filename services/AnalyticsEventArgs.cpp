@@ -91,6 +91,21 @@ void AnalyticsEventArgs::Set(std::string_view key, AnalyticsValue value) {
     }
 }
 
+AnalyticsEventArgs AnalyticsEventArgs::FromAdProvider(const Ads::ProviderData& entry, std::string_view providerKind,
+                                                      float ecpm) {
+    using Name = AnalyticsEventParameterName;
+    AnalyticsEventArgs args;
+    args.Set(Name::TagId, entry.tagId);
+    args.Set(Name::Provider, std::string(providerKind));
+    args.Set(Name::Placement, entry.placement);
+    args.Set(Name::PriceFloor, entry.priceFloor);
+    args.Set(Name::Cpm, ecpm == 0.0f ? entry.priceFloor : ecpm);
+    args.Set(Name::Rpc, entry.rpc);
+    args.Set(Name::ScenarioId, entry.scenarioId);
+    args.Set(Name::ScenarioAbTestId, entry.abTestId);
+    return args;
+}
+
 void AnalyticsEventArgs::PopulateWithLevelData(const EventData_Level& levelData) {
     using Name = AnalyticsEventParameterName;
     Set(Name::LevelNumber, levelData.levelID);

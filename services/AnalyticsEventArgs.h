@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/AdUnits.h"
 #include "services/EventData.h"
 #include "services/RewardSource.h"
 
@@ -54,6 +55,11 @@ public:
     void Set(std::string_view key, E value) {
         Set(key, AnalyticsValue(AnalyticsEnumValue::Of(value)));
     }
+
+    // The bag of an ad provider's report: its scenario-tree entry (tagId, placement, price
+    // floor, rpc, scenario ids), its kind ("Admob", ...) and its eCPM, where an eCPM of exactly
+    // 0 reports the price floor instead.
+    static AnalyticsEventArgs FromAdProvider(const Ads::ProviderData& entry, std::string_view providerKind, float ecpm);
 
     // Sets the twelve level keys from the record.
     void PopulateWithLevelData(const EventData_Level& levelData);

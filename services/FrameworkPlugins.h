@@ -17,6 +17,8 @@ class IAnalyticsStartup {
 public:
     virtual ~IAnalyticsStartup() = default;
     virtual void Initialize() {}
+    // The application is quitting: what is still buffered is stored and, briefly, sent.
+    virtual void OnApplicationQuit() {}
 };
 
 // The user-behaviour and screen-recording service.

@@ -317,6 +317,7 @@ void TandryManager::OnApplicationQuit() {
     if (GameEvents::cb_GameExited.HasSubscribers()) {
         GameEvents::cb_GameExited.Raise(EventData_Level{});
     }
+    setup_.analytics->OnApplicationQuit();
 }
 
 void TandryManager::ResetForTests() {

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "analytics/AnalyticsManager.h"
+#include "analytics/SdkStandIns.h"
 #include "board/PuzzleMatchManager.h"
 #include "engine/GameObject.h"
 #include "services/Environment.h"
@@ -16,11 +18,18 @@ FrameworkBoot::FrameworkBoot(engine::World& world)
     Tandry::Environment::Load(world.resources());
     platform_ = std::make_unique<engine::Platform>(world, *settings_);
     world.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>();
+    world.CreateObject("Adjust").AddComponent<Tandry::Analytics::Providers::AdjustStartup>();
+
+    // The BI batches not yet delivered wait in a file of their own beside the settings, so the
+    // BI threads never wait on the settings' lock.
+    Tandry::Analytics::AnalyticsManager& analytics = Tandry::Analytics::AnalyticsManager::Instance();
+    analytics.Configure({engine::SqliteSettings::DefaultPath().parent_path() / "bi-outbox.db"});
 
     Tandry::TandrySetup setup;
     setup.settings = settings_.get();
     setup.clock = &clock_;
     setup.platform = platform_.get();
+    setup.analytics = &analytics;
     setup.gameConfig = []() -> const Game::Common::GameConfiguration* {
         return PuzzleMatchManager::instance != nullptr ? &PuzzleMatchManager::instance->gameConfig : nullptr;
     };

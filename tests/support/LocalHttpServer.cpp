@@ -119,7 +119,9 @@ struct LocalHttpServer::Impl {
     }
 };
 
-LocalHttpServer::LocalHttpServer() : impl_(std::make_unique<Impl>()) {
+LocalHttpServer::LocalHttpServer() : LocalHttpServer(0) {}
+
+LocalHttpServer::LocalHttpServer(int port) : impl_(std::make_unique<Impl>()) {
     // Routes, unlike a pre-routing handler, see the request body.
     const auto handle = [impl = impl_.get()](const httplib::Request& request, httplib::Response& response) {
         impl->Handle(request, response);
@@ -130,7 +132,11 @@ LocalHttpServer::LocalHttpServer() : impl_(std::make_unique<Impl>()) {
     impl_->server.Patch(".*", handle);
     impl_->server.Delete(".*", handle);
     impl_->server.Options(".*", handle);
-    impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
+    if (port > 0) {
+        impl_->port = impl_->server.bind_to_port("127.0.0.1", port) ? port : -1;
+    } else {
+        impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
+    }
     if (impl_->port <= 0) {
         throw std::runtime_error("LocalHttpServer: cannot bind to 127.0.0.1");
     }

@@ -65,6 +65,9 @@ struct Reply {
 class LocalHttpServer {
 public:
     LocalHttpServer();
+    // Listens on that port of 127.0.0.1 (one UnusedPort gave): a server that comes up where
+    // clients already send.
+    explicit LocalHttpServer(int port);
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;

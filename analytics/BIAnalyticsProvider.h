@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "analytics/BaseAnalyticsProvider.h"
+#include "analytics/BIEventArgs.h"
+
+namespace Tandry::Analytics::Providers {
+
+// Turns nearly every analytics event into one flat BI record with a fixed event name and hands
+// it to the BI service.
+class BIAnalyticsProvider final : public BaseAnalyticsProvider {
+public:
+    // Created on first use, which binds the handlers to the dispatcher's events.
+    static BIAnalyticsProvider& Instance();
+    static void ResetForTests();
+
+    // Takes the constant values of this moment of start-up and starts the BI service.
+    void Initialize() override;
+    // Stores what the service holds and tries once to send it.
+    void OnApplicationQuit();
+
+    // The record of one analytics bag for the BI event `biEvent`, as the provider sends it.
+    // The name is not set here: the service sets it.
+    static Services::BI::BIEventArgs RecordFor(std::string_view biEvent, const AnalyticsEventArgs& args);
+
+private:
+    BIAnalyticsProvider();
+    void BindAnalyticsEvents();
+};
+
+}  // namespace Tandry::Analytics::Providers

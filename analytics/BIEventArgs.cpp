@@ -1,0 +1,135 @@
+#include "analytics/BIEventArgs.h"
+
+#include <charconv>
+#include <limits>
+
+#include "engine/Json.h"
+#include "engine/Platform.h"
+#include "services/DeviceUtility.h"
+#include "services/GameData.h"
+#include "services/TandryManager.h"
+
+namespace Tandry::Services::BI {
+
+namespace {
+
+using Self = BIEventArgs;
+
+std::string FloatText(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+const std::array<BIEventArgs::TextMember, 30> BIEventArgs::kTextMembers = {{
+    {"vertical", &Self::vertical},
+    {"name", &Self::name},
+    {"domain", &Self::domain},
+    {"game", &Self::game},
+    {"user", &Self::user},
+    {"version", &Self::version},
+    {"level", &Self::level},
+    {"studio", &Self::studio},
+    {"affiliate", &Self::affiliate},
+    {"abTest", &Self::abTest},
+    {"campaign", &Self::campaign},
+    {"finger", &Self::finger},
+    {"country", &Self::country},
+    {"device", &Self::device},
+    {"os", &Self::os},
+    {"browser", &Self::browser},
+    {"exchange", &Self::exchange},
+    {"advertiser", &Self::advertiser},
+    {"creative", &Self::creative},
+    {"unit", &Self::unit},
+    {"size", &Self::size},
+    {"source", &Self::source},
+    {"param1", &Self::param1},
+    {"param2", &Self::param2},
+    {"param3", &Self::param3},
+    {"param4", &Self::param4},
+    {"param5", &Self::param5},
+    {"param6", &Self::param6},
+    {"scenarioId", &Self::scenarioId},
+    {"scenarioAbTestId", &Self::scenarioAbTestId},
+}};
+
+std::string CounterText(float counter) {
+    // JSON has no text for the non-finite numbers.
+    if (!(counter == counter) || counter == std::numeric_limits<float>::infinity() ||
+        counter == -std::numeric_limits<float>::infinity()) {
+        return "0";
+    }
+    return FloatText(counter);
+}
+
+std::string BIEventArgs::AbTestSummary() {
+    if (TandryManager::Instance == nullptr) {
+        return {};
+    }
+    const GameData* data = TandryManager::Instance->gameData();
+    std::string summary;
+    for (const auto& [name, value] : data->abTestBools) {
+        summary += name + (value ? "_True\n" : "_False\n");
+    }
+    for (const auto& [name, value] : data->abTestFloats) {
+        summary += name + "_" + FloatText(value) + "\n";
+    }
+    return summary;
+}
+
+BIEventArgs BIEventArgs::WithConstantArgs() {
+    BIEventArgs e;
+    const engine::Platform* platform = engine::Platform::current();
+    const auto read = [platform](const std::string& (engine::Platform::*value)() const) {
+        return platform != nullptr ? (platform->*value)() : std::string();
+    };
+    e.version = read(&engine::Platform::version);
+    e.game = read(&engine::Platform::productName) + "_" + Utils::DeviceUtility::GetOSName();
+    e.domain = read(&engine::Platform::applicationIdentifier);
+    e.studio = read(&engine::Platform::companyName);
+    e.device = Utils::DeviceUtility::IsTablet() ? "t" : "m";
+    e.os = Utils::DeviceUtility::GetOSName() + "_" + std::to_string(Utils::DeviceUtility::GetOSVersion());
+    e.browser = read(&engine::Platform::deviceModel);
+    e.abTest = AbTestSummary();
+    e.country = std::string();
+    if (TandryManager::Instance != nullptr) {
+        e.country = TandryManager::Instance->gameData()->CountryCode().value_or(std::string());
+    }
+    return e;
+}
+
+BIEventArgs BIEventArgs::Merge(const BIEventArgs& overrides, const BIEventArgs& globals) {
+    BIEventArgs merged;
+    merged.counter = overrides.counter;
+    for (const TextMember& text : kTextMembers) {
+        const Text& own = overrides.*text.member;
+        merged.*text.member = own ? own : globals.*text.member;
+    }
+    return merged;
+}
+
+void BIEventArgs::AppendJson(std::string& out) const {
+    out += "{\"counter\":";
+    out += CounterText(counter);
+    for (const TextMember& text : kTextMembers) {
+        out += ",\"";
+        out += text.name;
+        out += "\":";
+        const Text& value = this->*text.member;
+        // Invalid UTF-8 is replaced rather than refused.
+        out += engine::QuoteJson(value ? std::string_view(*value) : std::string_view());
+    }
+    out += '}';
+}
+
+std::string BIEventArgs::ToJson() const {
+    std::string out;
+    out.reserve(640);
+    AppendJson(out);
+    return out;
+}
+
+}  // namespace Tandry::Services::BI

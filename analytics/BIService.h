@@ -1,0 +1,132 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "analytics/BIEventArgs.h"
+#include "analytics/BIOutbox.h"
+
+namespace Tandry::Services::BI {
+
+struct BIConfig {
+    // The collector's base URL; batches go to "{url}/aggregate". Empty: records are dropped.
+    std::string url;
+    // The constant values every record is merged with.
+    BIEventArgs globalEventArgs;
+    // A batch leaves this long after the first record buffered for it.
+    std::int32_t sendBufferInterval = 1000;
+    // The undelivered batches' store; empty keeps it in memory.
+    std::filesystem::path outboxFile;
+    // At most this many records wait in the store; the oldest batches go first.
+    std::int64_t outboxCapacity = 10'000;
+    // A failed post is tried again after the first delay, doubled per failure up to the last
+    // one, each with up to a quarter more at random.
+    std::chrono::milliseconds retryFirstDelay{1'000};
+    std::chrono::milliseconds retryMaxDelay{64'000};
+    // One post never takes longer than this (nor than the HTTP layer's own time-outs).
+    std::chrono::milliseconds postTimeout{5'000};
+    // At quit, the time given to one attempt at sending what is stored.
+    std::chrono::milliseconds exitGrace{2'000};
+};
+
+// One batch: the merged records as JSON objects, in tracking order.
+struct BIEventsPayload {
+    std::vector<std::string> events;
+
+    // {"events":[...]}: the body posted to the collector.
+    std::string ToJson() const;
+};
+
+// The BI collector's client. Track hands a record to the aggregation thread, which merges it with
+// the constant values and buffers it; about a second after the first buffered record the buffer
+// becomes one batch, written to the outbox before anything is posted. The sending thread posts
+// the outbox's batches oldest first, one at a time, and removes each only when the collector
+// answers 2xx, so records reach the collector in the order they were tracked. A batch whose answer
+// is lost is posted again with the same X-Batch-Id header: at least once, never lost.
+class BIService {
+public:
+    static BIService& Instance();
+    // Stops the threads (no final post) and drops the instance.
+    static void ResetForTests();
+
+    BIService() = default;
+    ~BIService();
+    BIService(const BIService&) = delete;
+    BIService& operator=(const BIService&) = delete;
+
+    // Main thread only.
+    bool initialized = false;
+
+    // Opens the outbox, starts the threads (the sender first posts what an earlier run left)
+    // and replays the records tracked before, in order. Ignored when already initialized.
+    void Initialize(BIConfig config);
+
+    // Main thread. A record without a level gets the player's next level when a player record
+    // exists. Before Initialize the call is kept and replayed by it. `statistical` above 0
+    // samples one record in that many, counted as that many.
+    void Track(std::string_view eventName, BIEventArgs e, std::int32_t statistical = 0);
+
+    // Blocks until every record tracked so far is stored in the outbox.
+    void FlushToOutbox();
+
+    // The end of the run: stores everything tracked, stops the threads, then tries once to post
+    // what is stored within the exit grace. What is left stays for the next start.
+    void OnApplicationQuit();
+
+    // Outbox counts; all zero before Initialize.
+    BIOutbox::Counts OutboxCounts();
+
+    // The wait before retry number `failures` (1 for the first), for a draw in [0, 1).
+    static std::chrono::milliseconds RetryDelay(int failures, std::chrono::milliseconds first,
+                                                std::chrono::milliseconds last, float draw);
+
+private:
+    struct Tracked {
+        BIEventArgs e;
+        std::int32_t statistical = 0;
+    };
+    enum class PostOutcome { Delivered, Rejected, Failed };
+
+    void AggregationLoop();
+    void SendLoop();
+    // Merges one record; false when sampling drops it.
+    bool Aggregate(Tracked& tracked, std::string& json);
+    void StoreBatch(BIEventsPayload& payload);
+    PostOutcome Post(const BIOutbox::Batch& batch, std::chrono::milliseconds timeLimit);
+    void Stop();
+
+    BIConfig config;
+    std::vector<Tracked> unHandledEvents;
+    std::unique_ptr<BIOutbox> outbox_;
+
+    // Guards everything below it up to the threads.
+    std::mutex _lock;
+    std::condition_variable aggregationWake_;
+    std::condition_variable sendWake_;
+    std::condition_variable flushed_;
+    std::vector<Tracked> incoming_;
+    std::vector<std::string> eventsBuffer;
+    std::chrono::steady_clock::time_point sendDue_;
+    std::uint64_t trackedCount_ = 0;
+    // Records stored in the outbox or dropped by sampling.
+    std::uint64_t settledCount_ = 0;
+    std::uint64_t flushTarget_ = 0;
+    std::uint64_t storedVersion_ = 0;
+    bool stopping_ = false;
+    // The sending thread starts no new post.
+    bool stopSending_ = false;
+    bool quit_ = false;
+
+    std::thread aggregation_;
+    std::thread sender_;
+};
+
+}  // namespace Tandry::Services::BI
