@@ -23,6 +23,11 @@ void HeadlessGameScene::Update() {
     if (gameBoard == nullptr || !gameStarted || gameFinished) {
         return;
     }
+    // The countdown checks the end only at 0: the low-time offer hears every second here.
+    if (gameBoard->level && gameBoard->level->limitType == LimitType::Time && gameBoard->currentLimit != shownLimit_) {
+        shownLimit_ = gameBoard->currentLimit;
+        if (gameBoard->gameUi != nullptr && shownLimit_ > 0) gameBoard->gameUi->ExtraMovesChanged(shownLimit_);
+    }
     if (!boosterMode || boosterButton == nullptr) {
         gameBoard->HandleInput();
     } else if (boosterButton->boosterType() == BoosterType::Switch) {

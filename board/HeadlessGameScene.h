@@ -79,6 +79,8 @@ protected:
 private:
     engine::Routine OpenWinPopupAsync();
     engine::Routine OpenNoMovesOrTimePopupAsync();
+    // The seconds left last reported to the interface on a time level.
+    int shownLimit_ = -1;
 };
 
 }  // namespace Gemwick::Game::Common

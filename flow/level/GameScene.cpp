@@ -227,7 +227,11 @@ void GameScene::HandleBackKey() {
             return;
         }
     }
-    if (baseScene->currentPopup() != nullptr) {
+    Core::Popup* top = baseScene->currentPopup();
+    if (auto* noMoves = dynamic_cast<Popups::NoMovesOrTimePopup*>(top)) {
+        // Closed, it would leave the ended level with no way on: the back key gives up instead.
+        noMoves->OnExitClicked();
+    } else if (top != nullptr) {
         baseScene->CloseCurrentPopup();
     } else {
         OnPauseButtonPressed();

@@ -233,6 +233,14 @@ TEST_F(LevelFlowTest, TheBackKeyLeavesTheWinPopupAndClosesThePausePopup) {
     EXPECT_EQ(TopName(), "Popups/WinPopup");
 }
 
+TEST_F(LevelFlowTest, TheBackKeyOnTheNoMovesPopupGivesUp) {
+    Load(R"("limit": 20)");
+    RunOutOfMoves();
+    world.world().input().PushBackKey();
+    world.StepFrames(2);
+    EXPECT_EQ(TopName(), "Popups/LosePopup");
+}
+
 TEST_F(LevelFlowTest, TwoStartLollipopsArePlayedInTurnAndLeaveTheArmedList) {
     Tandry::TandryManager::tempData.AddToListToStartWith(Common::BoosterType::Lollipop, 2);
     Load(R"("limit": 20)", 1, {"RRGBYP", "GBRPYG", "BYPGBR", "YPBRGY"});
@@ -407,6 +415,26 @@ TEST(LevelFlowTexts, NoticesAndBoosterInstructions) {
     EXPECT_EQ(GameScene::BoosterInstruction(BoosterType::Bomb), "Select a tile for the bomb:");
     EXPECT_EQ(GameScene::BoosterInstruction(BoosterType::Switch), "Swap two tiles:");
     EXPECT_EQ(GameScene::BoosterInstruction(BoosterType::ColorBomb), "Select a tile for the color bomb:");
+}
+
+TEST_F(LevelFlowTest, ATimeLevelAlertsOnceAtFiveSecondsAndOffersSeconds) {
+    Load(R"("limitType": "Time", "limit": 8)");
+    PastGoals();
+    EXPECT_EQ(scene->gameUi->limitTitleText->text, "Time");
+    EXPECT_EQ(scene->gameUi->extraMovesText->text,
+              "+" + std::to_string(Common::PuzzleMatchManager::instance->gameConfig.numExtraTime) + " s");
+    // The countdown takes its first second at once: 6 seconds are left after 1.5.
+    world.Step(1.5f);
+    EXPECT_EQ(scene->gameBoard->currentLimit, 6);
+    EXPECT_FALSE(scene->gameUi->extraMovesGO->activeSelf());
+    world.Step(0.6f);
+    EXPECT_EQ(scene->gameBoard->currentLimit, 5);
+    EXPECT_EQ(TopName(), "Popups/FastAlertPopup");
+    EXPECT_TRUE(scene->gameUi->extraMovesGO->activeSelf());
+    world.Step(1.1f);
+    EXPECT_EQ(Top(), nullptr);
+    world.Step(1.0f);
+    EXPECT_EQ(std::count(scene->popups.begin(), scene->popups.end(), "Popups/FastAlertPopup"), 1);
 }
 
 TEST_F(LevelFlowTest, TheScoreGoalAloneOrBesideOthers) {
