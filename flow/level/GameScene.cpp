@@ -137,7 +137,7 @@ void GameScene::OpenLevelGoalsPopup() {
     isPlayingEndGameSequence = false;
     if (economy.lives != nullptr) economy.lives->RemoveLife(PlayedLevelNumber());
     baseScene->OpenPopup<Popups::LevelGoalsPopup>("Popups/LevelGoalsPopup", [this](Popups::LevelGoalsPopup& popup) {
-        popup.SetGoals(gameBoard->level->goals, nullptr);
+        popup.SetGoals(gameBoard->level->goals, std::nullopt);
     });
 }
 

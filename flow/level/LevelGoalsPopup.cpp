@@ -60,11 +60,12 @@ LevelGoalsPopup& LevelGoalsPopup::Create(engine::GameObject& canvas) {
     return popup;
 }
 
-void LevelGoalsPopup::SetGoals(const std::vector<std::shared_ptr<Common::Goal>>& goals, const void* boosterOffer) {
-    if (boosterBuy != nullptr) boosterBuy->SetActive(boosterOffer != nullptr);
+void LevelGoalsPopup::SetGoals(const std::vector<std::shared_ptr<Common::Goal>>& goals,
+                               std::optional<Common::BoosterType> boosterOffer) {
+    if (boosterBuy != nullptr) boosterBuy->SetActive(boosterOffer.has_value());
     // The window grows by the offer's height when the offer shows.
     if (auto* box = gameObject().GetComponent<engine::ui::RectTransform>()) {
-        box->sizeDelta.y = boosterOffer != nullptr ? kHeightWithOffer : kHeight;
+        box->sizeDelta.y = boosterOffer ? kHeightWithOffer : kHeight;
     }
     const Common::ReachScoreGoal* scoreGoal = nullptr;
     std::vector<std::shared_ptr<Common::Goal>> others;

@@ -7,6 +7,7 @@
 #include "core/Popup.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "records/Enums.h"
 #include "records/Goals.h"
 
 namespace engine {
@@ -42,8 +43,9 @@ public:
     bool isReadyToClose = false;
     float prevAnimspeed = 1.0f;
 
-    // Fills the goal widgets; `boosterOffer` none hides the start-booster panel.
-    void SetGoals(const std::vector<std::shared_ptr<Common::Goal>>& goals, const void* boosterOffer);
+    // Fills the goal widgets; with no start booster to offer the offer's panel is hidden.
+    void SetGoals(const std::vector<std::shared_ptr<Common::Goal>>& goals,
+                  std::optional<Common::BoosterType> boosterOffer);
     // The offer's buttons.
     void OnBuyClicked();
     void OnRewardedButtonClick() override;

@@ -119,11 +119,12 @@ protected:
     }
     static float FastAlertSeconds() { return Popups::FastAlertPopup::kSeconds; }
 
-    engine::testing::TestWorld world;
+    // Declared before the world, whose popups pay into them as they go.
     Testing::FakePlayer player;
     int economySaves = 0;
     Economy::StoredEconomy economy;
     Tandry::DefaultInterstitialStep interstitial;
+    engine::testing::TestWorld world;
     GameScene* scene = nullptr;
 };
 

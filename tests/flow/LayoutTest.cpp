@@ -141,9 +141,10 @@ protected:
         world.Step(1.0f);
     }
 
-    engine::testing::TestWorld world;
+    // Declared before the world, whose popups pay into them as they go.
     Testing::FakePlayer player;
     Economy::StoredEconomy economy;
+    engine::testing::TestWorld world;
     GameScene* scene = nullptr;
 };
 
