@@ -53,11 +53,11 @@ GameUi& GameUi::Create(engine::GameObject& canvas) {
     auto& ui = bar.AddComponent<GameUi>();
 
     // Left column: the limit; middle: the level and the score over the star bar; right: goals.
-    ui.limitTitleText = &Label(bar, "LimitTitle", {0.0f, 1.0f}, {135, -60}, {230, 70}, 52);
-    ui.limitText = &Label(bar, "Limit", {0.0f, 1.0f}, {135, -170}, {230, 130}, 110);
+    ui.limitTitleText = &Label(bar, "LimitTitle", {0.0f, 1.0f}, {125, -60}, {210, 70}, 52);
+    ui.limitText = &Label(bar, "Limit", {0.0f, 1.0f}, {125, -170}, {210, 130}, 110);
     ui.levelText = &Label(bar, "LevelText", {0.0f, 1.0f}, {430, -60}, {340, 70}, 52, Popups::Widgets::kTitleColor);
-    Label(bar, "ScoreTitle", {0.0f, 1.0f}, {330, -160}, {160, 70}, 44).text = "Score";
-    ui.scoreText = &Label(bar, "Score", {0.0f, 1.0f}, {505, -160}, {190, 90}, 68);
+    Label(bar, "ScoreTitle", {0.0f, 1.0f}, {345, -160}, {150, 70}, 44).text = "Score";
+    ui.scoreText = &Label(bar, "Score", {0.0f, 1.0f}, {515, -160}, {180, 90}, 68);
     ui.scoreText->text = "0";
 
     engine::GameObject& barHolder = engine::ui::CreateWidget(bar, "ProgressBarHolder");

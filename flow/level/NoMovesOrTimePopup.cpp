@@ -61,6 +61,8 @@ NoMovesOrTimePopup& NoMovesOrTimePopup::Create(engine::GameObject& canvas) {
     popup.buyButton = &Widgets::Button(window, "BuyButton", "", {0.5f, 0.0f}, {0, 270}, {560, 140},
                                        [&popup] { popup.OnPlayClicked(); });
     popup.costText = Widgets::ButtonLabel(*popup.buyButton);
+    // The price is in coins: the coin stands before the number.
+    Widgets::Picture(*popup.buyButton, "Coin", "coin", {0.5f, 0.5f}, {-120, 0}, {90, 90});
     popup.rewardedAdButton = &Widgets::Button(window, "RewardedButton", "Watch a video to continue", {0.5f, 0.0f},
                                               {0, 270}, {700, 140}, {});
     Widgets::Button(window, "ExitButton", "Give up", {0.5f, 0.0f}, {0, 100}, {400, 120},
