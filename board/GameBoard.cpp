@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/BoardArt.h"
+#include "board/BoardObserver.h"
 #include "board/FxPool.h"
 #include "board/ParticlesFactory.h"
 #include "board/PuzzleMatchManager.h"
@@ -337,6 +338,9 @@ Tile* GameBoard::PlaceSpecial(Core::ObjectPool* pool, int x, int y) {
         tiles[static_cast<std::size_t>(idx)] = tile;
     }
     CreateSpawnParticles(tile->transform().position());
+    if (observer != nullptr && IsSpecialCandy(tile)) {
+        observer->OnSpecialCreated(*tile);
+    }
     return tile;
 }
 

@@ -23,6 +23,7 @@
 namespace Gemwick::Game::Common {
 
 class FxPool;
+class IBoardObserver;
 class IComboHandler;
 class LevelTile;
 class ParticlesFactory;
@@ -100,6 +101,8 @@ public:
     FxPool* fxPool = nullptr;
     // The large one-off effects of the tap variant; none shows nothing.
     ParticlesFactory* particlesFactory = nullptr;
+    // Watches the explosions and new specials of each move; none watches nothing.
+    IBoardObserver* observer = nullptr;
     engine::Vec3 boardCenter;
 
     int width() const { return level ? level->width : 0; }
@@ -154,8 +157,12 @@ public:
     void UpdateScore(int score);
 
     // Moves that would make a match. The list is the board's own and is rewritten by the
-    // next call: copy it (possibleSwaps = DetectPossibleSwaps()).
+    // next call: copy it (possibleSwaps = DetectPossibleSwaps()). Any tile kind takes part,
+    // so it also holds swaps the player cannot make.
     const std::vector<Swap>& DetectPossibleSwaps();
+    // A possible swap the player can make: both tiles in the grid, neither a blocker nor
+    // under ice. The hint shows only these.
+    bool IsPlayableSwap(const Swap& swap) const;
     // Ends the hint: the hinted tiles go back to rest and the hint list is emptied.
     void ClearSuggestedMatch();
     void FireEvent_levelStart();
@@ -365,6 +372,9 @@ private:
     // Working lists kept between moves, so a running level allocates nothing per move.
     MatchList matches_;
     MatchList detected_;
+    // The cells of the matches being resolved, all matches in a row, and what is left of one.
+    std::vector<int> matchCells_;
+    std::vector<Tile*> matchLeft_;
     std::vector<Swap> swapsScratch_;
     std::vector<Tile*> explodedTiles_;
     std::vector<Tile*> reached_;

@@ -40,11 +40,13 @@ engine::Routine GameBoard::ApplyGravityAsync(float delay) {
     // A collectable taken at the bottom starts another fall, which settles the board in its
     // turn; so does a cascade. While any earlier settle is still on its way (a cascade waiting
     // out its delay) the board is not stable either: that settle has the last word. Only then
-    // does the chocolate answer the turn, once, and input come back.
+    // does the chocolate answer the turn, once, input come back and the scene decide the
+    // level: a cascade still to come may complete the goals that decide it.
     const bool collected = CheckCollectables();
+    const bool stable = !collected && noMatch && runningSettles_ == 1;
     if (collected) {
         ApplyGravity();
-    } else if (noMatch && runningSettles_ == 1) {
+    } else if (stable) {
         StopHintRoutine();
         if (!chocolateAnswered_) {
             ExpandChocolate();
@@ -55,7 +57,7 @@ engine::Routine GameBoard::ApplyGravityAsync(float delay) {
         StartHintRoutine();
     }
     UpdateBoosterGlow();
-    if (gameScene != nullptr) {
+    if (stable && gameScene != nullptr) {
         gameScene->CheckEndGame();
     }
 }
@@ -194,6 +196,11 @@ void GameBoard::ClearSuggestedMatch() {
     suggestedMatch.clear();
 }
 
+bool GameBoard::IsPlayableSwap(const Swap& swap) const {
+    return GetTileIdx(swap.tileA) >= 0 && GetTileIdx(swap.tileB) >= 0 && !HasIce(*this, swap.tileA) &&
+           !HasIce(*this, swap.tileB) && !IsBlocker(swap.tileA) && !IsBlocker(swap.tileB);
+}
+
 void GameBoard::HighlightRandomMatch() {
     if (currentlyAwarding) {
         return;
@@ -202,11 +209,9 @@ void GameBoard::HighlightRandomMatch() {
 
     hintCandidates_.clear();
     for (const Swap& swap : possibleSwaps) {
-        if (GetTileIdx(swap.tileA) < 0 || GetTileIdx(swap.tileB) < 0 || HasIce(*this, swap.tileA) ||
-            HasIce(*this, swap.tileB) || IsBlocker(swap.tileA) || IsBlocker(swap.tileB)) {
-            continue;
+        if (IsPlayableSwap(swap)) {
+            hintCandidates_.push_back(swap);
         }
-        hintCandidates_.push_back(swap);
     }
 
     if (!hintCandidates_.empty()) {
@@ -283,6 +288,9 @@ const std::vector<Tile*>& GameBoard::GetTilesToHighlight(Tile* tile, int x, int 
 
 engine::Routine GameBoard::RegenerateLevel() {
     co_await engine::WaitSeconds{2.0f};
+    // The selected candy may be one that goes back to its pool below, to be handed out again
+    // in another cell: the selection and its marker go with the old board.
+    DisableSelectedObject();
     for (int x = 0; x < width(); ++x) {
         for (int y = 0; y < height(); ++y) {
             Tile* old = GetTile(x, y);

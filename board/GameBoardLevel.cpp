@@ -33,6 +33,12 @@ engine::Routine GameBoard::StartCountdown() {
         UpdateLimitText();
         co_await engine::WaitSeconds{1.0f};
     }
+    // The level is decided on a settled board: a move still resolving when the time runs out
+    // may yet complete the goals. Its settle asks the scene too, once the board is stable.
+    auto settled = [this] { return runningSettles_ == 0 && !currentlySwapping; };
+    if (!settled()) {
+        co_await engine::WaitUntil{settled};
+    }
     if (gameScene != nullptr) {
         gameScene->CheckEndGame();
     }

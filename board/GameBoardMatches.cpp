@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "board/BoardArt.h"
+#include "board/BoardObserver.h"
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
 #include "board/Tile.h"
@@ -145,19 +146,47 @@ bool GameBoard::HandleMatches(bool isPlayerMatch) {
         return false;
     }
 
+    // Each match's cells as they were matched. The chain of an earlier match may take a tile
+    // of a later one, and its pool may hand the same object out again as the earlier match's
+    // special, in another cell: a tile no longer in its matched cell has left its match.
+    matchCells_.clear();
+    for (const Match& match : matches) {
+        for (const Tile* tile : match.tiles) {
+            matchCells_.push_back(GetTileIdx(tile));
+        }
+    }
+
     int delay = 0;
     bool anySpecial = false;
     engine::Random& random = world().random();
+    std::size_t firstCell = 0;
     for (const Match& match : matches) {
         const auto n = static_cast<int>(match.tiles.size());
-        Tile* randomTile = match.tiles[static_cast<std::size_t>(random.Range(0, n))];
-        const int randomIdx = GetTileIdx(randomTile);
+        const int* cells = matchCells_.data() + firstCell;
+        firstCell += match.tiles.size();
+        auto stillThere = [&](int k) {
+            const int idx = cells[k];
+            return idx >= 0 && tiles[static_cast<std::size_t>(idx)] == match.tiles[static_cast<std::size_t>(k)];
+        };
+        const int pick = random.Range(0, n);
+        Tile* randomTile = match.tiles[static_cast<std::size_t>(pick)];
+        const int randomIdx = stillThere(pick) ? cells[pick] : -1;
         const auto* randomCandy = As<Candy>(randomTile);
         const CandyColor c = randomCandy != nullptr ? randomCandy->color : CandyColor::Blue;
 
-        for (Tile* tile : match.tiles) {
-            anySpecial = anySpecial || IsSpecialCandy(tile);
-            ExplodeTile(tile, &match.tiles);
+        // What is left of the match explodes; its tiles stay out of one another's chains.
+        matchLeft_.clear();
+        for (int k = 0; k < n; ++k) {
+            anySpecial = anySpecial || IsSpecialCandy(match.tiles[static_cast<std::size_t>(k)]);
+            if (stillThere(k)) {
+                matchLeft_.push_back(match.tiles[static_cast<std::size_t>(k)]);
+                if (observer != nullptr) {
+                    observer->OnCellHit(cells[k]);
+                }
+            }
+        }
+        for (Tile* tile : matchLeft_) {
+            ExplodeTile(tile, &matchLeft_);
         }
 
         // Where the special goes: the swapped tile's new cell for a player's match, else the
@@ -206,8 +235,13 @@ bool GameBoard::HandleMatches(bool isPlayerMatch) {
 
 void GameBoard::ExplodeTile(Tile* tile, const std::vector<Tile*>* tilesToExplodeNormally) {
     // A tile that an earlier explosion of the same move already took has nothing left to do.
-    if (tile == nullptr || GetTileIdx(tile) < 0) {
+    const int idx = GetTileIdx(tile);
+    if (idx < 0) {
         return;
+    }
+    // A match has reported its cells; any other start is the tile's own cell.
+    if (observer != nullptr && tilesToExplodeNormally == nullptr) {
+        observer->OnCellHit(idx);
     }
     explodedTiles_.clear();
     ExplodeTileRecursive(tile, explodedTiles_, tilesToExplodeNormally);
@@ -215,8 +249,12 @@ void GameBoard::ExplodeTile(Tile* tile, const std::vector<Tile*>* tilesToExplode
 }
 
 void GameBoard::ExplodeTileViaBooster(Tile* tile) {
-    if (tile == nullptr || GetTileIdx(tile) < 0) {
+    const int idx = GetTileIdx(tile);
+    if (idx < 0) {
         return;
+    }
+    if (observer != nullptr) {
+        observer->OnCellHit(idx);
     }
     explodedTiles_.clear();
     ExplodeTileRecursive(tile, explodedTiles_, nullptr);
@@ -231,6 +269,9 @@ void GameBoard::ExplodeTileRecursive(Tile* tile, std::vector<Tile*>& explodedTil
     const std::size_t first = reached_.size();
     tile->Explode(reached_);
     const std::size_t last = reached_.size();
+    if (observer != nullptr) {
+        observer->OnExplosion(*tile, std::span<Tile* const>(reached_.data() + first, last - first));
+    }
     for (std::size_t i = first; i < last; ++i) {
         Tile* next = reached_[i];
         // A collectable is only ever taken at the bottom: swept away by a line or an area it
@@ -284,6 +325,9 @@ void GameBoard::ExplodeTileNonRecursive(Tile* tile) {
     if (idx < 0) {
         return;
     }
+    if (observer != nullptr) {
+        observer->OnCellHit(idx);
+    }
     // A line that did not fire has swept nothing: its effect shows on itself only.
     if (auto* striped = As<StripedCandy>(tile)) {
         striped->cachedTiles.clear();
@@ -321,8 +365,11 @@ ElementType GameBoard::GetElementType(int idx) const {
 }
 
 void GameBoard::DestroyElements(Tile* tile) {
-    if (tile != nullptr) {
-        DestroyElements(tile->x, tile->y);
+    // The tile's cell by the grid: a tile on its way down still carries the row it fell from.
+    const int idx = GetTileIdx(tile);
+    if (idx >= 0) {
+        const TileDef cell = GetTileDef(idx);
+        DestroyElements(cell.x, cell.y);
     }
 }
 
@@ -452,6 +499,9 @@ void GameBoard::ExpandChocolate() {
             Tile* eaten = GetTile(next.x, next.y);
             if (eaten == nullptr || As<SpecialBlock>(eaten) != nullptr) {
                 continue;
+            }
+            if (observer != nullptr) {
+                observer->OnTileEaten(*eaten);
             }
             CreateChocolate(next.x, next.y);
             ReturnToPool(*eaten);

@@ -41,6 +41,13 @@ void Square(const GameBoard& board, int x, int y, std::vector<Tile*>& reached) {
     }
 }
 
+// The cell the tile stands in by the grid. Its x and y follow a fall only when the fall's
+// tween ends, and an explosion may come sooner (the award sets one off every 0.2 s).
+TileDef GridCell(const Tile& tile) {
+    const int idx = tile.board->GetTileIdx(&tile);
+    return idx >= 0 ? tile.board->GetTileDef(idx) : TileDef{tile.x, tile.y};
+}
+
 void HideGlow(Tile& tile) {
     if (engine::GameObject* glow = tile.transform().Find("Glow")) {
         glow->SetActive(false);
@@ -66,7 +73,10 @@ void Candy::ShowExplosionFx(FxPool& fxPool) { PlayEffect(fxPool.GetCandyExplosio
 
 void Candy::UpdateGameState(GameState& state) { state.AddCandy(color); }
 
-void StripedCandy::Explode(std::vector<Tile*>& reached) { Line(*board, x, y, direction, reached, cachedTiles); }
+void StripedCandy::Explode(std::vector<Tile*>& reached) {
+    const TileDef cell = GridCell(*this);
+    Line(*board, cell.x, cell.y, direction, reached, cachedTiles);
+}
 
 void StripedCandy::ShowExplosionFx(FxPool& fxPool) {
     Candy::ShowExplosionFx(fxPool);
@@ -76,7 +86,10 @@ void StripedCandy::ShowExplosionFx(FxPool& fxPool) {
     Core::SoundManager::Play("LineVerticalHorizontal");
 }
 
-void WrappedCandy::Explode(std::vector<Tile*>& reached) { Square(*board, x, y, reached); }
+void WrappedCandy::Explode(std::vector<Tile*>& reached) {
+    const TileDef cell = GridCell(*this);
+    Square(*board, cell.x, cell.y, reached);
+}
 
 void WrappedCandy::ShowExplosionFx(FxPool& fxPool) {
     Candy::ShowExplosionFx(fxPool);
@@ -118,10 +131,14 @@ void TapColorBomb::ShowExplosionFx(FxPool& fxPool) {
     HideGlow(*this);
 }
 
-void LineBomb::Explode(std::vector<Tile*>& reached) { Line(*board, x, y, direction, reached, cachedTiles); }
+void LineBomb::Explode(std::vector<Tile*>& reached) {
+    const TileDef cell = GridCell(*this);
+    Line(*board, cell.x, cell.y, direction, reached, cachedTiles);
+}
 
 void LineBomb::ShowExplosionFx(FxPool& fxPool) {
-    Tandry::Utils::Logger::LogFormat("LineBomb.ShowExplosionFx Enter x/y {0}/{1} direction {2}", x, y,
+    const TileDef cell = GridCell(*this);
+    Tandry::Utils::Logger::LogFormat("LineBomb.ShowExplosionFx Enter x/y {0}/{1} direction {2}", cell.x, cell.y,
                                      direction == StripeDirection::Horizontal ? "Horizontal" : "Vertical");
     for (Tile* tile : cachedTiles) {
         tile->PlayEffect(fxPool.GetStripedCandyExplosionPool(direction));
@@ -130,7 +147,10 @@ void LineBomb::ShowExplosionFx(FxPool& fxPool) {
     HideGlow(*this);
 }
 
-void Dynamite::Explode(std::vector<Tile*>& reached) { Square(*board, x, y, reached); }
+void Dynamite::Explode(std::vector<Tile*>& reached) {
+    const TileDef cell = GridCell(*this);
+    Square(*board, cell.x, cell.y, reached);
+}
 
 void Dynamite::ShowExplosionFx(FxPool& fxPool) {
     PlayEffect(fxPool.wrappedCandyExplosion);

@@ -31,6 +31,11 @@ public:
     // Restarts the sequence: the same seed replays the same draws.
     void Seed(uint64_t seed);
 
+    // A generator of its own for one part of the program, seeded from this one's place in its
+    // sequence and the part's `stream` number. This one does not move, so the part's draws,
+    // however many, never shift anyone else's.
+    Random Split(uint64_t stream) const;
+
     uint64_t NextUInt64() {
         const uint64_t result = RotateLeft(state_[1] * 5, 7) * 9;
         const uint64_t t = state_[1] << 17;

@@ -1,6 +1,8 @@
 #include "records/LevelJson.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace Gemwick::Game::Common {
 
@@ -22,11 +24,23 @@ void Validate(const Level& level) {
                                " x " + std::to_string(level.height) + "), found " +
                                std::to_string(level.tiles.size()));
     }
-    const bool allHoles = std::all_of(level.tiles.begin(), level.tiles.end(), [](const auto& tile) {
-        return dynamic_cast<const HoleTile*>(tile.get()) != nullptr;
+    // With fewer than three colours the refill lines candies up for ever, input locked.
+    std::vector<CandyColor> colors = level.availableColors;
+    std::sort(colors.begin(), colors.end());
+    colors.erase(std::unique(colors.begin(), colors.end()), colors.end());
+    if (colors.size() < 3) {
+        root.Key("availableColors")
+            .Fail("expected at least three different colours for the random and refill candies, found " +
+                  std::to_string(colors.size()));
+    }
+    // Refill only follows a move, and a move needs candies: a board of holes, empty cells and
+    // blockers never fills and regenerates for ever.
+    const bool anyCandy = std::any_of(level.tiles.begin(), level.tiles.end(), [](const auto& tile) {
+        return dynamic_cast<const CandyTile*>(tile.get()) != nullptr ||
+               dynamic_cast<const SpecialCandyTile*>(tile.get()) != nullptr;
     });
-    if (!allHoles && level.availableColors.empty()) {
-        root.Key("availableColors").Fail("expected at least one colour for the random and refill candies");
+    if (!anyCandy) {
+        root.Key("tiles").Fail("expected at least one cell that starts with a candy, found none");
     }
     const engine::JsonPath goals = root.Key("goals");
     for (std::size_t i = 0; i < level.goals.size(); ++i) {

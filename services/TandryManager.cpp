@@ -76,6 +76,7 @@ void TandryManager::Awake() {
         return;
     }
     Instance = this;
+    random_ = world().random().Split(kRandomStream);
     if (setup_.rewardedOption == nullptr) {
         // Without the ad framework's answer no video is offered, unless development grants them.
         setup_.rewardedOption = Environment::DevelopmentRewardedGrantMs > 0
@@ -124,7 +125,7 @@ engine::Routine TandryManager::InitializeAsync() {
         setup_.analytics->Initialize();
         FireBaseInitializer::Initialize();
         // One player in ten is left out of screen recording.
-        if (world().random().Range(1, 11) != 10) {
+        if (random_.Range(1, 11) != 10) {
             Logger::Log("TandryManager.Initialize :: Setting up screen recording");
             setup_.screenRecorder->Setup(Environment::SmartlookProjectKey, idfa);
         }
@@ -269,7 +270,7 @@ void TandryManager::KeepUnreadable(std::string_view key, const std::string& text
 }
 
 void TandryManager::RunAbTest() {
-    const float draw = world().random().Value();
+    const float draw = random_.Value();
     AddABTest(AbTestNames::tapBoosters, draw > 0.5f);
     SaveGameData();
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/Random.h"
 #include "services/EventData.h"
 #include "services/FrameworkPlugins.h"
 #include "services/GameData.h"
@@ -64,6 +65,8 @@ public:
     // Settings keys.
     static constexpr std::string_view kPlayerDataKey = "PlayerData";
     static constexpr std::string_view kGameDataKey = "GameData";
+    // The start-up's own random stream, split from the world's generator when the root wakes.
+    static constexpr std::uint64_t kRandomStream = 0x7a6e'd41e'57a2'7091ULL;
 
     explicit TandryManager(TandrySetup setup);
     ~TandryManager() override;
@@ -133,6 +136,10 @@ private:
     TandrySetup setup_;
     // The level-exit step used while no interstitial manager is plugged in.
     std::unique_ptr<IAdsManager> defaultInterstitial_;
+    // The start-up's draws (the experiments of a new installation, the screen-recording
+    // sample) come from here, so that the game's draws follow from the seed alone, on a new
+    // installation as on any later launch.
+    engine::Random random_;
     std::unique_ptr<GameData> gameData_;
     bool initializationFinished_ = false;
     engine::RoutineHandle initialization_;

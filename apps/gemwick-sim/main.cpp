@@ -54,7 +54,9 @@ void PrintUsage(std::FILE* out) {
         "  --tap-boosters  the A/B flag that switches the tap specials and square matching on\n"
         "  --boosters N    the player holds N lollipops, bombs, colour bombs and switches and uses\n"
         "                  them on the board: to finish a goal, or when no swap is left (default 0)\n"
-        "  --check         after every settle, check the board's invariants; stop at the first fault\n"
+        "  --check         check the board's invariants after every settle and the explosions and\n"
+        "                  new specials inside each move; a lost attempt must stay lost once the\n"
+        "                  board settles; stop at the first fault\n"
         "  --trace         print every move and the board it leaves (use with --attempts 1)\n"
         "  --json FILE     also write the results as JSON\n",
         out);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -118,6 +119,11 @@ engine::Vec2 CellPoint(const engine::World& world, const GameBoard* board, engin
     return ScreenOf(world, board->tilePositions[static_cast<std::size_t>(idx)]);
 }
 
+bool Pressable(const GameBoard& board, const Game::Common::Tile& tile) {
+    const int idx = board.GetTileIdx(&tile);
+    return idx >= 0 && board.level->tiles[static_cast<std::size_t>(idx)] != nullptr;
+}
+
 // Expands the cell and swap events into plain pointer events at the moment they are due.
 void Push(engine::World& world, const ScriptEvent& event, std::vector<ScriptEvent>& later) {
     engine::Input& input = world.input();
@@ -142,13 +148,21 @@ void Push(engine::World& world, const ScriptEvent& event, std::vector<ScriptEven
             break;
         }
         case K::SwapHint: {
-            if (board == nullptr || board->possibleSwaps.empty()) break;
-            const auto& swap = board->possibleSwaps.front();
-            const engine::Vec2 a = ScreenOf(world, swap.tileA->transform().position());
-            const engine::Vec2 b = ScreenOf(world, swap.tileB->transform().position());
-            input.PushPointerDown(a);
-            later.push_back({event.at + 0.05f, K::Move, b, {}, 0});
-            later.push_back({event.at + 0.1f, K::Up, b, {}, 0});
+            if (board == nullptr) break;
+            // The first possible swap a player can make, pressed on a tile that can be pressed
+            // (one in a cell without a level descriptor only takes a drag onto it).
+            for (const GameBoard::Swap& swap : board->possibleSwaps) {
+                if (!board->IsPlayableSwap(swap)) continue;
+                const Game::Common::Tile* from = swap.tileA;
+                const Game::Common::Tile* to = swap.tileB;
+                if (!Pressable(*board, *from)) std::swap(from, to);
+                if (!Pressable(*board, *from)) continue;
+                input.PushPointerDown(ScreenOf(world, from->transform().position()));
+                const engine::Vec2 b = ScreenOf(world, to->transform().position());
+                later.push_back({event.at + 0.05f, K::Move, b, {}, 0});
+                later.push_back({event.at + 0.1f, K::Up, b, {}, 0});
+                break;
+            }
             break;
         }
     }

@@ -17,7 +17,7 @@ namespace Gemwick::App {
 
 // One scripted input: at `at` seconds of the run, a pointer event at a screen point (pixels
 // from the bottom-left), at a cell's centre, the back key, a drag along the first swap that
-// makes a match, or a tap on a button of the screen by its name.
+// makes a match and that a player can make, or a tap on a button of the screen by its name.
 struct ScriptEvent {
     enum class Kind { Down, Move, Up, Back, CellDown, CellMove, CellUp, SwapHint, Button };
     float at = 0;

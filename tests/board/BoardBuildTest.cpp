@@ -295,6 +295,32 @@ TEST(BoardBuild, AMissingLevelIsAClearError) {
     }
 }
 
+TEST(BoardBuild, ALevelThatCouldNeverBePlayedIsRefusedNamingTheFileAndTheReason) {
+    const struct {
+        const char* name;
+        std::string level;
+        const char* reason;
+    } cases[] = {
+        // One colour cascades for ever; two line up as soon as the refill has no third.
+        {"one colour", LevelFromRows({"RRG", "GBB"}, R"("availableColors": ["Red"])"),
+         "availableColors: expected at least three different colours"},
+        {"two colours", LevelFromRows({"RRG", "GBB"}, R"("availableColors": ["Red", "Green", "Red"])"),
+         "availableColors: expected at least three different colours"},
+        // Nothing to move, so nothing ever falls in: the board would regenerate for ever.
+        {"holes and empty cells", LevelFromRows({"#.#", ".#."}), "tiles: expected at least one cell that starts with a candy"},
+        {"blockers", LevelFromRows({"MUC", "c.#"}), "tiles: expected at least one cell that starts with a candy"},
+    };
+    for (const auto& c : cases) {
+        try {
+            BoardWorld w(c.level);
+            ADD_FAILURE() << c.name << ": loaded";
+        } catch (const Gemwick::Core::DataError& e) {
+            EXPECT_EQ(e.resource(), "Levels/1") << c.name;
+            EXPECT_TRUE(std::string_view(e.what()).starts_with(std::string("Levels/1: ") + c.reason)) << e.what();
+        }
+    }
+}
+
 TEST(BoardBuild, APressOnACellReachesItsTileThroughTheCamera) {
     BoardWorld w(LevelFromRows({"RGB", "GBR", "BRG"}));
     w.PressCell(2, 1);

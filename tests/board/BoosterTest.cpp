@@ -181,8 +181,11 @@ TEST(Boosters, APreLevelBoosterLandsOnTheFirstCandyFromARandomCell) {
     for (const auto& c : cases) {
         EXPECT_EQ(b.FindGoodBlockPlace(c.randNum), b.GetTile(c.cell.x, c.cell.y)) << c.randNum;
     }
-    SceneWorld blocked(LevelFromRows({"UM"}));
-    EXPECT_EQ(blocked.board().FindGoodBlockPlace(1), nullptr);
+    SceneWorld blocked(LevelFromRows({"UMR"}));
+    GameBoard& bare = blocked.board();
+    bare.ReturnToPool(*bare.GetTile(2, 0));
+    bare.SetTile(nullptr, 2, 0);
+    EXPECT_EQ(bare.FindGoodBlockPlace(1), nullptr);
 }
 
 TEST(Boosters, TwoPreLevelBoostersApplyInTurnBeforeTheFirstMove) {

@@ -173,6 +173,52 @@ TEST(HeadlessScene, RestartPlaysTheLevelAgainFromItsStart) {
     EXPECT_EQ(w.ui.limitText, "00:19");
 }
 
+// Under a roof of unbreakable blocks nothing refills, so the layout alone decides the move:
+// swapping (2, 4) with (3, 4) lines up three greens in column 2; the red and blue above them
+// fall into a row of reds, whose fall lines up three blues: two cascades after the move.
+std::string TwoCascades(const std::string& extra) {
+    return LevelFromRows({"UUUU", "YOBO", "OYRG", "YPGY", "PBOG", "RRGB"}, extra);
+}
+
+const char* const kBlueGoal = R"("goals": [{"$type": "Gemwick.Game.Common.CollectCandyGoal", "candyType": "Blue", "amount": 3}])";
+
+TEST(HeadlessScene, TheLastMovesCascadesAreResolvedBeforeTheLevelIsDecided) {
+    struct Case {
+        const char* name;
+        std::string level;
+        float moveAt;  // seconds after the start
+    };
+    const Case cases[] = {
+        {"the last move", std::string(R"("limit": 1, )") + kBlueGoal, 0.0f},
+        // The time runs out 2 s after the start, while the move's first fall is on its way.
+        {"the last second", std::string(R"("limitType": "Time", "limit": 2, )") + kBlueGoal, 1.35f},
+    };
+    for (const Case& c : cases) {
+        SceneWorld w(TwoCascades(c.level));
+        w.scene->StartGame();
+        w.world.Step(c.moveAt);
+        w.Drag(2, 4, 3, 4);
+        EXPECT_TRUE(w.world.RunUntil([&] { return w.result().outcome != Outcome::Playing; }, 20)) << c.name;
+        EXPECT_EQ(w.board().gameState.collectedCandies[CandyColor::Blue], 3) << c.name;
+        EXPECT_EQ(w.result().outcome, Outcome::Won) << c.name;
+        EXPECT_FALSE(Opened(w, "Popups/NoMovesOrTimePopup")) << c.name;
+    }
+}
+
+TEST(HeadlessScene, AWinIsDeclaredOnlyOnceTheCascadesHaveSettled) {
+    // The move's own greens meet the goal; the award of the moves left waits for both cascades.
+    SceneWorld w(TwoCascades(R"("limit": 5, "awardSpecialCandies": true, "goals": [
+        {"$type": "Gemwick.Game.Common.CollectCandyGoal", "candyType": "Green", "amount": 3}])"));
+    w.scene->StartGame();
+    w.Drag(2, 4, 3, 4);
+    ASSERT_TRUE(w.world.RunUntil([&] { return w.board().CurrentlyAwarding(); }, 20));
+    EXPECT_EQ(w.board().gameState.collectedCandies[CandyColor::Blue], 3);
+    EXPECT_TRUE(w.board().DetectAllMatches().empty());
+    ASSERT_TRUE(w.world.RunUntil([&] { return Opened(w, "Popups/SpecialCandiesAwardPopup"); }, 5));
+    EXPECT_TRUE(w.board().DetectAllMatches().empty());
+    EXPECT_TRUE(w.world.RunUntil([&] { return w.result().outcome == Outcome::Won; }, 30));
+}
+
 // Seven by seven with no line on it and an unbreakable block in the top left corner.
 const std::vector<std::string> kBusyBoard = {
     "UBYGBYG", "YRBYGBY", "BYGBYRB", "GBRRBYG", "YGBYGBY", "BRYBYGR", "GBYGBYG",
@@ -389,8 +435,33 @@ TEST(Award, TheSpecialKindFollowsTheLevelAndTheTapVariant) {
     }
 }
 
+TEST(Award, ASpecialThatHasJustFallenFiresWhereItStands) {
+    // Under a roof, so nothing refills. The vertical striped candy in (0, 1) goes first: its
+    // column sets off the horizontal one in (0, 4), whose row lets columns 1 and 2 fall by a
+    // cell. The blue striped candy falls from row 2 to row 3 and goes next, 0.2 s later, while
+    // its fall may still be ending: its row is row 3 (the purple), not row 2 (the yellows).
+    SceneWorld w(LevelFromRows({"UUU", "RYY", "GPB", "OBO", "ROG", "GOB"}));
+    GameBoard& b = w.board();
+    auto place = [&](int x, int y, auto make) {
+        b.ReturnToPool(*b.GetTile(x, y));
+        b.SetTile(nullptr, x, y);
+        make(x, y);
+    };
+    place(0, 1, [&](int x, int y) { b.CreateVerticalStripedTile(x, y, CandyColor::Red); });
+    place(2, 2, [&](int x, int y) { b.CreateHorizontalStripedTile(x, y, CandyColor::Blue); });
+    place(0, 4, [&](int x, int y) { b.CreateHorizontalStripedTile(x, y, CandyColor::Red); });
+    w.scene->StartGame();
+    b.currentLimit = 0;
+    b.AwardSpecialCandies();
+    ASSERT_TRUE(w.world.RunUntil([&] { return w.result().outcome == Outcome::Won; }, 20));
+    EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Purple], 1);
+    EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Yellow], 0);
+}
+
 TEST(Award, ABoardWithoutPlainCandiesGoesStraightToTheWin) {
-    SceneWorld w(LevelFromRows({"MUM", "UMU"}, R"("limit": 20, "awardSpecialCandies": true)"));
+    SceneWorld w(LevelFromRows({"MUM", "URU"}, R"("limit": 20, "awardSpecialCandies": true)"));
+    w.board().ReturnToPool(*w.board().GetTile(1, 1));
+    w.board().SetTile(nullptr, 1, 1);
     w.scene->StartGame();
     w.board().currentLimit = 3;
     w.board().UpdateScore(1000);

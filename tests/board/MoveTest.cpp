@@ -250,6 +250,37 @@ TEST(Moves, InTheTapVariantAReleaseOnTheSelectedSpecialActivatesIt) {
     EXPECT_EQ(w.SoundCount("Error"), 1);
 }
 
+TEST(Explosions, ASpecialJustMadeIsNotFiredByALaterMatchOfTheSameMove) {
+    // The swap lines up four reds in row 0 with a vertical striped candy among them; row 2 is a
+    // ready-made row of three reds around another striped candy. The column sweeps that striped
+    // candy away, then the four make a horizontal striped red candy in (3, 0). When the swept
+    // one came from the same pool, the pool hands its object back for the new candy; row 2's
+    // turn must leave it alone all the same.
+    for (const StripeDirection rowTwo : {StripeDirection::Horizontal, StripeDirection::Vertical}) {
+        const bool samePool = rowTwo == StripeDirection::Horizontal;
+        BoardWorld w(LevelFromRows({"RRRBR", "GBYGY", "RRRYG", "BGBPB", "YPGBP"}));
+        GameBoard& b = w.board();
+        w.ClearCell(1, 0);
+        b.CreateVerticalStripedTile(1, 0, CandyColor::Red);
+        w.ClearCell(1, 2);
+        Tile* swept = samePool ? b.CreateHorizontalStripedTile(1, 2, CandyColor::Red)
+                               : b.CreateVerticalStripedTile(1, 2, CandyColor::Red);
+        b.possibleSwaps = b.DetectPossibleSwaps();
+
+        w.PressCell(4, 0);
+        w.DragToCell(3, 0);
+        w.ReleaseCell(3, 0);
+        w.world.Step(0.25f);  // the swap has landed and the matches are resolved
+        const auto* made = dynamic_cast<const StripedCandy*>(b.GetTile(3, 0));
+        ASSERT_NE(made, nullptr) << "row two's stripe " << samePool;
+        EXPECT_EQ(made->direction, StripeDirection::Horizontal);
+        EXPECT_EQ(made->color, CandyColor::Red);
+        EXPECT_EQ(made == swept, samePool);
+        // Row 2 was swept by the column and then went on its own turn: only its reds counted.
+        EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Red], 4 + 3) << samePool;
+    }
+}
+
 TEST(Explosions, AMatchDestroysTheBlockersBesideItButASweptLineOnlyThoseInIt) {
     // The striped candy in the row of reds fires its column through the middle marshmallow;
     // the marshmallows beside the swept green at the top are spared.

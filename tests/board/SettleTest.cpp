@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "board/BoardText.h"
@@ -60,7 +61,8 @@ TEST(Settle, SixCascadesShowTheComplimentsAndKeepInputLockedToTheEnd) {
     }
     EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Red], 3);
     EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Green] + b.gameState.collectedCandies[CandyColor::Blue], 18);
-    EXPECT_GE(w.scene.endChecks, 7);
+    // The level is decided once, on the stable board, not after each of the seven settles.
+    EXPECT_EQ(w.scene.endChecks, 1);
 }
 
 struct Column {
@@ -118,9 +120,10 @@ struct Landing {
 
 TEST(Settle, ACollectableThatReachesTheBottomIsCollectedAndTheBoardFallsAgain) {
     const Landing cases[] = {
-        {"bottom row", {"U", "c", ".", "."}, true},
-        {"on an unbreakable block", {"U", "c", ".", "U"}, true},
-        {"on a marshmallow", {"U", "c", ".", "M"}, false},
+        // The candies of the second column only make the level a board a move could be made on.
+        {"bottom row", {"UU", "cR", ".G", ".B"}, true},
+        {"on an unbreakable block", {"UU", "cR", ".G", "UB"}, true},
+        {"on a marshmallow", {"UU", "cR", ".G", "MB"}, false},
     };
     for (const Landing& c : cases) {
         BoardWorld w(LevelFromRows(c.rows, R"("goals": [{"$type": "Gemwick.Game.Common.CollectCollectableGoal",
@@ -132,8 +135,8 @@ TEST(Settle, ACollectableThatReachesTheBottomIsCollectedAndTheBoardFallsAgain) {
         EXPECT_EQ(b.gameState.collectedCollectables[CollectableType::Cherry], c.collected ? 1 : 0) << c.name;
         EXPECT_EQ(w.SoundCount("Collectable"), c.collected ? 1 : 0) << c.name;
         EXPECT_EQ(b.gameState.score, c.collected ? b.gameConfig.GetTileScore(TileScoreType::Collectable) : 0) << c.name;
-        // One settle for the first fall, and one more after a collectable was taken.
-        EXPECT_EQ(w.scene.endChecks, c.collected ? 2 : 1) << c.name;
+        // The fall after a collectable was taken settles the board; only then is the level decided.
+        EXPECT_EQ(w.scene.endChecks, 1) << c.name;
         int cherries = 0;
         for (const Tile* tile : b.tiles) {
             cherries += dynamic_cast<const Collectable*>(tile) != nullptr ? 1 : 0;
@@ -205,6 +208,46 @@ TEST(Settle, ABoardWithoutAMoveIsRegenerated) {
     EXPECT_EQ(b.possibleSwaps.size(), b.DetectPossibleSwaps().size());
 }
 
+TEST(Settle, ARegenerationDropsTheSelectionAndItsMarker) {
+    // The selected candy goes back to its pool when the board regenerates, and the pool may
+    // hand the object out again in another cell: the selection cannot outlive it.
+    BoardWorld w(LevelFromRows({"RGBY", "BYMG", "RGBY"}));
+    GameBoard& b = w.board();
+    engine::GameObject& marker = w.engineWorld().CreateObject("Marker");
+    b.markerObject = &marker;
+    b.StartGame();
+    w.PressCell(0, 1);
+    w.ReleaseCell(0, 1);
+    ASSERT_EQ(b.selectedTile, b.GetTile(0, 1));
+    ASSERT_TRUE(marker.activeSelf());
+
+    w.world.Step(7.5f);  // the hint finds no move after 5 s; 2 s later the board regenerates
+    ASSERT_EQ(w.scene.popups, (std::vector<std::string>{"Popups/RegenLevelPopup"}));
+    EXPECT_EQ(b.selectedTile, nullptr);
+    EXPECT_FALSE(marker.activeSelf());
+}
+
+TEST(Settle, TheHintPassesOverSwapsWithABlockerOrAnIcedCandy) {
+    // Any tile may move in the list of possible swaps, since only the candies have to match:
+    // the marshmallow beside the reds and the iced green under the blue are listed too, though
+    // no player can make those swaps. The purple at the right end is the one move.
+    BoardWorld w(LevelWithLayers({"RRMRYOP", "GBGRBPO", "YGBYOPG"}, {".......", ".......", ".i....."}));
+    GameBoard& b = w.board();
+    // Each listed swap as its two cells and whether a player can make it.
+    std::vector<std::tuple<int, int, int, int, bool>> listed;
+    for (const GameBoard::Swap& swap : b.possibleSwaps) {
+        const TileDef a = b.GetTileDef(b.GetTileIdx(swap.tileA));
+        const TileDef other = b.GetTileDef(b.GetTileIdx(swap.tileB));
+        listed.emplace_back(a.x, a.y, other.x, other.y, b.IsPlayableSwap(swap));
+    }
+    EXPECT_EQ(listed, (std::vector<std::tuple<int, int, int, int, bool>>{
+                          {2, 0, 3, 0, false}, {5, 0, 6, 0, true}, {1, 1, 1, 2, false}}));
+    b.StartGame();
+    w.world.Step(5.1f);
+    ASSERT_FALSE(b.suggestedMatch.empty());
+    EXPECT_EQ(b.suggestedMatch[0], b.GetTile(6, 0));
+}
+
 TEST(Settle, WithoutASwapAColourBombBesideACandyIsTheHint) {
     BoardWorld w(LevelFromRows({"RGBY", "BYRG", "RGBY"}));
     GameBoard& b = w.board();
@@ -260,10 +303,10 @@ TEST(Settle, InputStaysLockedUntilTheLastOfOverlappingSettlesEnds) {
     b.ApplyGravity();
     w.world.Step(1.0f);
     EXPECT_TRUE(b.inputLocked);
-    EXPECT_EQ(w.scene.endChecks, 1);
+    EXPECT_EQ(w.scene.endChecks, 0);
     w.world.Step(1.5f);
     EXPECT_FALSE(b.inputLocked);
-    EXPECT_EQ(w.scene.endChecks, 2);
+    EXPECT_EQ(w.scene.endChecks, 1);
     EXPECT_NE(b.GetTile(1, 1), nullptr);
 }
 

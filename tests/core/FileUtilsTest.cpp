@@ -48,12 +48,12 @@ TEST_F(FileUtilsTest, MissingResourceIsNoValue) {
 }
 
 TEST_F(FileUtilsTest, ReadsTheResourceIntoTheRecord) {
-    Write("Levels/7", R"({"id": 7, "width": 1, "height": 1, "availableColors": ["Red"],
+    Write("Levels/7", R"({"id": 7, "width": 1, "height": 1, "availableColors": ["Red", "Green", "Blue"],
                           "tiles": [{"$type": "Gemwick.Game.Common.CandyTile", "type": "RandomCandy"}]})");
     const auto level = LoadJsonFile<Level>(engine::Resources(root), "Levels/7");
     ASSERT_TRUE(level.has_value());
     EXPECT_EQ(level->id, 7);
-    EXPECT_EQ(level->availableColors, std::vector{CandyColor::Red});
+    EXPECT_EQ(level->availableColors, (std::vector{CandyColor::Red, CandyColor::Green, CandyColor::Blue}));
 }
 
 TEST_F(FileUtilsTest, DataErrorsNameTheResourceAndTheKey) {

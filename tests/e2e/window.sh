@@ -2,6 +2,7 @@
 # Plays the game in a real window under Xvfb, driven by scripts, and checks each run's report and
 # screenshot:
 #   - a matching swap on level 1 (480 x 720): one move used, points scored;
+#   - scripted swaps on levels 10 and 11, whose first possible swaps no player can make;
 #   - level 1 won through the win popup, then Next into level 2 (1280 x 720);
 #   - an 8-second level lost through the no-moves and lose popups, then Replay, then leaving
 #     through the pause popup to the level list (720 x 1280).
@@ -50,6 +51,14 @@ score=$(sed -n 's/.*"score": \([0-9]*\),.*/\1/p' "$out/swap.json")
 [ "${score:-0}" -ge 60 ] || fail "swap: the match scored ${score:-nothing}"
 shot swap 480 720
 echo "window e2e: level 1 swap scored $score"
+
+for level in 10 11; do
+  run "blocked$level" 480x720 --level "$level" --script "$here/blocked-swaps.script" --frames 900
+  used=$(sed -n 's/.*"movesUsed": \([0-9]*\),.*/\1/p' "$out/blocked$level.json")
+  # Six swaps, a few of which may come while the board is still settling the one before.
+  [ "${used:-0}" -ge 4 ] || fail "level $level took ${used:-no} scripted swaps of 6"
+  echo "window e2e: level $level took $used scripted swaps"
+done
 
 run won 1280x720 --level 1 --script "$here/win-next.script" --seconds 43
 expect won '"popup": "Popups/WinPopup"' '"nextLevel": 2,' '"lives": 5,'

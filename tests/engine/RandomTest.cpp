@@ -69,6 +69,25 @@ TEST(Random, ReseedingAndCopyingReplayTheSequence) {
     EXPECT_EQ(engine::Random::FromState({}).NextUInt64(), engine::Random(0).NextUInt64());
 }
 
+TEST(Random, ASplitStreamIsReproducibleAndLeavesItsParentAlone) {
+    const engine::Random parent(99);
+    engine::Random a = parent.Split(1);
+    engine::Random again = parent.Split(1);
+    engine::Random other = parent.Split(2);
+    for (int i = 0; i < 100; ++i) {
+        a.NextUInt64();
+    }
+    EXPECT_EQ(parent.state(), engine::Random(99).state());
+    EXPECT_NE(again.NextUInt64(), other.NextUInt64());
+    EXPECT_NE(parent.Split(1).NextUInt64(), engine::Random(99).NextUInt64());
+    // The same parent and stream give the same draws.
+    engine::Random replay = engine::Random(99).Split(1);
+    engine::Random first = parent.Split(1);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(replay.NextUInt64(), first.NextUInt64());
+    }
+}
+
 TEST(Random, RangeStaysWithinItsBounds) {
     struct Case {
         int min;

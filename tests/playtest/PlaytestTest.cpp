@@ -278,5 +278,60 @@ TEST(PlaytestInvariants, ATurnMayGrowOneChocolateAndTakeLayersOnlyAsCounted) {
     }
 }
 
+TEST(PlaytestInvariants, InsideATurnExplosionsAndNewSpecialsAreWatched) {
+    struct Case {
+        const char* name;
+        void (*turn)(GameBoard&, MoveInvariants&);
+        const char* fault;
+    };
+    // Row 1 holds a horizontal striped candy in (1, 1) once the case has made it.
+    auto makeStriped = [](GameBoard& b) {
+        b.ReturnToPool(*b.GetTile(1, 1));
+        return b.CreateHorizontalStripedTile(1, 1, Game::Common::CandyColor::Red);
+    };
+    const Case cases[] = {
+        {"a special set off in its cell",
+         [](GameBoard& b, MoveInvariants&) { b.ExplodeTile(b.GetTile(1, 1), nullptr); }, ""},
+        {"a special swept by a later explosion",
+         [](GameBoard& b, MoveInvariants&) {
+             b.ReturnToPool(*b.GetTile(1, 0));
+             b.CreateVerticalStripedTile(1, 0, Game::Common::CandyColor::Blue);
+             b.ExplodeTile(b.GetTile(1, 0), nullptr);
+         },
+         ""},
+        {"a special that stays", [](GameBoard&, MoveInvariants&) {}, ""},
+        {"a special that went unhit",
+         [](GameBoard& b, MoveInvariants&) {
+             b.ReturnToPool(*b.GetTile(1, 1));
+             b.SetTile(nullptr, 1, 1);
+         },
+         "the horizontal striped candy made in (1, 1) this turn is gone, though no explosion hit its cell"},
+        {"a special made again from an object that went unhit",
+         [](GameBoard& b, MoveInvariants&) {
+             b.ReturnToPool(*b.GetTile(1, 1));
+             b.SetTile(nullptr, 1, 1);
+             b.ReturnToPool(*b.GetTile(3, 2));
+             b.CreateHorizontalStripedTile(3, 2, Game::Common::CandyColor::Red);
+         },
+         "the horizontal striped candy made in (1, 1) this turn left the board unhit and was made again"},
+        {"an explosion of another row than its own",
+         [](GameBoard& b, MoveInvariants& moves) {
+             std::vector<Game::Common::Tile*> row;
+             for (int x = 0; x < b.width(); ++x) row.push_back(b.GetTile(x, 0));
+             moves.OnExplosion(*b.GetTile(1, 1), row);
+         },
+         "the horizontal striped candy in (1, 1) exploded cells other than those of its place in the grid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardWorld w(LevelFromRows({"RGBY", "GBRG", "BRGB"}, R"("collectableChance": 0)"));
+        MoveInvariants moves(w.board());
+        moves.Begin();
+        makeStriped(w.board());
+        c.turn(w.board(), moves);
+        EXPECT_EQ(moves.Check(), c.fault);
+    }
+}
+
 }  // namespace
 }  // namespace Gemwick::Playtest

@@ -105,7 +105,7 @@ TEST(LevelReading, MissingKeysKeepTheInitialValues) {
 
 TEST(LevelReading, TypeNamesPickTheCellKinds) {
     const Level level = Read(R"({
-        "width": 3, "height": 2, "availableColors": ["Yellow"],
+        "width": 3, "height": 2, "availableColors": ["Yellow", "Red", "Blue"],
         "tiles": [
             {"$type": "Gemwick.Game.Common.CandyTile", "type": "PurpleCandy", "elementType": "Honey"},
             {"type": "GreenCandyWrapped", "$type": "Gemwick.Game.Common.SpecialCandyTile", "elementType": "Ice"},
@@ -209,14 +209,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadLevel{"CellCount", R"({"tiles": [null]})", "tiles: expected 2 cells (2 x 1), found 1"},
         BadLevel{"NoSize", R"({"width": 0, "tiles": []})", "width: expected a positive number, found 0"},
         BadLevel{"NoColours", R"({"availableColors": []})",
-                 "availableColors: expected at least one colour for the random and refill candies"}),
+                 "availableColors: expected at least three different colours for the random and refill "
+                 "candies, found 0"},
+        BadLevel{"TwoColours", R"({"availableColors": ["Red", "Blue", "Red"]})",
+                 "availableColors: expected at least three different colours for the random and refill "
+                 "candies, found 2"},
+        BadLevel{"OnlyHoles",
+                 R"({"tiles": [{"$type": "Gemwick.Game.Common.HoleTile"}, {"$type": "Gemwick.Game.Common.HoleTile"}]})",
+                 "tiles: expected at least one cell that starts with a candy, found none"},
+        BadLevel{"OnlyEmptyCells", R"({"tiles": [null, null]})",
+                 "tiles: expected at least one cell that starts with a candy, found none"},
+        BadLevel{"NoCandyAmongTheBlockers",
+                 R"({"tiles": [{"$type": "Gemwick.Game.Common.SpecialBlockTile", "type": "Marshmallow"},
+                               {"$type": "Gemwick.Game.Common.CollectableTile", "type": "Cherry"}]})",
+                 "tiles: expected at least one cell that starts with a candy, found none"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(LevelReading, ABoardOfHolesNeedsNoColours) {
-    const Level level = Read(Patched(R"({"availableColors": [], "tiles": [
-        {"$type": "Gemwick.Game.Common.HoleTile"}, {"$type": "Gemwick.Game.Common.HoleTile"}]})"));
-    EXPECT_TRUE(level.availableColors.empty());
-}
 
 TEST(LevelReading, BrokenTextIsAnErrorOfTheDocument) {
     try {

@@ -95,8 +95,8 @@ TEST_F(TandryBoot, ExperimentsAreDrawnOnceFromTheSeededGenerator) {
     for (const std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
         settings.DeleteAll();
         Launch(seed);
-        // The experiments take the session's first draw.
-        engine::Random expected(seed);
+        // The experiments take the first draw of the start-up's own stream of the seed.
+        engine::Random expected = engine::Random(seed).Split(TandryManager::kRandomStream);
         const bool tapBoosters = expected.Value() > 0.5f;
         EXPECT_EQ(Stored("GameData")["abTestBools"]["tapBoosters"], tapBoosters) << seed;
         seen.push_back(tapBoosters);
@@ -109,6 +109,19 @@ TEST_F(TandryBoot, ExperimentsAreDrawnOnceFromTheSeededGenerator) {
     for (const std::uint64_t seed : {11u, 12u, 13u}) {
         Launch(seed);
         EXPECT_EQ(Stored("GameData")["abTestBools"], before);
+    }
+}
+
+TEST_F(TandryBoot, TheStartUpLeavesTheGamesGeneratorWhereTheSeedPutIt) {
+    // On a new installation the start-up draws the experiments as well as the screen-recording
+    // sample; either way the board that follows must be the seed's, so a player's report of a
+    // seed replays on any installation.
+    for (const bool newInstallation : {true, false}) {
+        ForgetProcess();
+        if (newInstallation) settings.DeleteAll();
+        FrameworkLaunch launch(settings, clock, config, 5);
+        ASSERT_TRUE(launch.RunBoot());
+        EXPECT_EQ(launch.world().world().random().state(), engine::Random(5).state()) << newInstallation;
     }
 }
 

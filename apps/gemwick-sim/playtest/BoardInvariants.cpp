@@ -170,3 +170,151 @@ std::string CheckBoardInvariants(const GameBoard& board) {
 }
 
 }  // namespace Gemwick::Playtest
+
+namespace Gemwick::Playtest {
+
+namespace {
+
+using namespace Game::Common;
+
+}  // namespace
+
+std::string MoveInvariants::KindName(const Tile& tile) {
+    switch (tile.kind) {
+        case TileKind::Candy: return "candy";
+        case TileKind::StripedCandy:
+            return static_cast<const StripedCandy&>(tile).direction == StripeDirection::Horizontal
+                       ? "horizontal striped candy"
+                       : "vertical striped candy";
+        case TileKind::WrappedCandy: return "wrapped candy";
+        case TileKind::ColorBomb: return "colour bomb";
+        case TileKind::TapColorBomb: return "tap colour bomb";
+        case TileKind::LineBomb:
+            return static_cast<const LineBomb&>(tile).direction == StripeDirection::Horizontal ? "horizontal line bomb"
+                                                                                               : "vertical line bomb";
+        case TileKind::Dynamite: return "dynamite";
+        case TileKind::Drone: return "drone";
+        case TileKind::Collectable: return "collectable";
+        case TileKind::Chocolate: return "chocolate";
+        case TileKind::Marshmallow: return "marshmallow";
+        case TileKind::Unbreakable: return "unbreakable block";
+    }
+    return "tile";
+}
+
+namespace {
+
+// The tiles an explosion of `tile` in `cell` reaches by its kind, in the order it reaches
+// them; false for the tap colour bomb, which reaches a colour rather than cells.
+bool ExpectedReach(const GameBoard& board, const Tile& tile, TileDef cell, std::vector<Tile*>& out) {
+    out.clear();
+    auto line = [&](StripeDirection direction) {
+        if (direction == StripeDirection::Horizontal) {
+            for (int x = 0; x < board.width(); ++x) out.push_back(board.GetTile(x, cell.y));
+        } else {
+            for (int y = 0; y < board.height(); ++y) out.push_back(board.GetTile(cell.x, y));
+        }
+    };
+    auto square = [&] {
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) out.push_back(board.GetTile(cell.x + dx, cell.y + dy));
+        }
+    };
+    switch (tile.kind) {
+        case TileKind::StripedCandy: line(static_cast<const StripedCandy&>(tile).direction); break;
+        case TileKind::LineBomb: line(static_cast<const LineBomb&>(tile).direction); break;
+        case TileKind::WrappedCandy:
+        case TileKind::Dynamite: square(); break;
+        case TileKind::Candy:
+        case TileKind::ColorBomb:
+        case TileKind::Drone: out.push_back(board.GetTile(cell.x, cell.y)); break;
+        case TileKind::TapColorBomb: return false;
+        case TileKind::Collectable:
+        case TileKind::Chocolate:
+        case TileKind::Marshmallow:
+        case TileKind::Unbreakable: break;
+    }
+    return true;
+}
+
+}  // namespace
+
+MoveInvariants::MoveInvariants(GameBoard& board) : board_(board) { board_.observer = this; }
+
+MoveInvariants::~MoveInvariants() {
+    if (board_.observer == this) board_.observer = nullptr;
+}
+
+void MoveInvariants::Begin() { made_.clear(); }
+
+void MoveInvariants::Fault(std::string fault) {
+    if (fault_.empty()) fault_ = std::move(fault);
+}
+
+void MoveInvariants::Take(const Tile& tile, const std::string& by) {
+    for (Made& made : made_) {
+        if (made.tile == &tile && made.takenBy.empty()) made.takenBy = by;
+    }
+}
+
+void MoveInvariants::OnExplosion(const Tile& tile, std::span<Tile* const> reached) {
+    const int idx = board_.GetTileIdx(&tile);
+    if (idx < 0) {
+        Fault(fmt::format("a {} exploded that stands in no cell", KindName(tile)));
+        return;
+    }
+    const TileDef cell = board_.GetTileDef(idx);
+    if (ExpectedReach(board_, tile, cell, expected_)) {
+        if (!std::equal(reached.begin(), reached.end(), expected_.begin(), expected_.end())) {
+            Fault(fmt::format("the {} in ({}, {}) exploded cells other than those of its place in the grid",
+                              KindName(tile), cell.x, cell.y));
+        }
+    } else {
+        const auto* bomb = As<TapColorBomb>(&tile);
+        for (const Tile* next : reached) {
+            const auto* candy = As<Candy>(next);
+            if (candy == nullptr || candy->color != bomb->color || board_.GetTileIdx(next) < 0) {
+                Fault(fmt::format("the {} in ({}, {}) reached a tile that is no candy of its colour on the board",
+                                  KindName(tile), cell.x, cell.y));
+            }
+        }
+    }
+    const std::string by = fmt::format("the {} in ({}, {})", KindName(tile), cell.x, cell.y);
+    for (const Tile* next : reached) {
+        if (next != nullptr && next != &tile) Take(*next, by);
+    }
+}
+
+void MoveInvariants::OnCellHit(int idx) {
+    if (idx < 0 || static_cast<std::size_t>(idx) >= board_.tiles.size()) return;
+    if (const Tile* tile = board_.tiles[static_cast<std::size_t>(idx)]) {
+        const TileDef cell = board_.GetTileDef(idx);
+        Take(*tile, fmt::format("an explosion of cell ({}, {})", cell.x, cell.y));
+    }
+}
+
+void MoveInvariants::OnSpecialCreated(const Tile& tile) {
+    for (const Made& made : made_) {
+        if (made.tile == &tile && made.takenBy.empty()) {
+            Fault(fmt::format("the {} made in ({}, {}) this turn left the board unhit and was made again",
+                              KindName(tile), made.cell.x, made.cell.y));
+        }
+    }
+    std::erase_if(made_, [&](const Made& made) { return made.tile == &tile; });
+    made_.push_back({&tile, board_.GetTileDef(board_.GetTileIdx(&tile)), {}});
+}
+
+void MoveInvariants::OnTileEaten(const Tile& tile) { Take(tile, "a chocolate"); }
+
+std::string MoveInvariants::Check() const {
+    if (!fault_.empty()) return fault_;
+    for (const Made& made : made_) {
+        if (made.takenBy.empty() && board_.GetTileIdx(made.tile) < 0) {
+            return fmt::format("the {} made in ({}, {}) this turn is gone, though no explosion hit its cell",
+                               KindName(*made.tile), made.cell.x, made.cell.y);
+        }
+    }
+    return {};
+}
+
+}  // namespace Gemwick::Playtest

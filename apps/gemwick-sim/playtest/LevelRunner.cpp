@@ -1,6 +1,8 @@
 #include "apps/gemwick-sim/playtest/LevelRunner.h"
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include <fmt/core.h>
 
@@ -34,6 +36,19 @@ void TraceBoard(std::FILE* out, GameBoard& board, const HeadlessGameScene& scene
                : scene.result.outcome == HeadlessGameScene::Outcome::Lost ? ", lost"
                                                                            : "",
                BoardText(board));
+}
+
+// The specials the turn made and what became of them.
+void TraceSpecials(std::FILE* out, const MoveInvariants& moves) {
+    for (const MoveInvariants::Made& made : moves.made()) {
+        fmt::print(out, "  made a {} in ({}, {}){}\n", MoveInvariants::KindName(*made.tile), made.cell.x, made.cell.y,
+                   made.takenBy.empty() ? "" : ", taken by " + made.takenBy);
+    }
+}
+
+bool GoalsMet(const GameBoard& board) {
+    return std::all_of(board.level->goals.begin(), board.level->goals.end(),
+                       [&](const auto& goal) { return goal->IsComplete(board.gameState); });
 }
 
 const char* BoosterName(BoosterType type) {
@@ -149,19 +164,26 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
 
     const auto started = std::chrono::steady_clock::now();
     TurnInvariants turn;
+    std::optional<MoveInvariants> moves;
+    if (options_.check) moves.emplace(session.board());
     // A level may start with a ready-made match among its authored candies; the first settle
     // resolves it, so the board is checked after each move's settle.
     while (session.WaitForTurn(limit) && session.Playing()) {
         if (options_.trace != nullptr) TraceBoard(options_.trace, session.board(), session.scene());
+        if (options_.trace != nullptr && moves) TraceSpecials(options_.trace, *moves);
         if (options_.check && result.movesUsed + result.boostersUsed > 0) {
             result.violation = CheckBoardInvariants(session.board());
             if (result.violation.empty()) result.violation = turn.Check(session.board());
+            if (result.violation.empty()) result.violation = moves->Check();
             if (!result.violation.empty()) {
                 result.violationMove = result.movesUsed;
                 break;
             }
         }
-        if (options_.check) turn.Take(session.board());
+        if (options_.check) {
+            turn.Take(session.board());
+            moves->Begin();
+        }
         std::optional<Move> move = strategy.Choose(session.board(), playerRandom);
         if (options_.boosters > 0 && TryBooster(session, strategy, move.has_value(), playerRandom, options_.trace)) {
             continue;
@@ -193,6 +215,22 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
     }
     if (options_.trace != nullptr) TraceBoard(options_.trace, session.board(), session.scene());
     result.playSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    if (options_.check && result.violation.empty() && !session.Playing()) {
+        // The last turn: its explosions (and on a win those of the award) were watched.
+        result.violation = moves->Check();
+        if (result.violation.empty() && session.scene().result.outcome == HeadlessGameScene::Outcome::Lost) {
+            // A loss must stand once the board has finished what the last move set off.
+            while (!session.Ready() && session.Wait(limit)) {
+            }
+            if (!session.Ready()) {
+                result.violation = "the board did not settle after the level was lost";
+            } else if (GoalsMet(session.board())) {
+                result.violation = "the level was recorded lost, but its goals were all met once the board settled";
+            }
+        }
+        if (!result.violation.empty()) result.violationMove = result.movesUsed;
+    }
 
     if (result.violation.empty() && !result.stuck && session.Playing()) {
         result.violation = "the level did not end within its time";

@@ -91,9 +91,8 @@ void MatchedCellsAround(const GameBoard& board, TileDef cell, std::vector<TileDe
 void LegalMoves(GameBoard& board, std::vector<Move>& out) {
     out.clear();
     for (const GameBoard::Swap& swap : board.possibleSwaps) {
-        if (swap.tileA == nullptr || swap.tileB == nullptr) continue;
+        if (!board.IsPlayableSwap(swap)) continue;
         Move move{CellOf(board, swap.tileA), CellOf(board, swap.tileB)};
-        if (!Touchable(board, move.from) || !Touchable(board, move.to)) continue;
         if (!Pressable(board, move.from)) std::swap(move.from, move.to);
         if (Pressable(board, move.from)) out.push_back(move);
     }
