@@ -3,6 +3,10 @@
 #include <curl/curl.h>
 #include <zlib.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -38,9 +42,90 @@ struct ListCleanup {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+struct BodySink {
+    std::string* body;
+    std::size_t maxBytes;
+    bool overflowed = false;
+};
+
+// Returning less than was given makes curl end the exchange with a write error.
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto& sink = *static_cast<BodySink*>(user);
+    const std::size_t bytes = size * count;
+    if (bytes > sink.maxBytes - sink.body->size()) {
+        sink.overflowed = true;
+        return 0;
+    }
+    sink.body->append(data, bytes);
+    return bytes;
+}
+
+// The exchanges in flight, so that leaving the program can wait for them a little and then
+// cancel them through curl's progress callback.
+class InFlight {
+public:
+    // The generation an exchange starts in; it is cancelled once the generation moves on.
+    std::uint64_t Begin() {
+        std::lock_guard guard(lock_);
+        ++running_;
+        return generation_.load(std::memory_order_relaxed);
+    }
+    void End() {
+        {
+            std::lock_guard guard(lock_);
+            --running_;
+        }
+        idle_.notify_all();
+    }
+    bool Cancelled(std::uint64_t generation) const { return generation_.load(std::memory_order_relaxed) != generation; }
+
+    bool Finish(std::chrono::milliseconds grace) {
+        std::unique_lock guard(lock_);
+        if (idle_.wait_for(guard, grace, [this] { return running_ == 0; })) {
+            return true;
+        }
+        generation_.fetch_add(1, std::memory_order_relaxed);
+        // curl calls the progress callback at least once a second, also while it waits.
+        return idle_.wait_for(guard, std::chrono::seconds(5), [this] { return running_ == 0; });
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable idle_;
+    int running_ = 0;
+    std::atomic<std::uint64_t> generation_{0};
+};
+
+// Never destroyed: worker threads may still end their exchanges while statics go at exit.
+InFlight& Exchanges() {
+    static InFlight* const exchanges = new InFlight();
+    return *exchanges;
+}
+
+struct Progress {
+    std::uint64_t generation;
+};
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return Exchanges().Cancelled(static_cast<Progress*>(user)->generation) ? 1 : 0;
+}
+
+// Marks one exchange as in flight for the length of a scope.
+class InFlightExchange {
+public:
+    InFlightExchange() : progress_{Exchanges().Begin()} {}
+    ~InFlightExchange() { Exchanges().End(); }
+    InFlightExchange(const InFlightExchange&) = delete;
+    InFlightExchange& operator=(const InFlightExchange&) = delete;
+
+    Progress* progress() { return &progress_; }
+
+private:
+    Progress progress_;
+};
+
+long Milliseconds(std::chrono::milliseconds chosen, std::chrono::milliseconds fallback) {
+    return static_cast<long>(chosen.count() > 0 ? chosen.count() : fallback.count());
 }
 
 std::size_t WriteHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -61,12 +146,24 @@ std::size_t WriteHeader(char* data, std::size_t size, std::size_t count, void* u
     return size * count;
 }
 
-std::string Inflate(std::string_view data, int windowBits) {
+// Past this much output, a body that grows more than kMaxRatio times its input is refused.
+constexpr std::size_t kRatioFreeBytes = std::size_t{1} << 20;
+constexpr std::size_t kMaxRatio = 100;
+
+std::string Inflate(std::string_view data, int windowBits, std::size_t maxBytes) {
     z_stream stream{};
     if (inflateInit2(&stream, windowBits) != Z_OK) {
         throw std::runtime_error("cannot start the decompressor");
     }
+    struct End {
+        z_stream& stream;
+        ~End() { inflateEnd(&stream); }
+    } end{stream};
     std::string out;
+    // zlib counts its input in 32-bit units; nothing near that size gets this far.
+    if (data.size() > std::numeric_limits<uInt>::max()) {
+        throw std::runtime_error("the compressed body is too large");
+    }
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     stream.avail_in = static_cast<uInt>(data.size());
     char buffer[16384];
@@ -76,16 +173,22 @@ std::string Inflate(std::string_view data, int windowBits) {
         stream.avail_out = sizeof buffer;
         status = inflate(&stream, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END) {
-            inflateEnd(&stream);
             throw std::runtime_error("the compressed body is damaged");
         }
-        out.append(buffer, sizeof buffer - stream.avail_out);
+        const std::size_t produced = sizeof buffer - stream.avail_out;
+        if (produced > maxBytes - out.size()) {
+            throw std::runtime_error("the body decompresses to more than " + std::to_string(maxBytes) + " bytes");
+        }
+        out.append(buffer, produced);
+        const std::size_t consumed = data.size() - stream.avail_in;
+        if (out.size() > kRatioFreeBytes && out.size() / kMaxRatio > consumed) {
+            throw std::runtime_error("the body decompresses to more than " + std::to_string(kMaxRatio) +
+                                     " times its size");
+        }
         if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
-            inflateEnd(&stream);
             throw std::runtime_error("the compressed body is cut short");
         }
     }
-    inflateEnd(&stream);
     return out;
 }
 
@@ -113,8 +216,11 @@ Response Send(const Request& request) {
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeout.count()));
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+    const Request defaults;
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(request.connectTimeout, defaults.connectTimeout));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, Milliseconds(request.timeout, defaults.timeout));
+    // An announced length over the cap ends the exchange before the body comes.
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -154,14 +260,26 @@ Response Send(const Request& request) {
     addHeader("Expect:");  // no 100-continue round trip before a body
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList.get());
 
+    BodySink sink{&response.body, request.maxBodyBytes};
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &WriteHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &response.headers);
 
+    InFlightExchange inFlight;
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, inFlight.progress());
+
     const CURLcode result = curl_easy_perform(handle);
     if (result != CURLE_OK) {
-        response.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);
+        if (sink.overflowed || result == CURLE_FILESIZE_EXCEEDED) {
+            response.error = "the answer is larger than " + std::to_string(request.maxBodyBytes) + " bytes";
+        } else if (result == CURLE_ABORTED_BY_CALLBACK) {
+            response.error = "the exchange was cancelled as the program ends";
+        } else {
+            response.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);
+        }
         response.status = 0;
         response.body.clear();
         response.headers.clear();
@@ -172,7 +290,10 @@ Response Send(const Request& request) {
 }
 
 void SendAsync(Request request, std::function<void(Response)> done) {
-    RunOnWorkerThread([request = std::move(request), done = std::move(done)] {
+    // In flight from now until `done` has returned, so that leaving waits for the answer's use
+    // too.
+    auto inFlight = std::make_shared<InFlightExchange>();
+    RunOnWorkerThread([request = std::move(request), done = std::move(done), inFlight = std::move(inFlight)] {
         Response response = Send(request);
         if (done) {
             done(std::move(response));
@@ -182,13 +303,15 @@ void SendAsync(Request request, std::function<void(Response)> done) {
 
 void WaitForIdle() { WaitForWorkers(); }
 
-std::string GzipDecompress(std::string_view data) { return Inflate(data, 15 + 32); }
+bool FinishExchanges(std::chrono::milliseconds grace) { return Exchanges().Finish(grace); }
 
-std::string DeflateDecompress(std::string_view data) {
+std::string GzipDecompress(std::string_view data, std::size_t maxBytes) { return Inflate(data, 15 + 32, maxBytes); }
+
+std::string DeflateDecompress(std::string_view data, std::size_t maxBytes) {
     // Servers send "deflate" both ways: wrapped in zlib's header, as the standard says, or raw.
     const bool zlibWrapped = data.size() >= 2 && (static_cast<unsigned char>(data[0]) & 0x0f) == 8 &&
                              ((static_cast<unsigned char>(data[0]) << 8) | static_cast<unsigned char>(data[1])) % 31 == 0;
-    return Inflate(data, zlibWrapped ? 15 : -15);
+    return Inflate(data, zlibWrapped ? 15 : -15, maxBytes);
 }
 
 }  // namespace engine::http

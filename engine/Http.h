@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ struct Header {
 };
 using Headers = std::vector<Header>;
 
+// What a body may hold unless the request says otherwise: 4 MiB, compressed or not.
+inline constexpr std::size_t kDefaultMaxBodyBytes = std::size_t{4} << 20;
+
 struct Request {
     std::string method = "GET";
     std::string url;
@@ -21,9 +25,13 @@ struct Request {
     Headers headers;
     // Nothing is sent when empty.
     std::string body;
+    // A time-out that is not positive takes the default, so no exchange can wait for ever.
     std::chrono::milliseconds connectTimeout{10'000};
     // The whole exchange, connection included.
     std::chrono::milliseconds timeout{30'000};
+    // The most bytes of body taken, as they come over the wire; a longer answer ends the
+    // exchange with an error as soon as the excess arrives (or is announced).
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
 };
 
 struct Response {
@@ -53,9 +61,17 @@ void SendAsync(Request request, std::function<void(Response)> done);
 // (engine::WaitForWorkers: other worker-thread work is waited for too).
 void WaitForIdle();
 
-// Decoders of compressed bodies; both throw std::runtime_error on data they cannot decode.
-// Gzip takes the gzip format (and zlib's); deflate takes zlib's format or a raw deflate stream.
-std::string GzipDecompress(std::string_view data);
-std::string DeflateDecompress(std::string_view data);
+// For leaving the program: waits up to `grace` for the exchanges in flight (blocking or not) to
+// end, then cancels those still running, which end at once with an error. Exchanges started
+// after the call are not affected. False when a cancelled exchange still had not ended some
+// seconds later.
+bool FinishExchanges(std::chrono::milliseconds grace);
+
+// Decoders of compressed bodies; both throw std::runtime_error on data they cannot decode, and
+// on an output that would pass `maxBytes` or grow beyond a hundred times its input (past the
+// first mebibyte), without ever holding more than that. Gzip takes the gzip format (and
+// zlib's); deflate takes zlib's format or a raw deflate stream.
+std::string GzipDecompress(std::string_view data, std::size_t maxBytes = kDefaultMaxBodyBytes);
+std::string DeflateDecompress(std::string_view data, std::size_t maxBytes = kDefaultMaxBodyBytes);
 
 }  // namespace engine::http

@@ -29,6 +29,29 @@ void JsonPath::Fail(const std::string& detail) const {
     throw JsonError(ToString(), detail);
 }
 
+void CheckJsonDepth(std::string_view text) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) {
+                throw JsonError({}, "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+}
+
 std::string QuoteJson(std::string_view text) {
     return DumpJson(Json(std::string(text)));
 }

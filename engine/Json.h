@@ -134,12 +134,22 @@ std::string DescribeJson(const J& value) {
 // The text as a JSON string literal, for names in error messages.
 std::string QuoteJson(std::string_view text);
 
-// Parses a document; a syntax error becomes a JsonError at the document's root.
+// The deepest nesting of arrays and objects a document may have: far above any record of
+// ours, and low enough that nothing which walks a document recursively can run out of stack.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
+// Throws JsonError when the text nests arrays and objects deeper than kMaxJsonDepth. Looks only
+// at brackets outside strings, so it runs before (and costs far less than) the parse.
+void CheckJsonDepth(std::string_view text);
+
+// Parses a document; a syntax error, a number beyond a double or nesting deeper than
+// kMaxJsonDepth becomes a JsonError at the document's root.
 template <BasicJson J = Json>
 J ParseJson(std::string_view text) {
+    CheckJsonDepth(text);
     try {
         return J::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& error) {
+    } catch (const nlohmann::json::exception& error) {
         std::string_view what = error.what();
         if (auto end = what.find("] "); what.starts_with("[json.exception") && end != std::string_view::npos) {
             what.remove_prefix(end + 2);
@@ -200,12 +210,23 @@ void ReadValue(const J& json, const JsonPath& path, I& out) {
     }
 }
 
+// A number beyond the field's range is an error: cast, it would become infinity, which JSON
+// cannot hold, and the record would not read back once written.
 template <BasicJson J, std::floating_point F>
 void ReadValue(const J& json, const JsonPath& path, F& out) {
     if (!json.is_number()) {
         path.Fail("expected a number, found " + DescribeJson(json));
     }
-    out = static_cast<F>(json.template get<double>());
+    const double value = json.template get<double>();
+    constexpr double highest = static_cast<double>(std::numeric_limits<F>::max());
+    if (!(value >= -highest && value <= highest)) {
+        char range[64];
+        const auto written = std::to_chars(range, range + sizeof range, std::numeric_limits<F>::max(),
+                                           std::chars_format::general, 6);
+        const std::string limit(range, written.ptr);
+        path.Fail("expected a number from -" + limit + " to " + limit + ", found " + DescribeJson(json));
+    }
+    out = static_cast<F>(value);
 }
 
 template <BasicJson J>

@@ -1,8 +1,19 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 namespace engine {
+
+// a + b held to the range of int: counters and stocks that a player or a stored record can push
+// to the limit stay there instead of overflowing (which is undefined).
+constexpr int SaturatingAdd(int a, int b) {
+    int sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    }
+    return sum;
+}
 
 struct Vec2 {
     float x = 0;

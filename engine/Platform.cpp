@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <exception>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -91,7 +92,11 @@ bool Platform::RequestAdvertisingIdentifierAsync(AdvertisingIdentifierCallback c
         id = settings_.GetString(kAdvertisingIdKey, "");
         if (id.empty()) {
             id = NewUuid();
-            settings_.SetString(kAdvertisingIdKey, id);
+            // A store that cannot be written leaves this run with an identifier of its own.
+            try {
+                settings_.SetString(kAdvertisingIdKey, id);
+            } catch (const std::exception&) {
+            }
         }
     }
     world_.routines().Start(DeliverAdvertisingIdentifier(world_, std::move(callback), std::move(id), std::move(error)));

@@ -1,6 +1,8 @@
 #include "engine/Settings.h"
 
+#include <pwd.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -169,15 +171,25 @@ SqliteSettings::SqliteSettings(std::filesystem::path file, std::chrono::millisec
         }
     }
     try {
-        Open();
-    } catch (const SqliteError& error) {
-        const int code = error.code() & 0xff;
-        if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) {
-            throw;
+        try {
+            Open();
+        } catch (const SqliteError& error) {
+            const int code = error.code() & 0xff;
+            if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) {
+                throw;
+            }
+            Close();
+            MoveAside(error.what());
+            Open();
         }
+    } catch (const SqliteError& error) {
+        // SQLite's own messages ("unable to open database file", "database is locked") do not
+        // say which file.
         Close();
-        MoveAside(error.what());
-        Open();
+        const std::string what = error.what();
+        throw std::runtime_error(what.find(file_.string()) != std::string::npos
+                                     ? what
+                                     : "SqliteSettings: cannot open " + file_.string() + ": " + what);
     }
 }
 
@@ -191,8 +203,29 @@ std::filesystem::path SqliteSettings::DefaultPath() {
         base = data;
     } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
         base = std::filesystem::path(home) / ".local" / "share";
+    } else if (const passwd* account = getpwuid(getuid());
+               account != nullptr && account->pw_dir != nullptr && account->pw_dir[0] == '/') {
+        base = std::filesystem::path(account->pw_dir) / ".local" / "share";
+    } else {
+        throw std::runtime_error("SqliteSettings: neither XDG_DATA_HOME nor HOME is set, and the account has no home "
+                                 "folder to keep the settings in");
     }
     return base / "gemwick" / "settings.db";
+}
+
+SqliteSettings::Durability SqliteSettings::durability() const {
+    Durability durability;
+    for (const char* sql : {"PRAGMA journal_mode", "PRAGMA synchronous"}) {
+        const Statement statement = Prepare(sql);
+        if (sqlite3_step(statement.get()) == SQLITE_ROW) {
+            if (std::string_view(sql) == "PRAGMA journal_mode") {
+                durability.journalMode = std::string(ColumnText(statement.get(), 0));
+            } else {
+                durability.synchronous = sqlite3_column_int(statement.get(), 0);
+            }
+        }
+    }
+    return durability;
 }
 
 const Settings::Value* SqliteSettings::Find(std::string_view key) const {

@@ -73,8 +73,9 @@ private:
 //
 // A file that is not a readable database is moved aside (to "<file>.unreadable", or with a
 // numeric suffix when that name is taken), reported with one line on stderr, and replaced by
-// an empty store. A failed write throws std::runtime_error naming the key, and leaves the
-// value in memory as it was. For the main thread only.
+// an empty store. Any other trouble opening it throws std::runtime_error naming the file. A
+// failed write throws std::runtime_error naming the key, and leaves the value in memory as it
+// was. For the main thread only.
 class SqliteSettings : public Settings {
 public:
     explicit SqliteSettings(std::filesystem::path file,
@@ -84,12 +85,21 @@ public:
     SqliteSettings(const SqliteSettings&) = delete;
     SqliteSettings& operator=(const SqliteSettings&) = delete;
 
-    // $XDG_DATA_HOME/gemwick/settings.db, or $HOME/.local/share/gemwick/settings.db when
-    // XDG_DATA_HOME is unset or relative; gemwick/settings.db in the working folder when
-    // neither is set. The constructor creates the folder.
+    // $XDG_DATA_HOME/gemwick/settings.db, or ~/.local/share/gemwick/settings.db when
+    // XDG_DATA_HOME is unset or relative, where ~ is $HOME or, without it, the account's home
+    // folder. Throws std::runtime_error when there is no home folder at all. The constructor
+    // creates the folder.
     static std::filesystem::path DefaultPath();
 
     const std::filesystem::path& file() const { return file_; }
+
+    // How the connection keeps its writes: a kill of the process loses no committed change in
+    // WAL mode at any synchronous level; NORMAL (1) leaves only a power cut's last commits.
+    struct Durability {
+        std::string journalMode;
+        int synchronous = -1;
+    };
+    Durability durability() const;
 
 protected:
     const Value* Find(std::string_view key) const override;

@@ -138,7 +138,7 @@ std::string FormatRoundTrip(DateTime local, std::int64_t utcOffsetSeconds) {
     return text;
 }
 
-std::optional<DateTime> ParseRoundTrip(std::string_view text) {
+std::optional<DateTime> ParseRoundTrip(std::string_view text, std::int64_t utcOffsetSeconds) {
     std::size_t at = 0;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (!ReadDigits(text, at, 4, year) || !ReadChar(text, at, '-') || !ReadDigits(text, at, 2, month) ||
@@ -147,23 +147,39 @@ std::optional<DateTime> ParseRoundTrip(std::string_view text) {
         !ReadChar(text, at, ':') || !ReadDigits(text, at, 2, second)) {
         return std::nullopt;
     }
-    // A fraction of a second, then the offset, may follow; neither moves the local moment.
+    // A fraction of a second may follow (and is dropped), then the offset the text was written
+    // with.
     if (ReadChar(text, at, '.')) {
         int ignored = 0;
         while (at < text.size() && ReadDigits(text, at, 1, ignored)) {
         }
     }
-    if (at < text.size() && !ReadChar(text, at, 'Z')) {
+    std::optional<std::int64_t> writtenOffset;
+    if (ReadChar(text, at, 'Z')) {
+        writtenOffset = 0;
+    } else if (at < text.size()) {
+        const bool negative = at < text.size() && text[at] == '-';
         int offsetHours = 0, offsetMinutes = 0;
         if (!(ReadChar(text, at, '+') || ReadChar(text, at, '-')) || !ReadDigits(text, at, 2, offsetHours) ||
-            !ReadChar(text, at, ':') || !ReadDigits(text, at, 2, offsetMinutes)) {
+            !ReadChar(text, at, ':') || !ReadDigits(text, at, 2, offsetMinutes) || offsetHours > 23 ||
+            offsetMinutes > 59) {
             return std::nullopt;
         }
+        writtenOffset = (negative ? -1 : 1) * (offsetHours * 3600 + offsetMinutes * 60);
     }
     if (at != text.size()) {
         return std::nullopt;
     }
-    return Checked(year, month, day, hour, minute, second);
+    const std::optional<DateTime> written = Checked(year, month, day, hour, minute, second);
+    // The never-set value stays what it is in every time zone.
+    if (!written || !writtenOffset || *writtenOffset == utcOffsetSeconds || *written == DateTime::MinValue()) {
+        return written;
+    }
+    const std::int64_t ticks = written->ticks() + (utcOffsetSeconds - *writtenOffset) * DateTime::TicksPerSecond;
+    if (ticks < 0 || ticks > MaxTicks) {
+        return std::nullopt;
+    }
+    return DateTime(ticks);
 }
 
 std::int64_t ToBinaryLocal(DateTime local, std::int64_t utcOffsetSeconds) {

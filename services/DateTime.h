@@ -50,9 +50,10 @@ std::optional<DateTime> ParseInvariant(std::string_view text);
 // The round-trip form of a local moment, "2021-03-07T18:05:09+01:00", as persisted records
 // hold their dates. `utcOffsetSeconds` is local time minus universal time.
 std::string FormatRoundTrip(DateTime local, std::int64_t utcOffsetSeconds);
-// Reads the local date and time of that form; a trailing offset or "Z" is accepted and not
-// applied, since the moment was local where it was written.
-std::optional<DateTime> ParseRoundTrip(std::string_view text);
+// Reads that form as the instant it names, in the local time whose offset is
+// `utcOffsetSeconds` now: "2021-03-07T18:05:09+01:00" read at +03:00 is 20:05:09. "Z" names
+// universal time; a text without an offset is taken as local time already.
+std::optional<DateTime> ParseRoundTrip(std::string_view text, std::int64_t utcOffsetSeconds);
 
 // The signed 64-bit form of a local moment: its universal time in ticks with bit 63 set to
 // mark it as local, so the number is negative. The lives timer stores its next-life moment so.

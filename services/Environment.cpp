@@ -61,12 +61,19 @@ const std::vector<Setting>& Settings() {
         {"levelToPopRateUs", "", &E::levelToPopRateUs},
         {"HttpConnectTimeoutMs", "GEMWICK_HTTP_CONNECT_TIMEOUT_MS", &E::HttpConnectTimeoutMs},
         {"HttpTimeoutMs", "GEMWICK_HTTP_TIMEOUT_MS", &E::HttpTimeoutMs},
+        {"HttpMaxBodyBytes", "GEMWICK_HTTP_MAX_BODY_BYTES", &E::HttpMaxBodyBytes},
+        {"HttpExitGraceMs", "GEMWICK_HTTP_EXIT_GRACE_MS", &E::HttpExitGraceMs},
         {"DevelopmentLog", "GEMWICK_DEVELOPMENT_LOG", &E::DevelopmentLog},
         {"FirebaseDependencyStatus", "GEMWICK_FIREBASE_STATUS", &E::FirebaseDependencyStatus},
         {"DevelopmentRewardedGrantMs", "GEMWICK_DEVELOPMENT_REWARDED_MS", &E::DevelopmentRewardedGrantMs},
     };
     return settings;
 }
+
+constexpr std::int32_t kDefaultConnectTimeoutMs = 10'000;
+constexpr std::int32_t kDefaultTimeoutMs = 30'000;
+constexpr std::int32_t kDefaultMaxBodyBytes = 4 << 20;
+constexpr std::int32_t kDefaultExitGraceMs = 2'000;
 
 const Setting* Find(std::string_view name) {
     for (const Setting& setting : Settings()) {
@@ -204,8 +211,10 @@ void Environment::Reset() {
     IronSourceAppId.clear();
     SmartlookProjectKey.clear();
     levelToPopRateUs = 10;
-    HttpConnectTimeoutMs = 10'000;
-    HttpTimeoutMs = 30'000;
+    HttpConnectTimeoutMs = kDefaultConnectTimeoutMs;
+    HttpTimeoutMs = kDefaultTimeoutMs;
+    HttpMaxBodyBytes = kDefaultMaxBodyBytes;
+    HttpExitGraceMs = kDefaultExitGraceMs;
     DevelopmentLog = false;
     FirebaseDependencyStatus = "Available";
     DevelopmentRewardedGrantMs = 0;
@@ -213,6 +222,17 @@ void Environment::Reset() {
 }
 
 void Environment::Derive() {
+    const auto floor = [](std::int32_t& value, std::int32_t least, std::int32_t fallback, std::string_view name) {
+        if (value < least) {
+            engine::log::Error("Environment: " + std::string(name) + " of " + std::to_string(value) + " is below " +
+                               std::to_string(least) + "; using " + std::to_string(fallback));
+            value = fallback;
+        }
+    };
+    floor(HttpConnectTimeoutMs, kMinHttpTimeoutMs, kDefaultConnectTimeoutMs, "HttpConnectTimeoutMs");
+    floor(HttpTimeoutMs, kMinHttpTimeoutMs, kDefaultTimeoutMs, "HttpTimeoutMs");
+    floor(HttpMaxBodyBytes, 1, kDefaultMaxBodyBytes, "HttpMaxBodyBytes");
+    floor(HttpExitGraceMs, 0, kDefaultExitGraceMs, "HttpExitGraceMs");
     ProxyServerBaseUrl = WithoutTrailingSlashes(ProxyServerBaseUrl);
     MessagesServerUrl = WithoutTrailingSlashes(MessagesServerUrl);
     ProxyServerUrl = ProxyServerBaseUrl.empty() ? "" : ProxyServerBaseUrl + "/campaigns/" + GameId;

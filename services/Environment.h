@@ -71,9 +71,16 @@ public:
     static inline std::int32_t levelToPopRateUs = 10;
     // "market://details?id=" + PackageName.
     static inline std::string storeLink{"market://details?id=" + PackageName};
-    // Time-outs of every HTTP exchange, in milliseconds.
+    // Time-outs of every HTTP exchange, in milliseconds. One below kMinHttpTimeoutMs (0 would
+    // mean no limit at all) falls back to its default with an error in the engine log.
+    static constexpr std::int32_t kMinHttpTimeoutMs = 100;
     static inline std::int32_t HttpConnectTimeoutMs = 10'000;
     static inline std::int32_t HttpTimeoutMs = 30'000;
+    // The largest answer body taken, compressed or decompressed; a larger one fails the exchange.
+    static inline std::int32_t HttpMaxBodyBytes = 4 << 20;
+    // How long the exchanges still in flight may take to end when the program leaves, before
+    // they are cancelled.
+    static inline std::int32_t HttpExitGraceMs = 2'000;
     // Turns the services' diagnostic log on (standard error).
     static inline bool DevelopmentLog = false;
     // What the push-messaging stand-in reports for its dependency check.

@@ -8,12 +8,14 @@
 #include "services/Environment.h"
 #include "services/GameEvents.h"
 #include "services/TandryManager.h"
+#include "services/WireJson.h"
 
 namespace Tandry {
 
 namespace {
 
-// A date member is the round-trip text of the local moment.
+// A date member is the round-trip text of the local moment with its offset; read, it is the
+// same instant in the local time of now.
 struct RoundTripDate {
     DateTime* moment;
     std::int64_t utcOffsetSeconds;
@@ -23,7 +25,7 @@ template <engine::BasicJson J>
 void ReadValue(const J& json, const engine::JsonPath& path, RoundTripDate& out) {
     std::string text;
     engine::ReadValue(json, path, text);
-    const std::optional<DateTime> moment = ParseRoundTrip(text);
+    const std::optional<DateTime> moment = ParseRoundTrip(text, out.utcOffsetSeconds);
     if (!moment) {
         path.Fail("expected a date such as \"2021-03-07T18:05:09+01:00\", found " + engine::DescribeJson(json));
     }
@@ -61,10 +63,14 @@ std::unique_ptr<GameData> GameData::InitializeOrCreate(std::unique_ptr<GameData>
 }
 
 std::unique_ptr<GameData> GameData::FromJson(std::string_view text, const Clock& clock) {
-    const engine::OrderedJson json = engine::ParseJson<engine::OrderedJson>(text);
+    engine::OrderedJson json = engine::ParseJson<engine::OrderedJson>(text);
     if (json.is_null()) {
         return nullptr;
     }
+    // A null member reads as a missing one: the same for the members that may be null, and
+    // the record an earlier build damaged (a latitude beyond a float, written as null) keeps
+    // the rest of the installation.
+    DropNullMembers(json);
     std::unique_ptr<GameData> data(new GameData(clock));
     engine::FromJson(json, *data);
     return data;

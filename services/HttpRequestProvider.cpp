@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/Log.h"
 #include "services/Environment.h"
 
 namespace Tandry::Utils::Http {
@@ -39,7 +40,10 @@ void AppendEncoded(std::string& out, std::string_view text) {
     }
 }
 
-std::string StatusError(long status) { return "The server answered with the HTTP error status " + std::to_string(status); }
+std::string StatusError(long status) {
+    return status >= 400 ? "The server answered with the HTTP error status " + std::to_string(status)
+                         : "The server answered with the HTTP status " + std::to_string(status) + ", not a success";
+}
 
 }  // namespace
 
@@ -88,6 +92,7 @@ engine::http::Request HttpRequestProvider::BuildRequest(const RequestParams& par
     request.body = params.body;
     request.connectTimeout = std::chrono::milliseconds(Environment::HttpConnectTimeoutMs);
     request.timeout = std::chrono::milliseconds(Environment::HttpTimeoutMs);
+    request.maxBodyBytes = static_cast<std::size_t>(Environment::HttpMaxBodyBytes);
     return request;
 }
 
@@ -100,12 +105,13 @@ std::string HttpRequestProvider::ReadStream(const engine::http::Response& respon
         return {};
     }
     const std::string encoding = Lowered(response.HeaderValue("Content-Encoding"));
+    const auto maxBytes = static_cast<std::size_t>(Environment::HttpMaxBodyBytes);
     try {
         if (encoding.find("gzip") != std::string::npos) {
-            return engine::http::GzipDecompress(response.body);
+            return engine::http::GzipDecompress(response.body, maxBytes);
         }
         if (encoding.find("deflate") != std::string::npos) {
-            return engine::http::DeflateDecompress(response.body);
+            return engine::http::DeflateDecompress(response.body, maxBytes);
         }
     } catch (const std::runtime_error& error) {
         throw HttpRequestError(std::string("The response body cannot be read: ") + error.what());
@@ -120,33 +126,43 @@ Task<engine::http::Response> HttpRequestProvider::SendAsync(engine::http::Reques
     return task;
 }
 
+std::string HttpRequestProvider::ReadAnswer(const engine::http::Response& response) {
+    if (!response.answered()) {
+        throw HttpRequestError(response.error);
+    }
+    if (response.status < 200 || response.status >= 300) {
+        throw HttpRequestError(StatusError(response.status));
+    }
+    return ReadStream(response);
+}
+
 Task<std::string> HttpRequestProvider::CreateAsync(RequestParams params) {
     auto [task, completion] = Task<std::string>::Create();
     engine::http::SendAsync(CreateWebRequestAsync(params), [completion = completion](engine::http::Response response) {
-        if (!response.answered()) {
-            completion.Fail(response.error);
-        } else if (response.status >= 400) {
-            completion.Fail(StatusError(response.status));
-        } else {
-            try {
-                completion.Succeed(ReadStream(response));
-            } catch (const HttpRequestError& error) {
-                completion.Fail(error.what());
-            }
-        }
+        completion.CompleteWith([&response] { return ReadAnswer(response); });
     });
     return task;
 }
 
 std::string HttpRequestProvider::Create(const RequestParams& params) {
-    const engine::http::Response response = engine::http::Send(BuildRequest(params, false));
-    if (!response.answered()) {
-        throw HttpRequestError(response.error);
+    return ReadAnswer(engine::http::Send(BuildRequest(params, false)));
+}
+
+void HttpRequestProvider::FinishOnExit() {
+    if (!engine::http::FinishExchanges(std::chrono::milliseconds(Environment::HttpExitGraceMs))) {
+        engine::log::Error("HttpRequestProvider.FinishOnExit :: an exchange did not end when cancelled");
     }
-    if (response.status >= 400) {
-        throw HttpRequestError(StatusError(response.status));
+}
+
+std::string HttpRequestProvider::UrlForLog(std::string_view url) {
+    const std::size_t scheme = url.find("://");
+    const std::size_t authorityStart = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const std::size_t authorityEnd = std::min(url.find_first_of("/?#", authorityStart), url.size());
+    const std::size_t at = url.substr(authorityStart, authorityEnd - authorityStart).rfind('@');
+    if (at == std::string_view::npos) {
+        return std::string(url);
     }
-    return ReadStream(response);
+    return std::string(url.substr(0, authorityStart)) + std::string(url.substr(authorityStart + at + 1));
 }
 
 }  // namespace Tandry::Utils::Http

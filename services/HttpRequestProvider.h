@@ -51,7 +51,8 @@ public:
     HttpRequestProvider() = delete;
 
     // The exchange on a worker thread. The task ends with the body text, or with the error: no
-    // connection, an HTTP error status, or a body that cannot be read.
+    // connection, a status other than 2xx (redirects are not followed), a body over
+    // Environment::HttpMaxBodyBytes (compressed or not), or a body that cannot be read.
     static Task<std::string> CreateAsync(RequestParams params);
 
     // The request that CreateAsync sends: query parameters appended to the URL, the headers,
@@ -70,11 +71,21 @@ public:
     // Any raw exchange on a worker thread, ending with the response whatever its status.
     static Task<engine::http::Response> SendAsync(engine::http::Request request);
 
+    // For leaving the program: gives the exchanges in flight Environment::HttpExitGraceMs to
+    // end (a last analytics post, say), then cancels the rest.
+    static void FinishOnExit();
+
+    // The URL without its user information ("https://user:pass@host/x" -> "https://host/x"),
+    // for log lines.
+    static std::string UrlForLog(std::string_view url);
+
     // application/x-www-form-urlencoded text: "a=1&b=x+y".
     static std::string EncodeForm(const std::vector<std::pair<std::string, std::string>>& fields);
 
 private:
     static engine::http::Request BuildRequest(const RequestParams& params, bool appendQuery);
+    // The body text of a 2xx answer; throws HttpRequestError for every other outcome.
+    static std::string ReadAnswer(const engine::http::Response& response);
 };
 
 }  // namespace Tandry::Utils::Http

@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "engine/Json.h"
+#include "engine/Math.h"
+#include "services/WireJson.h"
 
 namespace Tandry {
 
@@ -71,7 +73,9 @@ int& At(PlayerData::IntList& list, int index) {
     return values[static_cast<std::size_t>(index)];
 }
 
-int Sum(const PlayerData::IntList& list) { return list ? std::accumulate(list->begin(), list->end(), 0) : 0; }
+int Sum(const PlayerData::IntList& list) {
+    return list ? std::accumulate(list->begin(), list->end(), 0, engine::SaturatingAdd) : 0;
+}
 
 }  // namespace
 
@@ -119,10 +123,13 @@ PlayerData::PlayerData(const Gemwick::Game::Common::GameConfiguration& config)
       levelsFailed(std::vector<int>{}) {}
 
 std::unique_ptr<PlayerData> PlayerData::FromJson(std::string_view text) {
-    const engine::OrderedJson json = engine::ParseJson<engine::OrderedJson>(text);
+    engine::OrderedJson json = engine::ParseJson<engine::OrderedJson>(text);
     if (json.is_null()) {
         return nullptr;
     }
+    // A null member reads as a missing one: the same for the members that may be null, and a
+    // record an earlier build damaged (a userValue written as null) keeps the player's progress.
+    DropNullMembers(json);
     std::unique_ptr<PlayerData> data(new PlayerData());
     engine::FromJson(json, *data);
     return data;
@@ -145,7 +152,10 @@ void PlayerData::SetStarsAmount(int levelID, int stars) { At(levelStars, levelID
 int PlayerData::GetLevelScore(int levelID) { return At(levelScore, levelID); }
 void PlayerData::SetLevelScore(int levelID, int score) { At(levelScore, levelID) = score; }
 int PlayerData::GetLevelRetries(int levelID) { return At(levelRetries, levelID); }
-void PlayerData::IncrementLevelRetries(int levelID) { ++At(levelRetries, levelID); }
+void PlayerData::IncrementLevelRetries(int levelID) {
+    int& retries = At(levelRetries, levelID);
+    retries = engine::SaturatingAdd(retries, 1);
+}
 
 bool PlayerData::GetLevelFailed(int levelID) const {
     return levelsFailed && std::find(levelsFailed->begin(), levelsFailed->end(), levelID) != levelsFailed->end();
@@ -178,7 +188,8 @@ int PlayerData::GetBooster(BoosterType boosterType) {
 
 void PlayerData::SetBooster(BoosterType boosterType, int value) {
     auto& map = boostersToStartWith ? *boostersToStartWith : boostersToStartWith.emplace();
-    map[boosterType] += value;
+    int& entry = map[boosterType];
+    entry = engine::SaturatingAdd(entry, value);
     Save();
 }
 
@@ -199,7 +210,7 @@ void PlayerData::SetIapMade(bool flag) {
 }
 
 void PlayerData::IncrementAdsShownCount() {
-    ++adsShownCount;
+    adsShownCount = engine::SaturatingAdd(adsShownCount, 1);
     Save();
 }
 

@@ -59,7 +59,7 @@ Task<ServerGameData> ProxyService::GetDataAsync(std::string deviceIfa) {
     params.method = Utils::Http::HttpRequestMethod::POST;
     params.json = true;
     params.body = AdServerParams::Create(std::move(deviceIfa)).ToJSONString();
-    Logger::LogFormat("ProxyService.GetDataAsync POST {0}", params.url);
+    Logger::LogFormat("ProxyService.GetDataAsync POST {0}", Utils::Http::HttpRequestProvider::UrlForLog(params.url));
 
     auto [task, completion] = Task<ServerGameData>::Create();
     Utils::Http::HttpRequestProvider::CreateAsync(std::move(params))
@@ -69,7 +69,7 @@ Task<ServerGameData> ProxyService::GetDataAsync(std::string deviceIfa) {
                 completion.Fail(answer.error);
                 return;
             }
-            completion.Succeed(ServerGameData::FromJSONString(answer.value));
+            completion.CompleteWith([&answer] { return ServerGameData::FromJSONString(answer.value); });
         });
     return task;
 }

@@ -1,5 +1,6 @@
 #include "services/TandryManager.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -183,12 +184,89 @@ GameData* TandryManager::gameData() {
     return gameData_.get();
 }
 
+namespace {
+
+// Whether a record's text reads back into the same record, so that storing it cannot cost the
+// player the record on the next launch.
+template <class Read>
+bool ReadsBack(const std::string& text, std::string_view key, Read read) {
+    try {
+        const auto back = read(text);
+        if (back && back->ToJson() == text) {
+            return true;
+        }
+        engine::log::Error("TandryManager :: The " + std::string(key) +
+                           " record would not read back the same; the stored one is kept");
+    } catch (const std::exception& error) {
+        engine::log::Error("TandryManager :: The " + std::string(key) + " record would not read back (" +
+                           error.what() + "); the stored one is kept");
+    }
+    return false;
+}
+
+}  // namespace
+
 void TandryManager::SavePlayerData() {
     if (!playerData) {
         engine::log::Error("Player data in null. cannot save");
         return;
     }
-    settings().SetString(kPlayerDataKey, playerData->ToJson());
+    std::string text = playerData->ToJson();
+    const bool readsBack =
+        ReadsBack(text, kPlayerDataKey, [](const std::string& stored) { return PlayerData::FromJson(stored); });
+    StoreRecord(kPlayerDataKey, std::move(text), readsBack);
+}
+
+void TandryManager::StoreRecord(std::string_view key, std::string text, bool readsBack) {
+    if (!readsBack) {
+        return;
+    }
+    KeepUnwritten(key, std::move(text));
+    // While the store refuses writes, saves only update the kept text: each attempt may wait
+    // for the store's busy time-out, so only the retry routine makes them.
+    if (IsRunning(retryUnwritten_) || WriteUnwritten()) {
+        return;
+    }
+    retryUnwritten_ = StartRoutine(RetryUnwrittenAsync());
+}
+
+void TandryManager::KeepUnwritten(std::string_view key, std::string text) {
+    const auto same = std::find_if(unwritten_.begin(), unwritten_.end(),
+                                   [key](const auto& write) { return write.first == key; });
+    if (same != unwritten_.end()) {
+        same->second = std::move(text);
+    } else {
+        unwritten_.emplace_back(std::string(key), std::move(text));
+    }
+}
+
+bool TandryManager::WriteUnwritten() {
+    while (!unwritten_.empty()) {
+        const auto next = unwritten_.begin();
+        try {
+            settings().SetString(next->first, next->second);
+        } catch (const std::exception& error) {
+            if (!toldUnwritable_) {
+                toldUnwritable_ = true;
+                engine::log::Error(std::string("TandryManager :: The progress cannot be saved (") + error.what() +
+                                   "); playing on with it in memory and trying again every " +
+                                   std::to_string(static_cast<int>(kRetryWriteSeconds)) + " seconds");
+            }
+            return false;
+        }
+        unwritten_.erase(next);
+    }
+    if (toldUnwritable_) {
+        toldUnwritable_ = false;
+        engine::log::Info("TandryManager :: The progress is saved again");
+    }
+    return true;
+}
+
+engine::Routine TandryManager::RetryUnwrittenAsync() {
+    do {
+        co_await engine::WaitRealSeconds{kRetryWriteSeconds};
+    } while (!WriteUnwritten());
 }
 
 void TandryManager::AdoptPlayerData(std::unique_ptr<PlayerData> data) {
@@ -238,7 +316,11 @@ void TandryManager::SaveGameData() {
     if (!gameData_) {
         return;
     }
-    settings().SetString(kGameDataKey, gameData_->ToJson());
+    std::string text = gameData_->ToJson();
+    const bool readsBack = ReadsBack(text, kGameDataKey, [this](const std::string& stored) {
+        return GameData::FromJson(stored, clock());
+    });
+    StoreRecord(kGameDataKey, std::move(text), readsBack);
 }
 
 void TandryManager::LoadGameData() {
@@ -263,8 +345,19 @@ void TandryManager::KeepUnreadable(std::string_view key, const std::string& text
     for (int n = 2; settings().HasKey(aside); ++n) {
         aside = std::string(key) + ".unreadable." + std::to_string(n);
     }
-    settings().SetString(aside, text);
-    settings().DeleteKey(key);
+    try {
+        settings().SetString(aside, text);
+        settings().DeleteKey(key);
+    } catch (const std::exception& writeError) {
+        // Kept aside once the store takes writes again, before any new record replaces it.
+        KeepUnwritten(aside, text);
+        if (!IsRunning(retryUnwritten_)) {
+            retryUnwritten_ = StartRoutine(RetryUnwrittenAsync());
+        }
+        engine::log::Error("TandryManager :: The stored " + std::string(key) + " does not read (" + error.what() +
+                           ") and cannot be kept aside yet (" + writeError.what() + "); starting a new record");
+        return;
+    }
     engine::log::Error("TandryManager :: The stored " + std::string(key) + " does not read (" + error.what() +
                        "); kept under \"" + aside + "\", starting a new record");
 }

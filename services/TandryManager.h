@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Random.h"
@@ -62,6 +64,9 @@ public:
     static inline std::unique_ptr<PlayerData> playerData;
     static inline TempData tempData;
 
+    // How often writes that the store refused are tried again.
+    static constexpr float kRetryWriteSeconds = 10.0f;
+
     // Settings keys.
     static constexpr std::string_view kPlayerDataKey = "PlayerData";
     static constexpr std::string_view kGameDataKey = "GameData";
@@ -90,12 +95,18 @@ public:
     bool initializationRunning() const { return IsRunning(initialization_); }
 
     // Writes the player record whole under "PlayerData"; with no record only logs an error.
+    // A record that would not read back (a value JSON cannot hold) is not written: the stored
+    // one stays and the error is logged. A store that refuses the write leaves the record in
+    // memory, says so once, and the write is tried again every few seconds and with each save.
     void SavePlayerData();
     // Reads "PlayerData"; with nothing usable stored, a new record is made at the end of the
     // frame. A second call while a record exists only logs an error.
     void LoadPlayerData();
-    // Writes the game record under "GameData"; nothing while there is none.
+    // Writes the game record under "GameData"; nothing while there is none. Checked and
+    // retried as SavePlayerData is.
     void SaveGameData();
+    // True while a record waits to be written to a store that refused it.
+    bool HasUnwrittenRecords() const { return !unwritten_.empty(); }
     // Reads "GameData"; a new record (with its experiments drawn) when nothing is stored.
     void LoadGameData();
     // Draws the experiments of a new installation and saves.
@@ -132,6 +143,14 @@ private:
     // Keeps a stored text that no longer reads under "<key>.unreadable" (nothing is lost).
     void KeepUnreadable(std::string_view key, const std::string& text, const std::exception& error);
     void AdoptPlayerData(std::unique_ptr<PlayerData> data);
+    // Writes `text` under `key` once `readsBack` accepts it; on a refused write it keeps the
+    // text for WriteUnwritten.
+    void StoreRecord(std::string_view key, std::string text, bool readsBack);
+    // Keeps a write for WriteUnwritten: a key already kept gets the new text in its place.
+    void KeepUnwritten(std::string_view key, std::string text);
+    // Tries the kept writes again, oldest key first; true when none is left.
+    bool WriteUnwritten();
+    engine::Routine RetryUnwrittenAsync();
 
     TandrySetup setup_;
     // The level-exit step used while no interstitial manager is plugged in.
@@ -142,6 +161,11 @@ private:
     engine::Random random_;
     std::unique_ptr<GameData> gameData_;
     bool initializationFinished_ = false;
+    // Texts that the store refused, by key in the order of their first write, and whether the
+    // player was told.
+    std::vector<std::pair<std::string, std::string>> unwritten_;
+    bool toldUnwritable_ = false;
+    engine::RoutineHandle retryUnwritten_;
     engine::RoutineHandle initialization_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,20 @@ public:
             }
         }
         void Succeed(T value) const { Complete(TaskResult<T>{std::move(value), {}}); }
+        // Completes with what `make` returns, or with the text of whatever it throws (an
+        // allocation that fails among them), so that no error can leave the task pending.
+        template <class Make>
+        void CompleteWith(Make&& make) const {
+            TaskResult<T> result;
+            try {
+                result.value = std::forward<Make>(make)();
+            } catch (const std::exception& error) {
+                result.error = *error.what() != '\0' ? error.what() : "failed";
+            } catch (...) {
+                result.error = "failed";
+            }
+            Complete(std::move(result));
+        }
         void Fail(std::string error) const { Complete(TaskResult<T>{T{}, error.empty() ? "failed" : std::move(error)}); }
 
     private:

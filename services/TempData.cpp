@@ -1,8 +1,12 @@
 #include "services/TempData.h"
 
+#include "engine/Math.h"
+
 void TempData::AddToListToStartWith(BoosterType boosterType, int amount) {
     auto& map = listToStartWith ? *listToStartWith : listToStartWith.emplace();
-    const int value = (map[boosterType] += amount);
+    int& entry = map[boosterType];
+    entry = engine::SaturatingAdd(entry, amount);
+    const int value = entry;
     if (value == 0) {
         map.erase(boosterType);
     }

@@ -4,8 +4,10 @@
 
 namespace Tandry {
 
-// Records that come from servers follow looser rules than our data files: a member that is
-// null counts as missing, so the field keeps its default. Removes such members, at any depth.
+// Records that come from servers (and the stored records) follow looser rules than our data
+// files: a member that is null counts as missing, so the field keeps its default. Removes such
+// members, at any depth; documents are nested at most engine::kMaxJsonDepth deep, so the walk
+// is bounded.
 template <engine::BasicJson J>
 void DropNullMembers(J& json) {
     if (json.is_object()) {

@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
+#include "apps/common/CommandLine.h"
 #include "apps/gemwick-sim/playtest/LevelRunner.h"
 #include "apps/gemwick-sim/playtest/Strategy.h"
 
@@ -62,84 +64,55 @@ void PrintUsage(std::FILE* out) {
         out);
 }
 
-bool ParseNumber(std::string_view text, long long& value) {
-    const std::string copy(text);
-    char* end = nullptr;
-    value = std::strtoll(copy.c_str(), &end, 10);
-    return !copy.empty() && end != nullptr && *end == '\0';
-}
-
-// Reads the command line; on a mistake says what is wrong and returns false.
-bool ParseOptions(int argc, char** argv, Options& options) {
+// Reads the command line; throws OptionError naming a bad option or value.
+void ParseOptions(int argc, char** argv, Options& options) {
+    using Gemwick::App::OptionError;
+    using Gemwick::App::OptionValue;
+    using Gemwick::App::WholeNumberOption;
+    const engine::Resources resources;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        long long number = 0;
-        auto fail = [&](const char* what) {
-            std::fprintf(stderr, "gemwick-sim: %s %s\n", std::string(arg).c_str(), what);
-            return false;
-        };
         if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             std::exit(0);
         } else if (arg == "--check") {
             options.check = true;
-            continue;
         } else if (arg == "--trace") {
             options.trace = true;
-            continue;
-        } else if (arg != "--level" && arg != "--attempts" && arg != "--strategy" && arg != "--seed" &&
-                   arg != "--tap-boosters" && arg != "--boosters" && arg != "--json") {
-            std::fprintf(stderr, "gemwick-sim: unknown option \"%s\" (see --help)\n", argv[i]);
-            return false;
-        } else if (value == nullptr) {
-            return fail("needs a value");
-        }
-        ++i;
-        const std::string_view text = value;
-        if (arg == "--level") {
+        } else if (arg == "--level") {
+            const std::string_view text = OptionValue(argc, argv, i);
             if (text == "all") {
                 options.allLevels = true;
-            } else if (ParseNumber(text, number) && number > 0 && number < 100000) {
-                options.levels.push_back(static_cast<int>(number));
             } else {
-                return fail("wants a level number or \"all\"");
+                options.levels.push_back(
+                    Gemwick::App::LevelOption(arg, text, Gemwick::App::ShippedLevels(resources.root() / "Levels")));
             }
         } else if (arg == "--attempts") {
-            if (!ParseNumber(text, number) || number < 1 || number > 100'000'000) return fail("wants a count of 1 or more");
-            options.attempts = static_cast<int>(number);
+            options.attempts = static_cast<int>(WholeNumberOption(arg, OptionValue(argc, argv, i), 1, 100'000'000));
         } else if (arg == "--strategy") {
-            if (!MakeStrategy(text)) return fail("wants random, greedy or goal");
+            const std::string_view text = OptionValue(argc, argv, i);
+            if (!MakeStrategy(text)) {
+                throw OptionError("--strategy wants random, greedy or goal, found \"" + std::string(text) + "\"");
+            }
             options.strategy = text;
         } else if (arg == "--seed") {
-            if (!ParseNumber(text, number) || number < 0) return fail("wants a number of 0 or more");
-            options.seed = static_cast<std::uint64_t>(number);
+            options.seed = static_cast<std::uint64_t>(
+                WholeNumberOption(arg, OptionValue(argc, argv, i), 0, std::numeric_limits<long long>::max()));
         } else if (arg == "--boosters") {
-            if (!ParseNumber(text, number) || number < 0 || number > 1000) return fail("wants a count from 0 to 1000");
-            options.boosters = static_cast<int>(number);
+            options.boosters = static_cast<int>(WholeNumberOption(arg, OptionValue(argc, argv, i), 0, 1000));
         } else if (arg == "--tap-boosters") {
-            if (text != "on" && text != "off") return fail("wants on or off");
+            const std::string_view text = OptionValue(argc, argv, i);
+            if (text != "on" && text != "off") {
+                throw OptionError("--tap-boosters wants on or off, found \"" + std::string(text) + "\"");
+            }
             options.tapBoosters = text == "on";
+        } else if (arg == "--json") {
+            options.jsonPath = OptionValue(argc, argv, i);
         } else {
-            options.jsonPath = text;
+            throw OptionError("unknown option \"" + std::string(arg) + "\" (see --help)");
         }
     }
     if (options.levels.empty() && !options.allLevels) options.levels.push_back(1);
-    return true;
-}
-
-// The numbers of the level files under the resource folder, in order.
-std::vector<int> ShippedLevels(const engine::Resources& resources) {
-    std::vector<int> levels;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(resources.root() / "Levels", error)) {
-        long long number = 0;
-        if (entry.path().extension() == ".json" && ParseNumber(entry.path().stem().string(), number) && number > 0) {
-            levels.push_back(static_cast<int>(number));
-        }
-    }
-    std::sort(levels.begin(), levels.end());
-    return levels;
 }
 
 struct LevelStats {
@@ -251,11 +224,16 @@ bool WriteJson(const Options& options, const std::vector<LevelStats>& levels) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!ParseOptions(argc, argv, options)) return 2;
+    try {
+        ParseOptions(argc, argv, options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "gemwick-sim: %s\n", error.what());
+        return 2;
+    }
     try {
         const engine::Resources resources;
         if (options.allLevels) {
-            options.levels = ShippedLevels(resources);
+            options.levels = Gemwick::App::ShippedLevels(resources.root() / "Levels");
             if (options.levels.empty()) {
                 std::fprintf(stderr, "gemwick-sim: no level files under %s\n", (resources.root() / "Levels").c_str());
                 return 1;

@@ -1,6 +1,10 @@
 #include "apps/gemwick/Boot.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
 #include <thread>
 
 #include "analytics/AnalyticsManager.h"
@@ -8,13 +12,42 @@
 #include "board/PuzzleMatchManager.h"
 #include "engine/GameObject.h"
 #include "services/Environment.h"
+#include "services/HttpRequestProvider.h"
 
 namespace Gemwick::App {
 
 using Game::Common::PuzzleMatchManager;
 
-FrameworkBoot::FrameworkBoot(engine::World& world)
-    : world_(world), settings_(std::make_unique<engine::SqliteSettings>(engine::SqliteSettings::DefaultPath())) {
+namespace {
+
+// The player's settings store; when it cannot be opened (locked by another process, a folder
+// that cannot be written, no home folder), the game plays on with a store in memory and says
+// so once.
+std::unique_ptr<engine::Settings> OpenSettings() {
+    try {
+        const std::filesystem::path file = engine::SqliteSettings::DefaultPath();
+        if (const char* home = std::getenv("HOME"); home == nullptr || *home == '\0') {
+            std::fprintf(stderr, "gemwick: HOME is not set; the settings are kept in %s\n", file.c_str());
+        }
+        return std::make_unique<engine::SqliteSettings>(file);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "gemwick: %s; playing on without saving progress\n", error.what());
+        return std::make_unique<engine::MemorySettings>();
+    }
+}
+
+// Beside the settings; empty (batches kept in memory) where there is no folder for them.
+std::filesystem::path BIOutboxFile() {
+    try {
+        return engine::SqliteSettings::DefaultPath().parent_path() / "bi-outbox.db";
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+FrameworkBoot::FrameworkBoot(engine::World& world) : world_(world), settings_(OpenSettings()) {
     Tandry::Environment::Load(world.resources());
     platform_ = std::make_unique<engine::Platform>(world, *settings_);
     world.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>();
@@ -23,7 +56,7 @@ FrameworkBoot::FrameworkBoot(engine::World& world)
     // The BI batches not yet delivered wait in a file of their own beside the settings, so the
     // BI threads never wait on the settings' lock.
     Tandry::Analytics::AnalyticsManager& analytics = Tandry::Analytics::AnalyticsManager::Instance();
-    analytics.Configure({engine::SqliteSettings::DefaultPath().parent_path() / "bi-outbox.db"});
+    analytics.Configure({BIOutboxFile()});
 
     Tandry::TandrySetup setup;
     setup.settings = settings_.get();
@@ -36,7 +69,9 @@ FrameworkBoot::FrameworkBoot(engine::World& world)
     root_ = &world.CreateObject("TandryManager").AddComponent<Tandry::TandryManager>(std::move(setup));
 }
 
-FrameworkBoot::~FrameworkBoot() = default;
+// Exchanges still in flight (a last analytics post) get their grace, then are cancelled, so
+// leaving never waits for a server that does not answer.
+FrameworkBoot::~FrameworkBoot() { Tandry::Utils::Http::HttpRequestProvider::FinishOnExit(); }
 
 bool FrameworkBoot::Run() {
     // The proxy answer arrives in real time, so frames are paced rather than fast-forwarded.

@@ -21,75 +21,20 @@
 #include "core/SoundManager.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
-#include "engine/Ui.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlWindow.h"
+#include "engine/Ui.h"
 #include "services/TandryManager.h"
 
 namespace Gemwick::App {
 
 using Game::Common::GameBoard;
 
-std::vector<ScriptEvent> ReadScript(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) {
-        throw std::runtime_error("cannot read the script " + path.string());
-    }
-    std::vector<ScriptEvent> events;
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        ScriptEvent event;
-        std::string kind;
-        if (!(words >> event.at)) {
-            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-            throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": expected a time in seconds");
-        }
-        words >> kind;
-        using K = ScriptEvent::Kind;
-        bool needsPoint = true;
-        if (kind == "down") event.kind = K::Down;
-        else if (kind == "move") event.kind = K::Move;
-        else if (kind == "up") event.kind = K::Up;
-        else if (kind == "cell-down") event.kind = K::CellDown;
-        else if (kind == "cell-move") event.kind = K::CellMove;
-        else if (kind == "cell-up") event.kind = K::CellUp;
-        else if (kind == "back") event.kind = K::Back, needsPoint = false;
-        else if (kind == "swap-hint") event.kind = K::SwapHint, needsPoint = false;
-        else if (kind == "button") {
-            event.kind = K::Button;
-            needsPoint = false;
-            if (!(words >> event.name)) {
-                throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": expected a button name");
-            }
-            if (!(words >> event.index)) event.index = 0;
-        }
-        else throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": unknown event \"" + kind + "\"");
-        if (needsPoint && !(words >> event.point.x >> event.point.y)) {
-            throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": expected two numbers after " + kind);
-        }
-        events.push_back(event);
-    }
-    return events;
-}
-
 namespace {
 
 engine::Vec2 ScreenOf(const engine::World& world, engine::Vec3 point) {
     const engine::Camera* camera = world.mainCamera();
     return camera != nullptr ? camera->WorldToScreenPoint(point) : engine::Vec2{};
-}
-
-// The level's board in the open scene, or null away from a level.
-const GameBoard* FindBoard(const engine::World& world) {
-    for (const auto& object : world.objects()) {
-        if (object->destroyed()) continue;
-        if (const auto* board = object->GetComponent<GameBoard>()) return board;
-    }
-    return nullptr;
 }
 
 // The centre of the `index`-th shown button widget named `name`, counted from the top (a popup
@@ -170,6 +115,14 @@ void Push(engine::World& world, const ScriptEvent& event, std::vector<ScriptEven
 
 }  // namespace
 
+GameBoard* FindBoard(const engine::World& world) {
+    for (const auto& object : world.objects()) {
+        if (object->destroyed()) continue;
+        if (auto* board = object->GetComponent<GameBoard>()) return board;
+    }
+    return nullptr;
+}
+
 std::string ReportJson(const engine::World& world) {
     nlohmann::ordered_json report;
     report["scene"] = world.scenes().activeScene();
@@ -220,7 +173,7 @@ static double ThreadCpuMilliseconds() {
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-int RunWindow(engine::World& world, const WindowOptions& options) {
+int RunWindow(engine::World& world, const std::function<GameBoard*()>& startLevel, const WindowOptions& options) {
     const Gemwick::Core::GameArt art;
     const bool fixedStep = !options.script.empty() || options.frames.has_value() || options.benchFrames.has_value();
     // Fixed-step runs do not wait for the display: they play as fast as frames are drawn.
@@ -247,10 +200,15 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
     auto last = Clock::now();
     int frame = 0;
     bool running = true;
+    GameBoard* board = nullptr;
     while (running) {
         running = window.PumpEvents();
+        if (board == nullptr) {
+            board = startLevel();
+        }
         const float now = engine::ToSeconds(world.time().unscaledNow());
         for (auto* list : {&pending, &later}) {
+            if (board == nullptr) break;
             std::vector<ScriptEvent> due;
             std::erase_if(*list, [&](const ScriptEvent& e) {
                 if (e.at > now) return false;
@@ -302,6 +260,7 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
         std::printf("start to first frame: %.1f ms\n", firstFrameMs.value_or(0));
     }
     if (options.report) {
+        if (board == nullptr) throw std::runtime_error("the level did not start, so there is nothing to report");
         std::ofstream out(*options.report);
         out << ReportJson(world);
         if (!out) throw std::runtime_error("could not write the report " + options.report->string());

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include <fmt/core.h>
 
+#include "apps/common/CommandLine.h"
 #include "apps/gemwick/Boot.h"
 #include "apps/gemwick/WindowRun.h"
 #include "board/BoardScene.h"
@@ -20,6 +22,7 @@
 #include "core/SoundManager.h"
 #include "flow/Scenes.h"
 #include "flow/economy/Economy.h"
+#include "engine/Resources.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
 #include "services/QaManager.h"
@@ -87,72 +90,65 @@ void PrintUsage(std::FILE* out) {
         out);
 }
 
-bool ParseInt(std::string_view text, long long& value) {
-    char* end = nullptr;
-    const std::string copy(text);
-    value = std::strtoll(copy.c_str(), &end, 10);
-    return !copy.empty() && end != nullptr && *end == '\0';
-}
-
-bool ParseOptions(int argc, char** argv, Options& options) {
+// Reads the command line into `options`; throws OptionError naming a bad option or value.
+void ParseOptions(int argc, char** argv, Options& options) {
+    using Gemwick::App::OptionValue;
+    using Gemwick::App::WholeNumberOption;
+    constexpr long long kMaxInt = std::numeric_limits<int>::max();
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        long long number = 0;
         if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             std::exit(0);
         } else if (arg == "--headless") {
             options.headless = true;
-        } else if (arg == "--size" && hasValue) {
-            const std::string size = argv[++i];
-            const auto x = size.find('x');
-            long long w = 0;
-            long long h = 0;
-            if (x == std::string::npos || !ParseInt(size.substr(0, x), w) || !ParseInt(size.substr(x + 1), h) || w < 64 ||
-                h < 64) {
-                std::fprintf(stderr, "gemwick: --size wants WIDTHxHEIGHT, e.g. 640x960\n");
-                return false;
-            }
-            options.window.width = static_cast<int>(w);
-            options.window.height = static_cast<int>(h);
-        } else if (arg == "--script" && hasValue) {
-            options.window.script = Gemwick::App::ReadScript(argv[++i]);
-        } else if (arg == "--frames" && hasValue && ParseInt(argv[i + 1], number) && number > 0) {
-            options.window.frames = static_cast<int>(number);
-            ++i;
-        } else if (arg == "--seconds" && hasValue && ParseInt(argv[i + 1], number) && number > 0 && number < 86400) {
-            // Counted runs step a fixed 60 Hz frame, so seconds are frames by sixty.
-            options.window.frames = static_cast<int>(number) * 60;
-            ++i;
-        } else if (arg == "--bench-frames" && hasValue && ParseInt(argv[i + 1], number) && number > 0) {
-            options.window.benchFrames = static_cast<int>(number);
-            options.window.width = 1280;
-            options.window.height = 720;
-            ++i;
-        } else if (arg == "--screenshot" && hasValue) {
-            options.window.screenshot = argv[++i];
-        } else if (arg == "--report" && hasValue) {
-            options.window.report = argv[++i];
         } else if (arg == "--boot-only") {
             options.bootOnly = true;
-        } else if (arg == "--level" && hasValue && ParseInt(argv[i + 1], number) && number > 0) {
-            options.level = static_cast<int>(number);
-            ++i;
-        } else if (arg == "--tap-boosters" && hasValue && (std::string_view(argv[i + 1]) == "on" ||
-                                                             std::string_view(argv[i + 1]) == "off")) {
-            options.tapBoosters = std::string_view(argv[i + 1]) == "on";
-            ++i;
-        } else if (arg == "--seed" && hasValue && ParseInt(argv[i + 1], number) && number >= 0) {
-            options.seed = static_cast<std::uint64_t>(number);
-            ++i;
+        } else if (arg == "--size") {
+            const std::string_view size = OptionValue(argc, argv, i);
+            const auto x = size.find('x');
+            const auto side = [&](std::string_view text) {
+                try {
+                    return static_cast<int>(WholeNumberOption("--size", text, 64, 16384));
+                } catch (const Gemwick::App::OptionError&) {
+                    throw Gemwick::App::OptionError("--size wants WIDTHxHEIGHT, each from 64 to 16384 pixels (640x960), found \"" +
+                                                    std::string(size) + "\"");
+                }
+            };
+            options.window.width = side(size.substr(0, x));
+            options.window.height = side(x == std::string_view::npos ? std::string_view{} : size.substr(x + 1));
+        } else if (arg == "--script") {
+            options.window.script = Gemwick::App::ReadScript(std::string(OptionValue(argc, argv, i)));
+        } else if (arg == "--frames") {
+            options.window.frames = static_cast<int>(WholeNumberOption(arg, OptionValue(argc, argv, i), 1, kMaxInt));
+        } else if (arg == "--seconds") {
+            // Counted runs step a fixed 60 Hz frame, so seconds are frames by sixty.
+            options.window.frames = static_cast<int>(WholeNumberOption(arg, OptionValue(argc, argv, i), 1, 86'399)) * 60;
+        } else if (arg == "--bench-frames") {
+            options.window.benchFrames =
+                static_cast<int>(WholeNumberOption(arg, OptionValue(argc, argv, i), 1, 10'000'000));
+            options.window.width = 1280;
+            options.window.height = 720;
+        } else if (arg == "--screenshot") {
+            options.window.screenshot = std::string(OptionValue(argc, argv, i));
+        } else if (arg == "--report") {
+            options.window.report = std::string(OptionValue(argc, argv, i));
+        } else if (arg == "--level") {
+            options.level = Gemwick::App::LevelOption(arg, OptionValue(argc, argv, i),
+                                                      Gemwick::App::ShippedLevels(engine::Resources().root() / "Levels"));
+        } else if (arg == "--tap-boosters") {
+            const std::string_view value = OptionValue(argc, argv, i);
+            if (value != "on" && value != "off") {
+                throw Gemwick::App::OptionError("--tap-boosters wants on or off, found \"" + std::string(value) + "\"");
+            }
+            options.tapBoosters = value == "on";
+        } else if (arg == "--seed") {
+            options.seed = static_cast<std::uint64_t>(
+                WholeNumberOption(arg, OptionValue(argc, argv, i), 0, std::numeric_limits<long long>::max()));
         } else {
-            std::fprintf(stderr, "gemwick: unexpected argument \"%s\"\n", argv[i]);
-            PrintUsage(stderr);
-            return false;
+            throw Gemwick::App::OptionError("unknown option \"" + std::string(arg) + "\" (see --help)");
         }
     }
-    return true;
 }
 
 }  // namespace
@@ -160,7 +156,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     try {
-        if (!ParseOptions(argc, argv, options)) {
+        try {
+            ParseOptions(argc, argv, options);
+        } catch (const std::exception& error) {
+            // A bad option or value, or a --script file that does not read.
+            std::fprintf(stderr, "gemwick: %s\n", error.what());
             return 2;
         }
         // Declared before the world, so that they outlive the scene objects that use them.
@@ -169,6 +169,45 @@ int main(int argc, char** argv) {
         engine::World world;
         world.random().Seed(options.seed);
         Gemwick::App::FrameworkBoot boot(world);
+        PuzzleMatchManager::instance->lastSelectedLevel = options.level;
+        if (Gemwick::Core::SoundManager::instance == nullptr) {
+            world.CreateObject("SoundManager").AddComponent<Gemwick::Core::SoundManager>();
+        }
+        const auto tapBoosters = [&] {
+            return options.tapBoosters.value_or(
+                boot.root().gameData()->GetABtestState_Bools(Tandry::AbTestNames::tapBoosters));
+        };
+        if (!options.headless && !options.bootOnly) {
+            // The window opens at once; the start-up runs beside its first frames, and the level
+            // starts as soon as the player record is there (the proxy answer comes when it comes).
+            world.screen() = {options.window.width, options.window.height};
+            bool sceneAsked = false;
+            const auto startLevel = [&]() -> GameBoard* {
+                if (Tandry::TandryManager::playerData == nullptr) return nullptr;
+                if (!sceneAsked) {
+                    // The scenes are built from here on; the level's loads at the end of this frame.
+                    const GameConfiguration& config = PuzzleMatchManager::instance->gameConfig;
+                    economy.emplace(
+                        [] { return Tandry::TandryManager::playerData.get(); },
+                        [] {
+                            if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->SavePlayerData();
+                        },
+                        config.maxLives, config.levelToStartCountLives);
+                    Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &player, economy->economy()});
+                    world.scenes().LoadScene("GameScene");
+                    sceneAsked = true;
+                    return nullptr;
+                }
+                GameBoard* board = Gemwick::App::FindBoard(world);
+                if (board != nullptr) {
+                    Gemwick::App::CheckScriptCells(options.window.script, board->level->width, board->level->height);
+                }
+                return board;
+            };
+            const int code = Gemwick::App::RunWindow(world, startLevel, options.window);
+            boot.root().OnApplicationQuit();
+            return code;
+        }
         if (!boot.Run()) {
             std::fprintf(stderr, "gemwick: the services framework did not finish its start-up\n");
             return 1;
@@ -188,28 +227,7 @@ int main(int argc, char** argv) {
             return 0;
         }
 
-        PuzzleMatchManager::instance->lastSelectedLevel = options.level;
-        const bool tapBoosters = options.tapBoosters.value_or(
-            boot.root().gameData()->GetABtestState_Bools(Tandry::AbTestNames::tapBoosters));
-        if (Gemwick::Core::SoundManager::instance == nullptr) {
-            world.CreateObject("SoundManager").AddComponent<Gemwick::Core::SoundManager>();
-        }
-        if (!options.headless) {
-            const GameConfiguration& config = PuzzleMatchManager::instance->gameConfig;
-            economy.emplace(
-                [] { return Tandry::TandryManager::playerData.get(); },
-                [] {
-                    if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->SavePlayerData();
-                },
-                config.maxLives, config.levelToStartCountLives);
-            world.screen() = {options.window.width, options.window.height};
-            Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters, &player, economy->economy()});
-            world.scenes().LoadScene("GameScene");
-            const int code = Gemwick::App::RunWindow(world, options.window);
-            boot.root().OnApplicationQuit();
-            return code;
-        }
-        BoardObjects objects = CreateBoardObjects(world, tapBoosters);
+        BoardObjects objects = CreateBoardObjects(world, tapBoosters());
         GameBoard& board = *objects.board;
         board.player = &player;
         board.InitializeObjectPools();

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include <SDL.h>
@@ -58,10 +61,37 @@ float SdlWindow::Pose(const GameObject& object) const {
     return 1.0f;
 }
 
+namespace {
+
+// Whether the file opens and starts as a TrueType or OpenType font (or a collection of them).
+bool ReadsAsFont(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    char tag[4] = {};
+    if (!in.read(tag, sizeof tag)) {
+        return false;
+    }
+    const std::string_view start(tag, sizeof tag);
+    return start == std::string_view("\0\1\0\0", 4) || start == "true" || start == "OTTO" || start == "ttcf";
+}
+
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
 std::filesystem::path SdlWindow::FindFont() {
     std::vector<std::filesystem::path> places;
     if (const char* chosen = std::getenv("GEMWICK_FONT"); chosen != nullptr && *chosen != '\0') {
-        places.emplace_back(chosen);
+        if (ReadsAsFont(chosen)) {
+            return chosen;
+        }
+        std::fprintf(stderr, "GEMWICK_FONT: %s cannot be read as a font; using DejaVu Sans instead\n", chosen);
     }
     for (const char* folder : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF",
                                "/usr/local/share/fonts"}) {
@@ -82,8 +112,20 @@ std::filesystem::path SdlWindow::FindFont() {
 SdlWindow::SdlWindow(World& world, const SpriteArt& art, const std::string& title, int width, int height, bool vsync)
     : world_(world), art_(art) {
     fontPath_ = FindFont();
+    // Without a display SDL would fall back to drawing off screen, and the game would run
+    // invisibly; only a driver asked for by name (the tests' dummy one) may do that.
+    const bool driverChosen = Set("SDL_VIDEODRIVER");
+    if (!driverChosen && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+        throw std::runtime_error(kNoDisplay);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("SDL could not start its video: ") + SDL_GetError());
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); !driverChosen && driver != nullptr &&
+                                                          (std::string_view(driver) == "offscreen" ||
+                                                           std::string_view(driver) == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error(kNoDisplay);
     }
     if (TTF_Init() != 0) {
         throw std::runtime_error(std::string("SDL_ttf could not start: ") + TTF_GetError());

@@ -22,9 +22,14 @@ namespace engine::sdl {
 // back key, F11 toggles full screen; the world's screen follows the window's size.
 class SdlWindow {
 public:
+    // What opening a window says where there is no display to open it on.
+    static constexpr const char* kNoDisplay = "no display: set DISPLAY, or use --headless";
+
     // Opens a resizable window that draws the sprites `art` paints (kept by reference); throws
-    // std::runtime_error when SDL or the font cannot start. With `vsync` each frame waits for the
-    // display; without, frames are drawn as fast as the machine draws them.
+    // std::runtime_error when SDL or the font cannot start, and kNoDisplay without a display
+    // (unless SDL_VIDEODRIVER names a driver). A GEMWICK_FONT that cannot be read is reported on
+    // stderr and the default font used. With `vsync` each frame waits for the display; without,
+    // frames are drawn as fast as the machine draws them.
     SdlWindow(World& world, const SpriteArt& art, const std::string& title, int width, int height, bool vsync = true);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;

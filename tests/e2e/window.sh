@@ -3,6 +3,8 @@
 # screenshot:
 #   - a matching swap on level 1 (480 x 720): one move used, points scored;
 #   - scripted swaps on levels 10 and 11, whose first possible swaps no player can make;
+#   - level 1 again against a proxy server that accepts and never answers: the window must not
+#     wait for it, the run must play the same, and leaving must not wait for the time-out;
 #   - level 1 won through the win popup, then Next into level 2 (1280 x 720);
 #   - an 8-second level lost through the no-moves and lose popups, then Replay, then leaving
 #     through the pause popup to the level list (720 x 1280).
@@ -12,7 +14,13 @@ set -euo pipefail
 game=$1
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
-trap '[ -n "${GEMWICK_E2E_KEEP:-}" ] && cp "$out"/*.png "$out"/*.json "$GEMWICK_E2E_KEEP"/; rm -rf "$out"' EXIT
+hanging=
+cleanup() {
+  [ -n "$hanging" ] && kill "$hanging" 2>/dev/null
+  [ -n "${GEMWICK_E2E_KEEP:-}" ] && cp "$out"/*.png "$out"/*.json "$GEMWICK_E2E_KEEP"/
+  rm -rf "$out"
+}
+trap cleanup EXIT
 
 fail() { echo "window e2e: $*" >&2; exit 1; }
 
@@ -59,6 +67,24 @@ for level in 10 11; do
   [ "${used:-0}" -ge 4 ] || fail "level $level took ${used:-no} scripted swaps of 6"
   echo "window e2e: level $level took $used scripted swaps"
 done
+
+# A server that takes connections and never answers them.
+python3 -c '
+import socket, sys
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8)
+print(s.getsockname()[1], flush=True)
+held = []
+while True: held.append(s.accept()[0])
+' >"$out/port" &
+hanging=$!
+for _ in $(seq 50); do [ -s "$out/port" ] && break; sleep 0.1; done
+started=$SECONDS
+GEMWICK_PROXY_URL="http://127.0.0.1:$(cat "$out/port")" \
+  run silent 480x720 --level 1 --script "$here/level1.script" --frames 300
+took=$((SECONDS - started))
+cmp -s "$out/swap.json" "$out/silent.json" || fail "a silent proxy changed the run: $(cat "$out/silent.json")"
+[ "$took" -lt 20 ] || fail "the run waited ${took} s for a proxy that never answers"
+echo "window e2e: level 1 replayed the same with a silent proxy, in ${took} s"
 
 run won 1280x720 --level 1 --script "$here/win-next.script" --seconds 43
 expect won '"popup": "Popups/WinPopup"' '"nextLevel": 2,' '"lives": 5,'

@@ -132,6 +132,10 @@ TEST(Json, ErrorsNameThePathAndTheValue) {
         {R"({"shelf": "a very long label that goes on and on and on and on"})",
          R"(shelf: expected a number, found "a very long label that goes on and on and on an...)"},
         {R"(12)", "expected an object, found 12"},
+        // A float field takes only what a float holds: 1e39 would become infinity and be
+        // written back as null.
+        {R"({"weight": 1e39})", "weight: expected a number from -3.40282e+38 to 3.40282e+38, found 1e+39"},
+        {R"({"weight": -1e39})", "weight: expected a number from -3.40282e+38 to 3.40282e+38, found -1e+39"},
     };
     for (const auto& [text, message] : cases) {
         Crate crate;
@@ -147,6 +151,37 @@ TEST(Json, ErrorsNameThePathAndTheValue) {
 TEST(Json, SyntaxErrorsAreJsonErrors) {
     EXPECT_THROW(engine::ParseJson("{\"a\": }"), engine::JsonError);
     EXPECT_THROW(engine::ParseJson(""), engine::JsonError);
+}
+
+TEST(Json, NumbersBeyondADoubleAreJsonErrors) {
+    // The parser reports these with an exception of its own, not a syntax error.
+    for (const char* text : {R"({"weight": 1e400})", R"([-1e999])"}) {
+        EXPECT_THROW(engine::ParseJson(text), engine::JsonError) << text;
+        EXPECT_THROW(engine::ParseJson<engine::OrderedJson>(text), engine::JsonError) << text;
+    }
+}
+
+TEST(Json, NestingIsCappedAtTheDoor) {
+    const auto nested = [](std::size_t depth, char open, char close) {
+        return std::string(depth, open) + std::string(depth, close);
+    };
+    EXPECT_NO_THROW(engine::ParseJson(nested(engine::kMaxJsonDepth, '[', ']')));
+    // Brackets inside strings are text, not nesting.
+    EXPECT_NO_THROW(engine::ParseJson("[\"" + std::string(100000, '[') + "\\\"{\"]"));
+    for (const std::size_t depth : {engine::kMaxJsonDepth + 1, std::size_t{60000}}) {
+        try {
+            engine::ParseJson(nested(depth, '[', ']'));
+            ADD_FAILURE() << "parsed " << depth << " levels";
+        } catch (const engine::JsonError& error) {
+            EXPECT_EQ(error.detail(), "nested deeper than 256 levels");
+        }
+    }
+    std::string objects;
+    for (int i = 0; i < 60000; ++i) {
+        objects += R"({"a":)";
+    }
+    objects += "1" + std::string(60000, '}');
+    EXPECT_THROW(engine::ParseJson<engine::OrderedJson>(objects), engine::JsonError);
 }
 
 TEST(Json, WritingAValueWithoutANameFails) {

@@ -1,6 +1,7 @@
 #include "engine/Settings.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -261,6 +262,38 @@ TEST(SqliteSettings, EachChangeIsCommittedAtOnceInWalMode) {
     EXPECT_EQ(outside.FirstText("SELECT count(*) FROM settings"), "0");
 }
 
+TEST(SqliteSettings, KeepsCommittedWritesThroughAKillOfTheProcess) {
+    // WAL with synchronous NORMAL: a commit is in the log before the call returns, and a killed
+    // process cannot lose what the kernel already holds. Pinned, since a change would pass the
+    // other tests.
+    TempFolder folder;
+    const engine::SqliteSettings settings(folder.path() / "settings.db");
+    const engine::SqliteSettings::Durability durability = settings.durability();
+    EXPECT_EQ(durability.journalMode, "wal");
+    EXPECT_EQ(durability.synchronous, 1);
+}
+
+TEST(SqliteSettings, AStoreThatCannotBeOpenedNamesTheFile) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "settings.db";
+    engine::SqliteSettings(file).SetString("coins", "40");
+    // Another process holds the file locked for longer than the busy time-out.
+    RawDatabase outside(file);
+    outside.Exec("PRAGMA locking_mode=EXCLUSIVE");
+    outside.Exec("BEGIN EXCLUSIVE");
+    outside.Exec("UPDATE settings SET value = '41'");
+    try {
+        engine::SqliteSettings locked(file, std::chrono::milliseconds(0));
+        FAIL() << "opened a locked store";
+    } catch (const std::runtime_error& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+        EXPECT_NE(message.find("locked"), std::string::npos) << message;
+    }
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(folder.path() / "settings.db.unreadable"));
+}
+
 TEST(SqliteSettings, FailedWriteNamesTheKeyAndKeepsTheOldValue) {
     TempFolder folder;
     const fs::path file = folder.path() / "settings.db";
@@ -378,6 +411,12 @@ TEST(SqliteSettings, DefaultPathFollowsTheXdgDataFolder) {
         const ScopedEnv data("XDG_DATA_HOME", unusable);
         EXPECT_EQ(engine::SqliteSettings::DefaultPath(), fs::path("/home/player/.local/share/gemwick/settings.db"));
     }
+    // Without HOME, the account's home folder; never the folder the game was started from.
+    const ScopedEnv noData("XDG_DATA_HOME", nullptr);
+    const ScopedEnv noHome("HOME", nullptr);
+    const passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(engine::SqliteSettings::DefaultPath(), fs::path(account->pw_dir) / ".local/share/gemwick/settings.db");
 }
 
 }  // namespace

@@ -44,12 +44,41 @@ TEST(DateTime, RoundTripTextKeepsTheLocalMoment) {
     const DateTime moment = DateTime::FromParts(2021, 3, 7, 18, 5, 9);
     EXPECT_EQ(FormatRoundTrip(moment, 3600), "2021-03-07T18:05:09+01:00");
     EXPECT_EQ(FormatRoundTrip(moment, -(5 * 3600 + 30 * 60)), "2021-03-07T18:05:09-05:30");
-    for (const char* text : {"2021-03-07T18:05:09+01:00", "2021-03-07T18:05:09.1234567-05:00", "2021-03-07T18:05:09Z",
-                             "2021-03-07T18:05:09"}) {
-        EXPECT_EQ(ParseRoundTrip(text), moment) << text;
+    // Read where it was written, each text is the moment it shows.
+    const std::pair<const char*, std::int64_t> written[] = {{"2021-03-07T18:05:09+01:00", 3600},
+                                                            {"2021-03-07T18:05:09.1234567-05:00", -5 * 3600},
+                                                            {"2021-03-07T18:05:09Z", 0},
+                                                            {"2021-03-07T18:05:09", 7200}};
+    for (const auto& [text, offset] : written) {
+        EXPECT_EQ(ParseRoundTrip(text, offset), moment) << text;
     }
-    EXPECT_EQ(ParseRoundTrip("2021-03-07 18:05:09"), std::nullopt);
-    EXPECT_EQ(ParseRoundTrip("0001-01-01T00:00:00"), DateTime::MinValue());
+    for (const char* bad : {"2021-03-07 18:05:09", "2021-03-07T18:05:09+01", "2021-03-07T18:05:09+24:00",
+                            "2021-03-07T18:05:09+01:00 "}) {
+        EXPECT_EQ(ParseRoundTrip(bad, 0), std::nullopt) << bad;
+    }
+    EXPECT_EQ(ParseRoundTrip("0001-01-01T00:00:00", 0), DateTime::MinValue());
+}
+
+TEST(DateTime, RoundTripTextIsTheSameInstantUnderAnotherOffset) {
+    struct Case {
+        const char* text;
+        std::int64_t readAt;
+        DateTime local;
+    };
+    const Case cases[] = {
+        // Written in Berlin (+01:00), read in Moscow (+03:00): two hours later on the clock.
+        {"2021-03-07T18:05:09+01:00", 3 * 3600, DateTime::FromParts(2021, 3, 7, 20, 5, 9)},
+        {"2021-03-07T18:05:09+01:00", -5 * 3600, DateTime::FromParts(2021, 3, 7, 12, 5, 9)},
+        // Across midnight, so that the calendar day changes too.
+        {"2021-03-07T23:30:00+00:00", 5 * 3600 + 30 * 60, DateTime::FromParts(2021, 3, 8, 5, 0, 0)},
+        {"2021-03-07T18:05:09Z", -(9 * 3600 + 30 * 60), DateTime::FromParts(2021, 3, 7, 8, 35, 9)},
+        // The never-set value stays the never-set value.
+        {"0001-01-01T00:00:00+01:00", -8 * 3600, DateTime::MinValue()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseRoundTrip(c.text, c.readAt), c.local) << c.text << " at " << c.readAt;
+    }
+    EXPECT_EQ(ParseRoundTrip("0001-01-01T01:00:00+02:00", 0), std::nullopt);
 }
 
 TEST(DateTime, LocalBinaryFormIsUniversalTicksWithTheTopBitSet) {

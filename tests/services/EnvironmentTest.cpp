@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -123,6 +124,22 @@ TEST_F(EnvironmentTest, LoadLayersResourceUserFileAndEnvironment) {
     EXPECT_EQ(Environment::MessagesServerBasicAuthToken, "dXNlcjpzZWNyZXQ=");
     EXPECT_EQ(Environment::levelToPopRateUs, 12);
     std::filesystem::remove_all(config);
+}
+
+TEST_F(EnvironmentTest, TimeOutsTooShortToWorkFallBackToTheDefaultsWithALogLine) {
+    std::vector<std::string> errors;
+    engine::log::SetSink([&errors](engine::LogType, std::string_view line) { errors.emplace_back(line); });
+    // 0 would give the HTTP client no limit at all, so leaving the program would wait for ever.
+    ASSERT_TRUE(Environment::Set("HttpTimeoutMs", "0"));
+    EXPECT_EQ(Environment::HttpTimeoutMs, 30'000);
+    Environment::Apply(R"({"HttpConnectTimeoutMs": 99, "HttpExitGraceMs": -1})");
+    EXPECT_EQ(Environment::HttpConnectTimeoutMs, 10'000);
+    EXPECT_EQ(Environment::HttpExitGraceMs, 2'000);
+    ASSERT_TRUE(Environment::Set("HttpTimeoutMs", "100"));
+    EXPECT_EQ(Environment::HttpTimeoutMs, 100);
+    engine::log::SetSink({});
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0], "Environment: HttpTimeoutMs of 0 is below 100; using 30000");
 }
 
 TEST_F(EnvironmentTest, AnUnreadableUserFileIsSkippedWithoutItsValues) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "engine/Component.h"
@@ -72,6 +74,59 @@ TEST(HttpRequestProvider, ReadStreamDecodesByTheContentEncodingInAnyCase) {
     damaged.headers = {{"Content-Encoding", "gzip"}};
     damaged.body = "not gzip at all";
     EXPECT_THROW(HttpRequestProvider::ReadStream(damaged), HttpRequestError);
+}
+
+TEST(HttpRequestProvider, ReadStreamCapsTheDecodedSizeAndRatio) {
+    Environment::Reset();
+    // About 2.4 MB of text that compresses the way real answers do (some 10 to 1).
+    std::string answer = "[";
+    for (int i = 0; answer.size() < 2'400'000; ++i) {
+        answer += R"({"tagId":"rv-)" + std::to_string(i * 7919 % 100003) + R"(","cpm":)" + std::to_string(i % 97) + "},";
+    }
+    answer.back() = ']';
+    struct Case {
+        const char* name;
+        const char* encoding;
+        std::string body;
+        std::int32_t maxBodyBytes;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"real answer", "gzip", LocalHttpServer::Gzip(answer), 4 << 20, true},
+        {"real answer over a smaller cap", "gzip", LocalHttpServer::Gzip(answer), 1 << 20, false},
+        {"16 MB of blanks", "gzip", LocalHttpServer::Gzip(std::string(16 << 20, ' ')), 4 << 20, false},
+        // Under a raised cap the ratio still gives a bomb away.
+        {"16 MB of blanks, raised cap", "deflate", LocalHttpServer::Deflate(std::string(16 << 20, ' ')), 64 << 20, false},
+        {"2 MB of blanks, raised cap", "gzip", LocalHttpServer::Gzip(std::string(2 << 20, ' ')), 64 << 20, false},
+    };
+    for (const Case& c : cases) {
+        Environment::HttpMaxBodyBytes = c.maxBodyBytes;
+        engine::http::Response response;
+        response.status = 200;
+        response.headers = {{"Content-Encoding", c.encoding}};
+        response.body = c.body;
+        if (c.readable) {
+            EXPECT_EQ(HttpRequestProvider::ReadStream(response), answer) << c.name;
+        } else {
+            EXPECT_THROW(HttpRequestProvider::ReadStream(response), HttpRequestError) << c.name;
+        }
+    }
+    Environment::Reset();
+}
+
+TEST(HttpRequestProvider, UrlsForTheLogCarryNoUserInformation) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://user:secret@proxy.example/campaigns/1", "https://proxy.example/campaigns/1"},
+        {"http://token@127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"https://a:b@c@host/x?mail=me@there", "https://host/x?mail=me@there"},
+        {"https://host/path@not-user-info", "https://host/path@not-user-info"},
+        {"http://host?q=a@b", "http://host?q=a@b"},
+        {"user:pw@host/x", "host/x"},
+        {"", ""},
+    };
+    for (const auto& [url, logged] : cases) {
+        EXPECT_EQ(HttpRequestProvider::UrlForLog(url), logged) << url;
+    }
 }
 
 class ThreadedHttpRequestProvider : public testing::Test {
@@ -177,6 +232,98 @@ TEST_F(ThreadedHttpRequestProvider, FailuresEndTheTaskWithAnErrorAndTheBlockingF
         EXPECT_EQ(result.value, "") << c.name;
         EXPECT_THROW(HttpRequestProvider::Create(params), HttpRequestError) << c.name;
     }
+}
+
+TEST_F(ThreadedHttpRequestProvider, OnlyASuccessStatusWithABodyWithinTheCapIsAnAnswer) {
+    struct Case {
+        const char* name;
+        Reply reply;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"200", Reply::With(200, R"({"a":1})"), true},
+        {"204", Reply::With(204, ""), true},
+        {"redirect", Reply::With(302, R"({"a":1})"), false},
+        {"not modified", Reply::With(304, ""), false},
+        {"4 MiB exactly", Reply::With(200, std::string(4 << 20, 'x'), "application/octet-stream"), true},
+        {"a byte over 4 MiB", Reply::With(200, std::string((4 << 20) + 1, 'x'), "application/octet-stream"), false},
+    };
+    RequestParams params;
+    params.url = server.url() + "/x";
+    for (const Case& c : cases) {
+        server.SetReply(c.reply);
+        const auto result = HttpRequestProvider::CreateAsync(params).Wait();
+        EXPECT_EQ(result.ok(), c.ok) << c.name << ": " << result.error;
+        if (c.ok) {
+            EXPECT_EQ(HttpRequestProvider::Create(params), c.reply.body) << c.name;
+        } else {
+            EXPECT_EQ(result.value, "") << c.name;
+            EXPECT_THROW(HttpRequestProvider::Create(params), HttpRequestError) << c.name;
+        }
+    }
+    server.SetReply(Reply::With(200, std::string(5 << 20, 'x'), "application/octet-stream"));
+    EXPECT_EQ(HttpRequestProvider::CreateAsync(params).Wait().error, "the answer is larger than 4194304 bytes");
+}
+
+TEST_F(ThreadedHttpRequestProvider, LeavingGivesExchangesTheirGraceThenCancelsThem) {
+    RequestParams params;
+    params.url = server.url() + "/slow";
+    server.SetReply(Reply::Hanging());
+
+    // An answer that comes within the grace is taken.
+    Environment::HttpExitGraceMs = 5'000;
+    const auto quick = HttpRequestProvider::CreateAsync(params);
+    ASSERT_TRUE(server.WaitForRequests(1));
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        server.ReleaseHanging();
+    });
+    HttpRequestProvider::FinishOnExit();
+    release.join();
+    ASSERT_TRUE(quick.IsCompleted());
+    EXPECT_TRUE(quick.Result().ok()) << quick.Result().error;
+
+    // One that would wait for its whole 30-second time-out is cancelled, blocking or not.
+    LocalHttpServer hanging;
+    hanging.SetReply(Reply::Hanging());
+    params.url = hanging.url() + "/slow";
+    Environment::HttpExitGraceMs = 100;
+    const auto slow = HttpRequestProvider::CreateAsync(params);
+    std::string blockingError;
+    std::thread blocking([&] {
+        try {
+            HttpRequestProvider::Create(params);
+        } catch (const HttpRequestError& error) {
+            blockingError = error.what();
+        }
+    });
+    ASSERT_TRUE(hanging.WaitForRequests(2));
+    HttpRequestProvider::FinishOnExit();
+    blocking.join();
+    engine::http::WaitForIdle();
+    ASSERT_TRUE(slow.IsCompleted());
+    EXPECT_EQ(slow.Result().error, "the exchange was cancelled as the program ends");
+    EXPECT_EQ(blockingError, "the exchange was cancelled as the program ends");
+
+    // Exchanges after that work as before.
+    server.SetReply(Reply::With(200, "again"));
+    params.url = server.url() + "/x";
+    EXPECT_EQ(HttpRequestProvider::CreateAsync(params).Wait().value, "again");
+}
+
+TEST_F(ThreadedHttpRequestProvider, AServerWhoseCertificateNobodySignedIsRefused) {
+    LocalHttpServer impostor(LocalHttpServer::Scheme::HttpsSelfSigned);
+    impostor.SetReply(Reply::With(200, R"({"isTestUser":true})"));
+    RequestParams params;
+    params.url = impostor.url() + "/campaigns/x";
+    params.method = HttpRequestMethod::POST;
+    params.body = "{}";
+    const auto result = HttpRequestProvider::CreateAsync(params).Wait();
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error.find("certificate"), std::string::npos) << result.error;
+    EXPECT_THROW(HttpRequestProvider::Create(params), HttpRequestError);
+    // The exchange ended in the handshake: no request reached the server.
+    EXPECT_TRUE(impostor.requests().empty());
 }
 
 // Awaits one exchange in a routine and notes where it resumed.

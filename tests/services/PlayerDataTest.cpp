@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -167,6 +169,36 @@ TEST(PlayerData, TotalsRatesAndSpecialFeatures) {
               std::string::npos);
 
     EXPECT_EQ(PlayerData::GetLevelPath(7), "Levels/7");
+}
+
+TEST(PlayerData, CountsAndStocksStopAtTheLimitsOfAStoredInt) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    std::unique_ptr<PlayerData> data =
+        PlayerData::FromJson(R"({"levelRetries":[0,2147483647],"adsShownCount":2147483647,"boosterAmount":[2147483647,1]})");
+    data->IncrementLevelRetries(1);
+    EXPECT_EQ(data->GetLevelRetries(1), kMax);
+    data->IncrementAdsShownCount();
+    EXPECT_EQ(data->GetAdsShownCount(), kMax);
+    EXPECT_EQ(data->GetTotalBoosterAmount(), kMax);
+    EXPECT_FLOAT_EQ(data->GetAdsFillRate(), 1.0f);
+
+    data->SetBooster(BoosterType::Bomb, kMax);
+    data->SetBooster(BoosterType::Bomb, 5);
+    EXPECT_EQ(data->boostersToStartWith->at(BoosterType::Bomb), kMax);
+    data->SetBooster(BoosterType::Switch, kMin);
+    data->SetBooster(BoosterType::Switch, -1);
+    EXPECT_EQ(data->boostersToStartWith->at(BoosterType::Switch), kMin);
+    data->boosterAmount = std::vector<int>{kMin, -1};
+    EXPECT_EQ(data->GetTotalBoosterAmount(), kMin);
+
+    // What is stored still fits the stored form and reads back.
+    EXPECT_EQ(PlayerData::FromJson(data->ToJson())->ToJson(), data->ToJson());
+
+    TempData temp;
+    temp.AddToListToStartWith(BoosterType::Lollipop, kMax);
+    temp.AddToListToStartWith(BoosterType::Lollipop, kMax);
+    EXPECT_EQ(temp.GetListToStartWith(BoosterType::Lollipop), kMax);
 }
 
 TEST(TempData, ArmedBoostersDropAtZeroAndListByCount) {

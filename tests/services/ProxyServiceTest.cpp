@@ -60,12 +60,24 @@ TEST(ServerGameData, ReadsTheAnswerAndLetsMissingAndExtraMembersBe) {
 
 TEST(ServerGameData, TextThatIsNoAnswerGivesTheEmptyRecord) {
     for (const std::string_view text : {"<html>502 Bad Gateway</html>", "", "null", "[1, 2]", R"({"isTestUser": "yes"})",
-                                        R"({"geo": {"lat": "north"}, "isTestUser": true})"}) {
+                                        R"({"geo": {"lat": "north"}, "isTestUser": true})",
+                                        // Values beyond a float, or beyond a double: refused, not
+                                        // cast to infinity (which would be stored as null).
+                                        R"({"geo": {"lat": 1e39}, "isTestUser": true})",
+                                        R"({"geo": {"lon": 1e400}, "isTestUser": true})"}) {
         const ServerGameData data = ServerGameData::FromJSONString(text);
         EXPECT_FALSE(data.geo.has_value()) << text;
         EXPECT_FALSE(data.ads.has_value()) << text;
         EXPECT_FALSE(data.isTestUser) << text;
     }
+}
+
+TEST(ServerGameData, DeeplyNestedAnswerGivesTheEmptyRecord) {
+    // 120 KB that once took the process down walking the members recursively.
+    const std::string nested = R"({"isTestUser": true, "x": )" + std::string(60000, '[') + std::string(60000, ']') + "}";
+    const ServerGameData data = ServerGameData::FromJSONString(nested);
+    EXPECT_FALSE(data.isTestUser);
+    EXPECT_FALSE(data.geo.has_value());
 }
 
 TEST(ServerGameData, WritesMembersInDeclarationOrder) {
@@ -167,6 +179,13 @@ TEST_F(ThreadedProxyService, FailuresEndWithAnErrorAndAnUnreadableBodyWithTheEmp
         {"never answers", Reply::Hanging(), false},
         {"not JSON", Reply::With(200, "<html>maintenance</html>", "text/html"), true},
         {"damaged gzip", Reply::Encoded("plain", "gzip"), false},
+        // Only a 2xx answer is applied; a redirect is not followed either.
+        {"redirect", Reply::With(302, std::string(kAnswer)), false},
+        {"number beyond a double", Reply::With(200, R"({"isTestUser": true, "geo": {"lat": 1e400}})"), true},
+        {"nested 60,000 deep", Reply::With(200, std::string(60000, '[') + std::string(60000, ']')), true},
+        {"body over the cap", Reply::With(200, std::string(kAnswer) + std::string(5 << 20, ' ')), false},
+        {"gzip bomb", Reply::Encoded(LocalHttpServer::Gzip(std::string(kAnswer) + std::string(16 << 20, ' ')), "gzip"),
+         false},
     };
     for (const Case& c : cases) {
         server.SetReply(c.reply);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -169,6 +172,148 @@ TEST_F(TandryBoot, UnreadableStoredTextsAreKeptAsideAndReplaced) {
     Launch();
     EXPECT_EQ(settings.GetString("GameData.unreadable"), R"({"firstAppOpenDate":"yesterday"})");
     EXPECT_EQ(settings.GetString("GameData.unreadable.2"), "also broken");
+}
+
+TEST_F(TandryBoot, RecordsThatWouldNotReadBackAreNeverStored) {
+    std::string player;
+    std::string game;
+    {
+        FrameworkLaunch again(settings, clock, config);
+        ASSERT_TRUE(again.RunBoot());
+        TandryManager::playerData->SetBooster(BoosterType::Bomb, 2);
+        player = *settings.GetString("PlayerData");
+        game = *settings.GetString("GameData");
+        // Infinity has no JSON form: written, it would be null and the record would not read.
+        TandryManager::playerData->SaveUserValue(std::numeric_limits<float>::infinity());
+        again.root().AddFloatABTest("price", std::numeric_limits<float>::infinity());
+        again.root().SaveGameData();
+    }
+    EXPECT_EQ(*settings.GetString("PlayerData"), player);
+    EXPECT_EQ(Stored("GameData")["firstAppOpenDate"], engine::ParseJson(game)["firstAppOpenDate"]);
+    EXPECT_FALSE(Stored("GameData")["abTestFloats"].contains("price"));
+    ASSERT_EQ(engineErrors().size(), 2u);
+    EXPECT_EQ(engineErrors()[0].rfind("TandryManager :: The PlayerData record would not read back", 0), 0u)
+        << engineErrors()[0];
+
+    // The next launch reads both records as they were.
+    Launch();
+    EXPECT_FALSE(settings.HasKey("GameData.unreadable"));
+    EXPECT_FALSE(settings.HasKey("PlayerData.unreadable"));
+    EXPECT_EQ(TandryManager::playerData->boostersToStartWith->at(BoosterType::Bomb), 2);
+}
+
+TEST_F(TandryBoot, RecordsDamagedByAnEarlierBuildKeepTheInstallation) {
+    // What an earlier build stored after a latitude beyond a float and an infinite user value.
+    settings.SetString("GameData",
+                       R"({"firstAppOpenDate":"2021-03-01T09:00:00+01:00","geoLocation":{"country":"DE","lat":null,"lon":13.4},)"
+                       R"("adUnits":null,"abTestBools":{"tapBoosters":true},"abTestFloats":{},"lastOpenDay":6,)"
+                       R"("dailyRewardedViews":0,"flags":null,"showStartPopupOnLevelMap":0})");
+    settings.SetString("PlayerData", R"({"coins":40,"nextLevel":9,"userValue":null})");
+    Launch();
+    EXPECT_FALSE(settings.HasKey("GameData.unreadable"));
+    EXPECT_FALSE(settings.HasKey("PlayerData.unreadable"));
+    EXPECT_EQ(Stored("GameData")["firstAppOpenDate"], "2021-03-01T09:00:00+01:00");
+    EXPECT_EQ(Stored("GameData")["geoLocation"]["country"], "DE");
+    EXPECT_EQ(Stored("GameData")["geoLocation"]["lat"], 0);
+    EXPECT_EQ(Stored("GameData")["abTestBools"]["tapBoosters"], true);
+    EXPECT_TRUE(dailyFirstOpens.empty());
+    EXPECT_EQ(TandryManager::playerData->nextLevel, 9);
+    EXPECT_EQ(TandryManager::playerData->GetUserValue(), 0.0f);
+}
+
+// A store that refuses every write while `refuse` is set, as a locked or read-only file does.
+class RefusingSettings : public engine::Settings {
+public:
+    bool refuse = false;
+    int refused = 0;
+
+protected:
+    const Value* Find(std::string_view key) const override {
+        return held_.HasKey(key) ? &values_.at(std::string(key)) : nullptr;
+    }
+    void Store(std::string_view key, Value value) override {
+        Check(key);
+        values_.insert_or_assign(std::string(key), value);
+        held_.SetInt(key, 0);
+    }
+    void Erase(std::string_view key) override {
+        Check(key);
+        values_.erase(std::string(key));
+        held_.DeleteKey(key);
+    }
+    void EraseAll() override {
+        values_.clear();
+        held_.DeleteAll();
+    }
+
+private:
+    void Check(std::string_view key) {
+        if (refuse) {
+            ++refused;
+            throw std::runtime_error("SqliteSettings: could not write \"" + std::string(key) + "\": database is locked");
+        }
+    }
+    std::map<std::string, Value> values_;
+    engine::MemorySettings held_;
+};
+
+TEST_F(TandryBoot, AStoreThatRefusesWritesLeavesTheGamePlayingAndIsTriedAgain) {
+    RefusingSettings store;
+    store.refuse = true;
+    FrameworkLaunch launch(store, clock, config);
+    ASSERT_TRUE(launch.RunBoot());
+    ASSERT_NE(TandryManager::playerData, nullptr);
+    EXPECT_TRUE(launch.root().HasUnwrittenRecords());
+    TandryManager::playerData->SetBooster(BoosterType::Bomb, 3);
+    TandryManager::playerData->SetBooster(BoosterType::Bomb, 1);
+    EXPECT_EQ(TandryManager::playerData->boostersToStartWith->at(BoosterType::Bomb), 4);
+    // Said once, clearly; while the retry waits, saves do not knock on the store again.
+    ASSERT_EQ(engineErrors().size(), 1u);
+    EXPECT_EQ(engineErrors()[0],
+              "TandryManager :: The progress cannot be saved (SqliteSettings: could not write \"GameData\": database is "
+              "locked); playing on with it in memory and trying again every 10 seconds");
+    const int attempts = store.refused;
+
+    launch.world().Step(TandryManager::kRetryWriteSeconds + 1);
+    EXPECT_EQ(store.refused, attempts + 1);
+    EXPECT_TRUE(launch.root().HasUnwrittenRecords());
+
+    store.refuse = false;
+    launch.world().Step(TandryManager::kRetryWriteSeconds + 1);
+    EXPECT_FALSE(launch.root().HasUnwrittenRecords());
+    EXPECT_EQ(engine::ParseJson(*store.GetString("PlayerData"))["boostersToStartWith"], (engine::Json{{"Bomb", 4}}));
+    EXPECT_EQ(engine::ParseJson(*store.GetString("GameData"))["lastOpenDay"], 0);
+    EXPECT_EQ(engineErrors().size(), 1u);
+}
+
+TEST_F(TandryBoot, AnUnreadableRecordIsKeptAsideBeforeTheNewOneReplacesIt) {
+    RefusingSettings store;
+    store.SetString("PlayerData", R"({"coins":"many"})");
+    store.refuse = true;
+    FrameworkLaunch launch(store, clock, config);
+    ASSERT_TRUE(launch.RunBoot());
+    TandryManager::playerData->SetBooster(BoosterType::Bomb, 1);
+    EXPECT_EQ(store.GetString("PlayerData"), R"({"coins":"many"})");
+
+    store.refuse = false;
+    launch.world().Step(TandryManager::kRetryWriteSeconds + 1);
+    EXPECT_EQ(store.GetString("PlayerData.unreadable"), R"({"coins":"many"})");
+    EXPECT_EQ(engine::ParseJson(*store.GetString("PlayerData"))["boostersToStartWith"], (engine::Json{{"Bomb", 1}}));
+}
+
+TEST_F(TandryBoot, FirstOpenIsTheSameInstantAfterATimeZoneChange) {
+    // 18:05 at +01:00 is 17:05 universal time.
+    Launch();
+    // At +08:00 that is 01:05 on the 8th: a launch at 02:00 there is still day 0, although the
+    // calendar dates, read naively, differ by one.
+    clock.SetUtcOffsetSeconds(8 * 3600);
+    clock.Set(DateTime::FromParts(2021, 3, 8, 2, 0, 0));
+    Launch();
+    EXPECT_EQ(dailyFirstOpens, std::vector<int>{0});
+    EXPECT_EQ(Stored("GameData")["firstAppOpenDate"], "2021-03-08T01:05:09+08:00");
+    clock.Set(DateTime::FromParts(2021, 3, 9, 0, 30, 0));
+    Launch();
+    EXPECT_EQ(dailyFirstOpens, (std::vector<int>{0, 1}));
 }
 
 TEST_F(TandryBoot, StoredNullRecordsAreNewRecordsWithoutNewExperiments) {

@@ -120,6 +120,13 @@ TEST_F(ProxyBoot, FailedExchangesLeaveTheBootFinishedWithTheStoredData) {
         {"unreachable", Reply::With(200, "{}"), true},
         {"HTTP 500", Reply::With(500, R"({"error":"boom"})"), false},
         {"not JSON", Reply::With(200, "<html>busy</html>", "text/html"), false},
+        {"redirect", Reply::With(301, R"({"geo":{"country":"FR"},"isTestUser":true})"), false},
+        // A number that does not fit its field is refused with the whole answer; stored as
+        // null it would make the next launch rebuild the installation's record.
+        {"latitude beyond a float", Reply::With(200, R"({"geo":{"country":"FR","lat":1e39}})"), false},
+        {"longitude beyond a double", Reply::With(200, R"({"geo":{"country":"FR","lon":-1e400}})"), false},
+        {"nested 60,000 deep", Reply::With(200, std::string(60000, '[') + std::string(60000, ']')), false},
+        {"gzip bomb", Reply::Encoded(LocalHttpServer::Gzip(std::string(64 << 20, ' ')), "gzip"), false},
         {"never answers", Reply::Hanging(), false},
     };
     // A hanging server answers once released, so the hanging case comes last.
@@ -132,7 +139,10 @@ TEST_F(ProxyBoot, FailedExchangesLeaveTheBootFinishedWithTheStoredData) {
         engine::Json now = StoredGame();
         EXPECT_EQ(now["geoLocation"], stored["geoLocation"]) << c.name;
         EXPECT_EQ(now["adUnits"], stored["adUnits"]) << c.name;
+        EXPECT_EQ(now["firstAppOpenDate"], stored["firstAppOpenDate"]) << c.name;
+        EXPECT_EQ(now["abTestBools"], stored["abTestBools"]) << c.name;
         EXPECT_GT(now["lastOpenDay"].get<int>(), 0) << c.name;
+        EXPECT_TRUE(engineErrors().empty()) << c.name << ": " << (engineErrors().empty() ? "" : engineErrors().back());
     }
 }
 

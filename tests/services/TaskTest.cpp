@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +35,22 @@ TEST(ThreadedTask, TheFirstCompletionWinsAndReachesEveryWaiter) {
     EXPECT_TRUE(failed.IsCompleted());
     EXPECT_FALSE(failed.Result().ok());
     EXPECT_EQ(failed.Result().error, "no connection");
+}
+
+TEST(Task, CompleteWithEndsTheTaskWithWhateverTheWorkThrows) {
+    auto [task, completion] = Task<std::string>::Create();
+    completion.CompleteWith([]() -> std::string { throw std::bad_alloc(); });
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_EQ(task.Result().error, "std::bad_alloc");
+
+    auto [other, otherCompletion] = Task<int>::Create();
+    otherCompletion.CompleteWith([]() -> int { throw 7; });
+    EXPECT_EQ(other.Result().error, "failed");
+
+    auto [good, goodCompletion] = Task<int>::Create();
+    goodCompletion.CompleteWith([] { return 42; });
+    EXPECT_TRUE(good.Result().ok());
+    EXPECT_EQ(good.Result().value, 42);
 }
 
 }  // namespace

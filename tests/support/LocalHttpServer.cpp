@@ -1,6 +1,9 @@
 #include "tests/support/LocalHttpServer.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
 #include <zlib.h>
 
 #include <condition_variable>
@@ -64,8 +67,41 @@ bool RecordedRequest::HasHeader(std::string_view name) const {
     return false;
 }
 
+// A self-signed certificate for 127.0.0.1, made fresh for each server: no client that checks
+// certificates can trust it.
+struct SelfSigned {
+    EVP_PKEY* key = nullptr;
+    X509* certificate = nullptr;
+
+    SelfSigned() {
+        key = EVP_RSA_gen(2048);
+        certificate = X509_new();
+        if (key == nullptr || certificate == nullptr) {
+            throw std::runtime_error("LocalHttpServer: cannot make a key");
+        }
+        ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+        X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
+        X509_set_pubkey(certificate, key);
+        X509_NAME* name = X509_get_subject_name(certificate);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
+        X509_set_issuer_name(certificate, name);
+        if (X509_sign(certificate, key, EVP_sha256()) == 0) {
+            throw std::runtime_error("LocalHttpServer: cannot sign the certificate");
+        }
+    }
+    ~SelfSigned() {
+        X509_free(certificate);
+        EVP_PKEY_free(key);
+    }
+    SelfSigned(const SelfSigned&) = delete;
+    SelfSigned& operator=(const SelfSigned&) = delete;
+};
+
 struct LocalHttpServer::Impl {
-    httplib::Server server;
+    std::unique_ptr<SelfSigned> tls;
+    std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int port = 0;
 
@@ -76,6 +112,7 @@ struct LocalHttpServer::Impl {
     std::vector<RecordedRequest> received;
     std::size_t answered = 0;
     bool released = false;
+    bool https = false;
 
     void Handle(const httplib::Request& request, httplib::Response& response) {
         RecordedRequest recorded;
@@ -119,43 +156,54 @@ struct LocalHttpServer::Impl {
     }
 };
 
-LocalHttpServer::LocalHttpServer() : LocalHttpServer(0) {}
+LocalHttpServer::LocalHttpServer() : LocalHttpServer(Scheme::Http, 0) {}
 
-LocalHttpServer::LocalHttpServer(int port) : impl_(std::make_unique<Impl>()) {
+LocalHttpServer::LocalHttpServer(int port) : LocalHttpServer(Scheme::Http, port) {}
+
+LocalHttpServer::LocalHttpServer(Scheme scheme, int port) : impl_(std::make_unique<Impl>()) {
+    if (scheme == Scheme::HttpsSelfSigned) {
+        impl_->tls = std::make_unique<SelfSigned>();
+        impl_->server = std::make_unique<httplib::SSLServer>(impl_->tls->certificate, impl_->tls->key);
+    } else {
+        impl_->server = std::make_unique<httplib::Server>();
+    }
+    impl_->https = scheme == Scheme::HttpsSelfSigned;
     // Routes, unlike a pre-routing handler, see the request body.
     const auto handle = [impl = impl_.get()](const httplib::Request& request, httplib::Response& response) {
         impl->Handle(request, response);
     };
-    impl_->server.Get(".*", handle);
-    impl_->server.Post(".*", handle);
-    impl_->server.Put(".*", handle);
-    impl_->server.Patch(".*", handle);
-    impl_->server.Delete(".*", handle);
-    impl_->server.Options(".*", handle);
+    impl_->server->Get(".*", handle);
+    impl_->server->Post(".*", handle);
+    impl_->server->Put(".*", handle);
+    impl_->server->Patch(".*", handle);
+    impl_->server->Delete(".*", handle);
+    impl_->server->Options(".*", handle);
     if (port > 0) {
-        impl_->port = impl_->server.bind_to_port("127.0.0.1", port) ? port : -1;
+        impl_->port = impl_->server->bind_to_port("127.0.0.1", port) ? port : -1;
     } else {
-        impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
+        impl_->port = impl_->server->bind_to_any_port("127.0.0.1");
     }
     if (impl_->port <= 0) {
         throw std::runtime_error("LocalHttpServer: cannot bind to 127.0.0.1");
     }
-    impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });
+    impl_->thread = std::thread([impl = impl_.get()] { impl->server->listen_after_bind(); });
     // A stop before the server runs is lost, so wait until it does.
-    while (!impl_->server.is_running()) {
+    while (!impl_->server->is_running()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
 LocalHttpServer::~LocalHttpServer() {
     ReleaseHanging();
-    impl_->server.stop();
+    impl_->server->stop();
     impl_->thread.join();
 }
 
 int LocalHttpServer::port() const { return impl_->port; }
 
-std::string LocalHttpServer::url() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
+std::string LocalHttpServer::url() const {
+    return (impl_->https ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(impl_->port);
+}
 
 void LocalHttpServer::SetReply(Reply reply) {
     std::lock_guard guard(impl_->lock);

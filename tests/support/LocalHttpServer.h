@@ -64,16 +64,20 @@ struct Reply {
 // method and path with the current reply (or the handler's), and records what it received.
 class LocalHttpServer {
 public:
+    enum class Scheme { Http, HttpsSelfSigned };
+
     LocalHttpServer();
     // Listens on that port of 127.0.0.1 (one UnusedPort gave): a server that comes up where
     // clients already send.
     explicit LocalHttpServer(int port);
+    // HttpsSelfSigned serves HTTPS with a certificate made for this server and signed by itself.
+    explicit LocalHttpServer(Scheme scheme, int port = 0);
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
     int port() const;
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>" (or https)
     std::string url() const;
 
     void SetReply(Reply reply);

@@ -1,0 +1,79 @@
+#include "apps/common/CommandLine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <system_error>
+
+namespace Gemwick::App {
+
+namespace {
+
+std::optional<long long> WholeNumber(std::string_view text) {
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// "1 to 12" for a run without gaps, else the list: "1, 2, 5".
+std::string Describe(const std::vector<int>& levels) {
+    if (levels.empty()) {
+        return "none";
+    }
+    if (levels.back() - levels.front() + 1 == static_cast<int>(levels.size())) {
+        return levels.size() == 1 ? std::to_string(levels.front())
+                                  : std::to_string(levels.front()) + " to " + std::to_string(levels.back());
+    }
+    std::string text;
+    for (const int level : levels) {
+        text += (text.empty() ? "" : ", ") + std::to_string(level);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string_view OptionValue(int argc, char** argv, int& i) {
+    if (i + 1 >= argc) {
+        throw OptionError(std::string(argv[i]) + " wants a value");
+    }
+    return argv[++i];
+}
+
+long long WholeNumberOption(std::string_view option, std::string_view text, long long least, long long most) {
+    const std::optional<long long> value = WholeNumber(text);
+    if (!value || *value < least || *value > most) {
+        throw OptionError(std::string(option) + " wants a whole number from " + std::to_string(least) + " to " +
+                          std::to_string(most) + ", found " + Quoted(text));
+    }
+    return *value;
+}
+
+std::vector<int> ShippedLevels(const std::filesystem::path& levelsFolder) {
+    std::vector<int> levels;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(levelsFolder, error)) {
+        const std::optional<long long> number = WholeNumber(entry.path().stem().string());
+        if (entry.path().extension() == ".json" && number && *number > 0 && *number <= 1'000'000) {
+            levels.push_back(static_cast<int>(*number));
+        }
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+int LevelOption(std::string_view option, std::string_view text, const std::vector<int>& levels) {
+    const std::optional<long long> number = WholeNumber(text);
+    if (!number || !std::binary_search(levels.begin(), levels.end(), *number)) {
+        throw OptionError(std::string(option) + " wants one of the levels " + Describe(levels) + ", found " +
+                          Quoted(text));
+    }
+    return static_cast<int>(*number);
+}
+
+}  // namespace Gemwick::App
