@@ -15,7 +15,7 @@ BoardObjects CreateBoardObjects(engine::World& world, bool isTappingBoosters) {
     BoardObjects objects;
     engine::GameObject& camera = world.CreateObject("Main Camera");
     camera.SetTag("MainCamera");
-    camera.transform().localPosition = {0, 0, -10};
+    camera.transform().SetLocalPosition({0, 0, -10});
     objects.camera = &camera.AddComponent<engine::Camera>();
     objects.tilePool = &world.CreateObject("TilePool").AddComponent<TilePool>();
     objects.fxPool = &world.CreateObject("FxPool").AddComponent<FxPool>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace Gemwick::Game::Common {
@@ -9,11 +10,32 @@ class FxPool;
 class GameBoard;
 class Tile;
 
+// The concrete kind of a swap combo and of a tap combo, fixed when it is made.
+enum class ComboKind : std::uint8_t {
+    ColorBombWithCandy,
+    ColorBombWithStripedCandy,
+    ColorBombWithWrappedCandy,
+    TwoColorBomb,
+    TwoStripedCandy,
+    TwoWrappedCandy,
+    WrappedWithStripedCandy,
+};
+enum class TapComboKind : std::uint8_t {
+    TwoColorBomb,
+    ColorBombWithDynamite,
+    ColorBombWithLineBomb,
+    TwoDynamite,
+    DynamiteWithLineBomb,
+    TwoLineBomb,
+};
+
 // Two specials swapped together. In a swap `tileA` is the tile dragged onto and `tileB` the
 // dragged tile, which already stands in `tileA`'s old cell when the combo resolves.
 class Combo {
 public:
+    explicit Combo(ComboKind kind) : kind(kind) {}
     virtual ~Combo() = default;
+    const ComboKind kind;
     Tile* tileA = nullptr;
     Tile* tileB = nullptr;
 
@@ -23,6 +45,7 @@ public:
 // The colour-bomb swaps: the bomb goes without a chain before its power is released.
 class ColorBombCombo : public Combo {
 public:
+    using Combo::Combo;
     void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
 
 protected:
@@ -35,43 +58,52 @@ protected:
 
 class ColorBombWithCandyCombo final : public ColorBombCombo {
 public:
+    ColorBombWithCandyCombo() : ColorBombCombo(ComboKind::ColorBombWithCandy) {}
     void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
 };
 
 class ColorBombWithStripedCandyCombo final : public ColorBombCombo {
 public:
+    ColorBombWithStripedCandyCombo() : ColorBombCombo(ComboKind::ColorBombWithStripedCandy) {}
     void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
 };
 
 class ColorBombWithWrappedCandyCombo final : public ColorBombCombo {
 public:
+    ColorBombWithWrappedCandyCombo() : ColorBombCombo(ComboKind::ColorBombWithWrappedCandy) {}
     void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
 };
 
 class TwoColorBombCombo final : public ColorBombCombo {
 public:
+    TwoColorBombCombo() : ColorBombCombo(ComboKind::TwoColorBomb) {}
     void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
 };
 
 class TwoStripedCandyCombo final : public Combo {
 public:
+    TwoStripedCandyCombo() : Combo(ComboKind::TwoStripedCandy) {}
     void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
 };
 
 class TwoWrappedCandyCombo final : public Combo {
 public:
+    TwoWrappedCandyCombo() : Combo(ComboKind::TwoWrappedCandy) {}
     void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
 };
 
 class WrappedWithStripedCandyCombo final : public Combo {
 public:
+    WrappedWithStripedCandyCombo() : Combo(ComboKind::WrappedWithStripedCandy) {}
     void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
 };
 
 // A tapped special with the tap specials next to it, merged into one effect.
 class TapCombo {
 public:
+    explicit TapCombo(TapComboKind kind) : kind(kind) {}
     virtual ~TapCombo() = default;
+    const TapComboKind kind;
     Tile* tappedTile = nullptr;
     // The tapped tile first, then every merged neighbour.
     std::vector<Tile*> meregedTiles;
@@ -82,6 +114,7 @@ public:
 // The tap combos with a tap colour bomb: the merged tiles go without a chain first.
 class ColorBombTapCombo : public TapCombo {
 public:
+    using TapCombo::TapCombo;
     void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
 
 protected:
@@ -91,31 +124,37 @@ protected:
 
 class TwoColorBombTapCombo final : public ColorBombTapCombo {
 public:
+    TwoColorBombTapCombo() : ColorBombTapCombo(TapComboKind::TwoColorBomb) {}
     void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
 };
 
 class ColorBombWithDynamiteTapCombo final : public ColorBombTapCombo {
 public:
+    ColorBombWithDynamiteTapCombo() : ColorBombTapCombo(TapComboKind::ColorBombWithDynamite) {}
     void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
 };
 
 class ColorBombWithLineBombTapCombo final : public ColorBombTapCombo {
 public:
+    ColorBombWithLineBombTapCombo() : ColorBombTapCombo(TapComboKind::ColorBombWithLineBomb) {}
     void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
 };
 
 class TwoDynamiteTapCombo final : public TapCombo {
 public:
+    TwoDynamiteTapCombo() : TapCombo(TapComboKind::TwoDynamite) {}
     void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
 };
 
 class DynamiteWithLineBombTapCombo final : public TapCombo {
 public:
+    DynamiteWithLineBombTapCombo() : TapCombo(TapComboKind::DynamiteWithLineBomb) {}
     void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
 };
 
 class TwoLineBombTapCombo final : public TapCombo {
 public:
+    TwoLineBombTapCombo() : TapCombo(TapComboKind::TwoLineBomb) {}
     void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
 };
 

@@ -35,23 +35,23 @@ Tile* DroneHelper::GetGoalTile(GameBoard& board, const Tile* drone) {
         if (goal == nullptr || goal->GetProgression(board.gameState) >= 1.0f) {
             continue;
         }
-        if (const auto* candyGoal = dynamic_cast<const CollectCandyGoal*>(goal.get())) {
+        if (const auto* candyGoal = As<CollectCandyGoal>(goal.get())) {
             scan([&](int x, int y) {
                 const auto* candy = As<Candy>(board.GetTile(x, y));
                 return candy != nullptr && candy->color == candyGoal->candyType;
             });
-        } else if (const auto* elementGoal = dynamic_cast<const CollectElementGoal*>(goal.get())) {
+        } else if (const auto* elementGoal = As<CollectElementGoal>(goal.get())) {
             scan([&](int x, int y) {
                 const ElementType element = board.GetElementType(board.GetTileIdx(x, y));
                 return element == elementGoal->elementType ||
                        (elementGoal->elementType == ElementType::Syrup1 && element == ElementType::Syrup2);
             });
-        } else if (const auto* blockGoal = dynamic_cast<const CollectSpecialBlockGoal*>(goal.get())) {
+        } else if (const auto* blockGoal = As<CollectSpecialBlockGoal>(goal.get())) {
             scan([&](int x, int y) {
                 const auto* block = As<SpecialBlock>(board.GetTile(x, y));
                 return block != nullptr && block->type == blockGoal->specialBlockType;
             });
-        } else if (const auto* collectGoal = dynamic_cast<const CollectCollectableGoal*>(goal.get())) {
+        } else if (const auto* collectGoal = As<CollectCollectableGoal>(goal.get())) {
             // Clearing a collectable's way down: every tile below it but unbreakable blocks.
             for (int x = 0; x < w; ++x) {
                 for (int y = 0; y < h; ++y) {
@@ -67,7 +67,7 @@ Tile* DroneHelper::GetGoalTile(GameBoard& board, const Tile* drone) {
                     }
                 }
             }
-        } else if (dynamic_cast<const DestroyAllChocolateGoal*>(goal.get()) != nullptr) {
+        } else if (As<DestroyAllChocolateGoal>(goal.get()) != nullptr) {
             scan([&](int x, int y) { return As<Chocolate>(board.GetTile(x, y)) != nullptr; });
         }
     }

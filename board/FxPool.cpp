@@ -73,8 +73,8 @@ engine::GameObject* FxPool::Play(Pool pool, engine::Vec3 position) const {
 
 void FxPool::PlayParticles(engine::GameObject& effect) {
     for (const auto& component : effect.components()) {
-        if (auto* particles = dynamic_cast<engine::ParticleSystem*>(component.get())) {
-            particles->Play();
+        if (component->kind() == engine::ParticleSystem::kKind) {
+            static_cast<engine::ParticleSystem&>(*component).Play();
         }
     }
     for (engine::GameObject* child : effect.transform().children()) {

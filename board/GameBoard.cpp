@@ -8,6 +8,7 @@
 #include "board/BoardArt.h"
 #include "board/BoardObserver.h"
 #include "board/FxPool.h"
+#include "board/LevelFiles.h"
 #include "board/ParticlesFactory.h"
 #include "board/PuzzleMatchManager.h"
 #include "board/Tile.h"
@@ -43,7 +44,8 @@ void GameBoard::InitializeObjectPools() {
 }
 
 void GameBoard::LoadLevel() {
-    auto config = Core::LoadJsonFile<GameConfiguration>(world().resources(), "game_configuration");
+    auto config = levelFiles != nullptr ? levelFiles->LoadConfiguration()
+                                        : Core::LoadJsonFile<GameConfiguration>(world().resources(), "game_configuration");
     if (!config) {
         throw std::runtime_error("GameBoard.LoadLevel: the resource \"game_configuration\" is missing");
     }
@@ -87,7 +89,7 @@ void GameBoard::ResetLevelData() {
         player->IncrementLevelRetries(levelNumber);
     }
     const std::string path = "Levels/" + std::to_string(levelNumber);
-    level = Core::LoadJsonFile<Level>(world().resources(), path);
+    level = levelFiles != nullptr ? levelFiles->LoadLevel(path) : Core::LoadJsonFile<Level>(world().resources(), path);
     if (!level) {
         throw std::runtime_error("GameBoard.ResetLevelData: there is no level file \"" + path + "\"");
     }
@@ -105,12 +107,16 @@ void GameBoard::ResetLevelData() {
     const auto cells = static_cast<std::size_t>(w * h);
     tiles.clear();
     tiles.reserve(cells);
+    holes_.assign(cells, 0);
+    for (std::size_t idx = 0; idx < cells && idx < level->tiles.size(); ++idx) {
+        holes_[idx] = dynamic_cast<const HoleTile*>(level->tiles[idx].get()) != nullptr ? 1 : 0;
+    }
     for (auto* layer : {&honeys, &ices, &syrups1, &syrups2}) {
         layer->assign(cells, nullptr);
     }
     eligibleCollectables.clear();
     for (const auto& goal : level->goals) {
-        if (const auto* collect = dynamic_cast<const CollectCollectableGoal*>(goal.get())) {
+        if (const auto* collect = As<CollectCollectableGoal>(goal.get())) {
             eligibleCollectables.insert(eligibleCollectables.end(), static_cast<std::size_t>(std::max(collect->amount, 0)),
                                         collect->collectableType);
         }
@@ -158,6 +164,9 @@ void GameBoard::ResetLevelData() {
                     }
                 }
             }
+            if (tile != nullptr) {
+                tile->cell = static_cast<int>(tiles.size());
+            }
             tiles.push_back(tile);
         }
     }
@@ -174,7 +183,7 @@ void GameBoard::ResetLevelData() {
                 tile->transform().SetPosition(position);
             }
             tilePositions.push_back(position);
-            if (dynamic_cast<const HoleTile*>(level->tiles[idx].get()) == nullptr) {
+            if (holes_[idx] == 0) {
                 Core::ObjectPool* pool = (x + y) % 2 == 0 ? tilePool->darkBgTilePool : tilePool->lightBgTilePool;
                 pool->GetObject().transform().SetPosition(position);
             }
@@ -214,15 +223,34 @@ void GameBoard::ResetLevelData() {
     }
 
     // 10. The moves the player has.
-    possibleSwaps = DetectPossibleSwaps();
+    possibleSwaps.MarkStale();
 }
 
 int GameBoard::GetTileIdx(const Tile* tile) const {
     if (tile == nullptr) {
         return -1;
     }
+    const int known = tile->cell;
+    if (known >= 0 && static_cast<std::size_t>(known) < tiles.size() && tiles[static_cast<std::size_t>(known)] == tile) {
+        return known;
+    }
+    // Placed or moved without SetTile: look for it, and remember the cell for the next time.
     auto it = std::find(tiles.begin(), tiles.end(), tile);
-    return it == tiles.end() ? -1 : static_cast<int>(it - tiles.begin());
+    if (it == tiles.end()) {
+        return -1;
+    }
+    tile->cell = static_cast<int>(it - tiles.begin());
+    return tile->cell;
+}
+
+void GameBoard::SetTile(Tile* tile, int x, int y) {
+    const int idx = GetTileIdx(x, y);
+    if (idx >= 0 && static_cast<std::size_t>(idx) < tiles.size()) {
+        tiles[static_cast<std::size_t>(idx)] = tile;
+        if (tile != nullptr) {
+            tile->cell = idx;
+        }
+    }
 }
 
 TileDef GameBoard::GetTileDef(int idx) const {
@@ -336,6 +364,7 @@ Tile* GameBoard::PlaceSpecial(Core::ObjectPool* pool, int x, int y) {
     if (idx >= 0) {
         tile->transform().SetPosition(tilePositions[static_cast<std::size_t>(idx)]);
         tiles[static_cast<std::size_t>(idx)] = tile;
+        tile->cell = idx;
     }
     CreateSpawnParticles(tile->transform().position());
     if (observer != nullptr && IsSpecialCandy(tile)) {

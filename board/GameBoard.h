@@ -25,6 +25,7 @@ namespace Gemwick::Game::Common {
 class FxPool;
 class IBoardObserver;
 class IComboHandler;
+class LevelFiles;
 class LevelTile;
 class ParticlesFactory;
 class Tile;
@@ -56,6 +57,39 @@ public:
         Tile* tileB = nullptr;
     };
 
+    // The swaps that make a match. A settle marks them stale at each of its steps and they are
+    // worked out when first read, so the boards a cascade passes through cost no scan: nothing
+    // reads them while the board is locked, and the board is unchanged from the last step to
+    // the read.
+    class SwapList {
+    public:
+        explicit SwapList(GameBoard& board) : board_(board) {}
+        SwapList(const SwapList&) = delete;
+        SwapList& operator=(const SwapList&) = delete;
+        SwapList& operator=(const std::vector<Swap>& swaps) {
+            swaps_ = swaps;
+            stale_ = false;
+            return *this;
+        }
+        // The board changed: the list is worked out again when next read.
+        void MarkStale() { stale_ = true; }
+        void clear() {
+            swaps_.clear();
+            stale_ = false;
+        }
+        const std::vector<Swap>& get() const;
+        bool empty() const { return get().empty(); }
+        std::size_t size() const { return get().size(); }
+        std::vector<Swap>::const_iterator begin() const { return get().begin(); }
+        std::vector<Swap>::const_iterator end() const { return get().end(); }
+        const Swap& front() const { return get().front(); }
+
+    private:
+        GameBoard& board_;
+        mutable std::vector<Swap> swaps_;
+        mutable bool stale_ = false;
+    };
+
     // `isTappingBoosters` is the "tapBoosters" flag of the A/B configuration, read once by
     // whoever creates the board.
     explicit GameBoard(bool isTappingBoosters = false);
@@ -77,7 +111,7 @@ public:
     float tileW = 0;
     float tileH = 0;
 
-    std::vector<Swap> possibleSwaps;
+    SwapList possibleSwaps{*this};
     std::vector<Tile*> suggestedMatch;
     std::vector<CollectableType> eligibleCollectables;
     bool explodedChocolate = false;
@@ -97,6 +131,9 @@ public:
     IGameUi* gameUi = nullptr;
     IBoosterBar* boosterBar = nullptr;
     IPlayerProgress* player = nullptr;
+    // Where the level and configuration files are read from when set (read once, copied for
+    // each attempt); the world's resources otherwise.
+    const LevelFiles* levelFiles = nullptr;
     TilePool* tilePool = nullptr;
     FxPool* fxPool = nullptr;
     // The large one-off effects of the tap variant; none shows nothing.
@@ -124,10 +161,7 @@ public:
         return idx < 0 || static_cast<std::size_t>(idx) >= tiles.size() ? nullptr : tiles[static_cast<std::size_t>(idx)];
     }
     Tile* GetTileAt(int x, int y) const { return GetTile(x, y); }
-    void SetTile(Tile* tile, int x, int y) {
-        const int idx = GetTileIdx(x, y);
-        if (idx >= 0 && static_cast<std::size_t>(idx) < tiles.size()) tiles[static_cast<std::size_t>(idx)] = tile;
-    }
+    void SetTile(Tile* tile, int x, int y);
     int GetTileIdx(int x, int y) const {
         const int w = width();
         return x < 0 || x >= w || y < 0 || y >= height() ? -1 : x + y * w;
@@ -157,8 +191,8 @@ public:
     void UpdateScore(int score);
 
     // Moves that would make a match. The list is the board's own and is rewritten by the
-    // next call: copy it (possibleSwaps = DetectPossibleSwaps()). Any tile kind takes part,
-    // so it also holds swaps the player cannot make.
+    // next call: copy it (possibleSwaps = DetectPossibleSwaps()), or mark possibleSwaps stale.
+    // Any tile kind takes part, so it also holds swaps the player cannot make.
     const std::vector<Swap>& DetectPossibleSwaps();
     // A possible swap the player can make: both tiles in the grid, neither a blocker nor
     // under ice. The hint shows only these.
@@ -340,6 +374,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The level's holes, one flag a cell, read once when the level is built.
+    std::vector<std::uint8_t> holes_;
+
     // Takes a tile from `pool` for cell (x, y), not yet placed.
     Tile* TakeTile(Core::ObjectPool* pool, int x, int y);
     // Puts a freshly made special into its cell and plays the spawn effect.

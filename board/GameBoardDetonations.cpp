@@ -64,12 +64,12 @@ engine::Routine GameBoard::JoinObjects_Hard(TapCombo* combo) {
             tile->gameObject().SetActive(false);
         }
     }
-    if (dynamic_cast<TwoColorBombTapCombo*>(combo) != nullptr) {
+    if (combo->kind == TapComboKind::TwoColorBomb) {
         if (particlesFactory != nullptr) {
             particlesFactory->ShowFX_MegaColorBomb(target);
         }
         co_await engine::WaitSeconds{2.0f};
-    } else if (dynamic_cast<TwoDynamiteTapCombo*>(combo) != nullptr) {
+    } else if (combo->kind == TapComboKind::TwoDynamite) {
         if (particlesFactory != nullptr) {
             particlesFactory->ShowFX_MegaTNT(target);
         }

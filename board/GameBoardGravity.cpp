@@ -26,7 +26,7 @@ engine::Routine GameBoard::ApplyGravityAsync(float delay) {
     LockInput();
     co_await engine::WaitSeconds{delay};
     ApplyGravityInternal();
-    possibleSwaps = DetectPossibleSwaps();
+    possibleSwaps.MarkStale();
     co_await engine::WaitSeconds{GameplayConstants::PostExplosionWaitTime};
 
     bool noMatch = false;
@@ -64,7 +64,7 @@ engine::Routine GameBoard::ApplyGravityAsync(float delay) {
 
 bool GameBoard::IsHole(int x, int y) const {
     const int idx = GetTileIdx(x, y);
-    return idx >= 0 && level && dynamic_cast<const HoleTile*>(level->tiles[static_cast<std::size_t>(idx)].get()) != nullptr;
+    return idx >= 0 && static_cast<std::size_t>(idx) < holes_.size() && holes_[static_cast<std::size_t>(idx)] != 0;
 }
 
 void GameBoard::ApplyGravityInternal() {
@@ -304,7 +304,7 @@ engine::Routine GameBoard::RegenerateLevel() {
             ReturnToPool(*old);
         }
     }
-    possibleSwaps = DetectPossibleSwaps();
+    possibleSwaps.MarkStale();
     StartHintRoutine();
 }
 

@@ -178,7 +178,7 @@ void GameBoard::SwapAndRecord(Tile& selected, Tile& hit, TileDef from, TileDef t
         lastOtherSelectedCandyColor = candy->color;
     }
     DisableSelectedObject();
-    possibleSwaps = DetectPossibleSwaps();
+    possibleSwaps.MarkStale();
 }
 
 void GameBoard::SwapTiles(Tile& selected, Tile& hit) {
@@ -194,6 +194,8 @@ void GameBoard::SwapTiles(Tile& selected, Tile& hit) {
     currentlySwapping = true;
     tiles[static_cast<std::size_t>(selectedIdx)] = &hit;
     tiles[static_cast<std::size_t>(hitIdx)] = &selected;
+    hit.cell = selectedIdx;
+    selected.cell = hitIdx;
     selected.x = to.x;
     selected.y = to.y;
     hit.x = from.x;

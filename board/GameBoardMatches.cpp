@@ -95,6 +95,14 @@ bool GameBoard::HasHorizontalMatch(int x, int y) const { return RunThrough(*this
 
 bool GameBoard::HasVerticalMatch(int x, int y) const { return RunThrough(*this, x, y, 0, 1) >= 3; }
 
+const std::vector<GameBoard::Swap>& GameBoard::SwapList::get() const {
+    if (stale_) {
+        swaps_ = board_.DetectPossibleSwaps();
+        stale_ = false;
+    }
+    return swaps_;
+}
+
 const std::vector<GameBoard::Swap>& GameBoard::DetectPossibleSwaps() {
     swapsScratch_.clear();
     // The exchange is made on a copy of the grid's colours, which answers HasMatch exactly as
@@ -506,7 +514,7 @@ void GameBoard::ExpandChocolate() {
             CreateChocolate(next.x, next.y);
             ReturnToPool(*eaten);
             Core::SoundManager::Play("ChocolateExpand");
-            possibleSwaps = DetectPossibleSwaps();
+            possibleSwaps.MarkStale();
             return;
         }
     }

@@ -20,13 +20,13 @@ void HeadlessGameUi::SetGoals(const std::vector<std::shared_ptr<Goal>>& list) {
         if (goal == nullptr) {
             continue;
         }
-        if (const auto* score = dynamic_cast<const ReachScoreGoal*>(goal.get())) {
+        if (const auto* score = As<ReachScoreGoal>(goal.get())) {
             scoreGoalText = std::to_string(score->score);
             continue;
         }
         GoalText text;
         text.goal = goal;
-        if (dynamic_cast<const DestroyAllChocolateGoal*>(goal.get()) != nullptr) {
+        if (As<DestroyAllChocolateGoal>(goal.get()) != nullptr) {
             text.amountText = "All";
         } else {
             text.targetAmount = GoalTargetAmount(*goal);
@@ -49,7 +49,7 @@ void HeadlessGameUi::SetProgressBar(int score) { progressBarScore = score; }
 
 void HeadlessGameUi::UpdateGoals(const GameState& state) {
     for (GoalText& text : goals) {
-        if (auto* chocolate = dynamic_cast<DestroyAllChocolateGoal*>(text.goal.get())) {
+        if (auto* chocolate = As<DestroyAllChocolateGoal>(text.goal.get())) {
             // The goal itself completes here: the board only notes that no chocolate is left.
             if (!chocolate->completed && state.destroyedAllChocolates) {
                 chocolate->completed = true;

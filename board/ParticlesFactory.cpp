@@ -66,7 +66,7 @@ engine::GameObject* ParticlesFactory::ShowFX_MagicSoftExplosion(engine::Vec3 ori
 engine::GameObject* ParticlesFactory::ShowFX_LightningProjectile(engine::Vec3 origin) {
     engine::GameObject* projectile = fxPool->Play(fxPool->lightningProjectileFxPool, origin);
     if (projectile != nullptr) {
-        projectile->transform().localRotation = 0;
+        projectile->transform().SetLocalRotation(0);
     }
     return projectile;
 }
@@ -74,7 +74,7 @@ engine::GameObject* ParticlesFactory::ShowFX_LightningProjectile(engine::Vec3 or
 engine::GameObject* ParticlesFactory::CreateParticle_ArrowFire(float rot_z, engine::Vec3 pos) {
     engine::GameObject* arrow = fxPool->Play(fxPool->arrowFireFxPool, pos);
     if (arrow != nullptr) {
-        arrow->transform().localRotation = rot_z;
+        arrow->transform().SetLocalRotation(rot_z);
         StartRoutine(ReturnToPoolAfter(arrow, kArrowFireTime));
     }
     return arrow;

@@ -7,7 +7,7 @@
 
 namespace Gemwick::Game::Common {
 
-PuzzleMatchManager* PuzzleMatchManager::instance = nullptr;
+thread_local PuzzleMatchManager* PuzzleMatchManager::instance = nullptr;
 
 void PuzzleMatchManager::Awake() {
     if (instance != nullptr && instance != this) {

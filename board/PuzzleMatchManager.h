@@ -13,7 +13,8 @@ namespace Gemwick::Game::Common {
 // systems it also holds arrive with the economy.
 class PuzzleMatchManager : public engine::Component {
 public:
-    static PuzzleMatchManager* instance;
+    // One a thread: the world that made it runs there.
+    static thread_local PuzzleMatchManager* instance;
 
     GameConfiguration gameConfig;
     GameConfigurationSO gameConfigSO = GameConfigurationSO::Shipped();

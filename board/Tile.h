@@ -43,6 +43,9 @@ public:
     GameBoard* board = nullptr;
     int x = 0;
     int y = 0;
+    // The grid index the board last saw the tile at (-1: none yet), so that finding a tile's
+    // cell is one look when it has not moved since; the board checks it before trusting it.
+    mutable int cell = -1;
     // Set on the template: a tile that is not destructable is never pulled into an explosion.
     bool destructable = true;
 

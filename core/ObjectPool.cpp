@@ -7,11 +7,11 @@
 
 namespace Gemwick::Core {
 
-PooledObject::PooledObject(ObjectPool& pool) : pool(&pool) {}
+PooledObject::PooledObject(ObjectPool& pool) : Component(kKind), pool(&pool) {}
 
 void PooledObject::Restore() {
-    transform().localScale = scale_;
-    transform().localRotation = rotation_;
+    transform().SetLocalScale(scale_);
+    transform().SetLocalRotation(rotation_);
     if (auto* sprite = gameObject().GetComponent<engine::SpriteRenderer>()) {
         sprite->SetAlpha(alpha_);
     }
@@ -27,8 +27,8 @@ engine::GameObject& ObjectPool::Create() {
     }
     auto& marker = instance.AddComponent<PooledObject>(*this);
     // The look the template made is the clean state every reuse starts from.
-    marker.scale_ = instance.transform().localScale;
-    marker.rotation_ = instance.transform().localRotation;
+    marker.scale_ = instance.transform().localScale();
+    marker.rotation_ = instance.transform().localRotation();
     if (auto* sprite = instance.GetComponent<engine::SpriteRenderer>()) {
         marker.alpha_ = sprite->alpha();
     }

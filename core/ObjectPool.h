@@ -20,8 +20,11 @@ using Template = std::function<engine::GameObject&(engine::GameObject& parent)>;
 // Marks an instance with the pool it came from. The instance's alpha, scale and rotation are
 // taken when it is made and restored each time it comes back, so a reused object is clean; its
 // tweens end when it goes back, so an old tween never moves the next use of the object.
-class PooledObject : public engine::Component {
+class PooledObject final : public engine::Component {
 public:
+    static constexpr engine::ComponentKind kKind = engine::ComponentKind::PooledObject;
+    using KindTagged = PooledObject;
+
     explicit PooledObject(ObjectPool& pool);
 
     ObjectPool* pool = nullptr;

@@ -60,7 +60,7 @@ void AudioSource::SetMute(engine::Audio& audio, bool muted) {
     audio.SetMuted(clip.name, muted);
 }
 
-SoundManager* SoundManager::instance = nullptr;
+thread_local SoundManager* SoundManager::instance = nullptr;
 
 void SoundManager::Awake() {
     if (instance && instance != this) {
@@ -186,7 +186,7 @@ void SoundManager::SetMusicMuted(bool muted) {
     if (music != nullptr) music->SetMute(muted);
 }
 
-BackgroundMusic* BackgroundMusic::instance = nullptr;
+thread_local BackgroundMusic* BackgroundMusic::instance = nullptr;
 
 void BackgroundMusic::Awake() {
     if (instance && instance != this) {

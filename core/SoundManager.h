@@ -56,7 +56,8 @@ public:
 // what is heard, and while an ad shows both are muted for the time being.
 class SoundManager : public engine::Component {
 public:
-    static SoundManager* instance;
+    // One a thread: the world that made it runs there.
+    static thread_local SoundManager* instance;
     // How long a player stays out after its clip's length.
     static constexpr float kReturnMargin = 0.1f;
 
@@ -102,7 +103,8 @@ private:
 // the player has music off.
 class BackgroundMusic : public engine::Component {
 public:
-    static BackgroundMusic* instance;
+    // One a thread: the world that made it runs there.
+    static thread_local BackgroundMusic* instance;
 
     AudioSource audioSource;
 

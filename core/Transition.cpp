@@ -88,7 +88,7 @@ void Transition::PrepareOverlay(engine::Color fadeColor) {
     if (engine::ui::Image* image = maskingImage.get()) image->color = fadeColor;
     SetAlpha(0);
     panel->SetActive(true);
-    panel->transform().localScale = engine::Vec3::One();
+    panel->transform().SetLocalScale(engine::Vec3::One());
     panel->GetComponent<engine::ui::RectTransform>()->Stretch();
 }
 

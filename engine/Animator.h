@@ -11,8 +11,13 @@ namespace engine {
 // Named triggers and states ("Pressed", "Kill", "Falling", "Close") on an object. The drawn
 // animation that a trigger starts is the renderer's business and hooks in through `onTrigger`;
 // the game only fires triggers and reads back the last one.
-class Animator : public Component {
+class Animator final : public Component {
 public:
+    static constexpr engine::ComponentKind kKind = engine::ComponentKind::Animator;
+    using KindTagged = Animator;
+
+    Animator() : Component(kKind) {}
+
     float speed = 1.0f;
 
     void SetTrigger(std::string_view trigger) {

@@ -30,7 +30,7 @@ void Component::SetEnabled(bool enabled) {
 
 void Component::WantUpdate() {
     wantsUpdate_ = true;
-    if (live_ && !updateRegistered_) {
+    if (live_) {
         world().RegisterUpdate(*this);
     }
 }

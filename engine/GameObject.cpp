@@ -24,40 +24,73 @@ float SafeDivide(float a, float b) { return b == 0 ? 0 : a / b; }
 
 }  // namespace
 
-Transform::Pose Transform::worldPose() const {
-    if (parent_ == nullptr) {
-        return {localPosition, localScale, localRotation};
+void Transform::Moved() {
+    PoseChanged();
+    if (collidersBelow_ > 0) {
+        owner_.world_.NoteTransformMoved();
     }
-    const Pose p = parent_->transform_.worldPose();
-    return {p.position + Rotate(Scale(p.scale, localPosition), p.rotation), Scale(p.scale, localScale),
-            p.rotation + localRotation};
 }
 
-Vec3 Transform::position() const {
-    if (parent_ == nullptr) {
-        return localPosition;
+void Transform::PoseChanged() {
+    if (!poseFresh_) {
+        return;
     }
-    const Pose p = parent_->transform_.worldPose();
-    return p.position + Rotate(Scale(p.scale, localPosition), p.rotation);
+    poseFresh_ = false;
+    for (GameObject* child : children_) {
+        child->transform_.PoseChanged();
+    }
 }
+
+void Transform::CountColliders(int delta) {
+    for (Transform* t = this; t != nullptr; t = t->parent_ == nullptr ? nullptr : &t->parent_->transform_) {
+        t->collidersBelow_ += delta;
+    }
+}
+
+void Transform::SetLocalPosition(Vec3 local) {
+    localPosition_ = local;
+    Moved();
+}
+
+void Transform::SetLocalScale(Vec3 scale) {
+    localScale_ = scale;
+    Moved();
+}
+
+void Transform::SetLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    Moved();
+}
+
+Transform::Pose Transform::worldPose() const {
+    if (!poseFresh_) {
+        worldPose_ = parent_ == nullptr ? Pose{localPosition_, localScale_, localRotation_}
+                                        : PoseUnder(parent_->transform_.worldPose());
+        poseFresh_ = true;
+    }
+    return worldPose_;
+}
+
+Transform::Pose Transform::PoseUnder(const Pose& p) const {
+    return {p.position + Rotate(Scale(p.scale, localPosition_), p.rotation), Scale(p.scale, localScale_),
+            p.rotation + localRotation_};
+}
+
+Vec3 Transform::position() const { return worldPose().position; }
 
 void Transform::SetPosition(Vec3 world) {
     if (parent_ == nullptr) {
-        localPosition = world;
+        SetLocalPosition(world);
         return;
     }
     const Pose p = parent_->transform_.worldPose();
     const Vec3 local = Rotate(world - p.position, -p.rotation);
-    localPosition = {SafeDivide(local.x, p.scale.x), SafeDivide(local.y, p.scale.y), SafeDivide(local.z, p.scale.z)};
+    SetLocalPosition({SafeDivide(local.x, p.scale.x), SafeDivide(local.y, p.scale.y), SafeDivide(local.z, p.scale.z)});
 }
 
-Vec3 Transform::lossyScale() const {
-    return parent_ == nullptr ? localScale : Scale(parent_->transform_.lossyScale(), localScale);
-}
+Vec3 Transform::lossyScale() const { return worldPose().scale; }
 
-float Transform::rotation() const {
-    return parent_ == nullptr ? localRotation : parent_->transform_.rotation() + localRotation;
-}
+float Transform::rotation() const { return worldPose().rotation; }
 
 void Transform::SetParent(GameObject* parent, bool keepWorldPosition) {
     if (parent == parent_) {
@@ -72,11 +105,18 @@ void Transform::SetParent(GameObject* parent, bool keepWorldPosition) {
     if (parent_ != nullptr) {
         auto& siblings = parent_->transform_.children_;
         siblings.erase(std::find(siblings.begin(), siblings.end(), &owner_));
+        if (collidersBelow_ > 0) {
+            parent_->transform_.CountColliders(-collidersBelow_);
+        }
     }
     parent_ = parent;
     if (parent_ != nullptr) {
         parent_->transform_.children_.push_back(&owner_);
+        if (collidersBelow_ > 0) {
+            parent_->transform_.CountColliders(collidersBelow_);
+        }
     }
+    Moved();
     if (keepWorldPosition) {
         SetPosition(world);
     }
@@ -119,6 +159,7 @@ GameObject::~GameObject() {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.gameObject_ = this;
+    c.serial_ = world_.nextSerial_++;
     components_.push_back(std::move(component));
     if (activeInHierarchy_ && !destroyPending_) {
         Activate(c);
@@ -134,9 +175,10 @@ void GameObject::Activate(Component& c) {
         return;
     }
     c.live_ = true;
-    if (c.wantsUpdate_ && !c.updateRegistered_) {
+    if (c.wantsUpdate_) {
         world_.RegisterUpdate(c);
     }
+    world_.JoinLive(c);
     if (!c.started_) {
         world_.QueueStart(c);
     }
@@ -148,6 +190,8 @@ void GameObject::Deactivate(Component& c) {
         return;
     }
     c.live_ = false;
+    world_.LeaveUpdates(c);
+    world_.LeaveLive(c);
     c.OnDisable();
     // A disabled component's routines end, as they would in a game engine.
     world_.routines().StopAll(&c);

@@ -21,9 +21,14 @@ class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
-    Vec3 localPosition;
-    Vec3 localScale = Vec3::One();
-    float localRotation = 0;
+    // Every change goes through a setter, so that what is worked out from poses (the ray casts'
+    // boxes) is kept until something under it moves.
+    Vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 local);
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalScale(Vec3 scale);
+    float localRotation() const { return localRotation_; }
+    void SetLocalRotation(float degrees);
 
     GameObject& gameObject() const { return owner_; }
     GameObject* parent() const { return parent_; }
@@ -38,6 +43,9 @@ public:
         float rotation = 0;
     };
     Pose worldPose() const;
+    // The world pose this transform has under a parent standing at `parentPose`: a walk over
+    // many children of one parent works the parent's out once.
+    Pose PoseUnder(const Pose& parentPose) const;
     Vec3 position() const;
     void SetPosition(Vec3 world);
     Vec3 lossyScale() const;
@@ -51,9 +59,26 @@ public:
 
 private:
     friend class GameObject;
+    friend class Physics2D;
     friend class World;
 
+    // Something of this transform changed: its world pose and its subtree's are worked out
+    // again when next asked for, and a carried collider makes the ray casts look again.
+    void Moved();
+    void PoseChanged();
+    // Adds `delta` enabled colliders to this transform's subtree and its ancestors'.
+    void CountColliders(int delta);
+
     GameObject& owner_;
+    // Enabled colliders in this subtree: only a move that carries one can change a ray cast.
+    int collidersBelow_ = 0;
+    // The world pose, kept until this transform or an ancestor changes; a stale transform's
+    // descendants are all stale too.
+    mutable Pose worldPose_;
+    mutable bool poseFresh_ = false;
+    Vec3 localPosition_;
+    Vec3 localScale_ = Vec3::One();
+    float localRotation_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
 };
@@ -95,7 +120,11 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* found = dynamic_cast<T*>(c.get())) {
+            if constexpr (KindTagged<T>) {
+                if (c->kind() == T::kKind) {
+                    return static_cast<T*>(c.get());
+                }
+            } else if (auto* found = dynamic_cast<T*>(c.get())) {
                 return found;
             }
         }

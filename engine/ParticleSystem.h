@@ -6,10 +6,13 @@ namespace engine {
 
 // A burst of particles: `count` sparks flung out over `duration` seconds. The board only starts
 // and stops them; the renderer draws a playing burst from its age.
-class ParticleSystem : public Component {
+class ParticleSystem final : public Component {
 public:
-    ParticleSystem() = default;
-    ParticleSystem(int count, float duration) : count(count), duration(duration) {}
+    static constexpr engine::ComponentKind kKind = engine::ComponentKind::ParticleSystem;
+    using KindTagged = ParticleSystem;
+
+    ParticleSystem() : Component(kKind) {}
+    ParticleSystem(int count, float duration) : Component(kKind), count(count), duration(duration) {}
 
     int count = 12;
     float duration = 0.6f;

@@ -10,11 +10,14 @@ namespace engine {
 
 // A named sprite drawn at the object's position: the back end paints it by name. `size` is the
 // sprite's size in world units before the object's scale.
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
 public:
-    SpriteRenderer() = default;
+    static constexpr engine::ComponentKind kKind = engine::ComponentKind::SpriteRenderer;
+    using KindTagged = SpriteRenderer;
+
+    SpriteRenderer() : Component(kKind) {}
     SpriteRenderer(std::string sprite, Vec2 size, int sortingOrder = 0)
-        : sprite_(std::move(sprite)), size_(size), sortingOrder_(sortingOrder) {}
+        : Component(kKind), sprite_(std::move(sprite)), size_(size), sortingOrder_(sortingOrder) {}
 
     const std::string& sprite() const { return sprite_; }
     void SetSprite(std::string sprite) { sprite_ = std::move(sprite); }

@@ -40,7 +40,7 @@ TweenHandle Tweens::Move(const Component& owner, GameObject& target, Vec3 to, fl
 TweenHandle Tweens::Scale(const Component& owner, GameObject& target, Vec3 to, float duration, Ease ease,
                           Callback onComplete) {
     return Add(Entry{.kind = Kind::Scale, .ease = ease, .owner = &owner, .target = &target,
-                     .from = target.transform().localScale, .to = to, .duration = ToMicros(duration),
+                     .from = target.transform().localScale(), .to = to, .duration = ToMicros(duration),
                      .onComplete = std::move(onComplete)});
 }
 
@@ -72,7 +72,7 @@ bool Tweens::Apply(Entry& e, float t) {
             return false;
         case Kind::Scale:
             if (GameObject* target = e.target.get()) {
-                target->transform().localScale = t >= 1 ? e.to : Lerp(e.from, e.to, k);
+                target->transform().SetLocalScale(t >= 1 ? e.to : Lerp(e.from, e.to, k));
                 return true;
             }
             return false;

@@ -66,7 +66,7 @@ void RectTransform::Layout(Rect& box, float& scale) const {
     const Vec2 parentMin = parentBox.center - parentBox.size * 0.5f;
     const Vec2 lo{parentMin.x + parentBox.size.x * anchorMin.x, parentMin.y + parentBox.size.y * anchorMin.y};
     const Vec2 hi{parentMin.x + parentBox.size.x * anchorMax.x, parentMin.y + parentBox.size.y * anchorMax.y};
-    const Vec3 local = transform().localScale;
+    const Vec3 local = transform().localScale();
     scale = parentScale * local.x;
     const Vec2 size{(hi.x - lo.x) + sizeDelta.x * parentScale, (hi.y - lo.y) + sizeDelta.y * parentScale};
     const Vec2 pivotPoint{lo.x + (hi.x - lo.x) * pivot.x + anchoredPosition.x * parentScale,

@@ -48,8 +48,13 @@ private:
 // The root of a widget tree, scaled from a reference resolution to the screen: the whole
 // reference box fits the screen (the smaller of the two ratios) and the canvas box grows in
 // the other direction, so wide and tall windows both show everything.
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
+    static constexpr ComponentKind kKind = ComponentKind::Canvas;
+    using KindTagged = Canvas;
+
+    Canvas() : Component(kKind) {}
+
     Vec2 referenceResolution{1080, 1920};
     int sortingOrder = 0;
 

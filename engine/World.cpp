@@ -82,9 +82,88 @@ void World::DestroyNow(std::vector<GameObject*> doomed) {
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->inDestroyBatch_; });
 }
 
+int World::LiveSlot(ComponentKind kind) {
+    switch (kind) {
+        case ComponentKind::SpriteRenderer: return 0;
+        case ComponentKind::ParticleSystem: return 1;
+        case ComponentKind::Canvas: return 2;
+        default: return -1;
+    }
+}
+
+const std::vector<Component*>& World::LiveList(ComponentKind kind) const {
+    static const std::vector<Component*> none;
+    const int slot = LiveSlot(kind);
+    return slot < 0 ? none : live_[static_cast<std::size_t>(slot)];
+}
+
+bool World::CreatedBefore(const Component& a, const Component& b) {
+    const std::uint64_t objectA = a.gameObject_->serial();
+    const std::uint64_t objectB = b.gameObject_->serial();
+    return objectA != objectB ? objectA < objectB : a.serial_ < b.serial_;
+}
+
+void World::JoinLive(Component& component) {
+    const int slot = LiveSlot(component.kind_);
+    if (slot < 0 || component.inLiveList_) {
+        return;
+    }
+    auto& list = live_[static_cast<std::size_t>(slot)];
+    component.inLiveList_ = true;
+    component.liveIndex_ = list.size();
+    list.push_back(&component);
+}
+
+void World::LeaveLive(Component& component) {
+    if (!component.inLiveList_) {
+        return;
+    }
+    auto& list = live_[static_cast<std::size_t>(LiveSlot(component.kind_))];
+    Component* last = list.back();
+    list[component.liveIndex_] = last;
+    last->liveIndex_ = component.liveIndex_;
+    list.pop_back();
+    component.inLiveList_ = false;
+}
+
 void World::RegisterUpdate(Component& component) {
-    component.updateRegistered_ = true;
-    updates_.emplace_back(&component);
+    if (component.updateKey_ == 0) {
+        component.updateKey_ = nextUpdateKey_++;
+    }
+    JoinUpdates(component);
+}
+
+void World::JoinUpdates(Component& component) {
+    if (component.inUpdates_) {
+        return;
+    }
+    component.inUpdates_ = true;
+    const auto at = std::lower_bound(updates_.begin(), updates_.end(), component.updateKey_,
+                                     [](const UpdateEntry& e, std::uint64_t key) { return e.key < key; });
+    if (at != updates_.end() && at->key == component.updateKey_) {
+        at->component = &component;  // off and on again within one pass: its place is kept
+        return;
+    }
+    const auto index = static_cast<std::size_t>(at - updates_.begin());
+    updates_.insert(at, UpdateEntry{component.updateKey_, &component});
+    if (updating_ && index <= updateCursor_) {
+        ++updateCursor_;  // behind the pass: it keeps its turn for the next frame
+    }
+}
+
+void World::LeaveUpdates(Component& component) {
+    if (!component.inUpdates_) {
+        return;
+    }
+    component.inUpdates_ = false;
+    const auto at = std::lower_bound(updates_.begin(), updates_.end(), component.updateKey_,
+                                     [](const UpdateEntry& e, std::uint64_t key) { return e.key < key; });
+    if (updating_) {
+        at->component = nullptr;  // the pass walks by index: nothing moves until it ends
+        updateHoles_ = true;
+    } else {
+        updates_.erase(at);
+    }
 }
 
 void World::QueueStart(Component& component) { starts_.emplace_back(&component); }
@@ -112,20 +191,19 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates() {
-    bool gone = false;
-    const std::size_t count = updates_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = updates_[i].get();
-        if (c == nullptr) {
-            gone = true;
-            continue;
-        }
-        if (c->started_ && c->live_) {
-            c->Update();
+    // Components that first ask for updates during the pass wait for the next frame.
+    const std::uint64_t limit = nextUpdateKey_;
+    updating_ = true;
+    for (updateCursor_ = 0; updateCursor_ < updates_.size(); ++updateCursor_) {
+        const UpdateEntry entry = updates_[updateCursor_];
+        if (entry.component != nullptr && entry.key < limit && entry.component->started_) {
+            entry.component->Update();
         }
     }
-    if (gone) {
-        std::erase_if(updates_, [](const Ref<Component>& r) { return !r; });
+    updating_ = false;
+    if (updateHoles_) {
+        updateHoles_ = false;
+        std::erase_if(updates_, [](const UpdateEntry& e) { return e.component == nullptr; });
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -70,6 +72,26 @@ public:
     // The first enabled camera, or null.
     Camera* mainCamera() const { return cameras_.empty() ? nullptr : cameras_.front(); }
 
+    // The live components (enabled, on an active object) of a kind the renderer draws
+    // (SpriteRenderer, ParticleSystem, Canvas), in the order the objects were made, and within an
+    // object in the order the components were added: what a walk over every object would find.
+    template <KindTagged T>
+    void CollectLive(std::vector<const T*>& out) const {
+        out.clear();
+        for (const Component* c : LiveList(T::kKind)) {
+            out.push_back(static_cast<const T*>(c));
+        }
+        std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return CreatedBefore(*a, *b); });
+    }
+    // How many components of such a kind are live.
+    std::size_t liveCount(ComponentKind kind) const { return LiveList(kind).size(); }
+    // How many components are on the update list (live ones that asked for updates).
+    std::size_t updateCount() const { return updates_.size(); }
+
+    // Counts the changes to transforms with an enabled collider in their subtree: the ray casts
+    // keep their boxes while it holds.
+    std::uint64_t transformEpoch() const { return transformEpoch_; }
+
     // A root object by name (the first created), or null.
     GameObject* Find(std::string_view name) const;
     std::size_t objectCount() const { return objects_.size(); }
@@ -79,6 +101,7 @@ private:
     friend class Camera;
     friend class Component;
     friend class GameObject;
+    friend class Transform;
 
     struct Wake {
         Micros unscaled = 0;
@@ -87,7 +110,21 @@ private:
     std::optional<Wake> NextWake() const;
     void RunFrame(Micros unscaled, Micros scaled);
 
+    struct UpdateEntry {
+        std::uint64_t key = 0;
+        Component* component = nullptr;  // null while it is off during a pass
+    };
+    static constexpr std::size_t kLiveKinds = 3;
+    static int LiveSlot(ComponentKind kind);
+    const std::vector<Component*>& LiveList(ComponentKind kind) const;
+    static bool CreatedBefore(const Component& a, const Component& b);
+    void JoinLive(Component& component);
+    void LeaveLive(Component& component);
+
+    void NoteTransformMoved() { ++transformEpoch_; }
     void RegisterUpdate(Component& component);
+    void JoinUpdates(Component& component);
+    void LeaveUpdates(Component& component);
     void QueueStart(Component& component);
     void RunStarts();
     void RunUpdates();
@@ -101,7 +138,8 @@ private:
     RoutineScheduler routines_{time_};
     Tweens tweens_{time_};
     Input input_;
-    Physics2D physics_;
+    std::uint64_t transformEpoch_ = 0;
+    Physics2D physics_{transformEpoch_};
     SceneManager scenes_;
     Screen screen_;
     Random random_;
@@ -109,7 +147,14 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> pendingDestroy_;
-    std::vector<Ref<Component>> updates_;
+    // Sorted by key; the pass walks it by index, so a component joining during the pass runs
+    // in it when its place is still ahead, as it would in a list that kept every component.
+    std::vector<UpdateEntry> updates_;
+    std::uint64_t nextUpdateKey_ = 1;
+    std::size_t updateCursor_ = 0;
+    bool updating_ = false;
+    bool updateHoles_ = false;
+    std::array<std::vector<Component*>, kLiveKinds> live_;
     std::vector<Ref<Component>> starts_;
     std::vector<Ref<Component>> runningStarts_;
     std::uint64_t nextSerial_ = 1;

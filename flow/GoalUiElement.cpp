@@ -22,19 +22,19 @@ void Trigger(engine::GameObject* object, const char* trigger) {
 
 std::string GoalUiElement::IconFor(const Goal& goal) {
     const std::string game = "Game/";
-    if (const auto* g = dynamic_cast<const CollectCandyGoal*>(&goal)) {
+    if (const auto* g = As<CollectCandyGoal>(&goal)) {
         return game + std::string(engine::EnumToName(g->candyType)) + "Candy";
     }
-    if (const auto* g = dynamic_cast<const CollectElementGoal*>(&goal)) {
+    if (const auto* g = As<CollectElementGoal>(&goal)) {
         return game + std::string(engine::EnumToName(g->elementType));
     }
-    if (const auto* g = dynamic_cast<const CollectSpecialBlockGoal*>(&goal)) {
+    if (const auto* g = As<CollectSpecialBlockGoal>(&goal)) {
         return game + std::string(engine::EnumToName(g->specialBlockType));
     }
-    if (const auto* g = dynamic_cast<const CollectCollectableGoal*>(&goal)) {
+    if (const auto* g = As<CollectCollectableGoal>(&goal)) {
         return game + std::string(engine::EnumToName(g->collectableType));
     }
-    if (dynamic_cast<const DestroyAllChocolateGoal*>(&goal) != nullptr) {
+    if (As<DestroyAllChocolateGoal>(&goal) != nullptr) {
         return game + "Chocolate";
     }
     return {};
@@ -83,7 +83,7 @@ void GoalUiElement::Fill(std::shared_ptr<Goal> goal) {
         return;
     }
     if (image != nullptr) image->sprite = icon;
-    if (dynamic_cast<const DestroyAllChocolateGoal*>(currentGoal.get()) != nullptr) {
+    if (As<DestroyAllChocolateGoal>(currentGoal.get()) != nullptr) {
         if (amountText != nullptr) amountText->text = "All";
         return;
     }
@@ -101,7 +101,7 @@ void GoalUiElement::UpdateGoal(const GameState& state) {
     if (currentGoal == nullptr) {
         return;
     }
-    if (auto* chocolate = dynamic_cast<DestroyAllChocolateGoal*>(currentGoal.get())) {
+    if (auto* chocolate = As<DestroyAllChocolateGoal>(currentGoal.get())) {
         if (!chocolate->completed && state.destroyedAllChocolates) {
             chocolate->completed = true;
             SetCompletedTick(true);

@@ -119,21 +119,29 @@ std::shared_ptr<Goal> DestroyAllChocolateGoal::Clone() const {
 }
 
 int GoalTargetAmount(const Goal& goal) {
-    if (const auto* g = dynamic_cast<const CollectCandyGoal*>(&goal)) return g->amount;
-    if (const auto* g = dynamic_cast<const CollectElementGoal*>(&goal)) return g->amount;
-    if (const auto* g = dynamic_cast<const CollectSpecialBlockGoal*>(&goal)) return g->amount;
-    if (const auto* g = dynamic_cast<const CollectCollectableGoal*>(&goal)) return g->amount;
+    switch (goal.kind()) {
+        case GoalKind::CollectCandy: return static_cast<const CollectCandyGoal&>(goal).amount;
+        case GoalKind::CollectElement: return static_cast<const CollectElementGoal&>(goal).amount;
+        case GoalKind::CollectSpecialBlock: return static_cast<const CollectSpecialBlockGoal&>(goal).amount;
+        case GoalKind::CollectCollectable: return static_cast<const CollectCollectableGoal&>(goal).amount;
+        case GoalKind::ReachScore:
+        case GoalKind::DestroyAllChocolate: return 0;
+    }
     return 0;
 }
 
 int GoalCountedAmount(const Goal& goal, const GameState& state) {
-    if (const auto* g = dynamic_cast<const CollectCandyGoal*>(&goal)) return state.collectedCandies[g->candyType];
-    if (const auto* g = dynamic_cast<const CollectElementGoal*>(&goal)) return state.collectedElements[g->elementType];
-    if (const auto* g = dynamic_cast<const CollectSpecialBlockGoal*>(&goal)) {
-        return state.collectedSpecialBlocks[g->specialBlockType];
-    }
-    if (const auto* g = dynamic_cast<const CollectCollectableGoal*>(&goal)) {
-        return state.collectedCollectables[g->collectableType];
+    switch (goal.kind()) {
+        case GoalKind::CollectCandy:
+            return state.collectedCandies[static_cast<const CollectCandyGoal&>(goal).candyType];
+        case GoalKind::CollectElement:
+            return state.collectedElements[static_cast<const CollectElementGoal&>(goal).elementType];
+        case GoalKind::CollectSpecialBlock:
+            return state.collectedSpecialBlocks[static_cast<const CollectSpecialBlockGoal&>(goal).specialBlockType];
+        case GoalKind::CollectCollectable:
+            return state.collectedCollectables[static_cast<const CollectCollectableGoal&>(goal).collectableType];
+        case GoalKind::ReachScore:
+        case GoalKind::DestroyAllChocolate: return 0;
     }
     return 0;
 }

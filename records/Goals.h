@@ -2,6 +2,7 @@
 
 #include "records/Enums.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,10 +10,23 @@ namespace Gemwick::Game::Common {
 
 class GameState;
 
+// The concrete kind of a goal, fixed when it is made: the displays, the drones and the
+// simulator's player read it instead of asking each class in turn.
+enum class GoalKind : std::uint8_t {
+    ReachScore,
+    CollectCandy,
+    CollectElement,
+    CollectSpecialBlock,
+    CollectCollectable,
+    DestroyAllChocolate,
+};
+
 // A goal of a level; all of a level's goals must be complete to win it.
 class Goal {
 public:
     virtual ~Goal() = default;
+
+    GoalKind kind() const { return kind_; }
 
     virtual bool IsComplete(const GameState& state) const = 0;
     // How far along the goal is, from 0 to 1.
@@ -23,15 +37,19 @@ public:
     virtual std::shared_ptr<Goal> Clone() const = 0;
 
 protected:
-    Goal() = default;
+    explicit Goal(GoalKind kind) : kind_(kind) {}
     Goal(const Goal&) = default;
     Goal& operator=(const Goal&) = default;
+
+private:
+    GoalKind kind_;
 };
 
 class ReachScoreGoal final : public Goal {
 public:
-    ReachScoreGoal() = default;
-    explicit ReachScoreGoal(int score) : score(score) {}
+    static constexpr GoalKind kKind = GoalKind::ReachScore;
+    ReachScoreGoal() : Goal(kKind) {}
+    explicit ReachScoreGoal(int score) : Goal(kKind), score(score) {}
 
     int score = 0;
 
@@ -43,8 +61,9 @@ public:
 
 class CollectCandyGoal final : public Goal {
 public:
-    CollectCandyGoal() = default;
-    CollectCandyGoal(CandyColor candyType, int amount) : candyType(candyType), amount(amount) {}
+    static constexpr GoalKind kKind = GoalKind::CollectCandy;
+    CollectCandyGoal() : Goal(kKind) {}
+    CollectCandyGoal(CandyColor candyType, int amount) : Goal(kKind), candyType(candyType), amount(amount) {}
 
     CandyColor candyType = CandyColor::Blue;
     int amount = 0;
@@ -57,8 +76,9 @@ public:
 
 class CollectElementGoal final : public Goal {
 public:
-    CollectElementGoal() = default;
-    CollectElementGoal(ElementType elementType, int amount) : elementType(elementType), amount(amount) {}
+    static constexpr GoalKind kKind = GoalKind::CollectElement;
+    CollectElementGoal() : Goal(kKind) {}
+    CollectElementGoal(ElementType elementType, int amount) : Goal(kKind), elementType(elementType), amount(amount) {}
 
     ElementType elementType = ElementType::None;
     int amount = 0;
@@ -71,9 +91,10 @@ public:
 
 class CollectSpecialBlockGoal final : public Goal {
 public:
-    CollectSpecialBlockGoal() = default;
+    static constexpr GoalKind kKind = GoalKind::CollectSpecialBlock;
+    CollectSpecialBlockGoal() : Goal(kKind) {}
     CollectSpecialBlockGoal(SpecialBlockType specialBlockType, int amount)
-        : specialBlockType(specialBlockType), amount(amount) {}
+        : Goal(kKind), specialBlockType(specialBlockType), amount(amount) {}
 
     SpecialBlockType specialBlockType = SpecialBlockType::Marshmallow;
     int amount = 0;
@@ -86,9 +107,10 @@ public:
 
 class CollectCollectableGoal final : public Goal {
 public:
-    CollectCollectableGoal() = default;
+    static constexpr GoalKind kKind = GoalKind::CollectCollectable;
+    CollectCollectableGoal() : Goal(kKind) {}
     CollectCollectableGoal(CollectableType collectableType, int amount)
-        : collectableType(collectableType), amount(amount) {}
+        : Goal(kKind), collectableType(collectableType), amount(amount) {}
 
     CollectableType collectableType = CollectableType::Cherry;
     int amount = 0;
@@ -103,7 +125,8 @@ public:
 // level files and set during play.
 class DestroyAllChocolateGoal final : public Goal {
 public:
-    DestroyAllChocolateGoal() = default;
+    static constexpr GoalKind kKind = GoalKind::DestroyAllChocolate;
+    DestroyAllChocolateGoal() : Goal(kKind) {}
 
     bool completed = false;
 
@@ -112,6 +135,16 @@ public:
     std::string ToString() const override;
     std::shared_ptr<Goal> Clone() const override;
 };
+
+// The goal as a `T` when it is one, else null.
+template <class T>
+const T* As(const Goal* goal) {
+    return goal != nullptr && goal->kind() == T::kKind ? static_cast<const T*>(goal) : nullptr;
+}
+template <class T>
+T* As(Goal* goal) {
+    return goal != nullptr && goal->kind() == T::kKind ? static_cast<T*>(goal) : nullptr;
+}
 
 // The amount a collect goal asks for, and what the level state has counted towards it; both 0
 // for the score and chocolate goals.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +14,10 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <fmt/core.h>
@@ -23,6 +26,7 @@
 #include "apps/common/CommandLine.h"
 #include "apps/gemwick-sim/playtest/LevelRunner.h"
 #include "apps/gemwick-sim/playtest/Strategy.h"
+#include "board/LevelFiles.h"
 
 namespace {
 
@@ -39,16 +43,20 @@ struct Options {
     bool trace = false;
     int boosters = 0;
     std::string jsonPath;
+    std::string levelFile;
+    int jobs = 1;
 };
 
 void PrintUsage(std::FILE* out) {
     std::fputs(
-        "usage: gemwick-sim [--level N|all] [--attempts N] [--strategy random|greedy|goal] [--seed N]\n"
-        "                   [--tap-boosters on|off] [--boosters N] [--check] [--trace] [--json FILE]\n"
+        "usage: gemwick-sim [--level N|all | --level-file FILE] [--attempts N] [--strategy random|greedy|goal]\n"
+        "                   [--seed N] [--tap-boosters on|off] [--boosters N] [--check] [--trace] [--json FILE]\n"
+        "                   [--jobs N]\n"
         "  Plays each level N times with the real board, headless, and prints per level the pass\n"
         "  rate, the mean moves used, the mean score, the stars, the attempts left with no move the\n"
         "  board takes (stuck), the in-level boosters used and the moves resolved per second.\n"
         "  --level all     every level under resources/Levels (default: level 1)\n"
+        "  --level-file F  the level in file F instead of a shipped one\n"
         "  --attempts N    attempts per level (default 100)\n"
         "  --strategy S    random: any possible swap; greedy: the swap that clears most tiles;\n"
         "                  goal: the swap that does most for the unfinished goals (default greedy)\n"
@@ -60,7 +68,9 @@ void PrintUsage(std::FILE* out) {
         "                  new specials inside each move; a lost attempt must stay lost once the\n"
         "                  board settles; stop at the first fault\n"
         "  --trace         print every move and the board it leaves (use with --attempts 1)\n"
-        "  --json FILE     also write the results as JSON\n",
+        "  --json FILE     also write the results as JSON\n"
+        "  --jobs N        plays the attempts on N threads, each with its own world; the results are\n"
+        "                  the same for any N, and moves/s is then per second of the level's run\n",
         out);
 }
 
@@ -100,6 +110,10 @@ void ParseOptions(int argc, char** argv, Options& options) {
                 WholeNumberOption(arg, OptionValue(argc, argv, i), 0, std::numeric_limits<long long>::max()));
         } else if (arg == "--boosters") {
             options.boosters = static_cast<int>(WholeNumberOption(arg, OptionValue(argc, argv, i), 0, 1000));
+        } else if (arg == "--jobs") {
+            options.jobs = static_cast<int>(WholeNumberOption(arg, OptionValue(argc, argv, i), 1, 256));
+        } else if (arg == "--level-file") {
+            options.levelFile = OptionValue(argc, argv, i);
         } else if (arg == "--tap-boosters") {
             const std::string_view text = OptionValue(argc, argv, i);
             if (text != "on" && text != "off") {
@@ -112,7 +126,13 @@ void ParseOptions(int argc, char** argv, Options& options) {
             throw OptionError("unknown option \"" + std::string(arg) + "\" (see --help)");
         }
     }
-    if (options.levels.empty() && !options.allLevels) options.levels.push_back(1);
+    if (options.trace && options.jobs > 1) {
+        throw OptionError("--trace prints one attempt's moves in order: leave out --jobs");
+    }
+    if (!options.levelFile.empty() && (!options.levels.empty() || options.allLevels)) {
+        throw OptionError("--level-file plays one level: leave out --level");
+    }
+    if (options.levels.empty() && !options.allLevels && options.levelFile.empty()) options.levels.push_back(1);
 }
 
 struct LevelStats {
@@ -125,6 +145,8 @@ struct LevelStats {
     long long score = 0;
     std::array<int, 4> stars{};
     double playSeconds = 0;
+    // With several threads: the level's whole run, building included.
+    double wallSeconds = 0;
 
     void Add(const AttemptResult& result) {
         ++attempts;
@@ -140,7 +162,10 @@ struct LevelStats {
     double meanMoves() const { return attempts ? static_cast<double>(moves) / attempts : 0; }
     double meanScore() const { return attempts ? static_cast<double>(score) / attempts : 0; }
     double meanBoosters() const { return attempts ? static_cast<double>(boostersUsed) / attempts : 0; }
-    double movesPerSecond() const { return playSeconds > 0 ? static_cast<double>(moves) / playSeconds : 0; }
+    double movesPerSecond() const {
+        const double seconds = wallSeconds > 0 ? wallSeconds : playSeconds;
+        return seconds > 0 ? static_cast<double>(moves) / seconds : 0;
+    }
 };
 
 // A bar on standard error, for runs long enough to wait for, and only on a terminal.
@@ -220,6 +245,59 @@ bool WriteJson(const Options& options, const std::vector<LevelStats>& levels) {
     return true;
 }
 
+// Plays a level's attempts, on `options.jobs` threads each with its own runner, world and
+// player, and returns the results in attempt order; attempt k plays with seed N + k whichever
+// thread takes it, so the results are the same for any number of threads. `advance` is called
+// on this thread once an attempt is done.
+template <class Advance>
+std::vector<AttemptResult> PlayAttempts(const engine::Resources& resources, int level, const RunnerOptions& runnerOptions,
+                                        const Options& options, Advance advance) {
+    std::vector<AttemptResult> results(static_cast<std::size_t>(options.attempts));
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    std::mutex failureLock;
+    std::exception_ptr failure;
+    auto work = [&] {
+        try {
+            const LevelRunner runner(resources, level, runnerOptions);
+            const std::unique_ptr<Strategy> strategy = MakeStrategy(options.strategy);
+            for (int attempt = next++; attempt < options.attempts && !stop; attempt = next++) {
+                AttemptResult& result = results[static_cast<std::size_t>(attempt)];
+                result = runner.Play(options.seed + static_cast<std::uint64_t>(attempt), *strategy);
+                ++done;
+            }
+        } catch (...) {
+            const std::lock_guard lock(failureLock);
+            if (!failure) failure = std::current_exception();
+            stop = true;
+        }
+    };
+    if (options.jobs == 1) {
+        const LevelRunner runner(resources, level, runnerOptions);
+        const std::unique_ptr<Strategy> strategy = MakeStrategy(options.strategy);
+        for (int attempt = 0; attempt < options.attempts; ++attempt) {
+            AttemptResult& result = results[static_cast<std::size_t>(attempt)];
+            result = runner.Play(options.seed + static_cast<std::uint64_t>(attempt), *strategy);
+            advance();
+            // The first broken invariant ends the run: the attempts after it need not be played.
+            if (!result.violation.empty()) break;
+        }
+        return results;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(options.jobs));
+    for (int i = 0; i < options.jobs; ++i) threads.emplace_back(work);
+    int shown = 0;
+    while (done < options.attempts && !stop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (const int now = done; shown < now; ++shown) advance();
+    }
+    for (std::thread& thread : threads) thread.join();
+    if (failure) std::rethrow_exception(failure);
+    return results;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -231,7 +309,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const engine::Resources resources;
+        engine::Resources resources;
+        if (!options.levelFile.empty()) {
+            options.levels = {Gemwick::Game::Common::AddLevelFile(resources, options.levelFile)};
+        }
         if (options.allLevels) {
             options.levels = Gemwick::App::ShippedLevels(resources.root() / "Levels");
             if (options.levels.empty()) {
@@ -239,7 +320,6 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        std::unique_ptr<Strategy> strategy = MakeStrategy(options.strategy);
         const RunnerOptions runnerOptions{.tapBoosters = options.tapBoosters,
                                           .check = options.check,
                                           .boosters = options.boosters,
@@ -248,26 +328,32 @@ int main(int argc, char** argv) {
         std::vector<LevelStats> results;
         Progress progress(static_cast<long long>(options.levels.size()) * options.attempts);
         for (const int level : options.levels) {
-            const LevelRunner runner(resources, level, runnerOptions);
             LevelStats& stats = results.emplace_back();
             stats.level = level;
+            const auto started = std::chrono::steady_clock::now();
+            const std::vector<AttemptResult> attempts =
+                PlayAttempts(resources, level, runnerOptions, options, [&] { progress.Advance(level); });
+            if (options.jobs > 1) {
+                stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            }
             for (int attempt = 0; attempt < options.attempts; ++attempt) {
                 const std::uint64_t seed = options.seed + static_cast<std::uint64_t>(attempt);
-                const AttemptResult result = runner.Play(seed, *strategy);
+                const AttemptResult& result = attempts[static_cast<std::size_t>(attempt)];
                 if (!result.violation.empty()) {
                     progress.Finish();
+                    const std::string where = options.levelFile.empty() ? fmt::format("--level {}", level)
+                                                                        : "--level-file " + options.levelFile;
                     std::fprintf(stderr,
                                  "gemwick-sim: level %d, seed %llu, after move %d: %s\n"
-                                 "  replay: gemwick-sim --level %d --seed %llu --attempts 1 --strategy %s%s%s"
+                                 "  replay: gemwick-sim %s --seed %llu --attempts 1 --strategy %s%s%s"
                                  " --check\n",
                                  level, static_cast<unsigned long long>(seed), result.violationMove,
-                                 result.violation.c_str(), level, static_cast<unsigned long long>(seed),
+                                 result.violation.c_str(), where.c_str(), static_cast<unsigned long long>(seed),
                                  options.strategy.c_str(), options.tapBoosters ? " --tap-boosters on" : "",
                                  options.boosters > 0 ? fmt::format(" --boosters {}", options.boosters).c_str() : "");
                     return 1;
                 }
                 stats.Add(result);
-                progress.Advance(level);
             }
         }
         progress.Finish();

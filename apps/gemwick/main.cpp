@@ -18,6 +18,7 @@
 #include "board/BoardSetup.h"
 #include "board/BoardText.h"
 #include "board/GameBoard.h"
+#include "board/LevelFiles.h"
 #include "board/PuzzleMatchManager.h"
 #include "core/SoundManager.h"
 #include "flow/Scenes.h"
@@ -34,6 +35,8 @@ using namespace Gemwick::Game::Common;
 
 struct Options {
     int level = 1;
+    // A level file outside the shipped ones, played instead of --level.
+    std::string levelFile;
     // None: the player's own experiment value decides.
     std::optional<bool> tapBoosters;
     std::uint64_t seed = 1;
@@ -68,11 +71,13 @@ public:
 
 void PrintUsage(std::FILE* out) {
     std::fputs(
-        "usage: gemwick [--headless] [--boot-only] [--level N] [--tap-boosters on|off] [--seed N]\n"
+        "usage: gemwick [--headless] [--boot-only] [--level N | --level-file FILE] [--tap-boosters on|off]\n"
+        "               [--seed N]\n"
         "               [--size WxH] [--script FILE] [--frames N | --seconds S] [--screenshot FILE]\n"
         "               [--report FILE] [--bench-frames N]\n"
         "  Boots the services framework, then plays level N (resources/Levels/N.json) in a window.\n"
         "  Without --tap-boosters the player's experiment decides.\n"
+        "  --level-file FILE  plays the level in FILE instead of a shipped one.\n"
         "  --headless    no window: prints the board, its goals and its limit.\n"
         "  --boot-only   runs the start-up to its end, prints the stored GameData and PlayerData, exits.\n"
         "  --size WxH    the window's first size in pixels (640x960).\n"
@@ -136,6 +141,8 @@ void ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--level") {
             options.level = Gemwick::App::LevelOption(arg, OptionValue(argc, argv, i),
                                                       Gemwick::App::ShippedLevels(engine::Resources().root() / "Levels"));
+        } else if (arg == "--level-file") {
+            options.levelFile = std::string(OptionValue(argc, argv, i));
         } else if (arg == "--tap-boosters") {
             const std::string_view value = OptionValue(argc, argv, i);
             if (value != "on" && value != "off") {
@@ -167,6 +174,9 @@ int main(int argc, char** argv) {
         StoredPlayer player;
         std::optional<Gemwick::Game::Economy::StoredEconomy> economy;
         engine::World world;
+        if (!options.levelFile.empty()) {
+            options.level = Gemwick::Game::Common::AddLevelFile(world.resources(), options.levelFile);
+        }
         world.random().Seed(options.seed);
         Gemwick::App::FrameworkBoot boot(world);
         PuzzleMatchManager::instance->lastSelectedLevel = options.level;

@@ -271,18 +271,15 @@ void SdlWindow::DrawSprites() {
     }
     const Screen& screen = world_.screen();
     const float pixelsPerUnit = static_cast<float>(screen.height) / (2 * camera->orthographicSize);
-    std::vector<const SpriteRenderer*> sprites;
-    std::vector<const ParticleSystem*> bursts;
-    for (const auto& object : world_.objects()) {
-        if (!object->activeInHierarchy() || object->destroyed()) continue;
-        for (const auto& component : object->components()) {
-            if (!component->enabled()) continue;
-            if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get())) sprites.push_back(sprite);
-            if (const auto* burst = dynamic_cast<const ParticleSystem*>(component.get()); burst != nullptr && burst->isPlaying()) {
-                bursts.push_back(burst);
-            }
-        }
-    }
+    // Only what is live is drawn: the idle pooled objects cost nothing here.
+    std::vector<const SpriteRenderer*>& sprites = drawnSprites_;
+    std::vector<const ParticleSystem*>& bursts = drawnBursts_;
+    world_.CollectLive(sprites);
+    world_.CollectLive(bursts);
+    std::erase_if(sprites, [](const SpriteRenderer* sprite) { return sprite->gameObject().destroyed(); });
+    std::erase_if(bursts, [](const ParticleSystem* burst) {
+        return burst->gameObject().destroyed() || !burst->isPlaying();
+    });
     std::stable_sort(sprites.begin(), sprites.end(),
                      [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder() < b->sortingOrder(); });
     // The clip rectangle's pixels, y down, for the sprites the camera clips.
@@ -385,13 +382,13 @@ void SdlWindow::DrawText(const std::string& text, float x, float y, float w, flo
 }
 
 void SdlWindow::DrawCanvases() {
-    std::vector<const ui::Canvas*> canvases;
-    for (const auto& object : world_.objects()) {
-        if (object->transform().parent() != nullptr || !object->activeInHierarchy()) continue;
-        if (const auto* canvas = object->GetComponent<ui::Canvas>(); canvas != nullptr && canvas->enabled()) {
-            canvases.push_back(canvas);
-        }
-    }
+    std::vector<const ui::Canvas*>& canvases = drawnCanvases_;
+    world_.CollectLive(canvases);
+    // A canvas draws its tree from the root; one nested in another object's tree is drawn by it.
+    std::erase_if(canvases, [](const ui::Canvas* canvas) {
+        const GameObject& object = canvas->gameObject();
+        return object.transform().parent() != nullptr || object.GetComponent<ui::Canvas>() != canvas;
+    });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const ui::Canvas* a, const ui::Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     const float screenH = static_cast<float>(world_.screen().height);

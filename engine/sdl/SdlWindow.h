@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Painting.h"
 #include "engine/World.h"
@@ -14,6 +15,14 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
 typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+class ParticleSystem;
+class SpriteRenderer;
+namespace ui {
+class Canvas;
+}
+}  // namespace engine
 
 namespace engine::sdl {
 
@@ -64,6 +73,10 @@ private:
     std::map<int, TTF_Font*> fonts_;
     std::map<std::string, SDL_Texture*, std::less<>> sprites_;
     std::map<std::string, SDL_Texture*, std::less<>> texts_;
+    // The frame's draw lists, kept so that a frame allocates nothing.
+    std::vector<const SpriteRenderer*> drawnSprites_;
+    std::vector<const ParticleSystem*> drawnBursts_;
+    std::vector<const ui::Canvas*> drawnCanvases_;
     bool fullScreen_ = false;
 };
 

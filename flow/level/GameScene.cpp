@@ -171,7 +171,7 @@ void GameScene::FitCamera() {
     camera->orthographicSize = static_cast<float>(screen.height) / (2 * pixelsPerUnit);
     const float offsetX = (region.center.x * unit - static_cast<float>(screen.width) / 2) / pixelsPerUnit;
     const float offsetY = (region.center.y * unit - static_cast<float>(screen.height) / 2) / pixelsPerUnit;
-    camera->transform().localPosition = {gameBoard->boardCenter.x - offsetX, gameBoard->boardCenter.y - offsetY, -10};
+    camera->transform().SetLocalPosition({gameBoard->boardCenter.x - offsetX, gameBoard->boardCenter.y - offsetY, -10});
     // Candies falling in from above show only once they cross the board's top edge.
     if (!gameBoard->tilePositions.empty()) {
         engine::Vec2 low{gameBoard->tilePositions.front().x, gameBoard->tilePositions.front().y};
@@ -405,7 +405,7 @@ void GameScene::ShowComplimentText(UI::ComplimentType type) {
     auto* compliment = effect->GetComponent<UI::ComplimentText>();
     if (compliment == nullptr) compliment = &effect->AddComponent<UI::ComplimentText>();
     compliment->SetComplimentType(type);
-    effect->transform().localScale = {0.3f, 0.3f, 1};
+    effect->transform().SetLocalScale({0.3f, 0.3f, 1});
     world().tweens().Scale(*this, *effect, {1, 1, 1}, 0.3f, engine::Ease::OutCirc);
 }
 

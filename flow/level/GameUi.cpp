@@ -151,7 +151,7 @@ void GameUi::SetGoals(const std::vector<std::shared_ptr<Goal>>& list, bool scale
     std::vector<std::shared_ptr<Goal>> others;
     for (const auto& goal : list) {
         if (goal == nullptr) continue;
-        if (const auto* score = dynamic_cast<const ReachScoreGoal*>(goal.get())) {
+        if (const auto* score = As<ReachScoreGoal>(goal.get())) {
             scoreGoal = score;
         } else {
             others.push_back(goal);
@@ -175,14 +175,14 @@ void GameUi::SetGoals(const std::vector<std::shared_ptr<Goal>>& list, bool scale
     float x = -kGoalSpacing * scale * (count - 1) / 2;
     if (withScoreItem && scoreGoalItem != nullptr) {
         scoreGoalItem->GetComponent<engine::ui::RectTransform>()->anchoredPosition = {x, 0};
-        scoreGoalItem->transform().localScale = {scale, scale, 1};
+        scoreGoalItem->transform().SetLocalScale({scale, scale, 1});
         x += kGoalSpacing * scale;
     }
     for (const auto& goal : others) {
         GoalUiElement& widget = GoalUiElement::Create(*goalGroup);
         widget.Fill(goal);
         widget.gameObject().GetComponent<engine::ui::RectTransform>()->anchoredPosition = {x, 0};
-        widget.transform().localScale = {scale, scale, 1};
+        widget.transform().SetLocalScale({scale, scale, 1});
         x += kGoalSpacing * scale;
         goalWidgets_.push_back(&widget);
     }

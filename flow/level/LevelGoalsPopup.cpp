@@ -71,7 +71,7 @@ void LevelGoalsPopup::SetGoals(const std::vector<std::shared_ptr<Common::Goal>>&
     std::vector<std::shared_ptr<Common::Goal>> others;
     for (const auto& goal : goals) {
         if (goal == nullptr) continue;
-        if (const auto* score = dynamic_cast<const Common::ReachScoreGoal*>(goal.get())) {
+        if (const auto* score = Common::As<Common::ReachScoreGoal>(goal.get())) {
             scoreGoal = score;
         } else {
             others.push_back(goal);
@@ -82,7 +82,7 @@ void LevelGoalsPopup::SetGoals(const std::vector<std::shared_ptr<Common::Goal>>&
         UI::GoalUiElement& widget = UI::GoalUiElement::Create(*goalGroup);
         widget.Fill(goal);
         widget.gameObject().GetComponent<engine::ui::RectTransform>()->anchoredPosition = {x, 0};
-        widget.transform().localScale = {kGoalScale, kGoalScale, 1};
+        widget.transform().SetLocalScale({kGoalScale, kGoalScale, 1});
         x += kGoalSpacing;
     }
     scoreGoalOnlyItem->SetActive(scoreGoal != nullptr && others.empty());

@@ -33,7 +33,7 @@ void SortArrows(std::vector<Arrow>& arrows) {
 std::vector<Arrow> Arrows(const FxPool& fx) {
     std::vector<Arrow> arrows;
     for (engine::GameObject* arrow : fx.arrowFireFxPool->ActiveObjects()) {
-        arrows.emplace_back(arrow->transform().localRotation, arrow->transform().position());
+        arrows.emplace_back(arrow->transform().localRotation(), arrow->transform().position());
     }
     SortArrows(arrows);
     return arrows;

@@ -40,16 +40,16 @@ TEST_F(PoolTest, InitializeMakesIdleInstancesThatGetObjectReuses) {
 
 TEST_F(PoolTest, ReturnedObjectsComeBackCleanAndTheirTweensEnd) {
     engine::GameObject& a = pool.GetObject();
-    a.transform().localScale = {3, 3, 1};
-    a.transform().localRotation = 45;
+    a.transform().SetLocalScale({3, 3, 1});
+    a.transform().SetLocalRotation(45);
     a.GetComponent<engine::SpriteRenderer>()->SetAlpha(0.2f);
     world.world().tweens().Move(pool, a, {5, 5, 0}, 1.0f);
     pool.ReturnObject(a);
     EXPECT_EQ(world.world().tweens().ActiveCount(), 0u);
     engine::GameObject& again = pool.GetObject();
     ASSERT_EQ(&again, &a);
-    EXPECT_EQ(again.transform().localScale, engine::Vec3::One());
-    EXPECT_EQ(again.transform().localRotation, 0);
+    EXPECT_EQ(again.transform().localScale(), engine::Vec3::One());
+    EXPECT_EQ(again.transform().localRotation(), 0);
     EXPECT_FLOAT_EQ(again.GetComponent<engine::SpriteRenderer>()->alpha(), 1);
 }
 

@@ -90,14 +90,25 @@ TEST(GameObject, ChildTransformsFollowTheParent) {
     TestWorld world;
     GameObject& parent = world.world().CreateObject("parent");
     GameObject& child = world.world().CreateObject("child", &parent);
-    parent.transform().localPosition = {10, 5, 0};
-    parent.transform().localScale = {2, 2, 1};
-    child.transform().localPosition = {1, 1, 0};
+    parent.transform().SetLocalPosition({10, 5, 0});
+    parent.transform().SetLocalScale({2, 2, 1});
+    child.transform().SetLocalPosition({1, 1, 0});
     EXPECT_EQ(child.transform().position(), (Vec3{12, 7, 0}));
     child.transform().SetPosition({0, 0, 0});
-    EXPECT_EQ(child.transform().localPosition, (Vec3{-5, -2.5f, 0}));
+    EXPECT_EQ(child.transform().localPosition(), (Vec3{-5, -2.5f, 0}));
     EXPECT_EQ(parent.transform().Find("child"), &child);
     EXPECT_EQ(parent.transform().Find("missing"), nullptr);
+    // A pose read once is kept, and a change anywhere above is seen at the next read.
+    GameObject& grandchild = world.world().CreateObject("grandchild", &child);
+    grandchild.transform().SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(grandchild.transform().position(), (Vec3{2, 0, 0}));
+    parent.transform().SetLocalScale({1, 1, 1});
+    EXPECT_EQ(grandchild.transform().position(), (Vec3{6, 2.5f, 0}));
+    EXPECT_EQ(grandchild.transform().lossyScale(), (Vec3{1, 1, 1}));
+    parent.transform().SetLocalRotation(90);
+    EXPECT_FLOAT_EQ(grandchild.transform().rotation(), 90);
+    grandchild.transform().SetParent(nullptr, false);
+    EXPECT_EQ(grandchild.transform().position(), (Vec3{1, 0, 0}));
 }
 
 TEST(GameObject, RefReadsNullOnceTheObjectIsGone) {
@@ -108,6 +119,90 @@ TEST(GameObject, RefReadsNullOnceTheObjectIsGone) {
     world.world().Destroy(object);
     world.StepFrames(1);
     EXPECT_EQ(ref.get(), nullptr);
+}
+
+// The update list holds only live components, in the order they first asked for updates, so
+// an object switched off and on again keeps its turn; one that leaves during the pass is skipped.
+class Toggler : public engine::Component {
+public:
+    Toggler(Log* log, GameObject* target) : log_(log), target_(target) { WantUpdate(); }
+
+protected:
+    void Update() override {
+        log_->push_back("toggler Update");
+        target_->SetActive(!target_->activeSelf());
+    }
+
+private:
+    Log* log_;
+    GameObject* target_;
+};
+
+TEST(GameObject, UpdatesKeepTheirOrderAndOnlyLiveComponentsAreListed) {
+    Log log;
+    TestWorld world;
+    engine::World& w = world.world();
+    GameObject& a = w.CreateObject("a");
+    a.AddComponent<Probe>(&log, "a", true);
+    GameObject& b = w.CreateObject("b");
+    b.AddComponent<Probe>(&log, "b", true);
+    GameObject& c = w.CreateObject("c");
+    c.AddComponent<Probe>(&log, "c", true);
+    world.StepFrames(1);
+    a.SetActive(false);
+    EXPECT_EQ(w.updateCount(), 2u);
+    a.SetActive(true);
+    log.clear();
+    world.StepFrames(1);
+    EXPECT_EQ(log, (Log{"a Update", "b Update", "c Update"}));
+
+    EXPECT_EQ(w.updateCount(), 3u);
+}
+
+// A component that leaves the list during the pass, before its turn, sits that frame out; one
+// that joins again ahead of the pass updates in it, as in a list that kept every component.
+TEST(GameObject, AComponentTurnedOnOrOffDuringThePassKeepsItsPlace) {
+    Log log;
+    TestWorld world;
+    engine::World& w = world.world();
+    GameObject& toggler = w.CreateObject("toggler");
+    GameObject& x = w.CreateObject("x");
+    toggler.AddComponent<Toggler>(&log, &x);
+    x.AddComponent<Probe>(&log, "x", true);
+    log.clear();
+    world.StepFrames(1);
+    EXPECT_EQ(log, (Log{"x Start", "toggler Update", "x OnDisable"}));
+    log.clear();
+    world.StepFrames(1);
+    EXPECT_EQ(log, (Log{"toggler Update", "x OnEnable", "x Update"}));
+    log.clear();
+    world.StepFrames(1);
+    EXPECT_EQ(log, (Log{"toggler Update", "x OnDisable"}));
+    EXPECT_EQ(w.updateCount(), 1u);
+}
+
+TEST(GameObject, TheLiveSpritesAreListedInCreationOrder) {
+    TestWorld world;
+    engine::World& w = world.world();
+    GameObject& a = w.CreateObject("a");
+    auto& spriteA = a.AddComponent<engine::SpriteRenderer>("a", engine::Vec2{1, 1});
+    GameObject& b = w.CreateObject("b");
+    auto& spriteB = b.AddComponent<engine::SpriteRenderer>("b", engine::Vec2{1, 1});
+    GameObject& c = w.CreateObject("c", &b);
+    auto& spriteC = c.AddComponent<engine::SpriteRenderer>("c", engine::Vec2{1, 1});
+    std::vector<const engine::SpriteRenderer*> live;
+    a.SetActive(false);
+    w.CollectLive(live);
+    EXPECT_EQ(live, (std::vector<const engine::SpriteRenderer*>{&spriteB, &spriteC}));
+    a.SetActive(true);
+    spriteC.SetEnabled(false);
+    w.CollectLive(live);
+    EXPECT_EQ(live, (std::vector<const engine::SpriteRenderer*>{&spriteA, &spriteB}));
+    b.SetActive(false);
+    spriteC.SetEnabled(true);  // its object is inside an inactive one
+    EXPECT_EQ(w.liveCount(engine::ComponentKind::SpriteRenderer), 1u);
+    EXPECT_EQ(a.GetComponent<engine::SpriteRenderer>(), &spriteA);
+    EXPECT_EQ(a.GetComponent<engine::BoxCollider2D>(), nullptr);
 }
 
 TEST(SceneManager, LoadReplacesTheSceneButKeepsSurvivors) {
@@ -133,7 +228,7 @@ TEST(Physics2D, RaycastHitsTheTopmostActiveCollider) {
     auto makeBox = [&](const char* name, Vec3 at, int order) -> GameObject& {
         GameObject& o = world.world().CreateObject(name);
         o.SetTag("Tile");
-        o.transform().localPosition = at;
+        o.transform().SetLocalPosition(at);
         o.AddComponent<engine::SpriteRenderer>("", engine::Vec2{1, 1}, order);
         o.AddComponent<engine::BoxCollider2D>(engine::Vec2{1, 1});
         return o;
@@ -147,6 +242,17 @@ TEST(Physics2D, RaycastHitsTheTopmostActiveCollider) {
     high.SetActive(false);
     EXPECT_EQ(physics.Raycast({0.2f, 0}).gameObject, &low);
     EXPECT_TRUE(low.CompareTag("Tile"));
+    // The boxes are kept between casts only while nothing moves, here or in a parent.
+    high.SetActive(true);
+    EXPECT_EQ(physics.Raycast({0.2f, 0}).gameObject, &high);
+    high.transform().SetPosition({5, 0, 0});
+    EXPECT_EQ(physics.Raycast({0.2f, 0}).gameObject, &low);
+    GameObject& holder = world.world().CreateObject("holder");
+    low.transform().SetParent(&holder);
+    holder.transform().SetLocalScale({0.1f, 0.1f, 1});
+    EXPECT_FALSE(physics.Raycast({0.2f, 0}));
+    holder.transform().SetLocalPosition({0.2f, 0, 0});
+    EXPECT_EQ(physics.Raycast({0.2f, 0}).gameObject, &low);
 }
 
 TEST(Input, PressAndReleaseReachTheGameInSeparateFrames) {

@@ -52,7 +52,7 @@ TEST_F(TweenTest, ScaleFadeAndValue) {
     world.world().tweens().Fade(owner, sprite, 0, 0.5f);
     world.world().tweens().Value(owner, 10, 20, 1.0f, [&](float v) { value = v; });
     world.Step(0.25f);
-    EXPECT_FLOAT_EQ(tile.transform().localScale.x, 1.25f);
+    EXPECT_FLOAT_EQ(tile.transform().localScale().x, 1.25f);
     EXPECT_FLOAT_EQ(sprite.alpha(), 0.5f);
     EXPECT_FLOAT_EQ(value, 12.5f);
     world.RunUntilIdle();

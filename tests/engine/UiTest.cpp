@@ -41,7 +41,7 @@ TEST(Ui, CanvasFitsTheReferenceAndBoxesFollowAnchorsPivotsAndScale) {
     GameObject& fill = CreateWidget(bar, "Fill");
     fill.GetComponent<RectTransform>()->Stretch();
     EXPECT_FLOAT_EQ(fill.GetComponent<RectTransform>()->rect().size.x, 800);
-    bar.transform().localScale = {0.8f, 0.8f, 1};
+    bar.transform().SetLocalScale({0.8f, 0.8f, 1});
     const Rect scaled = fill.GetComponent<RectTransform>()->rect();
     EXPECT_FLOAT_EQ(scaled.size.x, 640);
     EXPECT_FLOAT_EQ(scaled.size.y, 240);

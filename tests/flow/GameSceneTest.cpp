@@ -446,8 +446,8 @@ TEST_F(LevelFlowTest, TheScoreGoalAloneOrBesideOthers) {
     EXPECT_EQ(scene->gameUi->scoreGoalItemText->text, "1500");
     EXPECT_EQ(scene->gameUi->goals().size(), 1u);
     // The item is as large as the goal beside it.
-    EXPECT_FLOAT_EQ(scene->gameUi->scoreGoalItem->transform().localScale.x,
-                    scene->gameUi->goals()[0]->transform().localScale.x);
+    EXPECT_FLOAT_EQ(scene->gameUi->scoreGoalItem->transform().localScale().x,
+                    scene->gameUi->goals()[0]->transform().localScale().x);
 }
 
 // Leaving an attempt while the board still works: the next attempt sits still without input.

@@ -127,6 +127,24 @@ TEST(PlaytestStrategy, CombosAndTapsAreMovesAndTheGreedyPlayerTakesThem) {
     EXPECT_EQ(moves[0].from, (TileDef{3, 1}));
 }
 
+// The player keeps pressing while the end of a lost level plays out; only the moves the board
+// took are counted, so a moves level never counts more than its limit.
+TEST(PlaytestRunner, OnlyTheMovesTheBoardTookAreCounted) {
+    engine::Resources resources;
+    resources.Add("Levels/1", LevelFromRows(std::vector<std::string>(9, std::string(9, '*')),
+                                            R"("availableColors": ["Blue", "Green", "Orange", "Purple", "Red", "Yellow"],
+                                               "limit": 6, "goals": [{"$type": "Gemwick.Game.Common.ReachScoreGoal",
+                                                                      "score": 2000000000}])"));
+    const LevelRunner runner(resources, 1, RunnerOptions{.check = true});
+    RandomStrategy strategy;
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        const AttemptResult result = runner.Play(seed, strategy);
+        EXPECT_EQ(result.violation, "");
+        EXPECT_FALSE(result.won);
+        EXPECT_EQ(result.movesUsed, 6) << "seed " << seed;
+    }
+}
+
 TEST(PlaytestRunner, AShippedLevelPlaysToItsEndTheSameWayForTheSameSeed) {
     const LevelRunner runner(engine::Resources(), 1, RunnerOptions{.check = true});
     GreedyStrategy strategy;

@@ -79,7 +79,7 @@ bool TryBooster(PlaySession& session, Strategy& strategy, bool hasMove, engine::
 }  // namespace
 
 PlaySession::PlaySession(const engine::Resources& resources, int level, bool tapBoosters, std::uint64_t seed,
-                         int boosters)
+                         int boosters, const LevelFiles* files)
     : world_(resources) {
     player_.boosters.fill(boosters);
     engine::World& w = world_.world();
@@ -89,6 +89,7 @@ PlaySession::PlaySession(const engine::Resources& resources, int level, bool tap
     scene_ = &w.CreateObject("GameScene").AddComponent<HeadlessGameScene>();
     scene_->Attach(board(), &ui_);
     board().player = &player_;
+    board().levelFiles = files;
     board().InitializeObjectPools();
     board().LoadLevel();
     scene_->StartGame();
@@ -154,16 +155,23 @@ std::uint64_t WorldSeed(std::uint64_t attemptSeed, int level) {
 }
 
 LevelRunner::LevelRunner(engine::Resources resources, int level, RunnerOptions options)
-    : resources_(std::move(resources)), level_(level), options_(options) {}
+    : resources_(std::move(resources)),
+      level_(level),
+      options_(options),
+      files_(std::make_unique<LevelFiles>(resources_)) {}
 
 AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
-    PlaySession session(resources_, level_, options_.tapBoosters, WorldSeed(seed, level_), options_.boosters);
+    PlaySession session(resources_, level_, options_.tapBoosters, WorldSeed(seed, level_), options_.boosters,
+                        files_.get());
     engine::Random playerRandom(Mix(seed) ^ 0x5bd1e995u);
     AttemptResult result;
     const engine::Micros limit = session.world().time().unscaledNow() + engine::ToMicros(options_.maxSeconds);
 
     const auto started = std::chrono::steady_clock::now();
     TurnInvariants turn;
+    // Moves the player made; the board may not take the last ones (the level ended meanwhile),
+    // so the moves used are the board's own count.
+    int movesMade = 0;
     std::optional<MoveInvariants> moves;
     if (options_.check) moves.emplace(session.board());
     // A level may start with a ready-made match among its authored candies; the first settle
@@ -171,12 +179,12 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
     while (session.WaitForTurn(limit) && session.Playing()) {
         if (options_.trace != nullptr) TraceBoard(options_.trace, session.board(), session.scene());
         if (options_.trace != nullptr && moves) TraceSpecials(options_.trace, *moves);
-        if (options_.check && result.movesUsed + result.boostersUsed > 0) {
+        if (options_.check && movesMade > 0) {
             result.violation = CheckBoardInvariants(session.board());
             if (result.violation.empty()) result.violation = turn.Check(session.board());
             if (result.violation.empty()) result.violation = moves->Check();
             if (!result.violation.empty()) {
-                result.violationMove = result.movesUsed;
+                result.violationMove = movesMade;
                 break;
             }
         }
@@ -206,9 +214,9 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
             }
         }
         session.MakeMove(*move);
-        ++result.movesUsed;
+        ++movesMade;
         if (options_.trace != nullptr) {
-            fmt::print(options_.trace, "move {}: ({}, {}) -> ({}, {}){}\n", result.movesUsed, move->from.x,
+            fmt::print(options_.trace, "move {}: ({}, {}) -> ({}, {}){}\n", movesMade, move->from.x,
                        move->from.y, move->to.x, move->to.y,
                        move->kind == MoveKind::Tap ? " tap" : move->kind == MoveKind::Combo ? " combo" : "");
         }
@@ -229,14 +237,15 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
                 result.violation = "the level was recorded lost, but its goals were all met once the board settled";
             }
         }
-        if (!result.violation.empty()) result.violationMove = result.movesUsed;
+        if (!result.violation.empty()) result.violationMove = movesMade;
     }
 
     if (result.violation.empty() && !result.stuck && session.Playing()) {
         result.violation = "the level did not end within its time";
-        result.violationMove = result.movesUsed;
+        result.violationMove = movesMade;
     }
     const GameBoard& board = session.board();
+    result.movesUsed = board.gameState.stepsTaken;
     result.won = session.scene().result.outcome == HeadlessGameScene::Outcome::Won;
     result.score = board.gameState.score;
     result.stars = board.gameState.GetNumberOfStars(*board.level);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "apps/gemwick-sim/playtest/Strategy.h"
@@ -10,6 +11,7 @@
 #include "board/BoardSetup.h"
 #include "board/Boosters.h"
 #include "board/HeadlessGameUi.h"
+#include "board/LevelFiles.h"
 #include "engine/Resources.h"
 #include "engine/testing/TestWorld.h"
 
@@ -57,9 +59,10 @@ private:
 // ready for the first move.
 class PlaySession {
 public:
-    // The player holds `boosters` of each in-level booster.
+    // The player holds `boosters` of each in-level booster. With `files`, the board reads its
+    // level and configuration from there (kept by reference).
     PlaySession(const engine::Resources& resources, int level, bool tapBoosters, std::uint64_t seed,
-                int boosters = 0);
+                int boosters = 0, const Game::Common::LevelFiles* files = nullptr);
 
     GameBoard& board() { return *objects_.board; }
     Game::Common::HeadlessGameScene& scene() { return *scene_; }
@@ -127,8 +130,9 @@ struct RunnerOptions {
 };
 
 // Plays attempts at one level with the real board, headless and in fast-forward, pressing and
-// dragging on cells as a player's pointer would. Each attempt builds a fresh world from the same
-// resources, so attempts are independent and a seed replays one exactly.
+// dragging on cells as a player's pointer would. The level and configuration files are read
+// once; each attempt builds a fresh world, so attempts are independent and a seed replays one
+// exactly.
 class LevelRunner {
 public:
     LevelRunner(engine::Resources resources, int level, RunnerOptions options);
@@ -141,6 +145,7 @@ private:
     engine::Resources resources_;
     int level_;
     RunnerOptions options_;
+    std::unique_ptr<Game::Common::LevelFiles> files_;
 };
 
 // The seed of the game world for one attempt at one level: attempts and levels draw apart,

@@ -1,6 +1,7 @@
 #include "apps/gemwick-sim/playtest/Strategy.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <limits>
 
@@ -90,19 +91,45 @@ void MatchedCellsAround(const GameBoard& board, TileDef cell, std::vector<TileDe
 
 void LegalMoves(GameBoard& board, std::vector<Move>& out) {
     out.clear();
+    // What each cell allows, read once: the loops below ask every cell and its neighbours.
+    enum : std::uint8_t { kTouchable = 1, kPressable = 2, kCombines = 4 };
+    thread_local std::vector<std::uint8_t> cellFlags;
+    const int w = board.width();
+    const int h = board.height();
+    cellFlags.assign(static_cast<std::size_t>(w * h), 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const TileDef cell{x, y};
+            std::uint8_t flags = 0;
+            if (Touchable(board, cell)) flags |= kTouchable;
+            if (Pressable(board, cell)) flags |= kPressable;
+            // Only a colour bomb, a striped or a wrapped candy takes part in a swap combo.
+            const Tile* tile = board.GetTile(x, y);
+            if (As<Game::Common::ColorBomb>(tile) != nullptr || As<Game::Common::StripedCandy>(tile) != nullptr ||
+                As<Game::Common::WrappedCandy>(tile) != nullptr) {
+                flags |= kCombines;
+            }
+            cellFlags[static_cast<std::size_t>(x + y * w)] = flags;
+        }
+    }
+    auto flagsOf = [&](TileDef cell) -> std::uint8_t {
+        const int idx = board.GetTileIdx(cell.x, cell.y);
+        return idx < 0 ? 0 : cellFlags[static_cast<std::size_t>(idx)];
+    };
     for (const GameBoard::Swap& swap : board.possibleSwaps) {
         if (!board.IsPlayableSwap(swap)) continue;
         Move move{CellOf(board, swap.tileA), CellOf(board, swap.tileB)};
-        if (!Pressable(board, move.from)) std::swap(move.from, move.to);
-        if (Pressable(board, move.from)) out.push_back(move);
+        if ((flagsOf(move.from) & kPressable) == 0) std::swap(move.from, move.to);
+        if ((flagsOf(move.from) & kPressable) != 0) out.push_back(move);
     }
     const bool tap = board.isTappingBoosters;
     // A combo swap needs no match, so the possible swaps may not hold it; the board asks the
     // combo detector before it looks at them, so a listed swap of two specials is a combo too.
-    for (int y = 0; y < board.height(); ++y) {
-        for (int x = 0; x < board.width(); ++x) {
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
             const TileDef from{x, y};
-            if (!Touchable(board, from) || !Pressable(board, from)) continue;
+            const std::uint8_t fromFlags = flagsOf(from);
+            if ((fromFlags & kTouchable) == 0 || (fromFlags & kPressable) == 0) continue;
             Tile* selected = board.GetTile(x, y);
             if (tap) {
                 if (GameBoard::IsSpecialCandy(selected)) out.push_back(Move{from, from, MoveKind::Tap});
@@ -110,7 +137,9 @@ void LegalMoves(GameBoard& board, std::vector<Move>& out) {
             }
             for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                 const TileDef to{x + dx, y + dy};
-                if (!Touchable(board, to)) continue;
+                const std::uint8_t toFlags = flagsOf(to);
+                if ((toFlags & kTouchable) == 0) continue;
+                if (((fromFlags | toFlags) & kCombines) == 0) continue;
                 if (board.comboDetector.GetCombo(board.GetTile(to.x, to.y), selected) == nullptr) continue;
                 auto listed = std::find_if(out.begin(), out.end(), [&](const Move& m) {
                     return m.kind == MoveKind::Swap &&
@@ -136,20 +165,27 @@ int SpecialValue(GameBoard& board, const Move& move, const std::vector<TileDef>&
     const int cells = w * h;
     if (move.kind == MoveKind::Combo) {
         const Combo* combo = board.comboDetector.GetCombo(board.GetTile(move.to.x, move.to.y), from);
-        if (dynamic_cast<const TwoColorBombCombo*>(combo) != nullptr) return cells;
-        if (dynamic_cast<const ColorBombWithWrappedCandyCombo*>(combo) != nullptr) return cells / 2;
-        if (dynamic_cast<const ColorBombWithStripedCandyCombo*>(combo) != nullptr) return cells / 2;
-        if (dynamic_cast<const ColorBombWithCandyCombo*>(combo) != nullptr) return cells / 5;
-        if (dynamic_cast<const TwoWrappedCandyCombo*>(combo) != nullptr) return 25;
-        if (dynamic_cast<const WrappedWithStripedCandyCombo*>(combo) != nullptr) return 3 * (w + h);
+        switch (combo != nullptr ? combo->kind : ComboKind::TwoStripedCandy) {
+            case ComboKind::TwoColorBomb: return cells;
+            case ComboKind::ColorBombWithWrappedCandy:
+            case ComboKind::ColorBombWithStripedCandy: return cells / 2;
+            case ComboKind::ColorBombWithCandy: return cells / 5;
+            case ComboKind::TwoWrappedCandy: return 25;
+            case ComboKind::WrappedWithStripedCandy: return 3 * (w + h);
+            case ComboKind::TwoStripedCandy: return w + h;
+        }
         return w + h;
     }
     if (move.kind == MoveKind::Tap) {
         if (const TapCombo* combo = board.comboDetector.GetTapCombo(from, board.GetTileNeighbors(from))) {
-            if (dynamic_cast<const TwoColorBombTapCombo*>(combo) != nullptr) return cells;
-            if (dynamic_cast<const ColorBombTapCombo*>(combo) != nullptr) return cells / 3;
-            if (dynamic_cast<const TwoDynamiteTapCombo*>(combo) != nullptr) return 49;
-            if (dynamic_cast<const DynamiteWithLineBombTapCombo*>(combo) != nullptr) return 3 * (w + h);
+            switch (combo->kind) {
+                case TapComboKind::TwoColorBomb: return cells;
+                case TapComboKind::ColorBombWithDynamite:
+                case TapComboKind::ColorBombWithLineBomb: return cells / 3;
+                case TapComboKind::TwoDynamite: return 49;
+                case TapComboKind::DynamiteWithLineBomb: return 3 * (w + h);
+                case TapComboKind::TwoLineBomb: return w + h;
+            }
             return w + h;
         }
         if (As<LineBomb>(from) != nullptr) return std::max(w, h);
@@ -225,15 +261,15 @@ void GoalFinishers(const GameBoard& board, std::vector<TileDef>& out) {
             const Tile* tile = board.tiles[i];
             if (tile == nullptr || As<Collectable>(tile) != nullptr || As<Unbreakable>(tile) != nullptr) continue;
             bool finishes = false;
-            if (const auto* candies = dynamic_cast<const CollectCandyGoal*>(goal.get())) {
+            if (const auto* candies = As<CollectCandyGoal>(goal.get())) {
                 const auto* candy = As<Candy>(tile);
                 finishes = candies->amount - state.collectedCandies[candies->candyType] == 1 && candy != nullptr &&
                            candy->color == candies->candyType;
-            } else if (const auto* blocks = dynamic_cast<const CollectSpecialBlockGoal*>(goal.get())) {
+            } else if (const auto* blocks = As<CollectSpecialBlockGoal>(goal.get())) {
                 const auto* block = As<SpecialBlock>(tile);
                 finishes = blocks->amount - state.collectedSpecialBlocks[blocks->specialBlockType] == 1 &&
                            block != nullptr && block->type == blocks->specialBlockType;
-            } else if (const auto* elements = dynamic_cast<const CollectElementGoal*>(goal.get())) {
+            } else if (const auto* elements = As<CollectElementGoal>(goal.get())) {
                 finishes = elements->amount - state.collectedElements[elements->elementType] == 1 &&
                            board.GetElementType(static_cast<int>(i)) == elements->elementType &&
                            As<SpecialBlock>(tile) == nullptr;
@@ -325,27 +361,27 @@ int GoalStrategy::Rate(GameBoard& board, const Move& move) {
         if (goal->IsComplete(state)) continue;
         for (const TileDef cell : cleared_) {
             const auto idx = static_cast<std::size_t>(board.GetTileIdx(cell.x, cell.y));
-            if (const auto* candies = dynamic_cast<const CollectCandyGoal*>(goal.get())) {
+            if (const auto* candies = As<CollectCandyGoal>(goal.get())) {
                 // The swap moved the tiles: the colour that lands here is the other cell's.
                 const Tile* tile = cell == move.from ? board.GetTile(move.to.x, move.to.y)
                                    : cell == move.to ? board.GetTile(move.from.x, move.from.y)
                                                      : board.tiles[idx];
                 const auto* candy = As<Candy>(tile);
                 if (candy != nullptr && candy->color == candies->candyType) rating += 4;
-            } else if (const auto* elements = dynamic_cast<const CollectElementGoal*>(goal.get())) {
+            } else if (const auto* elements = As<CollectElementGoal>(goal.get())) {
                 const bool layered = (elements->elementType == ElementType::Ice && board.ices[idx] != nullptr) ||
                                      (elements->elementType == ElementType::Honey && board.honeys[idx] != nullptr) ||
                                      (elements->elementType == ElementType::Syrup1 && board.syrups1[idx] != nullptr) ||
                                      (elements->elementType == ElementType::Syrup2 && board.syrups2[idx] != nullptr);
                 if (layered) rating += 4;
-            } else if (dynamic_cast<const CollectSpecialBlockGoal*>(goal.get()) != nullptr ||
-                       dynamic_cast<const DestroyAllChocolateGoal*>(goal.get()) != nullptr) {
+            } else if (As<CollectSpecialBlockGoal>(goal.get()) != nullptr ||
+                       As<DestroyAllChocolateGoal>(goal.get()) != nullptr) {
                 for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                     if (As<SpecialBlock>(board.GetTile(cell.x + dx, cell.y + dy)) != nullptr) {
                         rating += 3;
                     }
                 }
-            } else if (dynamic_cast<const CollectCollectableGoal*>(goal.get()) != nullptr) {
+            } else if (As<CollectCollectableGoal>(goal.get()) != nullptr) {
                 for (int y = 0; y < cell.y; ++y) {
                     if (As<Collectable>(board.GetTile(cell.x, y)) != nullptr) rating += 2;
                 }

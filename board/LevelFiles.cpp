@@ -1,0 +1,48 @@
+#include "board/LevelFiles.h"
+
+#include <stdexcept>
+
+#include "core/FileUtils.h"
+
+namespace Gemwick::Game::Common {
+
+std::optional<Level> LevelFiles::LoadLevel(std::string_view path) const {
+    const std::lock_guard lock(mutex_);
+    auto found = levels_.find(path);
+    if (found == levels_.end()) {
+        found = levels_.emplace(std::string(path), Core::LoadJsonFile<Level>(resources_, path)).first;
+    }
+    std::optional<Level> copy = found->second;
+    if (copy) {
+        for (auto& goal : copy->goals) {
+            if (goal != nullptr) {
+                goal = goal->Clone();
+            }
+        }
+    }
+    return copy;
+}
+
+std::optional<GameConfiguration> LevelFiles::LoadConfiguration() const {
+    const std::lock_guard lock(mutex_);
+    if (!configuration_) {
+        configuration_ = Core::LoadJsonFile<GameConfiguration>(resources_, "game_configuration");
+    }
+    return *configuration_;
+}
+
+int AddLevelFile(engine::Resources& resources, const std::filesystem::path& file) {
+    std::optional<std::string> text = engine::ReadTextFile(file);
+    if (!text) {
+        throw std::runtime_error(file.string() + ": cannot be read");
+    }
+    // Read under the file's own name, so that an error names the file and the field.
+    engine::Resources alone(resources.root());
+    alone.Add(file.string(), *text);
+    const std::optional<Level> level = Core::LoadJsonFile<Level>(alone, file.string());
+    const int number = level && level->id > 0 ? level->id : 1;
+    resources.Add("Levels/" + std::to_string(number), std::move(*text));
+    return number;
+}
+
+}  // namespace Gemwick::Game::Common
