@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace Gemwick::DevServer {
+
+using QueryPairs = std::vector<std::pair<std::string, std::string>>;
+
+// What the server accepts from outside. Bodies over their cap get 413 before they are read as
+// JSON; deeper nesting than maxDepth is refused before the parser sees it.
+struct Limits {
+    std::size_t batchBodyBytes = 8u << 20;
+    std::size_t smallBodyBytes = 64u << 10;
+    std::size_t batchRecords = 20'000;
+    int maxDepth = 16;
+    int maxLatencyMs = 10'000;
+};
+
+// A request body read as JSON: the value, or why it could not be read.
+struct ParsedBody {
+    std::optional<nlohmann::ordered_json> value;
+    std::string error;
+};
+
+// Parses `body` keeping member order. Refuses text that is not JSON (also invalid UTF-8 in a
+// string) and arrays or objects nested deeper than `maxDepth`.
+ParsedBody ParseBody(std::string_view body, int maxDepth);
+
+// The deepest nesting of arrays and objects in the text, ignoring brackets inside strings.
+int NestingDepth(std::string_view text);
+
+// A form-encoded query ("a=1&b=x+y%21") as its pairs, in order, decoded. None when an escape
+// is broken. A key without "=" has an empty value; empty pieces ("a=1&&b=2") are skipped.
+std::optional<QueryPairs> ParseQuery(std::string_view query);
+
+// The value of the first pair named `key`, or none.
+std::optional<std::string> QueryValue(const QueryPairs& pairs, std::string_view key);
+
+// True when the Authorization header is "Basic " followed by exactly `token`. The comparison
+// takes the same time wherever the texts differ. An empty token matches nothing.
+bool BasicTokenMatches(std::string_view header, std::string_view token);
+
+// Identifiers that reach the store or a path: a batch id of 1 to 128 characters from
+// [A-Za-z0-9._:-], a game id of 1 to 64 from [A-Za-z0-9_-], a bidder account of 24 hex digits.
+bool IsBatchId(std::string_view id);
+bool IsGameId(std::string_view id);
+bool IsBidderAccount(std::string_view id);
+
+// Checks a BI batch: an object whose "events" is an array of at most `maxRecords` objects, each
+// with string or null members and a numeric "counter" when present. Empty when it is sound,
+// else what is wrong ("events[3].level is a number").
+std::string CheckBatch(const nlohmann::ordered_json& batch, std::size_t maxRecords);
+
+// Checks an ad-failure message: an object with a string "name" and "values", an array of
+// strings (absent or null counts as none). Empty when it is sound.
+std::string CheckMessage(const nlohmann::ordered_json& message);
+
+}  // namespace Gemwick::DevServer
