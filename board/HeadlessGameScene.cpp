@@ -23,6 +23,11 @@ void HeadlessGameScene::Update() {
     if (gameBoard == nullptr || !gameStarted || gameFinished) {
         return;
     }
+    // The countdown checks the end only at 0: the low-time offer hears every second here.
+    if (gameBoard->level && gameBoard->level->limitType == LimitType::Time && gameBoard->currentLimit != shownLimit_) {
+        shownLimit_ = gameBoard->currentLimit;
+        if (gameBoard->gameUi != nullptr && shownLimit_ > 0) gameBoard->gameUi->ExtraMovesChanged(shownLimit_);
+    }
     if (!boosterMode || boosterButton == nullptr) {
         gameBoard->HandleInput();
     } else if (boosterButton->boosterType() == BoosterType::Switch) {
@@ -80,6 +85,7 @@ void HeadlessGameScene::CheckEndGame() {
         return;
     }
     EndGame();
+    OnGoalsComplete();
     if (level.limitType == LimitType::Moves && level.awardSpecialCandies && gameBoard->currentLimit > 0) {
         gameBoard->AwardSpecialCandies();
     } else {
@@ -100,6 +106,11 @@ void HeadlessGameScene::Continue() {
 }
 
 void HeadlessGameScene::RestartGame() {
+    ResetAttempt();
+    StartGame();
+}
+
+void HeadlessGameScene::ResetAttempt() {
     StopAllRoutines();
     gameBoard->EndGame();
     gameStarted = false;
@@ -107,7 +118,6 @@ void HeadlessGameScene::RestartGame() {
     isPlayingEndGameSequence = false;
     result = Result{};
     gameBoard->ResetLevelData();
-    StartGame();
 }
 
 void HeadlessGameScene::ShowWinRoutine() {

@@ -52,7 +52,7 @@ public:
     // Play goes on after the limit ran out, with the configuration's extra moves or seconds.
     void Continue();
     // Builds the level again for a new attempt and starts it.
-    void RestartGame();
+    virtual void RestartGame();
     void ShowWinRoutine() override;
     void ShowComplimentText(UI::ComplimentType type) override;
     void OpenPopup(std::string_view name) override;
@@ -66,6 +66,12 @@ public:
     engine::Routine ApplyStartBoosters(std::vector<BoosterType> boosters);
 
 protected:
+    // The goals are met and the level has ended: the window's scene records the win here,
+    // before the award or the win popup starts.
+    virtual void OnGoalsComplete() {}
+    // Stops the attempt and builds the level again; play has not started.
+    void ResetAttempt();
+    void Record(Outcome outcome);
     void Awake() override;
     // While the level runs, the player's input reaches the board.
     void Update() override;
@@ -73,7 +79,8 @@ protected:
 private:
     engine::Routine OpenWinPopupAsync();
     engine::Routine OpenNoMovesOrTimePopupAsync();
-    void Record(Outcome outcome);
+    // The seconds left last reported to the interface on a time level.
+    int shownLimit_ = -1;
 };
 
 }  // namespace Gemwick::Game::Common

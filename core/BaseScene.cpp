@@ -55,6 +55,7 @@ Popup* BaseScene::Open(std::string_view popupName, bool closeOnOverlayClick,
 
     Popup& popup = found->second(*canvas);
     popup.parentScene = this;
+    popup.popupName = std::string(popupName);
     if (onOpened) onOpened(popup);
     popup.AfterOpen();
     currentPopups.emplace_back(&popup.gameObject());
@@ -75,15 +76,24 @@ void BaseScene::CloseCurrentPopup() {
     }
 }
 
-void BaseScene::ClosePopup() {
-    if (!currentPopups.empty()) {
-        currentPopups.pop_back();
+void BaseScene::ClosePopup(const Popup& popup) {
+    // Popups and panels are pushed in pairs, so the popup's index is its panel's.
+    std::size_t index = currentPopups.size();
+    for (std::size_t i = currentPopups.size(); i-- > 0;) {
+        if (currentPopups[i].get() == &popup.gameObject()) {
+            index = i;
+            break;
+        }
     }
-    if (currentPanels.empty()) {
+    if (index == currentPopups.size()) {
         return;
     }
-    engine::GameObject* panel = currentPanels.back().get();
-    currentPanels.pop_back();
+    currentPopups.erase(currentPopups.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index >= currentPanels.size()) {
+        return;
+    }
+    engine::GameObject* panel = currentPanels[index].get();
+    currentPanels.erase(currentPanels.begin() + static_cast<std::ptrdiff_t>(index));
     if (panel == nullptr) {
         return;
     }

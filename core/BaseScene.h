@@ -45,8 +45,9 @@ public:
 
     // Closes the top popup, as its own Close does; nothing with an empty stack.
     void CloseCurrentPopup();
-    // Called by a closing popup: pops it and fades its panel away.
-    void ClosePopup();
+    // Called by a closing popup: takes it off the stack, wherever it stands (a notice that closes
+    // itself may lie under a later popup), and fades its panel away.
+    void ClosePopup(const Popup& popup);
     // The top popup, or null.
     Popup* currentPopup() const;
 

@@ -265,6 +265,20 @@ void PaintTick(Painter& painter, bool tick) {
     }
 }
 
+void PaintCoin(Painter& painter, bool on) {
+    const Color gold = on ? Color{1.0f, 0.78f, 0.12f, 1} : Color{0.35f, 0.32f, 0.42f, 1};
+    PaintBody(painter, [](Vec2 p) { return Circle(p, {}, 0.85f); }, gold);
+    painter.Fill([](Vec2 p) { return std::fabs(Circle(p, {}, 0.58f)) - 0.06f; }, Shade(gold, 0.7f));
+}
+
+// The syrup goal's icon: a glossy drop over a puddle, unlike the square layer on the board.
+void PaintSyrupIcon(Painter& painter, bool doubled) {
+    const Color pink = doubled ? Color{0.85f, 0.25f, 0.55f, 1} : Color{1.0f, 0.55f, 0.75f, 1};
+    painter.Fill([](Vec2 p) { return Box(p, {0, -0.72f}, {0.85f, 0.2f}, 0.18f); }, Shade(pink, 0.8f));
+    const auto tip = std::vector<Vec2>{{0, 0.95f}, {-0.5f, 0.05f}, {0.5f, 0.05f}};
+    PaintBody(painter, [tip](Vec2 p) { return std::min(Circle(p, {0, -0.12f}, 0.55f), Polygon(p, tip)); }, pink);
+}
+
 void PaintPanel(Painter& painter, Color base, float radius) {
     painter.Fill([radius](Vec2 p) { return Box(p, {}, {1, 1}, radius); }, Shade(base, 0.6f));
     painter.Fill([radius](Vec2 p) { return Box(p, {}, {0.94f, 0.94f}, radius * 0.9f); },
@@ -367,6 +381,10 @@ engine::Picture GameArt::Paint(std::string_view name, int size) const {
     Painter painter(size);
     std::string key(name);
     // The display asks for pictures by resource name ("Game/BlueCandy", "Game/Honey").
+    if (name == "Game/Syrup1" || name == "Game/Syrup2") {
+        PaintSyrupIcon(painter, name == "Game/Syrup2");
+        return painter.Done();
+    }
     if (key.starts_with("Game/")) {
         key = key.substr(5);
         if (!key.empty()) key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
@@ -410,8 +428,8 @@ engine::Picture GameArt::Paint(std::string_view name, int size) const {
     else if (n == "starOn" || n == "starOff") PaintStar(painter, n == "starOn");
     else if (n == "girlAvatar" || n == "boyAvatar") PaintAvatar(painter, n == "girlAvatar");
     else if (n == "tick" || n == "cross") PaintTick(painter, n == "tick");
+    else if (n == "coin" || n == "coinOff") PaintCoin(painter, n == "coin");
     else if (n == "life" || n == "lifeEmpty") PaintHeart(painter, n == "life");
-    else if (n == "coin") PaintCoin(painter, {}, 0.85f);
     else if (n == "coinsVerySmall") PaintCoinPile(painter, 1);
     else if (n == "coinsSmall") PaintCoinPile(painter, 2);
     else if (n == "coinsMediumSmall" || n == "coinsMedium") PaintCoinPile(painter, 3);

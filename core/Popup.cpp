@@ -63,7 +63,7 @@ void Popup::Close() {
         if (handler) handler();
     }
     if (BaseScene* scene = parentScene.get()) {
-        scene->ClosePopup();
+        scene->ClosePopup(*this);
     }
     const auto after = afterClose;
     for (const auto& handler : after) {

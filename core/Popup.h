@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/Component.h"
@@ -28,6 +29,8 @@ public:
     static constexpr float kDestroyDelay = 0.5f;
 
     engine::Ref<BaseScene> parentScene;
+    // The resource name it was opened by ("Popups/WinPopup").
+    std::string popupName;
     std::vector<std::function<void()>> onOpen;
     std::vector<std::function<void()>> onClose;
     // Run once the popup has left its scene's stack, so they may open the next popup.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -10,6 +13,10 @@ namespace engine {
 class Camera : public Component {
 public:
     float orthographicSize = 5;
+    // Sprites of objects with `clipTag` show only inside `clipRect` (world units): pieces that
+    // enter a frame from outside stay hidden until they cross its edge.
+    std::string clipTag;
+    std::optional<Rect> clipRect;
 
     Vec3 ScreenToWorldPoint(Vec2 screen) const;
     Vec2 WorldToScreenPoint(Vec3 world) const;

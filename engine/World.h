@@ -60,6 +60,7 @@ public:
     Physics2D& physics() { return physics_; }
     const Physics2D& physics() const { return physics_; }
     SceneManager& scenes() { return scenes_; }
+    const SceneManager& scenes() const { return scenes_; }
     Resources& resources() { return resources_; }
     const Resources& resources() const { return resources_; }
     // The one generator behind every random draw of the game: a seed replays a whole session.

@@ -92,6 +92,7 @@ void GoalUiElement::Fill(std::shared_ptr<Goal> goal) {
 }
 
 void GoalUiElement::ShowTick() {
+    isCompleted_ = true;
     if (tickImage != nullptr) tickImage->SetActive(true);
     Core::SoundManager::Play("ReachedGoal");
 }

@@ -65,6 +65,7 @@ const std::vector<Setting>& Settings() {
         {"HttpExitGraceMs", "GEMWICK_HTTP_EXIT_GRACE_MS", &E::HttpExitGraceMs},
         {"DevelopmentLog", "GEMWICK_DEVELOPMENT_LOG", &E::DevelopmentLog},
         {"FirebaseDependencyStatus", "GEMWICK_FIREBASE_STATUS", &E::FirebaseDependencyStatus},
+        {"DevelopmentRewardedGrantMs", "GEMWICK_DEVELOPMENT_REWARDED_MS", &E::DevelopmentRewardedGrantMs},
     };
     return settings;
 }
@@ -216,6 +217,7 @@ void Environment::Reset() {
     HttpExitGraceMs = kDefaultExitGraceMs;
     DevelopmentLog = false;
     FirebaseDependencyStatus = "Available";
+    DevelopmentRewardedGrantMs = 0;
     Derive();
 }
 

@@ -85,6 +85,9 @@ public:
     static inline bool DevelopmentLog = false;
     // What the push-messaging stand-in reports for its dependency check.
     static inline std::string FirebaseDependencyStatus = "Available";
+    // Development only: above 0, every rewarded offer shows and each request is granted this
+    // many milliseconds later without an ad; 0 (the default) offers no rewarded video.
+    static inline std::int32_t DevelopmentRewardedGrantMs = 0;
 
     // Resets to the defaults, then applies the resource "environment", the user's file and the
     // process environment. A user file that cannot be read is reported to the engine log and

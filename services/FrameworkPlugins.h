@@ -33,6 +33,11 @@ public:
     // Recording runs while a scene controller lives (on the devices that record).
     virtual void StartRecording() {}
     virtual void StopRecording() {}
+    // A named moment of the session with its properties as a JSON text ("reached_level").
+    virtual void TrackCustomEvent(std::string_view eventName, std::string_view properties) {
+        (void)eventName;
+        (void)properties;
+    }
 };
 
 // The registry of ad networks, started before the ad managers.

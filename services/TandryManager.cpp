@@ -14,6 +14,7 @@
 #include "services/Environment.h"
 #include "services/FireBaseInitializer.h"
 #include "services/GameEvents.h"
+#include "services/DefaultAdSteps.h"
 #include "services/GameFlowManager.h"
 #include "services/Logger.h"
 #include "services/MainThreadDispatcher.h"
@@ -31,7 +32,6 @@ namespace {
 IAnalyticsStartup noAnalytics;
 IScreenRecorder noScreenRecorder;
 IAdProviderRegistry noAdProviderRegistry;
-IAdsManager noInterstitialAds;
 IAdsManager noRewardedAds;
 IAdsManager noBannerAds;
 IOpenLevelSource noOpenLevel;
@@ -49,11 +49,9 @@ TandrySetup Complete(TandrySetup setup) {
     setup.analytics = Or(setup.analytics, noAnalytics);
     setup.screenRecorder = Or(setup.screenRecorder, noScreenRecorder);
     setup.adProviderRegistry = Or(setup.adProviderRegistry, noAdProviderRegistry);
-    setup.interstitialAdsManager = Or(setup.interstitialAdsManager, noInterstitialAds);
     setup.rewardedAdsManager = Or(setup.rewardedAdsManager, noRewardedAds);
     setup.bannerAdsManager = Or(setup.bannerAdsManager, noBannerAds);
     setup.openLevel = Or(setup.openLevel, noOpenLevel);
-    setup.rewardedOption = Or(setup.rewardedOption, noRewardedOption);
     return setup;
 }
 
@@ -62,6 +60,10 @@ TandrySetup Complete(TandrySetup setup) {
 TandryManager::TandryManager(TandrySetup setup)
     : interstitialAdsManager(nullptr), rewardedAdsManager(nullptr), bannerAdsManager(nullptr),
       setup_(Complete(std::move(setup))) {
+    if (setup_.interstitialAdsManager == nullptr) {
+        defaultInterstitial_ = std::make_unique<DefaultInterstitialStep>();
+        setup_.interstitialAdsManager = defaultInterstitial_.get();
+    }
     interstitialAdsManager = setup_.interstitialAdsManager;
     rewardedAdsManager = setup_.rewardedAdsManager;
     bannerAdsManager = setup_.bannerAdsManager;
@@ -76,6 +78,12 @@ void TandryManager::Awake() {
     }
     Instance = this;
     random_ = world().random().Split(kRandomStream);
+    if (setup_.rewardedOption == nullptr) {
+        // Without the ad framework's answer no video is offered, unless development grants them.
+        setup_.rewardedOption = Environment::DevelopmentRewardedGrantMs > 0
+                                    ? &gameObject().AddComponent<DevelopmentRewardedAds>()
+                                    : &noRewardedOption;
+    }
 
     engine::Platform* platform = setup_.platform != nullptr ? setup_.platform : engine::Platform::current();
     // The answer comes a frame later and may find this component gone.
@@ -375,7 +383,8 @@ void TandryManager::AddFloatABTest(std::string_view name, float value) {
 }
 
 bool TandryManager::ShouldShowRewardedOption(const RewardSource& rewardSource) {
-    return Instance != nullptr && Instance->setup_.rewardedOption->ShouldShowRewardedOption(rewardSource);
+    return Instance != nullptr && Instance->setup_.rewardedOption != nullptr &&
+           Instance->setup_.rewardedOption->ShouldShowRewardedOption(rewardSource);
 }
 
 EventData_Level TandryManager::GetLevelData() {

@@ -32,7 +32,8 @@ class MessagePoster;
 namespace Tandry {
 
 // What the framework root is given when it is created. The settings and the clock are
-// required; every plug-in left null does nothing.
+// required; every plug-in left null does nothing, except the interstitial manager (the default
+// step answers every level exit at once) and the rewarded answer (development can grant videos).
 struct TandrySetup {
     engine::Settings* settings = nullptr;
     const Clock* clock = nullptr;
@@ -152,6 +153,8 @@ private:
     engine::Routine RetryUnwrittenAsync();
 
     TandrySetup setup_;
+    // The level-exit step used while no interstitial manager is plugged in.
+    std::unique_ptr<IAdsManager> defaultInterstitial_;
     // The start-up's draws (the experiments of a new installation, the screen-recording
     // sample) come from here, so that the game's draws follow from the seed alone, on a new
     // installation as on any later launch.

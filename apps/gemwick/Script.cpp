@@ -77,15 +77,22 @@ std::vector<ScriptEvent> ParseScript(std::string_view text, const std::string& n
         else if (kind == "cell-up") event.kind = K::CellUp;
         else if (kind == "back") event.kind = K::Back;
         else if (kind == "swap-hint") event.kind = K::SwapHint;
-        else if (kind == "tap") event.kind = K::Tap;
+        else if (kind == "button") event.kind = K::Button;
         else fail("unknown event \"" + std::string(kind) + "\"");
-        const bool needsPoint = event.kind != K::Back && event.kind != K::SwapHint && event.kind != K::Tap;
-        std::size_t expected = needsPoint ? 4 : 2;
-        if (event.kind == K::Tap) {
-            if (words.size() < 3) fail("expected a widget's name after tap");
-            event.widget = std::string(words[2]);
-            expected = 3;
+        if (event.kind == K::Button) {
+            float index = 0;
+            if (words.size() < 3) fail("expected a button's name after button");
+            if (words.size() > 3 && (!ReadNumber(words[3], index) || index < 0 || index > 100 || std::trunc(index) != index)) {
+                fail("expected which button, a whole number from 0, after the name");
+            }
+            if (words.size() > 4) fail("unexpected \"" + std::string(words[4]) + "\" after button");
+            event.name = std::string(words[2]);
+            event.index = static_cast<int>(index);
+            events.push_back(event);
+            continue;
         }
+        const bool needsPoint = event.kind != K::Back && event.kind != K::SwapHint;
+        const std::size_t expected = needsPoint ? 4 : 2;
         if (needsPoint && (words.size() < 4 || !ReadNumber(words[2], event.point.x) ||
                            !ReadNumber(words[3], event.point.y))) {
             fail("expected two numbers after " + std::string(kind));

@@ -10,21 +10,23 @@
 namespace Gemwick::App {
 
 // One scripted input: at `at` seconds of the run, a pointer event at a screen point (pixels
-// from the bottom-left), at a cell's centre, the back key, or a drag along the first swap
-// that makes a match and that a player can make, or a tap on a shown widget by its name.
+// from the bottom-left), at a cell's centre, the back key, a drag along the first swap that
+// makes a match and that a player can make, or a tap on a button of the screen by its name.
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Back, CellDown, CellMove, CellUp, SwapHint, Tap };
+    enum class Kind { Down, Move, Up, Back, CellDown, CellMove, CellUp, SwapHint, Button };
     float at = 0;
     Kind kind = Kind::Down;
     engine::Vec2 point;
-    // The shown widget a tap presses, by name.
-    std::string widget;
+    // The button's widget name, and which of the shown ones with that name (0 the topmost).
+    std::string name;
+    int index = 0;
 
     bool OnCell() const { return kind == Kind::CellDown || kind == Kind::CellMove || kind == Kind::CellUp; }
 };
 
 // Reads a script: one event a line, "TIME down|move|up X Y", "TIME cell-down|cell-move|cell-up
-// COLUMN ROW", "TIME back", "TIME swap-hint", "TIME tap NAME"; blank lines and lines from "#" on are skipped.
+// COLUMN ROW", "TIME back", "TIME swap-hint", "TIME button NAME [INDEX]"; blank lines and lines
+// from "#" on are skipped.
 // Times are seconds from 0 on, in order; cells are whole numbers from 0. Throws
 // std::runtime_error naming `name`, the line and what is wrong with it.
 std::vector<ScriptEvent> ParseScript(std::string_view text, const std::string& name);

@@ -15,15 +15,17 @@
 #include "board/BoardText.h"
 #include "board/GameBoard.h"
 #include "board/Tile.h"
+#include "core/BaseScene.h"
 #include "core/GameArt.h"
+#include "core/Popup.h"
 #include "core/SoundManager.h"
 #include "engine/Camera.h"
+#include "engine/Enum.h"
 #include "engine/GameObject.h"
-#include "engine/Ui.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlWindow.h"
+#include "engine/Ui.h"
 #include "services/TandryManager.h"
-#include "engine/Enum.h"
 
 namespace Gemwick::App {
 
@@ -36,35 +38,31 @@ engine::Vec2 ScreenOf(const engine::World& world, engine::Vec3 point) {
     return camera != nullptr ? camera->WorldToScreenPoint(point) : engine::Vec2{};
 }
 
-engine::Vec2 CellPoint(const engine::World& world, const GameBoard& board, engine::Vec2 cell) {
-    const int idx = board.GetTileIdx(static_cast<int>(cell.x), static_cast<int>(cell.y));
-    if (idx < 0) return {};
-    return ScreenOf(world, board.tilePositions[static_cast<std::size_t>(idx)]);
-}
-
-// The last shown widget of that name under `root`, depth first: a popup opened later covers an
-// earlier one.
-const engine::GameObject* FindShown(const engine::GameObject& root, std::string_view name) {
-    const auto& children = root.transform().children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        const engine::GameObject& child = **it;
-        if (!child.activeInHierarchy() || child.destroyed()) continue;
-        if (child.name() == name) return &child;
-        if (const engine::GameObject* found = FindShown(child, name)) return found;
+// The centre of the `index`-th shown button widget named `name`, counted from the top (a popup
+// that closes may still show under the next), in screen pixels; none when there is no such
+// button.
+std::optional<engine::Vec2> ButtonPoint(const engine::World& world, const std::string& name, int index) {
+    int seen = 0;
+    for (auto object = world.objects().rbegin(); object != world.objects().rend(); ++object) {
+        const auto* canvas = (*object)->GetComponent<engine::ui::Canvas>();
+        if (canvas == nullptr || (*object)->destroyed() || !(*object)->activeInHierarchy()) continue;
+        std::vector<engine::GameObject*> order = canvas->DrawOrder();
+        std::reverse(order.begin(), order.end());
+        for (const engine::GameObject* widget : order) {
+            if (widget->name() != name || widget->GetComponent<engine::ui::Button>() == nullptr) continue;
+            if (seen++ != index) continue;
+            const engine::Rect rect = widget->GetComponent<engine::ui::RectTransform>()->rect();
+            return rect.center * canvas->scaleFactor();
+        }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-// The centre of a shown widget on the scene's canvas, in screen pixels; none when there is none.
-std::optional<engine::Vec2> WidgetPoint(const engine::World& world, const std::string& name) {
-    const engine::GameObject* canvasObject = world.Find("Canvas");
-    if (canvasObject == nullptr) return std::nullopt;
-    const auto* canvas = canvasObject->GetComponent<engine::ui::Canvas>();
-    const engine::GameObject* widget = FindShown(*canvasObject, name);
-    if (canvas == nullptr || widget == nullptr || !widget->activeInHierarchy()) return std::nullopt;
-    const auto* box = widget->GetComponent<engine::ui::RectTransform>();
-    if (box == nullptr) return std::nullopt;
-    return box->rect().center * canvas->scaleFactor();
+engine::Vec2 CellPoint(const engine::World& world, const GameBoard* board, engine::Vec2 cell) {
+    if (board == nullptr) return {};
+    const int idx = board->GetTileIdx(static_cast<int>(cell.x), static_cast<int>(cell.y));
+    if (idx < 0) return {};
+    return ScreenOf(world, board->tilePositions[static_cast<std::size_t>(idx)]);
 }
 
 bool Pressable(const GameBoard& board, const Game::Common::Tile& tile) {
@@ -73,8 +71,9 @@ bool Pressable(const GameBoard& board, const Game::Common::Tile& tile) {
 }
 
 // Expands the cell and swap events into plain pointer events at the moment they are due.
-void Push(engine::World& world, const GameBoard& board, const ScriptEvent& event, std::vector<ScriptEvent>& later) {
+void Push(engine::World& world, const ScriptEvent& event, std::vector<ScriptEvent>& later) {
     engine::Input& input = world.input();
+    const GameBoard* board = FindBoard(world);
     using K = ScriptEvent::Kind;
     switch (event.kind) {
         case K::Down: input.PushPointerDown(event.point); break;
@@ -84,29 +83,30 @@ void Push(engine::World& world, const GameBoard& board, const ScriptEvent& event
         case K::CellDown: input.PushPointerDown(CellPoint(world, board, event.point)); break;
         case K::CellMove: input.PushPointerMove(CellPoint(world, board, event.point)); break;
         case K::CellUp: input.PushPointerUp(CellPoint(world, board, event.point)); break;
-        case K::Tap: {
-            const std::optional<engine::Vec2> point = WidgetPoint(world, event.widget);
-            if (!point) {
-                std::fprintf(stderr, "gemwick: script: no widget \"%s\" shown at %.2f s\n", event.widget.c_str(), event.at);
-                break;
+        case K::Button: {
+            const std::optional<engine::Vec2> at = ButtonPoint(world, event.name, event.index);
+            if (!at) {
+                throw std::runtime_error("the script taps the button \"" + event.name + "\" at " +
+                                         std::to_string(event.at) + " s, which is not on the screen");
             }
-            input.PushPointerDown(*point);
-            later.push_back({event.at + 0.05f, K::Up, *point, {}});
+            input.PushPointerDown(*at);
+            later.push_back({event.at + 0.05f, K::Up, *at, {}, 0});
             break;
         }
         case K::SwapHint: {
+            if (board == nullptr) break;
             // The first possible swap a player can make, pressed on a tile that can be pressed
             // (one in a cell without a level descriptor only takes a drag onto it).
-            for (const GameBoard::Swap& swap : board.possibleSwaps) {
-                if (!board.IsPlayableSwap(swap)) continue;
+            for (const GameBoard::Swap& swap : board->possibleSwaps) {
+                if (!board->IsPlayableSwap(swap)) continue;
                 const Game::Common::Tile* from = swap.tileA;
                 const Game::Common::Tile* to = swap.tileB;
-                if (!Pressable(board, *from)) std::swap(from, to);
-                if (!Pressable(board, *from)) continue;
+                if (!Pressable(*board, *from)) std::swap(from, to);
+                if (!Pressable(*board, *from)) continue;
                 input.PushPointerDown(ScreenOf(world, from->transform().position()));
                 const engine::Vec2 b = ScreenOf(world, to->transform().position());
-                later.push_back({event.at + 0.05f, K::Move, b, {}});
-                later.push_back({event.at + 0.1f, K::Up, b, {}});
+                later.push_back({event.at + 0.05f, K::Move, b, {}, 0});
+                later.push_back({event.at + 0.1f, K::Up, b, {}, 0});
                 break;
             }
             break;
@@ -116,11 +116,46 @@ void Push(engine::World& world, const GameBoard& board, const ScriptEvent& event
 
 }  // namespace
 
-std::string ReportJson(const GameBoard& board) {
+GameBoard* FindBoard(const engine::World& world) {
+    for (const auto& object : world.objects()) {
+        if (object->destroyed()) continue;
+        if (auto* board = object->GetComponent<GameBoard>()) return board;
+    }
+    return nullptr;
+}
+
+std::string ReportJson(const engine::World& world) {
     nlohmann::ordered_json report;
+    report["scene"] = world.scenes().activeScene();
+    std::string popup;
+    for (const auto& object : world.objects()) {
+        if (const auto* scene = object->GetComponent<Core::BaseScene>(); scene != nullptr && !object->destroyed()) {
+            if (const Core::Popup* top = scene->currentPopup()) popup = top->popupName;
+        }
+    }
+    report["popup"] = popup;
+    if (Tandry::PlayerData* player = Tandry::TandryManager::playerData.get()) {
+        report["coins"] = player->coins;
+        report["lives"] = player->lives;
+        report["nextLevel"] = player->nextLevel;
+        report["iapMade"] = player->IsIapMade();
+        nlohmann::ordered_json boosters;
+        for (const auto type : {Game::Common::BoosterType::Lollipop, Game::Common::BoosterType::Bomb,
+                                Game::Common::BoosterType::Switch, Game::Common::BoosterType::ColorBomb}) {
+            boosters[std::string(engine::EnumToName(type))] = player->GetBoosterAmount(static_cast<int>(type));
+        }
+        report["boosters"] = boosters;
+    }
+    const GameBoard* found = FindBoard(world);
+    if (found == nullptr || !found->level) return report.dump(2) + "\n";
+    const GameBoard& board = *found;
     const auto& level = *board.level;
     report["level"] = level.id;
-    report["movesLeft"] = board.currentLimit;
+    if (level.limitType == Game::Common::LimitType::Time) {
+        report["secondsLeft"] = board.currentLimit;
+    } else {
+        report["movesLeft"] = board.currentLimit;
+    }
     report["movesUsed"] = board.gameState.stepsTaken;
     report["score"] = board.gameState.score;
     report["stars"] = board.gameState.GetNumberOfStars(level);
@@ -136,18 +171,6 @@ std::string ReportJson(const GameBoard& board) {
     std::string row;
     while (std::getline(text, row)) rows.push_back(row);
     report["grid"] = rows;
-    // The economy after the run, as stored for the player.
-    if (const auto& player = Tandry::TandryManager::playerData) {
-        report["coins"] = player->coins;
-        report["lives"] = player->lives;
-        report["iapMade"] = player->IsIapMade();
-        nlohmann::ordered_json boosters;
-        for (const auto type : {Game::Common::BoosterType::Lollipop, Game::Common::BoosterType::Bomb,
-                                Game::Common::BoosterType::Switch, Game::Common::BoosterType::ColorBomb}) {
-            boosters[std::string(engine::EnumToName(type))] = player->GetBoosterAmount(static_cast<int>(type));
-        }
-        report["boosters"] = boosters;
-    }
     return report.dump(2) + "\n";
 }
 
@@ -160,7 +183,9 @@ static double ThreadCpuMilliseconds() {
 
 int RunWindow(engine::World& world, const std::function<GameBoard*()>& startLevel, const WindowOptions& options) {
     const Gemwick::Core::GameArt art;
-    engine::sdl::SdlWindow window(world, art, "Gemwick", options.width, options.height);
+    const bool fixedStep = !options.script.empty() || options.frames.has_value() || options.benchFrames.has_value();
+    // Fixed-step runs do not wait for the display: they play as fast as frames are drawn.
+    engine::sdl::SdlWindow window(world, art, "Gemwick", options.width, options.height, !fixedStep);
     // The sound device closes before the window ends SDL, however the run ends.
     struct SoundOff {
         engine::World& world;
@@ -174,7 +199,6 @@ int RunWindow(engine::World& world, const std::function<GameBoard*()>& startLeve
         world.CreateObject("BackgroundMusic").AddComponent<Core::BackgroundMusic>();
     }
 
-    const bool fixedStep = !options.script.empty() || options.frames.has_value() || options.benchFrames.has_value();
     std::vector<double> frameCpu;
     std::optional<double> firstFrameMs;
     if (options.benchFrames) frameCpu.reserve(static_cast<std::size_t>(*options.benchFrames));
@@ -199,7 +223,7 @@ int RunWindow(engine::World& world, const std::function<GameBoard*()>& startLeve
                 due.push_back(e);
                 return true;
             });
-            for (const ScriptEvent& e : due) Push(world, *board, e, later);
+            for (const ScriptEvent& e : due) Push(world, e, later);
         }
         engine::Micros step = engine::Time::kHeadlessFrame;
         if (!fixedStep) {
@@ -246,7 +270,7 @@ int RunWindow(engine::World& world, const std::function<GameBoard*()>& startLeve
     if (options.report) {
         if (board == nullptr) throw std::runtime_error("the level did not start, so there is nothing to report");
         std::ofstream out(*options.report);
-        out << ReportJson(*board);
+        out << ReportJson(world);
         if (!out) throw std::runtime_error("could not write the report " + options.report->string());
     }
     return 0;

@@ -21,7 +21,7 @@
 #include "board/LevelFiles.h"
 #include "board/PuzzleMatchManager.h"
 #include "core/SoundManager.h"
-#include "flow/GameScene.h"
+#include "flow/Scenes.h"
 #include "flow/economy/EconomySetup.h"
 #include "flow/economy/LivesSystem.h"
 #include "flow/economy/PlayerProgress.h"
@@ -62,12 +62,12 @@ void PrintUsage(std::FILE* out) {
         "  --script FILE input at given times, one event a line:\n"
         "                TIME down|move|up X Y (pixels from the bottom-left), TIME cell-down|cell-move|\n"
         "                cell-up COLUMN ROW, TIME back, TIME swap-hint (drags the first matching swap),\n"
-        "                TIME tap NAME (taps the shown widget of that name, e.g. BuyCoinsBar, IapRow-0,\n"
-        "                BuyBoosterButton-Bomb, GreenBuyButton).\n"
-        "  --frames N    stops after N frames; scripted and counted runs step a fixed 60 Hz frame.\n"
+        "                TIME button NAME [INDEX] (taps the shown button of that widget name, 0 the topmost).\n"
+        "  --frames N    stops after N frames; scripted and counted runs step a fixed 60 Hz frame, unpaced.\n"
         "  --seconds S   stops after S seconds of game time (S x 60 frames).\n"
         "  --screenshot FILE  saves the last frame as a PNG.\n"
-        "  --report FILE      writes level, moves left, score, goals, stars and grid rows as JSON.\n"
+        "  --report FILE      writes the scene, the open popup, coins, lives, next level and, in a level,\n"
+        "                     level, moves or seconds left, score, goals, stars and grid rows as JSON.\n"
         "  --bench-frames N   plays N fixed-step frames at 1280x720 and prints the median CPU time of a\n"
         "                     frame's update and draw, and the time from start to the first frame.\n",
         out);
@@ -148,6 +148,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "gemwick: %s\n", error.what());
             return 2;
         }
+        // Declared before the world, so that it outlives the scene objects that use it.
+        PlayerProgress player;
         engine::World world;
         if (!options.levelFile.empty()) {
             options.level = Gemwick::Game::Common::AddLevelFile(world.resources(), options.levelFile);
@@ -158,7 +160,6 @@ int main(int argc, char** argv) {
         if (Gemwick::Core::SoundManager::instance == nullptr) {
             world.CreateObject("SoundManager").AddComponent<Gemwick::Core::SoundManager>();
         }
-        PlayerProgress player;
         // The economy starts once the player record is loaded: the lives count the time the
         // game was closed at once.
         const auto startEconomy = [&] {
@@ -174,16 +175,22 @@ int main(int argc, char** argv) {
             // The window opens at once; the start-up runs beside its first frames, and the level
             // starts as soon as the player record is there (the proxy answer comes when it comes).
             world.screen() = {options.window.width, options.window.height};
+            bool sceneAsked = false;
             const auto startLevel = [&]() -> GameBoard* {
                 if (Tandry::TandryManager::playerData == nullptr) return nullptr;
-                startEconomy();
-                const BoardObjects objects = CreateBoardObjects(world, tapBoosters());
-                objects.board->player = &player;
-                auto& scene = Gemwick::Game::Scenes::GameScene::Create(world, objects);
-                scene.LoadLevel();
-                Gemwick::App::CheckScriptCells(options.window.script, objects.board->level->width,
-                                               objects.board->level->height);
-                return objects.board;
+                if (!sceneAsked) {
+                    // The scenes are built from here on; the level's loads at the end of this frame.
+                    startEconomy();
+                    Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &player, EconomyOf(*PuzzleMatchManager::instance)});
+                    world.scenes().LoadScene("GameScene");
+                    sceneAsked = true;
+                    return nullptr;
+                }
+                GameBoard* board = Gemwick::App::FindBoard(world);
+                if (board != nullptr) {
+                    Gemwick::App::CheckScriptCells(options.window.script, board->level->width, board->level->height);
+                }
+                return board;
             };
             const int code = Gemwick::App::RunWindow(world, startLevel, options.window);
             boot.root().OnApplicationQuit();
@@ -197,10 +204,10 @@ int main(int argc, char** argv) {
         if (options.bootOnly) {
             const engine::Settings& settings = boot.settings();
             const auto game = settings.GetString(Tandry::TandryManager::kGameDataKey);
-            const auto player = settings.GetString(Tandry::TandryManager::kPlayerDataKey);
+            const auto stored = settings.GetString(Tandry::TandryManager::kPlayerDataKey);
             fmt::print("GameData: {}\n", game.value_or("(none stored)"));
-            if (player) {
-                fmt::print("PlayerData: {}\n", *player);
+            if (stored) {
+                fmt::print("PlayerData: {}\n", *stored);
             } else {
                 // A new player reaches storage with the first save a rule of the game asks for.
                 fmt::print("PlayerData: (none stored; new player {})\n", Tandry::TandryManager::playerData->ToJson());

@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kSpritePixels = 128;
 constexpr std::size_t kTextCacheLimit = 512;
+constexpr float kMinTextPixels = 14.0f;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -108,7 +109,7 @@ std::filesystem::path SdlWindow::FindFont() {
     throw std::runtime_error(message);
 }
 
-SdlWindow::SdlWindow(World& world, const SpriteArt& art, const std::string& title, int width, int height)
+SdlWindow::SdlWindow(World& world, const SpriteArt& art, const std::string& title, int width, int height, bool vsync)
     : world_(world), art_(art) {
     fontPath_ = FindFont();
     // Without a display SDL would fall back to drawing off screen, and the game would run
@@ -136,7 +137,7 @@ SdlWindow::SdlWindow(World& world, const SpriteArt& art, const std::string& titl
     if (window_ == nullptr) {
         throw std::runtime_error(std::string("SDL could not open a window: ") + SDL_GetError());
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (renderer_ == nullptr) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -281,7 +282,22 @@ void SdlWindow::DrawSprites() {
     });
     std::stable_sort(sprites.begin(), sprites.end(),
                      [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder() < b->sortingOrder(); });
+    // The clip rectangle's pixels, y down, for the sprites the camera clips.
+    std::optional<SDL_Rect> clip;
+    if (camera->clipRect && !camera->clipTag.empty()) {
+        const Rect& r = *camera->clipRect;
+        const Vec2 low = camera->WorldToScreenPoint({r.center.x - r.size.x / 2, r.center.y - r.size.y / 2, 0});
+        const Vec2 high = camera->WorldToScreenPoint({r.center.x + r.size.x / 2, r.center.y + r.size.y / 2, 0});
+        clip = SDL_Rect{static_cast<int>(std::floor(low.x)), static_cast<int>(std::floor(static_cast<float>(screen.height) - high.y)),
+                        static_cast<int>(std::ceil(high.x - low.x)), static_cast<int>(std::ceil(high.y - low.y))};
+    }
+    bool clipping = false;
     for (const SpriteRenderer* sprite : sprites) {
+        const bool clipped = clip && sprite->gameObject().CompareTag(camera->clipTag);
+        if (clipped != clipping) {
+            SDL_RenderSetClipRect(renderer_, clipped ? &*clip : nullptr);
+            clipping = clipped;
+        }
         SDL_Texture* texture = SpriteTexture(sprite->sprite());
         const Color color = sprite->color();
         if (texture == nullptr || color.a <= 0) continue;
@@ -304,6 +320,7 @@ void SdlWindow::DrawSprites() {
         SDL_SetTextureAlphaMod(texture, Byte(color.a));
         SDL_RenderCopyExF(renderer_, texture, nullptr, &box, -transform.rotation(), nullptr, SDL_FLIP_NONE);
     }
+    if (clipping) SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_Texture* spark = SpriteTexture("spark");
     for (const ParticleSystem* burst : bursts) {
         const Vec2 at = camera->WorldToScreenPoint(burst->transform().position());
@@ -330,25 +347,35 @@ void SdlWindow::DrawText(const std::string& text, float x, float y, float w, flo
         TTF_SetFontWrappedAlign(font, alignment == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                       : alignment == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                        : TTF_WRAPPED_ALIGN_CENTER);
-        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                              static_cast<Uint32>(std::max(1.0f, w)));
+        // Lines break between words only: one word (a number, a time) stays whole and is drawn
+        // smaller when it does not fit.
+        const bool words = text.find_first_of(" \n") != std::string::npos;
+        SDL_Surface* surface =
+            words ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                   static_cast<Uint32>(std::max(1.0f, w)))
+                  : TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
         if (surface == nullptr) return;
         texture = SDL_CreateTextureFromSurface(renderer_, surface);
         SDL_FreeSurface(surface);
         texts_[key] = texture;
     }
     if (texture == nullptr) return;
-    int tw = 0;
-    int th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    const float left = alignment == 0 ? x : alignment == 2 ? x + w - static_cast<float>(tw) : x + (w - static_cast<float>(tw)) / 2;
-    const float top = y + (h - static_cast<float>(th)) / 2;
+    int textureW = 0;
+    int textureH = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &textureW, &textureH);
+    // Text never leaves its box: a line longer or taller than the box is drawn smaller.
+    const float fit = std::min({1.0f, w / std::max(1.0f, static_cast<float>(textureW)),
+                                h / std::max(1.0f, static_cast<float>(textureH))});
+    const float tw = static_cast<float>(textureW) * fit;
+    const float th = static_cast<float>(textureH) * fit;
+    const float left = alignment == 0 ? x : alignment == 2 ? x + w - tw : x + (w - tw) / 2;
+    const float top = y + (h - th) / 2;
     // A soft shadow keeps light text readable on light art.
-    const SDL_FRect shadow{left + 2, top + 3, static_cast<float>(tw), static_cast<float>(th)};
+    const SDL_FRect shadow{left + 2 * fit, top + 3 * fit, tw, th};
     SDL_SetTextureColorMod(texture, 30, 10, 40);
     SDL_SetTextureAlphaMod(texture, Byte(a * 0.6f));
     SDL_RenderCopyF(renderer_, texture, nullptr, &shadow);
-    const SDL_FRect box{left, top, static_cast<float>(tw), static_cast<float>(th)};
+    const SDL_FRect box{left, top, tw, th};
     SDL_SetTextureColorMod(texture, Byte(r), Byte(g), Byte(b));
     SDL_SetTextureAlphaMod(texture, Byte(a));
     SDL_RenderCopyF(renderer_, texture, nullptr, &box);
@@ -392,7 +419,8 @@ void SdlWindow::DrawCanvases() {
             if (const auto* text = object->GetComponent<ui::Text>(); text != nullptr && text->enabled()) {
                 const int alignment = text->alignment == ui::Text::Alignment::Left ? 0
                                       : text->alignment == ui::Text::Alignment::Right ? 2 : 1;
-                const float pixels = text->fontSize * scale * box->drawScale();
+                // Small windows keep text legible; the box still bounds it.
+                const float pixels = std::max(kMinTextPixels, text->fontSize * scale * box->drawScale());
                 DrawText(text->text, x, y, w, h, static_cast<int>(std::lround(pixels)), alignment, text->color.r,
                          text->color.g, text->color.b, text->color.a);
             }

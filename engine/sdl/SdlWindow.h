@@ -37,8 +37,9 @@ public:
     // Opens a resizable window that draws the sprites `art` paints (kept by reference); throws
     // std::runtime_error when SDL or the font cannot start, and kNoDisplay without a display
     // (unless SDL_VIDEODRIVER names a driver). A GEMWICK_FONT that cannot be read is reported on
-    // stderr and the default font used.
-    SdlWindow(World& world, const SpriteArt& art, const std::string& title, int width, int height);
+    // stderr and the default font used. With `vsync` each frame waits for the display; without,
+    // frames are drawn as fast as the machine draws them.
+    SdlWindow(World& world, const SpriteArt& art, const std::string& title, int width, int height, bool vsync = true);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;

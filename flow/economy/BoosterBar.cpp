@@ -18,13 +18,14 @@ namespace {
 
 constexpr std::array<BoosterType, 4> kOrder = {BoosterType::Lollipop, BoosterType::Bomb, BoosterType::Switch,
                                                BoosterType::ColorBomb};
-constexpr float kSpacing = 250;
+constexpr float kSpacing = 140;
+constexpr float kButtonScale = 0.65f;
 
 }  // namespace
 
-BoosterBar& BoosterBar::Create(engine::GameObject& canvas, Common::HeadlessGameScene& scene, bool tapBoosters) {
-    engine::GameObject& root = Box(canvas, "BoosterBar", {0.5f, 0.0f}, {0, 150}, {1000, 240});
-    root.AddComponent<engine::ui::Image>("boosterBarPanel").raycastTarget = false;
+BoosterBar& BoosterBar::Create(engine::GameObject& holder, Common::HeadlessGameScene& scene, bool tapBoosters) {
+    engine::GameObject& root = engine::ui::CreateWidget(holder, "Buttons");
+    root.GetComponent<engine::ui::RectTransform>()->Stretch();
     auto& bar = root.AddComponent<BoosterBar>();
     bar.gameScene = &scene;
     for (std::size_t i = 0; i < kOrder.size(); ++i) {
@@ -32,6 +33,8 @@ BoosterBar& BoosterBar::Create(engine::GameObject& canvas, Common::HeadlessGameS
         button.gameScene = &scene;
         button.gameObject().GetComponent<engine::ui::RectTransform>()->anchoredPosition = {
             kSpacing * (static_cast<float>(i) - 1.5f), 0};
+        // The buttons are drawn for 200 units and shown at the bar's height.
+        button.gameObject().transform().SetLocalScale({kButtonScale, kButtonScale, 1});
         bar.buttons[i] = &button;
     }
     return bar;

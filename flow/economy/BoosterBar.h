@@ -28,8 +28,8 @@ public:
     void SetLevel(const Common::Level& level) override;
     BuyBoosterButton* ButtonOf(Common::BoosterType type) const;
 
-    // The bar along the bottom of the canvas, its buttons linked to the scene.
-    static BoosterBar& Create(engine::GameObject& canvas, Common::HeadlessGameScene& scene, bool tapBoosters);
+    // The bar filling `holder` (the display's place for it), its buttons linked to the scene.
+    static BoosterBar& Create(engine::GameObject& holder, Common::HeadlessGameScene& scene, bool tapBoosters);
 };
 
 }  // namespace Gemwick::Game::UI

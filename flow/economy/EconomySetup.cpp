@@ -28,6 +28,8 @@ void InstallEconomy(PuzzleMatchManager& manager, IStore* store, const engine::Se
     manager.iapManager->Initialize(*store, manager.gameConfig.iapItems);
 }
 
+Economy::Economy EconomyOf(PuzzleMatchManager& manager) { return {manager.livesSystem, manager.coinsSystem}; }
+
 void RegisterEconomyPopups(Core::BaseScene& scene) {
     scene.popupTemplates["Popups/BuyLivesPopup"] = [](engine::GameObject& canvas) -> Core::Popup& {
         return Popups::BuyLivesPopup::Create(canvas);

@@ -8,6 +8,8 @@ namespace Gemwick::Core {
 class BaseScene;
 }
 
+#include "flow/economy/Economy.h"
+
 namespace Gemwick::Game::Common {
 
 class IStore;
@@ -17,6 +19,9 @@ class PuzzleMatchManager;
 // its fields. The store answers purchases; without one the desktop stand-in is added too,
 // configured from `settings` when given.
 void InstallEconomy(PuzzleMatchManager& manager, IStore* store = nullptr, const engine::Settings* settings = nullptr);
+
+// The lives and coins systems of the root, as the scenes take them; none before InstallEconomy.
+Economy::Economy EconomyOf(PuzzleMatchManager& manager);
 
 // Registers the economy's popups on a scene: "Popups/BuyLivesPopup", "Popups/BuyCoinsPopup",
 // "Popups/BuyBoostersPopup" and the plain "Popups/AlertPopup" their messages use.

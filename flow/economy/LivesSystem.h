@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "flow/economy/Economy.h"
 #include "services/Hook.h"
 
 namespace Gemwick::Game::Common {
@@ -10,7 +11,7 @@ namespace Gemwick::Game::Common {
 // The player's lives: one is taken for each attempt from the counting level on, and they come
 // back one at a time on a real-time timer that keeps running while the game is closed, since
 // the next life's moment is stored in the player record. Lives on the application root.
-class LivesSystem : public engine::Component {
+class LivesSystem : public engine::Component, public Economy::ILivesSystem {
 public:
     // Seconds left until the next life, while a countdown runs.
     double timeSpan = 0;
@@ -25,9 +26,10 @@ public:
     // Recomputes the lives from the stored next-life moment, counting the time the game was
     // closed. Nothing without the framework root, the player record or the application root.
     void CheckLives();
-    void AddLife();
+    void AddLife() override;
     // Takes a life for an attempt, from the configuration's counting level on only.
-    void RemoveLife();
+    void RemoveLife() override;
+    int lives() const override { return Lives(); }
     // Fills the lives at once and charges the refill cost, whoever asks.
     void RefillLives();
     void StartCountdown(std::int64_t seconds);

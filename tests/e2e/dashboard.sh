@@ -6,10 +6,10 @@
 # script error. A screenshot of the page is kept in ARTIFACTS.
 #   tests/e2e/dashboard.sh BIN_DIR ARTIFACTS_DIR
 #
-# The game's BI records feed the funnel. While the window's level scene raises no level outcome
-# (won or lost) for analytics, the session's outcome records are sent as recorded in the game's
-# wire form (dashboard/level1-won.json and level2-lost.json, one batch a file, named by its
-# batch id; the first is sent twice and must be stored once).
+# The game's BI records feed the funnel. Should a session post no level outcome (won or lost),
+# its outcome records are sent as recorded in the game's wire form (dashboard/level1-won.json
+# and level2-lost.json, one batch a file, named by its batch id; the first is sent twice and
+# must be stored once).
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 artifacts=$2
@@ -29,19 +29,20 @@ url=$LOCAL_SERVICES_URL
 cp -r "$here/../../resources" "$out/resources"
 sed -i 's/"limit": 22,/"limit": 6,/' "$out/resources/Levels/2.json"
 grep -q '"limit": 6,' "$out/resources/Levels/2.json" || fail "level 2's limit is no longer 22 moves"
-play() {  # LEVEL SECONDS
+play() {  # LEVEL SECONDS SCRIPT
   GEMWICK_RESOURCES="$out/resources" SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$out/player" \
     xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/gemwick" --level "$1" --seed 1 --size 480x720 \
-    --script "$here/dashboard/swaps.script" --seconds "$2" --report "$out/level$1.json" >"$out/level$1.log" 2>&1 || {
+    --script "$here/dashboard/$3" --seconds "$2" --report "$out/level$1.json" >"$out/level$1.log" 2>&1 || {
     cat "$out/level$1.log" >&2
     fail "the level $1 session failed"
   }
 }
-play 1 30
-play 2 14
+play 1 30 swaps.script
+# Out of moves, the player gives up on the no-moves popup: the lose popup counts the loss.
+play 2 19 give-up.script
 grep -q '"complete": false' "$out/level1.json" && fail "level 1 was not won: $(cat "$out/level1.json")"
-grep -q '"movesLeft": 0,' "$out/level2.json" && grep -q '"complete": false' "$out/level2.json" ||
-  fail "level 2 was not lost: $(cat "$out/level2.json")"
+grep -q '"movesLeft": 0,' "$out/level2.json" && grep -q '"complete": false' "$out/level2.json" &&
+  grep -q '"popup": "Popups/LosePopup"' "$out/level2.json" || fail "level 2 was not lost: $(cat "$out/level2.json")"
 
 summary() { curl -sf --max-time 10 "$url/api/summary"; }
 records() { summary | grep -o '"totals":{[^}]*}' | sed -n 's/.*"records":\([0-9]*\).*/\1/p'; }
@@ -49,10 +50,13 @@ moves() { sed -n 's/.*"movesUsed": \([0-9]*\),.*/\1/p' "$out/level$1.json"; }
 [ "$(records)" -gt 0 ] || fail "the game posted no BI records to the collector"
 moves1=$(moves 1)
 moves2=$(moves 2)
+# Giving up on the no-moves popup counts as a quit as well as a loss.
+quits2=1
 if ! summary | grep -q '"completes":[1-9]'; then
   echo "dashboard e2e: the session posted no level outcomes; sending its recorded outcome batches"
   moves1=14
   moves2=6
+  quits2=0
   before=$(records)
   for batch in level1-won level2-lost level1-won; do
     curl -sf --max-time 10 -H 'Content-Type: application/json' -H "X-Batch-Id: $batch" \
@@ -94,7 +98,7 @@ row() {  # LEVEL STARTS COMPLETES FAILS QUITS PASS MOVES
   echo "<tr data-level=\"$1\"><td class=\"level\">$1</td><td class=\"num starts\">$2</td><td class=\"num completes\">$3</td><td class=\"num fails\">$4</td><td class=\"num quits\">$5</td><td class=\"num pass-rate\">$6</td><td class=\"num mean-moves\">$7</td></tr>"
 }
 has "$(row 1 1 1 0 0 100% "$moves1.0")" "level 1's funnel (won at the first attempt in $moves1 moves)"
-has "$(row 2 1 0 1 0 0% "$moves2.0")" "level 2's funnel (lost at the first attempt with its $moves2 moves)"
+has "$(row 2 1 0 1 "$quits2" 0% "$moves2.0")" "level 2's funnel (lost at the first attempt with its $moves2 moves)"
 has 'id="total-configRequests">configRequests: 2<' "the configuration requests of both launches"
 has 'id="total-messages">messages: 1<' "the ad-failure sample"
 has '2 requests, 1 bids, 1 no-bids, fill 50%' "the bidder's answers"

@@ -20,7 +20,7 @@ run() {
     cat "$out/$name.log" >&2
     fail "$name: the game failed"
   }
-  if grep -q "no widget" "$out/$name.log"; then fail "$name: $(grep "no widget" "$out/$name.log")"; fi
+  if grep -qi "no button\|no widget" "$out/$name.log"; then fail "$name: $(grep -i "no button\|no widget" "$out/$name.log")"; fi
   local w h
   read -r w h < <(od -An -tu1 -j16 -N8 "$out/$name.png" |
     awk '{ printf "%d %d\n", (($1*256+$2)*256+$3)*256+$4, (($5*256+$6)*256+$7)*256+$8 }')
@@ -29,20 +29,18 @@ run() {
 }
 field() { sed -n "s/^ *\"$2\": \([^,]*\),\{0,1\}$/\1/p" "$out/$1.json" | head -1; }
 
-# A new player has 250 coins; the first pack holds 500.
-run shop 480x720 180
-[ "$(field shop coins)" = 750 ] || fail "shop: $(field shop coins) coins after buying 500 from 250"
-[ "$(field shop iapMade)" = true ] || fail "shop: the purchase did not mark the player"
-
-# Three lollipops cost 120 coins; one is used on a candy, which takes no move.
-run booster 720x1280 300
-[ "$(field booster coins)" = 130 ] || fail "booster: $(field booster coins) coins after paying 120 of 250"
+# A new player has 250 coins: three lollipops cost 120, one is used on a candy (no move taken);
+# the bomb's 150 are more than the 130 left, and the coin shop sells the first pack of 500.
+run booster 720x1280 780
 [ "$(field booster Lollipop)" = 2 ] || fail "booster: $(field booster Lollipop) lollipops left of the 3 bought"
 [ "$(field booster movesLeft)" = 20 ] || fail "booster: a booster took a move"
 [ "$(field booster score)" -gt 0 ] || fail "booster: the lollipop scored nothing"
+[ "$(field booster coins)" = 630 ] || fail "booster: $(field booster coins) coins, not 250 - 120 + 500"
+[ "$(field booster iapMade)" = true ] || fail "booster: the purchase did not mark the player"
+
 # Three extra moves cost 60 coins and arrive half a second after the purchase.
-run extramoves 1280x720 2340 3
+run extramoves 1280x720 2580 3
 [ "$(field extramoves coins)" = 190 ] || fail "extramoves: $(field extramoves coins) coins after paying 60 of 250"
 [ "$(field extramoves movesLeft)" = 8 ] || fail "extramoves: $(field extramoves movesLeft) moves left, not 5 + 3"
-echo "economy e2e: 500 coins bought in the shop; a lollipop bought for 120 coins and used from the bar;" \
+echo "economy e2e: a lollipop bought for 120 coins and used from the bar; 500 coins bought in the shop;" \
   "3 extra moves bought for 60 coins"

@@ -1,46 +1,68 @@
 #!/usr/bin/env bash
-# Plays a scripted matching swap on level 1 in a real window under Xvfb, then checks the run's
-# report (one move used, points scored) and its screenshot (the window's size, not blank);
-# then scripted swaps on levels 10 and 11, whose first possible swaps no player can make. Then
-# level 1 again against a proxy server that accepts and never answers: the window must not
-# wait for it, the run must play the same, and leaving must not wait for the 30-second time-out.
-#   tests/e2e/window.sh path/to/gemwick
+# Plays the game in a real window under Xvfb, driven by scripts, and checks each run's report and
+# screenshot:
+#   - a matching swap on level 1 (480 x 720): one move used, points scored;
+#   - scripted swaps on levels 10 and 11, whose first possible swaps no player can make;
+#   - level 1 again against a proxy server that accepts and never answers: the window must not
+#     wait for it, the run must play the same, and leaving must not wait for the time-out;
+#   - level 1 won through the win popup, then Next into level 2 (1280 x 720);
+#   - an 8-second level lost through the no-moves and lose popups, then Replay, then leaving
+#     through the pause popup to the level list (720 x 1280).
+# Scripted runs are unpaced, so each takes seconds.
+#   tests/e2e/window.sh path/to/gemwick   (GEMWICK_E2E_KEEP=DIR keeps the screenshots and reports)
 set -euo pipefail
 game=$1
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-
-SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$out/data" xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$game" --level 1 --seed 1 --size 480x720 --script "$here/level1.script" --frames 90 \
-  --screenshot "$out/shot.png" --report "$out/report.json" >"$out/log" 2>&1 || {
-  cat "$out/log" >&2
-  exit 1
+hanging=
+cleanup() {
+  [ -n "$hanging" ] && kill "$hanging" 2>/dev/null
+  [ -n "${GEMWICK_E2E_KEEP:-}" ] && cp "$out"/*.png "$out"/*.json "$GEMWICK_E2E_KEEP"/
+  rm -rf "$out"
 }
+trap cleanup EXIT
 
 fail() { echo "window e2e: $*" >&2; exit 1; }
-grep -q '"level": 1,' "$out/report.json" || fail "report is not of level 1"
-grep -q '"movesLeft": 19,' "$out/report.json" || fail "the swap did not take one of the 20 moves: $(cat "$out/report.json")"
-score=$(sed -n 's/.*"score": \([0-9]*\),.*/\1/p' "$out/report.json")
-[ "${score:-0}" -ge 60 ] || fail "the match scored ${score:-nothing}"
 
-# The PNG header's width and height, big-endian at bytes 16..23.
-read -r w h < <(od -An -tu1 -j16 -N8 "$out/shot.png" |
-  awk '{ printf "%d %d\n", (($1*256+$2)*256+$3)*256+$4, (($5*256+$6)*256+$7)*256+$8 }')
-[ "$w" = 480 ] && [ "$h" = 720 ] || fail "screenshot is ${w}x${h}, not the window's 480x720"
-# A blank frame of this size packs into a few kilobytes; the board, art and text do not.
-size=$(stat -c %s "$out/shot.png")
-[ "$size" -gt 40000 ] || fail "screenshot looks blank ($size bytes)"
-echo "window e2e: level 1 swap scored $score, screenshot ${w}x${h}, $size bytes"
+# run NAME SIZE ARGS...: a fresh player each time; the report and screenshot land in $out/NAME.*
+run() {
+  local name=$1 size=$2
+  shift 2
+  SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$out/$name.data" xvfb-run -a -s "-screen 0 1280x1300x24" \
+    "$game" --seed 1 --size "$size" --screenshot "$out/$name.png" --report "$out/$name.json" "$@" \
+    >"$out/$name.log" 2>&1 || { cat "$out/$name.log" >&2; fail "$name: the game failed"; }
+}
+
+# expect NAME TEXT...: each text is in the run's report.
+expect() {
+  local name=$1
+  shift
+  for text in "$@"; do
+    grep -qF -- "$text" "$out/$name.json" || fail "$name: the report lacks $text: $(cat "$out/$name.json")"
+  done
+}
+
+# shot NAME W H: the screenshot has the window's size and is not blank.
+shot() {
+  local name=$1 w h size
+  read -r w h < <(od -An -tu1 -j16 -N8 "$out/$name.png" |
+    awk '{ printf "%d %d\n", (($1*256+$2)*256+$3)*256+$4, (($5*256+$6)*256+$7)*256+$8 }')
+  [ "$w" = "$2" ] && [ "$h" = "$3" ] || fail "$name: screenshot is ${w}x${h}, not the window's $2x$3"
+  # A blank frame of this size packs into a few kilobytes; the board, art and text do not.
+  size=$(stat -c %s "$out/$name.png")
+  [ "$size" -gt 40000 ] || fail "$name: screenshot looks blank ($size bytes)"
+}
+
+run swap 480x720 --level 1 --script "$here/level1.script" --frames 300
+expect swap '"level": 1,' '"movesLeft": 19,'
+score=$(sed -n 's/.*"score": \([0-9]*\),.*/\1/p' "$out/swap.json")
+[ "${score:-0}" -ge 60 ] || fail "swap: the match scored ${score:-nothing}"
+shot swap 480 720
+echo "window e2e: level 1 swap scored $score"
 
 for level in 10 11; do
-  SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$out/data$level" xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$game" --level "$level" --seed 1 --size 480x720 --script "$here/blocked-swaps.script" --frames 600 \
-    --report "$out/report$level.json" >"$out/log$level" 2>&1 || {
-    cat "$out/log$level" >&2
-    exit 1
-  }
-  used=$(sed -n 's/.*"movesUsed": \([0-9]*\),.*/\1/p' "$out/report$level.json")
+  run "blocked$level" 480x720 --level "$level" --script "$here/blocked-swaps.script" --frames 900
+  used=$(sed -n 's/.*"movesUsed": \([0-9]*\),.*/\1/p' "$out/blocked$level.json")
   # Six swaps, a few of which may come while the board is still settling the one before.
   [ "${used:-0}" -ge 4 ] || fail "level $level took ${used:-no} scripted swaps of 6"
   echo "window e2e: level $level took $used scripted swaps"
@@ -55,14 +77,31 @@ held = []
 while True: held.append(s.accept()[0])
 ' >"$out/port" &
 hanging=$!
-trap 'kill $hanging 2>/dev/null; rm -rf "$out"' EXIT
 for _ in $(seq 50); do [ -s "$out/port" ] && break; sleep 0.1; done
 started=$SECONDS
-SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$out/data2" GEMWICK_PROXY_URL="http://127.0.0.1:$(cat "$out/port")" \
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$game" --level 1 --seed 1 --size 480x720 --script "$here/level1.script" --frames 90 \
-  --report "$out/report2.json" >"$out/log2" 2>&1 || { cat "$out/log2" >&2; fail "the run against a silent proxy failed"; }
+GEMWICK_PROXY_URL="http://127.0.0.1:$(cat "$out/port")" \
+  run silent 480x720 --level 1 --script "$here/level1.script" --frames 300
 took=$((SECONDS - started))
-cmp -s "$out/report.json" "$out/report2.json" || fail "a silent proxy changed the run: $(cat "$out/report2.json")"
+cmp -s "$out/swap.json" "$out/silent.json" || fail "a silent proxy changed the run: $(cat "$out/silent.json")"
 [ "$took" -lt 20 ] || fail "the run waited ${took} s for a proxy that never answers"
 echo "window e2e: level 1 replayed the same with a silent proxy, in ${took} s"
+
+run won 1280x720 --level 1 --script "$here/win-next.script" --seconds 43
+expect won '"popup": "Popups/WinPopup"' '"nextLevel": 2,' '"lives": 5,'
+shot won 1280 720
+run next 1280x720 --level 1 --script "$here/win-next.script" --seconds 48
+expect next '"scene": "GameScene"' '"level": 2,' '"popup": "Popups/LevelGoalsPopup"' '"nextLevel": 2,' '"lives": 5,'
+shot next 1280 720
+echo "window e2e: level 1 won through the win popup, Next opened level 2"
+
+# Level 6 with 8 seconds instead of 90, from a copy of the resources.
+cp -r "$here/../../resources" "$out/resources"
+sed -i 's/"limit": *90/"limit": 8/' "$out/resources/Levels/6.json"
+export GEMWICK_RESOURCES="$out/resources"
+run lost 720x1280 --level 6 --script "$here/lose-replay-exit.script" --seconds 14
+expect lost '"popup": "Popups/LosePopup"' '"secondsLeft": 0,' '"lives": 4,' '"nextLevel": 0,'
+shot lost 720 1280
+run left 720x1280 --level 6 --script "$here/lose-replay-exit.script" --seconds 25
+expect left '"scene": "LevelScene"' '"popup": ""' '"lives": 3,'
+shot left 720 1280
+echo "window e2e: level 6 lost through the no-moves and lose popups, replayed, left for the level list"

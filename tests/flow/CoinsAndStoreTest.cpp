@@ -4,7 +4,7 @@
 #include "engine/Ui.h"
 #include "board/GameBoard.h"
 #include "flow/AlertPopup.h"
-#include "flow/GameScene.h"
+#include "flow/level/GameScene.h"
 #include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/IapManager.h"

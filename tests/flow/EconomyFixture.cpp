@@ -5,7 +5,7 @@
 #include "core/SoundManager.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
-#include "flow/GameScene.h"
+#include "flow/level/GameScene.h"
 #include "flow/economy/EconomySetup.h"
 #include "services/GameEvents.h"
 #include "tests/support/BoardFixture.h"
@@ -66,10 +66,11 @@ Game::Scenes::GameScene& EconomyTest::OpenLevel(int limit) {
     manager().lastSelectedLevel = 1;
     Game::Common::BoardObjects objects = Game::Common::CreateBoardObjects(w, false);
     objects.board->player = &progress_;
-    auto& level = Game::Scenes::GameScene::Create(w, objects);
+    auto& level = Game::Scenes::GameScene::Create(w, objects, Game::Common::EconomyOf(manager()));
     level.LoadLevel();
     scene_ = level.baseScene;
-    world().StepFrames(2);
+    // The goals popup closes itself and play begins.
+    EXPECT_TRUE(world().RunUntil([&level] { return level.gameStarted; }, 10));
     return level;
 }
 

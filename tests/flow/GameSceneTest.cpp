@@ -1,124 +1,508 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "board/GameBoard.h"
 #include "board/PuzzleMatchManager.h"
 #include "core/BaseScene.h"
 #include "core/SceneTransition.h"
 #include "core/SoundManager.h"
+#include "core/Transition.h"
 #include "engine/Ui.h"
-#include "flow/AlertPopup.h"
-#include "flow/GameScene.h"
-#include "flow/GameUi.h"
+#include "flow/GoalUiElement.h"
+#include "flow/Scenes.h"
+#include "flow/economy/EconomySetup.h"
+#include "flow/level/EndGamePopups.h"
+#include "flow/level/GameScene.h"
+#include "flow/level/GameUi.h"
+#include "flow/level/NoMovesOrTimePopup.h"
+#include "flow/level/NoticePopups.h"
+#include "flow/map/LevelScene.h"
+#include "services/DefaultAdSteps.h"
 #include "services/GameEvents.h"
+#include "services/GameFlowManager.h"
+#include "services/TandryManager.h"
 #include "tests/support/BoardFixture.h"
 
 namespace Gemwick::Game::Scenes {
 namespace {
 
-using Popups::AlertPopup;
+constexpr const char* kRows2x4[] = {"RRGR", "GBYB"};
 
-// A level played through the window's scene, without a window.
-class GameSceneTest : public ::testing::Test {
+// A whole attempt through the window's scenes, without a window: the level flow with its
+// popups, the level-exit flow answered by the default interstitial step, the player record and
+// the economy of the application root over it.
+class LevelFlowTest : public ::testing::Test {
 protected:
-    void Load(const std::string& extra) {
+    LevelFlowTest() {
+        Tandry::TandryManager::playerData = Tandry::PlayerData::FromJson(R"({"coins": 250, "lives": 5})");
+        Tandry::GameFlowManager::Instance();
+        interstitial.Initialize();
+    }
+    ~LevelFlowTest() override {
+        Tandry::GameFlowManager::ResetForTests();
+        Tandry::TandryManager::playerData.reset();
+        Tandry::TandryManager::tempData = TempData{};
+    }
+
+    // Loads the level through the scene manager; the goals popup is open.
+    void Load(const std::string& extra, int number = 1, std::vector<std::string> rows = {kRows2x4[0], kRows2x4[1]}) {
         engine::World& w = world.world();
-        w.resources().Add("Levels/1", Testing::LevelFromRows({"RRGR", "GBYB"}, extra));
+        w.screen() = {1080, 1920};
+        std::string json = Testing::LevelFromRows(rows, extra);
+        w.resources().Add("Levels/" + std::to_string(number), json);
         w.random().Seed(7);
         if (Core::SoundManager::instance == nullptr) w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();
-        w.CreateObject("PuzzleMatchManager").AddComponent<Common::PuzzleMatchManager>().lastSelectedLevel = 1;
-        objects = Common::CreateBoardObjects(w, false);
-        objects.board->player = &player;
-        scene = &GameScene::Create(w, objects);
-        scene->LoadLevel();
+        if (Common::PuzzleMatchManager::instance == nullptr) w.CreateObject("PuzzleMatchManager").AddComponent<Common::PuzzleMatchManager>();
+        Common::PuzzleMatchManager& manager = *Common::PuzzleMatchManager::instance;
+        manager.lastSelectedLevel = number;
+        // Every level counts a life here.
+        manager.gameConfig.maxLives = 5;
+        manager.gameConfig.levelToStartCountLives = 1;
+        Common::InstallEconomy(manager);
+        RegisterScenes(w, {false, &player, Common::EconomyOf(manager)});
+        w.scenes().LoadScene("GameScene");
+        world.StepFrames(1);
+        scene = Find<GameScene>();
+        ASSERT_NE(scene, nullptr);
     }
-    AlertPopup* Top() const { return dynamic_cast<AlertPopup*>(scene->baseScene->currentPopup()); }
 
-    engine::testing::TestWorld world;
+    template <class T>
+    T* Find() {
+        for (const auto& object : world.world().objects()) {
+            if (object->destroyed()) continue;
+            if (auto* found = object->template GetComponent<T>()) return found;
+        }
+        return nullptr;
+    }
+    Core::Popup* Top() const { return scene->baseScene->currentPopup(); }
+    std::string TopName() const { return Top() != nullptr ? Top()->popupName : ""; }
+    // Lets the goals popup close itself and play begin.
+    void PastGoals() {
+        ASSERT_TRUE(world.RunUntil([this] { return scene->gameStarted; }, 10));
+    }
+    // Taps the topmost shown button of that name on the scene's canvas (a popup that closes
+    // may still show under the next) and lets its action run.
+    void Tap(const std::string& name) {
+        engine::GameObject* canvas = scene->baseScene->canvas;
+        std::vector<engine::GameObject*> order = canvas->GetComponent<engine::ui::Canvas>()->DrawOrder();
+        std::reverse(order.begin(), order.end());
+        for (engine::GameObject* widget : order) {
+            if (widget->name() == name) {
+                if (auto* button = widget->GetComponent<engine::ui::Button>()) {
+                    button->Click();
+                    world.Step(0.15f);
+                    return;
+                }
+            }
+        }
+        FAIL() << "no button " << name << " on the screen";
+    }
+    Tandry::PlayerData& record() { return *Tandry::TandryManager::playerData; }
+    // Ends the attempt with the goals met at `score`.
+    void WinWith(int score) {
+        PastGoals();
+        scene->gameBoard->UpdateScore(score);
+        scene->CheckEndGame();
+        ASSERT_TRUE(world.RunUntil([this] { return TopName() == "Popups/WinPopup"; }, 10));
+        // The popup starts on its first frame.
+        world.StepFrames(1);
+    }
+    void RunOutOfMoves() {
+        PastGoals();
+        scene->gameBoard->currentLimit = 0;
+        scene->CheckEndGame();
+        ASSERT_TRUE(world.RunUntil([this] { return TopName() == "Popups/NoMovesOrTimePopup"; }, 5));
+        // The low-limit notice that opened with it closes itself.
+        world.Step(FastAlertSeconds());
+        ASSERT_EQ(scene->baseScene->currentPopups.size(), 1u);
+    }
+    static float FastAlertSeconds() { return Popups::FastAlertPopup::kSeconds; }
+
+    // Declared before the world, whose popups pay into them as they go.
     Testing::FakePlayer player;
-    Common::BoardObjects objects;
+    Tandry::DefaultInterstitialStep interstitial;
+    engine::testing::TestWorld world;
     GameScene* scene = nullptr;
 };
 
-TEST_F(GameSceneTest, WinShowsTheResultWhichTheBackKeyLeavesAndReplayRestarts) {
-    Load(R"("limit": 20, "awardSpecialCandies": false)");
-    EXPECT_EQ(scene->gameUi->limitText->text, "20");
-    objects.board->UpdateScore(1000);
+TEST_F(LevelFlowTest, EntryTakesALifeShowsTheGoalsAndStartsPlayWhenTheyClose) {
+    Load(R"("limit": 20)");
+    EXPECT_EQ(TopName(), "Popups/LevelGoalsPopup");
+    EXPECT_EQ(record().lives, 4);
+    EXPECT_FALSE(scene->gameStarted);
+    EXPECT_EQ(scene->gameUi->levelText->text, "Level 1");
+    world.Step(2.9f);
+    EXPECT_FALSE(scene->gameStarted);
+    world.Step(0.2f);
+    EXPECT_TRUE(scene->gameStarted);
+    EXPECT_EQ(Top(), nullptr);
+}
+
+struct UnlockCase {
+    int nextLevelBefore;
+    int levelWon;
+    int nextLevelAfter;
+    int saves;
+};
+
+class UnlockTest : public LevelFlowTest, public ::testing::WithParamInterface<UnlockCase> {};
+
+TEST_P(UnlockTest, WinningTheNextLevelUnlocksTheOneAfterAndSaves) {
+    const UnlockCase c = GetParam();
+    record().nextLevel = c.nextLevelBefore;
+    Load(R"("goals": [], "awardSpecialCandies": false, "id": )" + std::to_string(c.levelWon), c.levelWon);
+    WinWith(10);
+    EXPECT_EQ(record().nextLevel, c.nextLevelAfter);
+    EXPECT_EQ(player.saves, c.saves);
+    EXPECT_EQ(Common::PuzzleMatchManager::instance->unlockedNextLevel, c.saves > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelFlow, UnlockTest,
+                         ::testing::Values(UnlockCase{12, 12, 13, 1}, UnlockCase{13, 5, 13, 0}, UnlockCase{0, 1, 2, 1}));
+
+struct StarCase {
+    int score;
+    int storedBefore;
+    int shown;
+    int storedAfter;
+};
+
+class StarStorageTest : public LevelFlowTest, public ::testing::WithParamInterface<StarCase> {};
+
+TEST_P(StarStorageTest, TheWinPopupShowsTheStarsOfTheScoreAndStoresOnlyAnImprovement) {
+    const StarCase c = GetParam();
+    record().SetStarsAmount(1, c.storedBefore);
+    Load(R"("goals": [], "awardSpecialCandies": false)");
+    WinWith(c.score);
+    auto* win = dynamic_cast<Popups::WinPopup*>(Top());
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->stars, c.shown);
+    EXPECT_EQ(record().GetStarsAmount(1), c.storedAfter);
+    EXPECT_EQ(record().GetLevelScore(1), c.score);
+    EXPECT_EQ(win->levelText->text, "Level 1");
+    EXPECT_EQ(win->scoreText->text, std::to_string(c.score));
+}
+
+// Thresholds 1000, 2000, 3000.
+INSTANTIATE_TEST_SUITE_P(LevelFlow, StarStorageTest,
+                         ::testing::Values(StarCase{2000, 3, 2, 3}, StarCase{500, 0, 0, 0}, StarCase{500, 2, 0, 2},
+                                           StarCase{1500, 2, 1, 2}, StarCase{1500, 0, 1, 1}, StarCase{3000, 1, 3, 3}));
+
+TEST_F(LevelFlowTest, GoalsMetOnTheLastMoveWinWithoutAnAward) {
+    Load(R"("awardSpecialCandies": true)");
+    PastGoals();
+    scene->gameBoard->UpdateScore(1000);
+    scene->gameBoard->currentLimit = 0;
+    scene->CheckEndGame();
+    world.Step(0.25f);
+    EXPECT_EQ(Top(), nullptr);
+    world.Step(0.1f);
+    EXPECT_EQ(TopName(), "Popups/WinPopup");
+    EXPECT_EQ(std::count(scene->popups.begin(), scene->popups.end(), "Popups/SpecialCandiesAwardPopup"), 0);
+}
+
+TEST_F(LevelFlowTest, TheBackKeyLeavesTheWinPopupAndClosesThePausePopup) {
+    Load(R"("awardSpecialCandies": false)");
+    // On the goals popup it does nothing either.
+    world.world().input().PushBackKey();
+    world.StepFrames(2);
+    EXPECT_EQ(TopName(), "Popups/LevelGoalsPopup");
+    PastGoals();
+
+    world.world().input().PushBackKey();
+    world.StepFrames(2);
+    EXPECT_EQ(TopName(), "Popups/InGameSettingsPopup");
+    world.world().input().PushBackKey();
+    world.StepFrames(2);
+    EXPECT_EQ(Top(), nullptr);
+
+    // The pause button does what the back key does.
+    Tap("SettingsButton");
+    EXPECT_EQ(TopName(), "Popups/InGameSettingsPopup");
+    Tap("ContinueButton");
+    EXPECT_EQ(Top(), nullptr) << TopName();
+
+    scene->gameBoard->UpdateScore(1000);
     scene->CheckEndGame();
     world.Step(0.4f);
-    AlertPopup* result = Top();
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->titleText->text, "Level complete!");
-    EXPECT_NE(result->bodyText->text.find("Score 1000"), std::string::npos);
-
+    ASSERT_EQ(TopName(), "Popups/WinPopup");
     world.world().input().PushBackKey();
     world.StepFrames(2);
-    EXPECT_EQ(Top(), result);
-
-    result->Close();
-    EXPECT_TRUE(scene->baseScene->currentPopups.empty());
-    EXPECT_FALSE(scene->gameFinished);
-    EXPECT_TRUE(scene->gameStarted);
-    EXPECT_EQ(objects.board->gameState.score, 0);
-    EXPECT_EQ(scene->gameUi->scoreText->text, "0");
+    EXPECT_EQ(TopName(), "Popups/WinPopup");
 }
 
-TEST_F(GameSceneTest, BackKeyPausesAndAnOpenPopupKeepsInputFromTheBoard) {
+TEST_F(LevelFlowTest, TheBackKeyOnTheNoMovesPopupGivesUp) {
     Load(R"("limit": 20)");
+    RunOutOfMoves();
     world.world().input().PushBackKey();
     world.StepFrames(2);
-    AlertPopup* pause = Top();
-    ASSERT_NE(pause, nullptr);
-    EXPECT_EQ(pause->titleText->text, "Paused");
-
-    // A swap tried under the popup does not count.
-    auto cell = [this](int x, int y) { return objects.board->tilePositions.at(static_cast<std::size_t>(objects.board->GetTileIdx(x, y))); };
-    world.Press(cell(2, 0));
-    world.DragTo(cell(3, 0));
-    world.Release(cell(3, 0));
-    world.Step(1.0f);
-    EXPECT_EQ(objects.board->currentLimit, 20);
-
-    world.world().input().PushBackKey();
-    world.StepFrames(2);
-    EXPECT_EQ(scene->baseScene->currentPopups.size(), 0u);
-    world.Step(1.0f);
-    world.Press(cell(2, 0));
-    world.DragTo(cell(3, 0));
-    world.Release(cell(3, 0));
-    world.Step(3.0f);
-    EXPECT_EQ(objects.board->currentLimit, 19);
+    EXPECT_EQ(TopName(), "Popups/LosePopup");
 }
 
-TEST_F(GameSceneTest, TouchSpeedsUpTheWinSequenceUntilTheResultShows) {
-    Load(R"("limit": 20, "awardSpecialCandies": true)");
-    objects.board->UpdateScore(1000);
+TEST_F(LevelFlowTest, TwoStartLollipopsArePlayedInTurnAndLeaveTheArmedList) {
+    Tandry::TandryManager::tempData.AddToListToStartWith(Common::BoosterType::Lollipop, 2);
+    Load(R"("limit": 20)", 1, {"RRGBYP", "GBRPYG", "BYPGBR", "YPBRGY"});
+    world.Step(3.05f);
+    EXPECT_EQ(Top(), nullptr);
+    EXPECT_FALSE(scene->gameStarted);
+    const float closed = world.world().time().time();
+    ASSERT_TRUE(world.RunUntil([this] { return scene->gameStarted; }, 20));
+    EXPECT_GE(world.world().time().time() - closed, 2 * GameScene::kStartBoosterGap - 0.02f);
+    EXPECT_EQ(Tandry::TandryManager::tempData.GetListToStartWith(Common::BoosterType::Lollipop), 0);
+}
+
+TEST_F(LevelFlowTest, LeavingTheWinPopupAfterOneCoinPaysTheRestAndGivesTheLifeBack) {
+    Load(R"("goals": [], "awardSpecialCandies": false)");
+    EXPECT_EQ(record().lives, 4);
+    WinWith(3000);
+    EXPECT_EQ(record().lives, 5);
+    world.Step(Popups::WinPopup::kTimeBeforePlaying);
+    EXPECT_EQ(record().coins, 251);
+    Tap("NextLevelButton");
+    world.Step(1.0f);
+    EXPECT_EQ(record().coins, 253);
+}
+
+TEST_F(LevelFlowTest, NextLeavesForTheLevelListWithTheNextLevelSelected) {
+    world.world().resources().Add("Levels/2", Testing::LevelFromRows({"RGBY", "BYRG"}, R"("id": 2)"));
+    Load(R"("goals": [], "awardSpecialCandies": false)");
+    WinWith(3000);
+    Tap("NextLevelButton");
+    ASSERT_TRUE(world.RunUntil([this] { return Find<LevelScene>() != nullptr; }, 10));
+    EXPECT_EQ(Common::PuzzleMatchManager::instance->lastSelectedLevel, 2);
+    EXPECT_EQ(Find<GameScene>(), nullptr);
+    EXPECT_EQ(LevelScene::UnlockedLevel(), 2);
+}
+
+TEST_F(LevelFlowTest, ReplayWithoutALifeOpensTheLivesShopAndKeepsTheLosePopup) {
+    Load(R"("limit": 20)");
+    record().lives = 0;
+    RunOutOfMoves();
+    Tap("ExitButton");
+    ASSERT_EQ(TopName(), "Popups/LosePopup");
+    const int retries = player.GetLevelRetries(1);
+    Tap("ReplayButton");
+    EXPECT_EQ(TopName(), "Popups/BuyLivesPopup");
+    EXPECT_EQ(scene->baseScene->currentPopups.size(), 2u);
+    EXPECT_EQ(player.GetLevelRetries(1), retries);
+}
+
+TEST_F(LevelFlowTest, ReplayFromTheLosePopupStartsANewAttemptWithItsGoalsAndALife) {
+    Load(R"("limit": 20)");
+    RunOutOfMoves();
+    Tap("ExitButton");
+    Tap("ReplayButton");
+    EXPECT_EQ(TopName(), "Popups/LevelGoalsPopup");
+    EXPECT_EQ(scene->baseScene->currentPopups.size(), 1u);
+    EXPECT_EQ(record().lives, 3);
+    EXPECT_EQ(player.GetLevelRetries(1), 2);
+    PastGoals();
+    EXPECT_EQ(scene->gameBoard->currentLimit, 20);
+}
+
+TEST_F(LevelFlowTest, UniqueEventsCountOnlyTheFirstWinAndTheFirstLoss) {
+    std::vector<std::string> raised;
+    auto complete = Tandry::GameEvents::cb_UniqueLevelComplete.Subscribe(
+        [&](const Tandry::EventData_Level& d) { raised.push_back("complete " + std::to_string(d.levelID)); });
+    auto fail = Tandry::GameEvents::cb_UniqueLevelFail.Subscribe(
+        [&](const Tandry::EventData_Level& d) { raised.push_back("fail " + std::to_string(d.initialMoves)); });
+    Load(R"("limit": 20)");
+    RunOutOfMoves();
+    Tap("ExitButton");
+    EXPECT_TRUE(record().GetLevelFailed(1));
+    EXPECT_EQ(player.saves, 1);
+    Tap("ReplayButton");
+    RunOutOfMoves();
+    Tap("ExitButton");
+    Tap("ReplayButton");
+    PastGoals();
+    scene->gameBoard->UpdateScore(1000);
     scene->CheckEndGame();
-    world.StepFrames(1);
-    ASSERT_TRUE(scene->isPlayingEndGameSequence);
-    EXPECT_TRUE(scene->skipText->activeSelf());
-    EXPECT_FLOAT_EQ(world.world().time().timeScale(), 1.0f);
-
-    world.Press({100, 100, 0});
-    EXPECT_FALSE(scene->skipText->activeSelf());
-    EXPECT_FLOAT_EQ(world.world().time().timeScale(), GameScene::kEndSequenceTimeScale);
-
-    ASSERT_TRUE(world.RunUntil([this] { return Top() != nullptr && Top()->titleText->text == "Level complete!"; }));
-    world.StepFrames(1);
-    EXPECT_FALSE(scene->skipText->activeSelf());
-    EXPECT_FLOAT_EQ(world.world().time().timeScale(), 1.0f);
+    world.Step(0.4f);
+    // The win came at the third attempt: no first-attempt completion.
+    EXPECT_EQ(raised, (std::vector<std::string>{"fail 20"}));
 }
 
-TEST_F(GameSceneTest, ANextLevelButtonNamesTheLevelOnTheBoard) {
-    Load("");
-    std::shared_ptr<Tandry::GameFlowTask> task;
-    auto token = Tandry::GameEvents::cb_NextLevelClick.Subscribe(
-        [&](const std::shared_ptr<Tandry::GameFlowTask>& raised) { task = raised; });
-    auto& next = world.world().CreateObject("NextButton").AddComponent<Core::SceneTransition>();
+TEST_F(LevelFlowTest, AFirstAttemptWinIsAUniqueCompletion) {
+    int unique = 0;
+    int all = 0;
+    auto a = Tandry::GameEvents::cb_UniqueLevelComplete.Subscribe([&](const Tandry::EventData_Level&) { ++unique; });
+    auto b = Tandry::GameEvents::cb_LevelComplete.Subscribe([&](const Tandry::EventData_Level& d) {
+        ++all;
+        EXPECT_FLOAT_EQ(d.goalsProgress, 1.0f);
+        EXPECT_EQ(d.score, 1000);
+    });
+    Load(R"("awardSpecialCandies": false)");
+    WinWith(1000);
+    EXPECT_EQ(unique, 1);
+    EXPECT_EQ(all, 1);
+}
+
+TEST_F(LevelFlowTest, TheNoMovesPopupsFormsAndTexts) {
+    record().coins = 12345;
+    Load(R"("limit": 20)");
+    RunOutOfMoves();
+    auto* moves = dynamic_cast<Popups::NoMovesOrTimePopup*>(Top());
+    ASSERT_NE(moves, nullptr);
+    const Common::GameConfiguration& config = Common::PuzzleMatchManager::instance->gameConfig;
+    struct Text {
+        const engine::ui::Text* text;
+        std::string expected;
+    };
+    for (const Text& t : {Text{moves->title1Text, "Out of moves!"},
+                          Text{moves->title2Text, "Add +" + std::to_string(config.numExtraMoves) + " extra moves to continue."},
+                          Text{moves->numExtraMovesText, "+" + std::to_string(config.numExtraMoves)},
+                          Text{moves->costText, std::to_string(config.extraMovesCost)},
+                          Text{moves->numCoinsText, "12,345"}}) {
+        EXPECT_EQ(t.text->text, t.expected);
+    }
+    EXPECT_FALSE(moves->timeGroup->activeSelf());
+    // No video is offered without the ad framework: the coin button shows.
+    EXPECT_TRUE(moves->buyButton->activeSelf());
+    EXPECT_FALSE(moves->rewardedAdButton->activeSelf());
+
+    // Paying continues with the extra moves.
+    Tap("BuyButton");
+    EXPECT_EQ(Top(), nullptr);
+    EXPECT_EQ(record().coins, 12345 - config.extraMovesCost);
+    EXPECT_EQ(scene->gameBoard->currentLimit, config.numExtraMoves);
+    EXPECT_FALSE(scene->gameFinished);
+}
+
+TEST_F(LevelFlowTest, ShortOfCoinsTheShopOpensAndClosingItReopensTheNoMovesPopup) {
+    record().coins = 1;
+    Load(R"("limitType": "Time", "limit": 30)");
+    RunOutOfMoves();
+    Tap("BuyButton");
+    EXPECT_EQ(TopName(), "Popups/BuyCoinsPopup");
+    Tap("CloseButton");
+    auto* again = dynamic_cast<Popups::NoMovesOrTimePopup*>(Top());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->title1Text->text, "Out of time!");
+    EXPECT_EQ(again->title2Text->text,
+              "Add +" + std::to_string(Common::PuzzleMatchManager::instance->gameConfig.numExtraTime) +
+                  " extra seconds to continue.");
+    EXPECT_FALSE(again->movesGroup->activeSelf());
+}
+
+TEST(LevelFlowTexts, NoticesAndBoosterInstructions) {
+    engine::testing::TestWorld world;
+    world.world().screen() = {1080, 1920};
+    engine::GameObject& canvas = world.world().CreateObject("Canvas");
+    canvas.AddComponent<engine::ui::Canvas>();
+    auto& scene = world.world().CreateObject("Scene").AddComponent<Core::BaseScene>();
+    scene.canvas = &canvas;
+    scene.popupTemplates["Popups/RegenLevelPopup"] = [](engine::GameObject& parent) -> Core::Popup& {
+        return Popups::RegenLevelPopup::Create(parent);
+    };
+    auto* regen = dynamic_cast<Popups::RegenLevelPopup*>(scene.OpenPopup<Core::Popup>("Popups/RegenLevelPopup"));
+    ASSERT_NE(regen, nullptr);
     world.StepFrames(1);
-    EXPECT_EQ(next.gameScene.get(), scene);
-    next.GoToNextLevel();
-    ASSERT_NE(task, nullptr);
-    EXPECT_EQ(task->levelData.levelID, 1);
+    std::vector<std::string> seen;
+    for (int i = 0; i < 4; ++i) {
+        seen.push_back(regen->text->text);
+        world.Step(Popups::RegenLevelPopup::kDotSeconds);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Regenerating level.", "Regenerating level..", "Regenerating level...",
+                                              "Regenerating level."}));
+    world.Step(3.0f - 4 * Popups::RegenLevelPopup::kDotSeconds + 0.05f);
+    EXPECT_TRUE(scene.currentPopups.empty());
+
+    using Common::BoosterType;
+    EXPECT_EQ(GameScene::BoosterInstruction(BoosterType::Lollipop), "Select a tile for the lollipop:");
+    EXPECT_EQ(GameScene::BoosterInstruction(BoosterType::Bomb), "Select a tile for the bomb:");
+    EXPECT_EQ(GameScene::BoosterInstruction(BoosterType::Switch), "Swap two tiles:");
+    EXPECT_EQ(GameScene::BoosterInstruction(BoosterType::ColorBomb), "Select a tile for the color bomb:");
+}
+
+TEST_F(LevelFlowTest, ATimeLevelAlertsOnceAtFiveSecondsAndOffersSeconds) {
+    Load(R"("limitType": "Time", "limit": 8)");
+    PastGoals();
+    EXPECT_EQ(scene->gameUi->limitTitleText->text, "Time");
+    EXPECT_EQ(scene->gameUi->extraMovesText->text,
+              "+" + std::to_string(Common::PuzzleMatchManager::instance->gameConfig.numExtraTime) + " s");
+    // The countdown takes its first second at once: 6 seconds are left after 1.5.
+    world.Step(1.5f);
+    EXPECT_EQ(scene->gameBoard->currentLimit, 6);
+    EXPECT_FALSE(scene->gameUi->extraMovesGO->activeSelf());
+    world.Step(0.6f);
+    EXPECT_EQ(scene->gameBoard->currentLimit, 5);
+    EXPECT_EQ(TopName(), "Popups/FastAlertPopup");
+    EXPECT_TRUE(scene->gameUi->extraMovesGO->activeSelf());
+    world.Step(1.1f);
+    EXPECT_EQ(Top(), nullptr);
+    world.Step(1.0f);
+    EXPECT_EQ(std::count(scene->popups.begin(), scene->popups.end(), "Popups/FastAlertPopup"), 1);
+}
+
+TEST_F(LevelFlowTest, TheScoreGoalAloneOrBesideOthers) {
+    Load(R"("goals": [{"$type": "Gemwick.Game.Common.ReachScoreGoal", "score": 1500},
+                      {"$type": "Gemwick.Game.Common.CollectCandyGoal", "candyType": "Red", "amount": 5}])");
+    EXPECT_TRUE(scene->gameUi->scoreGoalItem->activeSelf());
+    EXPECT_FALSE(scene->gameUi->scoreGoalOnlyItem->activeSelf());
+    EXPECT_EQ(scene->gameUi->scoreGoalItemText->text, "1500");
+    EXPECT_EQ(scene->gameUi->goals().size(), 1u);
+    // The item is as large as the goal beside it.
+    EXPECT_FLOAT_EQ(scene->gameUi->scoreGoalItem->transform().localScale().x,
+                    scene->gameUi->goals()[0]->transform().localScale().x);
+}
+
+// Leaving an attempt while the board still works: the next attempt sits still without input.
+TEST_F(LevelFlowTest, QuittingDuringASettleLeavesTheNextAttemptStill) {
+    Load(R"("limit": 20)");
+    PastGoals();
+    auto cell = [this](int x, int y) {
+        return scene->gameBoard->tilePositions.at(static_cast<std::size_t>(scene->gameBoard->GetTileIdx(x, y)));
+    };
+    world.Press(cell(2, 0));
+    world.DragTo(cell(3, 0));
+    world.Release(cell(3, 0));
+    world.Step(0.2f);
+    ASSERT_EQ(scene->gameBoard->currentLimit, 19);
+    Tap("SettingsButton");
+    Tap("ExitButton");
+    ASSERT_EQ(TopName(), "Popups/ExitGamePopup");
+    Tap("ExitButton");
+    ASSERT_TRUE(world.RunUntil([this] { return Find<LevelScene>() != nullptr && Core::Transition::canvasObject.get() == nullptr; }, 10));
+    LevelScene* list = Find<LevelScene>();
+    ASSERT_NE(list, nullptr);
+    list->OpenLevel(1);
+    ASSERT_TRUE(world.RunUntil([this] { return Find<GameScene>() != nullptr; }, 10));
+    scene = Find<GameScene>();
+    PastGoals();
+    const int score = scene->gameBoard->gameState.score;
+    const int limit = scene->gameBoard->currentLimit;
+    const std::vector<std::string> grid = Testing::BoardRows(*scene->gameBoard);
+    world.Step(5.0f);
+    EXPECT_EQ(scene->gameBoard->gameState.score, score);
+    EXPECT_EQ(scene->gameBoard->currentLimit, limit);
+    EXPECT_EQ(Testing::BoardRows(*scene->gameBoard), grid);
+    EXPECT_EQ(limit, 20);
+}
+
+TEST_F(LevelFlowTest, ReplayDuringTheAwardLeavesTheNextAttemptStill) {
+    Load(R"("limit": 20, "awardSpecialCandies": true)", 1, {"RRGBYP", "GBRPYG", "BYPGBR", "YPBRGY"});
+    PastGoals();
+    scene->gameBoard->UpdateScore(1000);
+    scene->CheckEndGame();
+    world.Step(1.5f);
+    ASSERT_TRUE(scene->gameBoard->currentlyAwarding);
+    // What Replay does.
+    scene->RestartGame();
+    PastGoals();
+    const int score = scene->gameBoard->gameState.score;
+    const std::vector<std::string> grid = Testing::BoardRows(*scene->gameBoard);
+    world.Step(5.0f);
+    EXPECT_EQ(score, 0);
+    EXPECT_EQ(scene->gameBoard->gameState.score, 0);
+    EXPECT_EQ(scene->gameBoard->currentLimit, 20);
+    EXPECT_EQ(Testing::BoardRows(*scene->gameBoard), grid);
+    EXPECT_EQ(Top(), nullptr) << TopName();
 }
 
 }  // namespace

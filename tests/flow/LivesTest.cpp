@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board/GameBoard.h"
 #include "core/BaseScene.h"
-#include "flow/GameScene.h"
 #include "engine/Settings.h"
 #include "engine/Ui.h"
 #include "flow/economy/BuyCoinsPopup.h"
@@ -211,52 +209,6 @@ TEST_F(EconomyTest, LivesRefillWhileTheGameIsClosed) {
         Quit();
     }
     std::filesystem::remove(file);
-}
-
-}  // namespace
-}  // namespace Gemwick::Testing
-
-namespace Gemwick::Testing {
-namespace {
-
-// The level scene of the window: an attempt takes a life, a win gives it back, and a replay
-// with none left opens the lives popup instead.
-TEST_F(EconomyTest, AnAttemptCostsALifeThatAWinGivesBack) {
-    Launch(nullptr, [](Tandry::PlayerData& record) { record.nextLevel = 5; });
-    Game::Scenes::GameScene& level = OpenLevel();
-    EXPECT_EQ(player().lives, 4);
-    level.gameBoard->UpdateScore(100000);
-    level.CheckEndGame();
-    world().StepFrames(30);
-    EXPECT_EQ(player().lives, 5);
-    EXPECT_EQ(Stored()->lives, 5);
-}
-
-TEST_F(EconomyTest, AReplayWithoutLivesOpensTheLivesPopupThenTheResultAgain) {
-    Launch(nullptr, [](Tandry::PlayerData& record) {
-        record.nextLevel = 5;
-        record.lives = 1;
-    });
-    Game::Scenes::GameScene& level = OpenLevel(1);
-    EXPECT_EQ(player().lives, 0);
-    level.EndGame();
-    level.OpenPopup("Popups/NoMovesOrTimePopup");
-    Core::Popup* result = top();
-    ASSERT_NE(result, nullptr);
-    result->Close();
-    auto* livesPopup = dynamic_cast<BuyLivesPopup*>(top());
-    ASSERT_NE(livesPopup, nullptr);
-    livesPopup->Close();
-    Core::Popup* again = top();
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(dynamic_cast<BuyLivesPopup*>(again), nullptr);
-
-    // With a life back, the replay plays and takes it.
-    lives().AddLife();
-    again->Close();
-    EXPECT_EQ(top(), nullptr);
-    EXPECT_EQ(player().lives, 0);
-    EXPECT_TRUE(level.gameStarted);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/Ui.h"
 #include "engine/testing/TestWorld.h"
 #include "flow/AlertPopup.h"
+#include "flow/level/NoticePopups.h"
 
 namespace Gemwick::Core {
 namespace {
@@ -20,9 +21,14 @@ protected:
         canvas->AddComponent<engine::ui::Canvas>();
         scene = &w.CreateObject("Scene").AddComponent<BaseScene>();
         scene->canvas = canvas;
-        for (const char* name : {"Popups/APopup", "Popups/BPopup", "Popups/FastAlertPopup"}) {
-            scene->popupTemplates[name] = [](engine::GameObject& parent) -> Popup& { return AlertPopup::Create(parent); };
+        for (const char* name : {"Popups/APopup", "Popups/BPopup"}) {
+            scene->popupTemplates[name] = [](engine::GameObject& parent) -> Popup& {
+                return AlertPopup::Create(parent);
+            };
         }
+        scene->popupTemplates["Popups/FastAlertPopup"] = [](engine::GameObject& parent) -> Popup& {
+            return Game::Popups::FastAlertPopup::Create(parent);
+        };
     }
 
     float PanelAlpha(std::size_t i) const {
@@ -70,7 +76,7 @@ TEST_F(PopupStackTest, ClosingTheTopPopupFadesOnlyItsPanel) {
 }
 
 TEST_F(PopupStackTest, FastAlertPanelIsFaintAtOnce) {
-    scene->OpenPopup<AlertPopup>("Popups/FastAlertPopup");
+    scene->OpenPopup<Popup>("Popups/FastAlertPopup");
     EXPECT_FLOAT_EQ(PanelAlpha(0), BaseScene::kFastAlertPanelOpacity);
     EXPECT_EQ(scene->OpenPopup<AlertPopup>("Popups/NoSuchPopup"), nullptr);
     EXPECT_EQ(scene->currentPanels.size(), 1u);
@@ -110,9 +116,8 @@ TEST_F(PopupStackTest, PopupButtonTappedTwiceActsOnceAfterATenth) {
 }
 
 TEST_F(PopupStackTest, NoticeClosesItself) {
-    AlertPopup* popup = scene->OpenPopup<AlertPopup>("Popups/APopup", [](AlertPopup& p) { p.SetAutoClose(1.0f); });
+    Popup* popup = scene->OpenPopup<Popup>("Popups/FastAlertPopup");
     ASSERT_NE(popup, nullptr);
-    EXPECT_FALSE(popup->button->activeSelf());
     world.Step(0.9f);
     EXPECT_EQ(scene->currentPopups.size(), 1u);
     world.Step(0.2f);

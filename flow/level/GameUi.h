@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "board/BoardScene.h"
 #include "engine/Component.h"
+#include "engine/Math.h"
 
 namespace engine {
 class GameObject;
@@ -20,13 +22,18 @@ namespace Gemwick::Game::UI {
 class GoalUiElement;
 class ProgressBar;
 
-// The in-level display on the scene canvas: the limit, the score with its bar and stars, and a
-// widget per goal showing what is still missing.
+// The in-level display on the scene canvas: the level number, the limit, the score with its bar
+// and stars, a widget per goal showing what is still missing, the pause button, the booster
+// bar's place and the extra-moves offer. On a tall screen the top bar runs along the top and
+// the buttons along the bottom; on a wide one both stand in a column left of the board.
 class GameUi : public engine::Component, public Common::IGameUi {
 public:
     static constexpr int kLowLimit = 5;
+    // The canvas width from which the display stands beside the board.
+    static constexpr float kSideBySideWidth = 2160;
 
     engine::GameObject* goalGroup = nullptr;
+    engine::ui::Text* levelText = nullptr;
     engine::ui::Text* limitTitleText = nullptr;
     engine::ui::Text* limitText = nullptr;
     engine::ui::Text* scoreText = nullptr;
@@ -36,14 +43,23 @@ public:
     engine::GameObject* scoreGoalOnlyItem = nullptr;
     engine::ui::Text* scoreGoalOnlyItemText = nullptr;
     engine::GameObject* extraMovesGO = nullptr;
+    engine::ui::Text* extraMovesText = nullptr;
+    engine::GameObject* settingsButton = nullptr;
+    // Where the in-level boosters stand, under the board.
+    engine::GameObject* boosterBar = nullptr;
     bool isBoughtMoves = false;
     bool isShowedExtraMoves = false;
     int levelId = 0;
     // Where the low-limit alert opens.
     Common::IGameScene* scene = nullptr;
+    // The pause button's action.
+    std::function<void()> onPause;
+    // The extra-moves button's action, after its event.
+    std::function<void()> onBuyMoves;
 
     std::vector<GoalUiElement*> goals() const { return goalWidgets_; }
 
+    void SetLevel(int level);
     void SetLimitType(Common::LimitType type) override;
     void SetLimit(std::string_view text) override;
     void SetGoals(const std::vector<std::shared_ptr<Common::Goal>>& list) override;
@@ -55,8 +71,13 @@ public:
     void UpdateGoals(const Common::GameState& state) override;
     void ExtraMovesChanged(int currentLimit) override;
     void AfterBuyingExtraMoves(int currentLimit, bool isBoughtMoves) override;
+    void WhenClickOnBuyingMoves();
 
-    // The display's widgets under the canvas, along its top edge.
+    // Places the display for the canvas's present size and gives the box left for the board,
+    // in canvas units.
+    engine::Rect Layout();
+
+    // The display's widgets under the canvas.
     static GameUi& Create(engine::GameObject& canvas);
 
 private:

@@ -1,0 +1,20 @@
+#include "flow/Scenes.h"
+
+#include "board/BoardSetup.h"
+#include "board/GameBoard.h"
+#include "engine/World.h"
+#include "flow/level/GameScene.h"
+#include "flow/map/LevelScene.h"
+
+namespace Gemwick::Game::Scenes {
+
+void RegisterScenes(engine::World& world, SceneSetup setup) {
+    world.scenes().Register("GameScene", [setup](engine::World& w) {
+        Common::BoardObjects objects = Common::CreateBoardObjects(w, setup.tapBoosters);
+        objects.board->player = setup.player;
+        GameScene::Create(w, objects, setup.economy).LoadLevel();
+    });
+    world.scenes().Register("LevelScene", [setup](engine::World& w) { LevelScene::Create(w, setup.economy); });
+}
+
+}  // namespace Gemwick::Game::Scenes

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "board/BoardScene.h"
+#include "flow/economy/Economy.h"
+
+namespace engine {
+class World;
+}
+
+namespace Gemwick::Game::Scenes {
+
+// What the game's scenes are built with.
+struct SceneSetup {
+    bool tapBoosters = false;
+    // The record the board counts attempts in.
+    Common::IPlayerProgress* player = nullptr;
+    Economy::Economy economy;
+};
+
+// Registers "GameScene" (the level last selected, from its goals popup on) and "LevelScene"
+// (the level list).
+void RegisterScenes(engine::World& world, SceneSetup setup);
+
+}  // namespace Gemwick::Game::Scenes

@@ -1,0 +1,491 @@
+#include "flow/level/GameScene.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "board/FxPool.h"
+#include "board/GameBoard.h"
+#include "board/PuzzleMatchManager.h"
+#include "core/BaseScene.h"
+#include "core/Popup.h"
+#include "core/SoundManager.h"
+#include "core/Transition.h"
+#include "engine/Camera.h"
+#include "services/Logger.h"
+#include "engine/Ui.h"
+#include "engine/World.h"
+#include "flow/ComplimentText.h"
+#include "flow/economy/BoosterBar.h"
+#include "flow/economy/BuyBoostersPopup.h"
+#include "flow/economy/EconomySetup.h"
+#include "flow/level/EndGamePopups.h"
+#include "flow/level/GameUi.h"
+#include "flow/level/LevelGoalsPopup.h"
+#include "flow/level/NoMovesOrTimePopup.h"
+#include "flow/level/NoticePopups.h"
+#include "flow/level/PausePopups.h"
+#include "services/Environment.h"
+#include "services/GameEvents.h"
+#include "services/TandryManager.h"
+
+namespace Gemwick::Game::Scenes {
+
+namespace {
+
+template <class T>
+void Register(Core::BaseScene& scene, std::string name, GameScene& gameScene) {
+    scene.popupTemplates[std::move(name)] = [&gameScene](engine::GameObject& canvas) -> Core::Popup& {
+        T& popup = T::Create(canvas);
+        popup.gameScene = &gameScene;
+        return popup;
+    };
+}
+
+// The popups during which the back key does nothing: the goals and the result of the level.
+bool HoldsTheBackKey(std::string_view name) {
+    return name == "Popups/LevelGoalsPopup" || name == "Popups/WinPopup" || name == "Popups/LosePopup";
+}
+
+Tandry::PlayerData* Player() { return Tandry::TandryManager::playerData.get(); }
+
+}  // namespace
+
+GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& objects, Economy::Economy economy) {
+    engine::GameObject& root = world.CreateObject("GameScene");
+    auto& baseScene = root.AddComponent<Core::BaseScene>();
+    auto& scene = root.AddComponent<GameScene>();
+    scene.baseScene = &baseScene;
+    scene.fxPool = objects.fxPool;
+    scene.economy = economy;
+
+    engine::GameObject& canvas = world.CreateObject("GameUICanvas");
+    canvas.AddComponent<engine::ui::Canvas>();
+    scene.canvas = &canvas;
+    baseScene.canvas = &canvas;
+    scene.gameUi = &UI::GameUi::Create(canvas);
+    scene.gameUi->scene = &scene;
+    scene.topCanvasBar = &scene.gameUi->gameObject();
+    scene.gameUi->onPause = [&scene] { scene.OnPauseButtonPressed(); };
+    // The low-limit offer sells its moves in the booster shop's extra-moves form; a time level
+    // buys its seconds at the configured price.
+    scene.gameUi->onBuyMoves = [&scene] {
+        const Common::GameBoard* board = scene.gameBoard;
+        if (board == nullptr || !board->level || scene.gameFinished || Common::PuzzleMatchManager::instance == nullptr) {
+            return;
+        }
+        if (board->level->limitType == Common::LimitType::Moves) {
+            scene.baseScene->OpenPopup<Popups::BuyBoostersPopup>("Popups/BuyBoostersPopup",
+                                                                 [](Popups::BuyBoostersPopup& popup) { popup.SetMoves(); });
+            return;
+        }
+        const Common::GameConfiguration& config = Common::PuzzleMatchManager::instance->gameConfig;
+        if (scene.economy.coins == nullptr || scene.economy.coins->coins() < config.extraTimeCost) {
+            scene.OpenPopup("Popups/BuyCoinsPopup", {}, true, false);
+            return;
+        }
+        scene.economy.coins->SpendCoins(config.extraTimeCost, Tandry::CoinTarget::Time);
+        Core::SoundManager::Play("CoinsPopButton");
+        scene.gameBoard->currentLimit += config.numExtraTime;
+        scene.gameUi->AfterBuyingExtraMoves(scene.gameBoard->currentLimit, true);
+    };
+
+    engine::GameObject& panel = engine::ui::CreateWidget(canvas, "IngameBoosterPanel");
+    panel.GetComponent<engine::ui::RectTransform>()->Stretch();
+    scene.ingameBoosterPanel = &panel.AddComponent<engine::ui::Image>("", engine::Color{0, 0, 0, 0.6f});
+    scene.ingameBoosterPanel->raycastTarget = false;
+    engine::GameObject& instruction = engine::ui::CreateWidget(panel, "IngameBoosterText");
+    instruction.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {0, -470}, {1000, 120});
+    scene.ingameBoosterText = &instruction.AddComponent<engine::ui::Text>("", 60);
+    panel.SetActive(false);
+
+    engine::GameObject& skip = engine::ui::CreateWidget(canvas, "SkipText");
+    skip.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.0f}, {0, 260}, {900, 80});
+    skip.AddComponent<engine::ui::Text>("Tap to speed up", 48);
+    skip.SetActive(false);
+    scene.skipText = &skip;
+
+    scene.boosterBar = &UI::BoosterBar::Create(*scene.gameUi->boosterBar, scene, objects.board->isTappingBoosters);
+    scene.Attach(*objects.board);
+    objects.board->gameUi = scene.gameUi;
+    objects.board->boosterBar = scene.boosterBar;
+    scene.RegisterPopups();
+    return scene;
+}
+
+void GameScene::RegisterPopups() {
+    using namespace Popups;
+    Register<LevelGoalsPopup>(*baseScene, "Popups/LevelGoalsPopup", *this);
+    Register<NoMovesOrTimePopup>(*baseScene, "Popups/NoMovesOrTimePopup", *this);
+    Register<WinPopup>(*baseScene, "Popups/WinPopup", *this);
+    Register<LosePopup>(*baseScene, "Popups/LosePopup", *this);
+    Register<InGameSettingsPopup>(*baseScene, "Popups/InGameSettingsPopup", *this);
+    Register<ExitGamePopup>(*baseScene, "Popups/ExitGamePopup", *this);
+    Register<SpecialCandiesAwardPopup>(*baseScene, "Popups/SpecialCandiesAwardPopup", *this);
+    Register<FastAlertPopup>(*baseScene, "Popups/FastAlertPopup", *this);
+    Register<RegenLevelPopup>(*baseScene, "Popups/RegenLevelPopup", *this);
+    Common::RegisterEconomyPopups(*baseScene);
+}
+
+void GameScene::LoadLevel() {
+    gameBoard->InitializeObjectPools();
+    gameBoard->LoadLevel();
+    gameUi->SetLevel(PlayedLevelNumber());
+    FitCamera();
+    OpenLevelGoalsPopup();
+    if (Tandry::TandryManager::Instance != nullptr) {
+        Tandry::TandryManager::Instance->screenRecorder().TrackCustomEvent(
+            "reached_level", "{ \"level\":" + std::to_string(PlayedLevelNumber()) + " }");
+    }
+}
+
+void GameScene::OpenLevelGoalsPopup() {
+    isPlayingEndGameSequence = false;
+    if (economy.lives != nullptr) economy.lives->RemoveLife();
+    baseScene->OpenPopup<Popups::LevelGoalsPopup>("Popups/LevelGoalsPopup", [this](Popups::LevelGoalsPopup& popup) {
+        popup.SetGoals(gameBoard->level->goals, std::nullopt);
+    });
+}
+
+engine::Routine GameScene::AddLevelBoosters() {
+    const std::vector<Common::BoosterType> boosters = Tandry::TandryManager::tempData.ReturnCountListToStartWith();
+    for (const Common::BoosterType type : boosters) {
+        co_await gameBoard->HandleBoosterFromStart(type);
+        Tandry::TandryManager::tempData.AddToListToStartWith(type, -1);
+        co_await engine::WaitSeconds{kStartBoosterGap};
+    }
+    StartGame();
+}
+
+void GameScene::FitCamera() {
+    const engine::Screen& screen = world().screen();
+    screenWidth_ = screen.width;
+    screenHeight_ = screen.height;
+    const engine::Rect region = gameUi->Layout();
+    engine::Camera* camera = world().mainCamera();
+    const auto* canvasComponent = canvas->GetComponent<engine::ui::Canvas>();
+    if (camera == nullptr || gameBoard == nullptr || !gameBoard->level || canvasComponent == nullptr) {
+        return;
+    }
+    // The board fills the box the display leaves, with half a cell to spare on each side.
+    const float unit = canvasComponent->scaleFactor();
+    const float regionW = region.size.x * unit;
+    const float regionH = region.size.y * unit;
+    const float columns = static_cast<float>(gameBoard->level->width) + 0.6f;
+    const float rows = static_cast<float>(gameBoard->level->height) + 0.6f;
+    const float pixelsPerUnit = std::max(1.0f, std::min(regionW / columns, regionH / rows));
+    camera->orthographicSize = static_cast<float>(screen.height) / (2 * pixelsPerUnit);
+    const float offsetX = (region.center.x * unit - static_cast<float>(screen.width) / 2) / pixelsPerUnit;
+    const float offsetY = (region.center.y * unit - static_cast<float>(screen.height) / 2) / pixelsPerUnit;
+    camera->transform().SetLocalPosition({gameBoard->boardCenter.x - offsetX, gameBoard->boardCenter.y - offsetY, -10});
+    // Candies falling in from above show only once they cross the board's top edge.
+    if (!gameBoard->tilePositions.empty()) {
+        engine::Vec2 low{gameBoard->tilePositions.front().x, gameBoard->tilePositions.front().y};
+        engine::Vec2 high = low;
+        for (const engine::Vec3& p : gameBoard->tilePositions) {
+            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        }
+        const engine::Vec2 half{gameBoard->tileW / 2, gameBoard->tileH / 2};
+        camera->clipTag = "Tile";
+        camera->clipRect = engine::Rect{(low + high) * 0.5f, high - low + half * 2.0f};
+    }
+    // The skip hint stands under the board's box.
+    if (auto* box = skipText->GetComponent<engine::ui::RectTransform>()) {
+        box->Place({0, 0}, {region.center.x, region.center.y - region.size.y / 2 + 60}, {900, 80});
+    }
+}
+
+void GameScene::Update() {
+    engine::World& w = world();
+    if (w.screen().width != screenWidth_ || w.screen().height != screenHeight_) {
+        FitCamera();
+    }
+    const engine::Input& input = w.input();
+    if (input.GetBackKeyDown()) {
+        HandleBackKey();
+        return;
+    }
+    if (isPlayingEndGameSequence && !endSequenceSeen_) {
+        // The win sequence began: tell the player a touch speeds it up.
+        endSequenceSeen_ = true;
+        if (skipText != nullptr) skipText->SetActive(true);
+    }
+    endSequenceSeen_ = endSequenceSeen_ && isPlayingEndGameSequence;
+    if (isPlayingEndGameSequence) {
+        if (input.GetMouseButtonDown()) {
+            if (skipText != nullptr) skipText->SetActive(false);
+            w.time().SetTimeScale(kEndSequenceTimeScale);
+        }
+    } else if (w.time().timeScale() != 1.0f) {
+        w.time().SetTimeScale(1.0f);
+    }
+    if (baseScene->currentPopups.empty()) {
+        HeadlessGameScene::Update();
+    }
+}
+
+void GameScene::HandleBackKey() {
+    for (const auto& open : baseScene->currentPopups) {
+        const engine::GameObject* object = open.get();
+        const auto* popup = object != nullptr ? object->GetComponent<Core::Popup>() : nullptr;
+        if (popup != nullptr && HoldsTheBackKey(popup->popupName)) {
+            return;
+        }
+    }
+    Core::Popup* top = baseScene->currentPopup();
+    if (auto* noMoves = dynamic_cast<Popups::NoMovesOrTimePopup*>(top)) {
+        // Closed, it would leave the ended level with no way on: the back key gives up instead.
+        noMoves->OnExitClicked();
+    } else if (top != nullptr) {
+        baseScene->CloseCurrentPopup();
+    } else {
+        OnPauseButtonPressed();
+    }
+}
+
+void GameScene::OnPauseButtonPressed() {
+    if (!baseScene->currentPopups.empty()) {
+        baseScene->CloseCurrentPopup();
+        return;
+    }
+    baseScene->OpenPopup<Core::Popup>("Popups/InGameSettingsPopup", {}, true, true);
+}
+
+void GameScene::OnGoalsComplete() {
+    Tandry::Utils::Logger::Log("GameScene.CheckEndGame goalsComplete");
+    SendEventLevelEndSteps();
+    const int number = PlayedLevelNumber();
+    Tandry::PlayerData* player = Player();
+    auto* manager = Common::PuzzleMatchManager::instance;
+    if (player == nullptr) return;
+    const int next = player->nextLevel == 0 ? 1 : player->nextLevel;
+    if (next == number) {
+        player->nextLevel = number + 1;
+        if (gameBoard->player != nullptr) gameBoard->player->SavePlayerData();
+        if (manager != nullptr) manager->unlockedNextLevel = true;
+    } else if (manager != nullptr) {
+        manager->unlockedNextLevel = false;
+    }
+}
+
+void GameScene::ShowWinRoutine() {
+    if (skipText != nullptr) skipText->SetActive(false);
+    FireEvent_levelComplete();
+    // The rate-us popup would take its turn here at the configured level; until it exists the
+    // win popup opens directly.
+    if (PlayedLevelNumber() == Tandry::Environment::levelToPopRateUs) {
+        Tandry::Utils::Logger::Log("RateUs : Level " + std::to_string(PlayedLevelNumber()));
+    }
+    HeadlessGameScene::ShowWinRoutine();
+}
+
+void GameScene::OpenWinPopup() {
+    isPlayingEndGameSequence = false;
+    if (skipText != nullptr) skipText->SetActive(false);
+    if (topCanvasBar != nullptr) topCanvasBar->SetActive(true);
+    baseScene->OpenPopup<Popups::WinPopup>("Popups/WinPopup", [this](Popups::WinPopup& popup) {
+        const Common::Level& level = *gameBoard->level;
+        const int score = gameBoard->gameState.score;
+        const int number = level.id;
+        Tandry::PlayerData* player = Player();
+        const int stored = player != nullptr ? player->GetStarsAmount(number) : 0;
+        int stars = 0;
+        if (score >= level.score3) {
+            stars = 3;
+            if (player != nullptr) player->SetStarsAmount(number, 3);
+        } else if (score >= level.score2) {
+            stars = 2;
+            if (player != nullptr && stored <= 2) player->SetStarsAmount(number, 2);
+        } else if (score >= level.score1) {
+            stars = 1;
+            if (player != nullptr && stored <= 1) player->SetStarsAmount(number, 1);
+        }
+        popup.SetStars(stars);
+        popup.SetLevel(number);
+        if (player != nullptr && score > player->GetLevelScore(number)) player->SetLevelScore(number, score);
+        popup.SetScore(score);
+        popup.SetGoals(*gameUi);
+    });
+}
+
+void GameScene::OpenNoMovesOrTimePopup() {
+    baseScene->OpenPopup<Popups::NoMovesOrTimePopup>(
+        "Popups/NoMovesOrTimePopup", [this](Popups::NoMovesOrTimePopup& popup) { popup.SetGameScene(*this); });
+}
+
+void GameScene::OpenLosePopup() {
+    baseScene->OpenPopup<Popups::LosePopup>("Popups/LosePopup", [this](Popups::LosePopup& popup) {
+        popup.SetLevel(PlayedLevelNumber());
+        popup.SetScore(gameBoard->gameState.score);
+        popup.SetGoals(*gameUi);
+    });
+    FireEvent_LeveFail();
+}
+
+void GameScene::RestartGame() {
+    auto task = std::make_shared<Tandry::GameFlowTask>();
+    task->levelData.levelID = PlayedLevelNumber();
+    engine::Ref<GameScene> self(this);
+    task->actionAfter = [self] {
+        GameScene* scene = self.get();
+        if (scene == nullptr) return;
+        scene->ResetAttempt();
+        scene->gameUi->SetLevel(scene->PlayedLevelNumber());
+        // The board framed itself again for the new attempt: frame it for the window.
+        scene->screenWidth_ = 0;
+        scene->OpenLevelGoalsPopup();
+    };
+    Tandry::GameEvents::cb_RestartLevelClick.Raise(task);
+}
+
+void GameScene::ExitToMap() {
+    auto task = std::make_shared<Tandry::GameFlowTask>();
+    task->levelData.levelID = PlayedLevelNumber();
+    engine::World* w = &world();
+    task->actionBefore = [w] {
+        Core::Transition::FadeOutScene(*w, Core::Transition::NORMAL_Transition_DURATION,
+                                       Core::Transition::NORMAL_Transition_COLOR);
+    };
+    task->actionAfter = [] { Core::Transition::FadeInScene("LevelScene", Core::Transition::NORMAL_Transition_DURATION); };
+    Tandry::GameEvents::cb_MenuClick.Raise(task);
+}
+
+std::string_view GameScene::BoosterInstruction(Common::BoosterType type) {
+    switch (type) {
+        case Common::BoosterType::Lollipop: return "Select a tile for the lollipop:";
+        case Common::BoosterType::Bomb: return "Select a tile for the bomb:";
+        case Common::BoosterType::Switch: return "Swap two tiles:";
+        case Common::BoosterType::ColorBomb: return "Select a tile for the color bomb:";
+        default: return "";
+    }
+}
+
+void GameScene::EnableBoosterMode(Common::IBoosterButton& button) {
+    HeadlessGameScene::EnableBoosterMode(button);
+    if (ingameBoosterPanel == nullptr) return;
+    ingameBoosterText->text = BoosterInstruction(button.boosterType());
+    ingameBoosterPanel->gameObject().SetActive(true);
+    engine::Ref<engine::ui::Image> panel(ingameBoosterPanel);
+    engine::Ref<engine::ui::Text> text(ingameBoosterText);
+    world().tweens().Kill(ingameBoosterBgTweenId);
+    ingameBoosterBgTweenId = world().tweens().Value(
+        *this, 0.0f, 1.0f, kBoosterFadeIn,
+        [panel, text](float a) {
+            if (auto* p = panel.get()) p->color.a = 0.6f * a;
+            if (auto* t = text.get()) t->color.a = a;
+        },
+        engine::Ease::Linear);
+}
+
+void GameScene::DisableBoosterMode() {
+    if (!boosterMode) return;
+    HeadlessGameScene::DisableBoosterMode();
+    if (ingameBoosterPanel == nullptr) return;
+    world().tweens().Kill(ingameBoosterBgTweenId);
+    engine::Ref<engine::ui::Image> panel(ingameBoosterPanel);
+    engine::Ref<engine::ui::Text> text(ingameBoosterText);
+    world().tweens().Value(
+        *this, 1.0f, 0.0f, kBoosterFadeOut,
+        [panel, text](float a) {
+            if (auto* p = panel.get()) p->color.a = 0.6f * a;
+            if (auto* t = text.get()) t->color.a = a;
+        },
+        engine::Ease::Linear, [panel] {
+            if (auto* p = panel.get()) p->gameObject().SetActive(false);
+        });
+}
+
+void GameScene::ShowComplimentText(UI::ComplimentType type) {
+    if (gameFinished) {
+        return;
+    }
+    HeadlessGameScene::ShowComplimentText(type);
+    if (fxPool == nullptr || fxPool->complimentTextPool == nullptr) {
+        return;
+    }
+    engine::GameObject* effect = fxPool->Play(fxPool->complimentTextPool, gameBoard->boardCenter);
+    if (effect == nullptr) {
+        return;
+    }
+    auto* compliment = effect->GetComponent<UI::ComplimentText>();
+    if (compliment == nullptr) compliment = &effect->AddComponent<UI::ComplimentText>();
+    compliment->SetComplimentType(type);
+    effect->transform().SetLocalScale({0.3f, 0.3f, 1});
+    world().tweens().Scale(*this, *effect, {1, 1, 1}, 0.3f, engine::Ease::OutCirc);
+}
+
+void GameScene::OpenPopup(std::string_view name) {
+    HeadlessGameScene::OpenPopup(name);
+    if (name == "Popups/WinPopup") {
+        OpenWinPopup();
+    } else if (name == "Popups/NoMovesOrTimePopup") {
+        OpenNoMovesOrTimePopup();
+    } else {
+        baseScene->OpenPopup<Core::Popup>(name);
+    }
+}
+
+void GameScene::OpenPopup(std::string_view popupName, std::function<void(Core::Popup&)> onOpened,
+                          bool darkenBackground, bool closeOnOverlayClick) {
+    baseScene->OpenPopup<Core::Popup>(popupName, std::move(onOpened), darkenBackground, closeOnOverlayClick);
+}
+
+int GameScene::PlayedLevelNumber() const {
+    return gameBoard != nullptr && gameBoard->level ? gameBoard->level->id : 0;
+}
+
+void GameScene::SelectLevel(int level) {
+    if (Common::PuzzleMatchManager::instance != nullptr) {
+        Common::PuzzleMatchManager::instance->lastSelectedLevel = level;
+    }
+}
+
+Tandry::EventData_Level GameScene::LevelEventData() const {
+    Tandry::EventData_Level data;
+    if (gameBoard == nullptr || !gameBoard->level) return data;
+    const Common::GameState& state = gameBoard->gameState;
+    data.levelID = gameBoard->level->id;
+    data.totalSecondsPlayed = state.GetTotalSecondsPlayed(std::chrono::microseconds(world().time().now()));
+    data.stepsTaken = state.stepsTaken;
+    data.score = state.score;
+    data.stars = state.GetNumberOfStars(*gameBoard->level);
+    data.lives = economy.lives != nullptr ? economy.lives->lives() : 0;
+    return data;
+}
+
+void GameScene::SendEventLevelEndSteps() {
+    const Tandry::EventData_Level all = LevelEventData();
+    Tandry::EventData_Level data;
+    data.levelID = all.levelID;
+    data.stepsTaken = all.stepsTaken;
+    Tandry::GameEvents::cb_LevelEndStepCount.Raise(data);
+    data.score = all.score;
+    Tandry::GameEvents::cb_LevelEndScoreCount.Raise(data);
+    data.stars = all.stars;
+    Tandry::GameEvents::cb_LevelEndStarsCount.Raise(data);
+}
+
+void GameScene::FireEvent_levelComplete() {
+    Tandry::Utils::Logger::Log("GameScene.FireEvent_levelComplete");
+    Tandry::Utils::Logger::Log(std::string("GameScene.FireEvent_levelComplete ") +
+                (Tandry::GameEvents::cb_LevelComplete.HasSubscribers() ? "False" : "True"));
+    Tandry::EventData_Level data = LevelEventData();
+    data.goalsProgress = 1.0f;
+    if (gameBoard->player != nullptr && gameBoard->player->GetLevelRetries(data.levelID) == 1) {
+        Tandry::GameEvents::cb_UniqueLevelComplete.Raise(data);
+    }
+    Tandry::GameEvents::cb_LevelComplete.Raise(data);
+}
+
+void GameScene::FireEvent_LeveFail() {
+    Tandry::EventData_Level data = LevelEventData();
+    data.goalsProgress = gameBoard->gameState.GetAllGoalsStatus();
+    data.initialMoves = gameBoard->level->limit;
+    if (Tandry::PlayerData* player = Player(); player != nullptr && player->SetLevelFailed(data.levelID)) {
+        if (gameBoard->player != nullptr) gameBoard->player->SavePlayerData();
+        Tandry::GameEvents::cb_UniqueLevelFail.Raise(data);
+    }
+    Tandry::GameEvents::cb_LevelFail.Raise(data);
+}
+
+}  // namespace Gemwick::Game::Scenes
