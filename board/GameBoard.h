@@ -213,6 +213,8 @@ public:
     void Continue();
     // Extra moves bought during play add to the limit.
     void SetExtraMoves();
+    // Moves bought during play, as many as the offer gave.
+    void SetExtraMoves(int moves);
     // Turns the moves left into special candies and explodes them; the scene's win follows.
     void AwardSpecialCandies();
     engine::Routine AwardSpecialCandiesAsync();

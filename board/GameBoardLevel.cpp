@@ -65,7 +65,11 @@ void GameBoard::SetExtraMoves() {
     // Moves bought in the shop follow the application's configuration, which outlives the level.
     const GameConfiguration& config =
         PuzzleMatchManager::instance != nullptr ? PuzzleMatchManager::instance->gameConfig : gameConfig;
-    currentLimit += config.numExtraMoves;
+    SetExtraMoves(config.numExtraMoves);
+}
+
+void GameBoard::SetExtraMoves(int moves) {
+    currentLimit += moves;
     if (gameUi != nullptr) {
         gameUi->AfterBuyingExtraMoves(currentLimit, true);
     }

@@ -285,6 +285,85 @@ void PaintPanel(Painter& painter, Color base, float radius) {
                  [base](Vec2 p) { return Mix(Shade(base, 0.85f), Lighten(base, 0.15f), Clamp01((p.y + 1) / 2)); });
 }
 
+
+// A heart: two discs over a turned square.
+void PaintHeart(Painter& painter, bool full) {
+    const Sdf heart = [](Vec2 p) {
+        const Vec2 q{(p.x + p.y) * 0.7071f, (p.y - p.x) * 0.7071f};
+        const float square = Box(q, {0.0f, 0.0f}, {0.42f, 0.42f}, 0.04f);
+        const float left = Circle(p, {-0.3f, 0.18f}, 0.42f);
+        const float right = Circle(p, {0.3f, 0.18f}, 0.42f);
+        return std::min(std::max(square, p.y - 0.3f), std::min(left, right)) + 0.02f;
+    };
+    const auto shifted = [heart](Vec2 p) { return heart({p.x, p.y + 0.12f}); };
+    PaintBody(painter, shifted, full ? Color{0.95f, 0.2f, 0.3f, 1} : Color{0.4f, 0.35f, 0.45f, 1});
+}
+
+void PaintCoin(Painter& painter, Vec2 centre, float radius) {
+    const Color gold{1.0f, 0.78f, 0.15f, 1};
+    PaintBody(painter, [centre, radius](Vec2 p) { return Circle(p, centre, radius); }, gold);
+    painter.Fill([centre, radius](Vec2 p) { return std::fabs(Circle(p, centre, radius * 0.68f)) - radius * 0.07f; },
+                 Shade(gold, 0.7f));
+}
+
+// A pile of coins that grows with the pack: 1 to 6 coins.
+void PaintCoinPile(Painter& painter, int coins) {
+    static constexpr std::array<Vec2, 6> kSpots = {Vec2{0, 0}, Vec2{-0.35f, -0.3f}, Vec2{0.35f, -0.3f},
+                                                   Vec2{0, 0.38f}, Vec2{-0.45f, 0.25f}, Vec2{0.45f, 0.25f}};
+    const float radius = coins == 1 ? 0.8f : 0.42f;
+    for (int i = coins - 1; i >= 0; --i) PaintCoin(painter, coins == 1 ? Vec2{} : kSpots[static_cast<std::size_t>(i)], radius);
+}
+
+void PaintLollipop(Painter& painter) {
+    painter.Fill([](Vec2 p) { return Segment(p, {0.0f, -0.95f}, {0.0f, 0.1f}, 0.08f); }, Color{0.95f, 0.95f, 0.9f, 1});
+    PaintBody(painter, [](Vec2 p) { return Circle(p, {0, 0.35f}, 0.55f); }, Color{0.95f, 0.35f, 0.6f, 1});
+    painter.Fill([](Vec2 p) {
+        const Vec2 q{p.x, p.y - 0.35f};
+        const float swirl = std::fabs(std::fmod(Length(q) * 6 + std::atan2(q.y, q.x) + 20, 2.0f) - 1) - 0.35f;
+        return std::max(Circle(p, {0, 0.35f}, 0.45f), swirl);
+    }, Color{1, 1, 1, 0.6f});
+}
+
+void PaintBomb(Painter& painter) {
+    painter.Fill([](Vec2 p) { return Segment(p, {0.25f, 0.5f}, {0.5f, 0.8f}, 0.07f); }, Color{0.55f, 0.4f, 0.25f, 1});
+    painter.Glow({0.55f, 0.85f}, 0.25f, Color{1, 0.75f, 0.2f, 1});
+    PaintBody(painter, [](Vec2 p) { return Circle(p, {-0.05f, -0.1f}, 0.68f); }, Color{0.2f, 0.22f, 0.3f, 1});
+}
+
+void PaintSwitch(Painter& painter) {
+    painter.Fill([](Vec2 p) { return Circle(p, {}, 0.95f); }, Color{0.25f, 0.55f, 0.9f, 1});
+    for (float side : {-1.0f, 1.0f}) {
+        const std::vector<Vec2> head = {{0.65f * side, 0.28f * side}, {0.2f * side, 0.62f * side}, {0.2f * side, -0.06f * side}};
+        painter.Fill([side](Vec2 p) { return Segment(p, {-0.45f * side, 0.28f * side}, {0.25f * side, 0.28f * side}, 0.1f); },
+                     Color{1, 1, 1, 1});
+        painter.Fill([head](Vec2 p) { return Polygon(p, head); }, Color{1, 1, 1, 1});
+    }
+}
+
+void PaintLock(Painter& painter) {
+    painter.Fill([](Vec2 p) { return std::max(std::fabs(Circle(p, {0, 0.2f}, 0.38f)) - 0.1f, -p.y + 0.15f); },
+                 Color{0.75f, 0.75f, 0.8f, 1});
+    PaintBody(painter, [](Vec2 p) { return Box(p, {0, -0.3f}, {0.6f, 0.45f}, 0.1f); }, Color{0.85f, 0.65f, 0.2f, 1});
+    painter.Fill([](Vec2 p) { return Circle(p, {0, -0.28f}, 0.1f); }, Color{0.3f, 0.2f, 0.1f, 1});
+}
+
+void PaintPlus(Painter& painter, bool enabled) {
+    painter.Fill([](Vec2 p) { return Circle(p, {}, 0.95f); }, enabled ? Color{0.2f, 0.75f, 0.25f, 1} : Color{0.45f, 0.45f, 0.5f, 1});
+    painter.Fill([](Vec2 p) { return std::min(Segment(p, {-0.5f, 0}, {0.5f, 0}, 0.13f), Segment(p, {0, -0.5f}, {0, 0.5f}, 0.13f)); },
+                 Color{1, 1, 1, 1});
+}
+
+void PaintPlay(Painter& painter) {
+    const std::vector<Vec2> arrow = {{-0.4f, 0.55f}, {0.6f, 0.0f}, {-0.4f, -0.55f}};
+    painter.Fill([arrow](Vec2 p) { return Polygon(p, arrow) - 0.05f; }, Color{1, 1, 1, 1});
+}
+
+// Three bubbles with "+3" read as extra moves.
+void PaintExtraMoves(Painter& painter) {
+    PaintBody(painter, [](Vec2 p) { return Circle(p, {-0.4f, -0.3f}, 0.42f); }, Color{0.3f, 0.7f, 1.0f, 1});
+    PaintBody(painter, [](Vec2 p) { return Circle(p, {0.4f, -0.3f}, 0.42f); }, Color{0.4f, 0.85f, 0.5f, 1});
+    PaintBody(painter, [](Vec2 p) { return Circle(p, {0.0f, 0.38f}, 0.42f); }, Color{1.0f, 0.6f, 0.3f, 1});
+}
 }  // namespace
 
 engine::Color GameArt::SparkColor(std::string_view name) const {
@@ -350,6 +429,27 @@ engine::Picture GameArt::Paint(std::string_view name, int size) const {
     else if (n == "girlAvatar" || n == "boyAvatar") PaintAvatar(painter, n == "girlAvatar");
     else if (n == "tick" || n == "cross") PaintTick(painter, n == "tick");
     else if (n == "coin" || n == "coinOff") PaintCoin(painter, n == "coin");
+    else if (n == "life" || n == "lifeEmpty") PaintHeart(painter, n == "life");
+    else if (n == "coinsVerySmall") PaintCoinPile(painter, 1);
+    else if (n == "coinsSmall") PaintCoinPile(painter, 2);
+    else if (n == "coinsMediumSmall" || n == "coinsMedium") PaintCoinPile(painter, 3);
+    else if (n == "coinsMediumLarge") PaintCoinPile(painter, 4);
+    else if (n == "coinsLarge") PaintCoinPile(painter, 5);
+    else if (n == "coinsVeryLarge") PaintCoinPile(painter, 6);
+    else if (n == "lollipop") PaintLollipop(painter);
+    else if (n == "bomb") PaintBomb(painter);
+    else if (n == "switch") PaintSwitch(painter);
+    else if (n == "colorBomb") PaintColorBomb(painter, false);
+    else if (n == "lock") PaintLock(painter);
+    else if (n == "plus" || n == "plusDisabled") PaintPlus(painter, n == "plus");
+    else if (n == "play") PaintPlay(painter);
+    else if (n == "extraMoves") PaintExtraMoves(painter);
+    else if (n == "counterPanel" || n == "countBadge") PaintPanel(painter, Color{0.25f, 0.12f, 0.35f, 0.95f}, 0.9f);
+    else if (n == "rowPanel") PaintPanel(painter, Color{0.62f, 0.42f, 0.78f, 1}, 0.3f);
+    else if (n == "badge") PaintPanel(painter, Color{0.95f, 0.3f, 0.3f, 1}, 0.6f);
+    else if (n == "boosterSlot") PaintPanel(painter, Color{0.35f, 0.6f, 0.9f, 1}, 0.35f);
+    else if (n == "boosterBarPanel") PaintPanel(painter, Color{0.42f, 0.22f, 0.55f, 0.9f}, 0.3f);
+    else if (n == "buttonDisabled") PaintPanel(painter, Color{0.45f, 0.45f, 0.5f, 1}, 0.5f);
     else if (n == "topBar") PaintPanel(painter, Color{0.42f, 0.22f, 0.55f, 0.95f}, 0.25f);
     else if (n == "popupWindow") PaintPanel(painter, Color{0.5f, 0.3f, 0.65f, 1}, 0.18f);
     else if (n == "button") PaintPanel(painter, Color{0.2f, 0.7f, 0.3f, 1}, 0.5f);

@@ -65,6 +65,10 @@ void Popup::Close() {
     if (BaseScene* scene = parentScene.get()) {
         scene->ClosePopup(*this);
     }
+    const auto after = afterClose;
+    for (const auto& handler : after) {
+        if (handler) handler();
+    }
     if (animator != nullptr) {
         animator->Play("Close");
         StartRoutine(DestroyPopup());

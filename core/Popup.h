@@ -33,6 +33,8 @@ public:
     std::string popupName;
     std::vector<std::function<void()>> onOpen;
     std::vector<std::function<void()>> onClose;
+    // Run once the popup has left its scene's stack, so they may open the next popup.
+    std::vector<std::function<void()>> afterClose;
     engine::Animator* animator = nullptr;
     // The button of a rewarded-video offer, when the popup has one.
     engine::Ref<engine::GameObject> rewardedAdButton;

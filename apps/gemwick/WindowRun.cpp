@@ -20,6 +20,7 @@
 #include "core/Popup.h"
 #include "core/SoundManager.h"
 #include "engine/Camera.h"
+#include "engine/Enum.h"
 #include "engine/GameObject.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlWindow.h"
@@ -133,10 +134,17 @@ std::string ReportJson(const engine::World& world) {
         }
     }
     report["popup"] = popup;
-    if (const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get()) {
+    if (Tandry::PlayerData* player = Tandry::TandryManager::playerData.get()) {
         report["coins"] = player->coins;
         report["lives"] = player->lives;
         report["nextLevel"] = player->nextLevel;
+        report["iapMade"] = player->IsIapMade();
+        nlohmann::ordered_json boosters;
+        for (const auto type : {Game::Common::BoosterType::Lollipop, Game::Common::BoosterType::Bomb,
+                                Game::Common::BoosterType::Switch, Game::Common::BoosterType::ColorBomb}) {
+            boosters[std::string(engine::EnumToName(type))] = player->GetBoosterAmount(static_cast<int>(type));
+        }
+        report["boosters"] = boosters;
     }
     const GameBoard* found = FindBoard(world);
     if (found == nullptr || !found->level) return report.dump(2) + "\n";

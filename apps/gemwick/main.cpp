@@ -22,7 +22,9 @@
 #include "board/PuzzleMatchManager.h"
 #include "core/SoundManager.h"
 #include "flow/Scenes.h"
-#include "flow/economy/Economy.h"
+#include "flow/economy/EconomySetup.h"
+#include "flow/economy/LivesSystem.h"
+#include "flow/economy/PlayerProgress.h"
 #include "engine/Resources.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
@@ -43,30 +45,6 @@ struct Options {
     bool bootOnly = false;
     bool headless = false;
     Gemwick::App::WindowOptions window;
-};
-
-// The board reads and counts the player through the record the framework loaded.
-class StoredPlayer final : public IPlayerProgress {
-public:
-    int IncrementLevelRetries(int level) override {
-        Tandry::TandryManager::playerData->IncrementLevelRetries(level);
-        return Tandry::TandryManager::playerData->GetLevelRetries(level);
-    }
-    int GetLevelRetries(int level) const override { return Tandry::TandryManager::playerData->GetLevelRetries(level); }
-    int GetTotalBoosterAmount() const override { return Tandry::TandryManager::playerData->GetTotalBoosterAmount(); }
-    int GetBoosterAmount(BoosterType type) const override {
-        return Tandry::TandryManager::playerData->GetBoosterAmount(static_cast<int>(type));
-    }
-    void SetBoosterAmount(BoosterType type, int amount) override {
-        Tandry::TandryManager::playerData->SetBoosterAmount(static_cast<int>(type), amount);
-    }
-    void SavePlayerData() override {
-        if (Tandry::TandryManager::Instance != nullptr) {
-            Tandry::TandryManager::Instance->SavePlayerData();
-        }
-    }
-    int coins() const override { return Tandry::TandryManager::playerData->coins; }
-    int lives() const override { return Tandry::TandryManager::playerData->lives; }
 };
 
 void PrintUsage(std::FILE* out) {
@@ -170,9 +148,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "gemwick: %s\n", error.what());
             return 2;
         }
-        // Declared before the world, so that they outlive the scene objects that use them.
-        StoredPlayer player;
-        std::optional<Gemwick::Game::Economy::StoredEconomy> economy;
+        // Declared before the world, so that it outlives the scene objects that use it.
+        PlayerProgress player;
         engine::World world;
         if (!options.levelFile.empty()) {
             options.level = Gemwick::Game::Common::AddLevelFile(world.resources(), options.levelFile);
@@ -183,6 +160,13 @@ int main(int argc, char** argv) {
         if (Gemwick::Core::SoundManager::instance == nullptr) {
             world.CreateObject("SoundManager").AddComponent<Gemwick::Core::SoundManager>();
         }
+        // The economy starts once the player record is loaded: the lives count the time the
+        // game was closed at once.
+        const auto startEconomy = [&] {
+            if (PuzzleMatchManager::instance->livesSystem != nullptr) return;
+            InstallEconomy(*PuzzleMatchManager::instance, nullptr, &boot.settings());
+            PuzzleMatchManager::instance->livesSystem->CheckLives();
+        };
         const auto tapBoosters = [&] {
             return options.tapBoosters.value_or(
                 boot.root().gameData()->GetABtestState_Bools(Tandry::AbTestNames::tapBoosters));
@@ -196,14 +180,8 @@ int main(int argc, char** argv) {
                 if (Tandry::TandryManager::playerData == nullptr) return nullptr;
                 if (!sceneAsked) {
                     // The scenes are built from here on; the level's loads at the end of this frame.
-                    const GameConfiguration& config = PuzzleMatchManager::instance->gameConfig;
-                    economy.emplace(
-                        [] { return Tandry::TandryManager::playerData.get(); },
-                        [] {
-                            if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->SavePlayerData();
-                        },
-                        config.maxLives, config.levelToStartCountLives);
-                    Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &player, economy->economy()});
+                    startEconomy();
+                    Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &player, EconomyOf(*PuzzleMatchManager::instance)});
                     world.scenes().LoadScene("GameScene");
                     sceneAsked = true;
                     return nullptr;
@@ -222,6 +200,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "gemwick: the services framework did not finish its start-up\n");
             return 1;
         }
+        startEconomy();
         if (options.bootOnly) {
             const engine::Settings& settings = boot.settings();
             const auto game = settings.GetString(Tandry::TandryManager::kGameDataKey);

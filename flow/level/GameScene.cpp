@@ -15,7 +15,9 @@
 #include "engine/Ui.h"
 #include "engine/World.h"
 #include "flow/ComplimentText.h"
-#include "flow/economy/ShopStandIns.h"
+#include "flow/economy/BoosterBar.h"
+#include "flow/economy/BuyBoostersPopup.h"
+#include "flow/economy/EconomySetup.h"
 #include "flow/level/EndGamePopups.h"
 #include "flow/level/GameUi.h"
 #include "flow/level/LevelGoalsPopup.h"
@@ -64,26 +66,27 @@ GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& o
     scene.gameUi->scene = &scene;
     scene.topCanvasBar = &scene.gameUi->gameObject();
     scene.gameUi->onPause = [&scene] { scene.OnPauseButtonPressed(); };
+    // The low-limit offer sells its moves in the booster shop's extra-moves form; a time level
+    // buys its seconds at the configured price.
     scene.gameUi->onBuyMoves = [&scene] {
         const Common::GameBoard* board = scene.gameBoard;
         if (board == nullptr || !board->level || scene.gameFinished || Common::PuzzleMatchManager::instance == nullptr) {
             return;
         }
+        if (board->level->limitType == Common::LimitType::Moves) {
+            scene.baseScene->OpenPopup<Popups::BuyBoostersPopup>("Popups/BuyBoostersPopup",
+                                                                 [](Popups::BuyBoostersPopup& popup) { popup.SetMoves(); });
+            return;
+        }
         const Common::GameConfiguration& config = Common::PuzzleMatchManager::instance->gameConfig;
-        const bool moves = board->level->limitType == Common::LimitType::Moves;
-        const int cost = moves ? config.extraMovesCost : config.extraTimeCost;
-        if (scene.economy.coins == nullptr ||
-            !scene.economy.coins->SpendCoins(cost, moves ? Tandry::CoinTarget::Moves : Tandry::CoinTarget::Time)) {
+        if (scene.economy.coins == nullptr || scene.economy.coins->coins() < config.extraTimeCost) {
             scene.OpenPopup("Popups/BuyCoinsPopup", {}, true, false);
             return;
         }
+        scene.economy.coins->SpendCoins(config.extraTimeCost, Tandry::CoinTarget::Time);
         Core::SoundManager::Play("CoinsPopButton");
-        if (moves) {
-            scene.gameBoard->SetExtraMoves();
-        } else {
-            scene.gameBoard->currentLimit += config.numExtraTime;
-            scene.gameUi->AfterBuyingExtraMoves(scene.gameBoard->currentLimit, true);
-        }
+        scene.gameBoard->currentLimit += config.numExtraTime;
+        scene.gameUi->AfterBuyingExtraMoves(scene.gameBoard->currentLimit, true);
     };
 
     engine::GameObject& panel = engine::ui::CreateWidget(canvas, "IngameBoosterPanel");
@@ -101,8 +104,10 @@ GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& o
     skip.SetActive(false);
     scene.skipText = &skip;
 
+    scene.boosterBar = &UI::BoosterBar::Create(*scene.gameUi->boosterBar, scene, objects.board->isTappingBoosters);
     scene.Attach(*objects.board);
     objects.board->gameUi = scene.gameUi;
+    objects.board->boosterBar = scene.boosterBar;
     scene.RegisterPopups();
     return scene;
 }
@@ -118,7 +123,7 @@ void GameScene::RegisterPopups() {
     Register<SpecialCandiesAwardPopup>(*baseScene, "Popups/SpecialCandiesAwardPopup", *this);
     Register<FastAlertPopup>(*baseScene, "Popups/FastAlertPopup", *this);
     Register<RegenLevelPopup>(*baseScene, "Popups/RegenLevelPopup", *this);
-    Economy::RegisterShopStandIns(*baseScene);
+    Common::RegisterEconomyPopups(*baseScene);
 }
 
 void GameScene::LoadLevel() {
@@ -135,7 +140,7 @@ void GameScene::LoadLevel() {
 
 void GameScene::OpenLevelGoalsPopup() {
     isPlayingEndGameSequence = false;
-    if (economy.lives != nullptr) economy.lives->RemoveLife(PlayedLevelNumber());
+    if (economy.lives != nullptr) economy.lives->RemoveLife();
     baseScene->OpenPopup<Popups::LevelGoalsPopup>("Popups/LevelGoalsPopup", [this](Popups::LevelGoalsPopup& popup) {
         popup.SetGoals(gameBoard->level->goals, std::nullopt);
     });

@@ -25,6 +25,7 @@ class Popup;
 }  // namespace Gemwick::Core
 
 namespace Gemwick::Game::UI {
+class BoosterBar;
 class GameUi;
 }
 
@@ -53,6 +54,7 @@ public:
 
     Core::BaseScene* baseScene = nullptr;
     UI::GameUi* gameUi = nullptr;
+    UI::BoosterBar* boosterBar = nullptr;
     Common::FxPool* fxPool = nullptr;
     engine::GameObject* canvas = nullptr;
     engine::GameObject* topCanvasBar = nullptr;

@@ -39,4 +39,19 @@ TEST(PuzzleMatchManager, InstanceGoesWithItsObject) {
     EXPECT_EQ(PuzzleMatchManager::instance, nullptr);
 }
 
+// A popup passes on an offer that is not configured as none, and the ad framework then shows
+// nothing: every source the game asks for must be in the shipped list.
+TEST(PuzzleMatchManager, EveryRewardedOfferTheGameMakesIsShipped) {
+    using Tandry::RewardSourceName;
+    const auto shipped = Gemwick::Game::Common::GameConfigurationSO::Shipped();
+    for (const RewardSourceName name :
+         {RewardSourceName::RVOutOfMoves, RewardSourceName::RVExtraMovesBooster, RewardSourceName::RVExtraBooster,
+          RewardSourceName::RVExtraCoins, RewardSourceName::RVDailyBonus, RewardSourceName::RVBuyCoinsPopup,
+          RewardSourceName::RVGetLife}) {
+        const auto offer = shipped.GetRewardSource(name);
+        ASSERT_TRUE(offer.has_value()) << Tandry::EnumName(name);
+        EXPECT_EQ(offer->name, name);
+    }
+}
+
 }  // namespace

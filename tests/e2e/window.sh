@@ -94,9 +94,12 @@ expect next '"scene": "GameScene"' '"level": 2,' '"popup": "Popups/LevelGoalsPop
 shot next 1280 720
 echo "window e2e: level 1 won through the win popup, Next opened level 2"
 
-# Level 6 with 8 seconds instead of 90, from a copy of the resources.
+# Level 6 with 8 seconds instead of 90, from a copy of the resources in which lives count from
+# the first level, so that this new player's attempts cost lives.
 cp -r "$here/../../resources" "$out/resources"
 sed -i 's/"limit": *90/"limit": 8/' "$out/resources/Levels/6.json"
+sed -i 's/"levelToStartCountLives": *[0-9]*/"levelToStartCountLives": 0/' "$out/resources/game_configuration.json"
+grep -q '"levelToStartCountLives": 0' "$out/resources/game_configuration.json" || fail "the copied configuration counts no lives"
 export GEMWICK_RESOURCES="$out/resources"
 run lost 720x1280 --level 6 --script "$here/lose-replay-exit.script" --seconds 14
 expect lost '"popup": "Popups/LosePopup"' '"secondsLeft": 0,' '"lives": 4,' '"nextLevel": 0,'

@@ -15,7 +15,7 @@
 #include "engine/Ui.h"
 #include "flow/GoalUiElement.h"
 #include "flow/Scenes.h"
-#include "flow/economy/Economy.h"
+#include "flow/economy/EconomySetup.h"
 #include "flow/level/EndGamePopups.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
@@ -35,11 +35,10 @@ constexpr const char* kRows2x4[] = {"RRGR", "GBYB"};
 
 // A whole attempt through the window's scenes, without a window: the level flow with its
 // popups, the level-exit flow answered by the default interstitial step, the player record and
-// the stored economy over it.
+// the economy of the application root over it.
 class LevelFlowTest : public ::testing::Test {
 protected:
-    LevelFlowTest()
-        : economy([] { return Tandry::TandryManager::playerData.get(); }, [this] { ++economySaves; }, 5, 1) {
+    LevelFlowTest() {
         Tandry::TandryManager::playerData = Tandry::PlayerData::FromJson(R"({"coins": 250, "lives": 5})");
         Tandry::GameFlowManager::Instance();
         interstitial.Initialize();
@@ -59,8 +58,13 @@ protected:
         w.random().Seed(7);
         if (Core::SoundManager::instance == nullptr) w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();
         if (Common::PuzzleMatchManager::instance == nullptr) w.CreateObject("PuzzleMatchManager").AddComponent<Common::PuzzleMatchManager>();
-        Common::PuzzleMatchManager::instance->lastSelectedLevel = number;
-        RegisterScenes(w, {false, &player, economy.economy()});
+        Common::PuzzleMatchManager& manager = *Common::PuzzleMatchManager::instance;
+        manager.lastSelectedLevel = number;
+        // Every level counts a life here.
+        manager.gameConfig.maxLives = 5;
+        manager.gameConfig.levelToStartCountLives = 1;
+        Common::InstallEconomy(manager);
+        RegisterScenes(w, {false, &player, Common::EconomyOf(manager)});
         w.scenes().LoadScene("GameScene");
         world.StepFrames(1);
         scene = Find<GameScene>();
@@ -121,8 +125,6 @@ protected:
 
     // Declared before the world, whose popups pay into them as they go.
     Testing::FakePlayer player;
-    int economySaves = 0;
-    Economy::StoredEconomy economy;
     Tandry::DefaultInterstitialStep interstitial;
     engine::testing::TestWorld world;
     GameScene* scene = nullptr;

@@ -12,7 +12,7 @@
 #include "engine/Ui.h"
 #include "flow/GoalUiElement.h"
 #include "flow/Scenes.h"
-#include "flow/economy/Economy.h"
+#include "flow/economy/EconomySetup.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
 #include "services/TandryManager.h"
@@ -87,7 +87,7 @@ struct Size {
 // The level scene at one window size, with a shipped level.
 class LayoutTest : public ::testing::TestWithParam<Size> {
 protected:
-    LayoutTest() : economy([] { return Tandry::TandryManager::playerData.get(); }, {}, 5, 1) {
+    LayoutTest() {
         Tandry::TandryManager::playerData = Tandry::PlayerData::FromJson(R"({"coins": 250, "lives": 5})");
     }
     ~LayoutTest() override { Tandry::TandryManager::playerData.reset(); }
@@ -97,8 +97,10 @@ protected:
         w.screen() = {GetParam().width, GetParam().height};
         w.random().Seed(3);
         w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();
-        w.CreateObject("PuzzleMatchManager").AddComponent<Common::PuzzleMatchManager>().lastSelectedLevel = level;
-        RegisterScenes(w, {false, &player, economy.economy()});
+        auto& manager = w.CreateObject("PuzzleMatchManager").AddComponent<Common::PuzzleMatchManager>();
+        manager.lastSelectedLevel = level;
+        Common::InstallEconomy(manager);
+        RegisterScenes(w, {false, &player, Common::EconomyOf(manager)});
         w.scenes().LoadScene("GameScene");
         world.StepFrames(2);
         for (const auto& object : w.objects()) {
@@ -143,7 +145,6 @@ protected:
 
     // Declared before the world, whose popups pay into them as they go.
     Testing::FakePlayer player;
-    Economy::StoredEconomy economy;
     engine::testing::TestWorld world;
     GameScene* scene = nullptr;
 };

@@ -4,13 +4,13 @@
 #include "core/BaseScene.h"
 #include "engine/Ui.h"
 #include "engine/testing/TestWorld.h"
-#include "flow/economy/ShopStandIns.h"
+#include "flow/AlertPopup.h"
 #include "flow/level/NoticePopups.h"
 
 namespace Gemwick::Core {
 namespace {
 
-using AlertPopup = Game::Economy::ShopStandInPopup;
+using Game::Popups::AlertPopup;
 
 class PopupStackTest : public ::testing::Test {
 protected:
@@ -23,7 +23,7 @@ protected:
         scene->canvas = canvas;
         for (const char* name : {"Popups/APopup", "Popups/BPopup"}) {
             scene->popupTemplates[name] = [](engine::GameObject& parent) -> Popup& {
-                return AlertPopup::Create(parent, "APopup", "Title", "Text");
+                return AlertPopup::Create(parent);
             };
         }
         scene->popupTemplates["Popups/FastAlertPopup"] = [](engine::GameObject& parent) -> Popup& {
@@ -92,13 +92,13 @@ TEST_F(PopupStackTest, OverlayTapClosesTheTopPopup) {
 
 TEST_F(PopupStackTest, PopupButtonTappedTwiceActsOnceAfterATenth) {
     AlertPopup* popup = scene->OpenPopup<AlertPopup>("Popups/APopup");
-    auto* button = popup->closeButton->GetComponent<AnimatedButton>();
+    auto* button = popup->button->GetComponent<AnimatedButton>();
     int clicks = 0;
     button->onClick.insert(button->onClick.begin(), [&] { ++clicks; });
     world.StepFrames(1);
 
     // A real tap through the canvas: press and release on the button's box.
-    const engine::Rect box = popup->closeButton->GetComponent<engine::ui::RectTransform>()->rect();
+    const engine::Rect box = popup->button->GetComponent<engine::ui::RectTransform>()->rect();
     const float scale = canvas->GetComponent<engine::ui::Canvas>()->scaleFactor();
     const engine::Vec2 at = box.center * scale;
     for (int tap = 0; tap < 2; ++tap) {

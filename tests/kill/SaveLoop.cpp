@@ -1,29 +1,64 @@
 // The program that tests/kill/kill.sh kills: it boots the services framework on a real
 // settings store (saving GameData at start-up), then plays level results in a loop through
 // the game's own save paths (PlayerData after each result, a plain setting beside it),
-// printing each count once it is committed. With --check it reads the store back instead.
+// printing each count once it is committed. Each result also moves the economy through its
+// own systems, each step saving the record: 10 coins earned, 3 spent on a bomb, the bomb
+// stocked, a life taken and given back. With --check it reads the store back instead.
 //
 //   gemwick-save-loop STORE           runs until killed
 //   gemwick-save-loop --check STORE   prints "COUNT FIRST-OPEN" of a sound store, or fails
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
 
+#include "board/PuzzleMatchManager.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "services/Clock.h"
 #include "services/GameData.h"
 #include "services/PlayerData.h"
 #include "services/TandryManager.h"
+#include "flow/economy/CoinsSystem.h"
+#include "flow/economy/EconomySetup.h"
+#include "flow/economy/LivesSystem.h"
+#include "flow/economy/PlayerProgress.h"
 #include "tests/support/BootFixture.h"
 
 namespace {
 
 constexpr std::string_view kCountKey = "SaveLoop.count";
+constexpr int kEarned = 10;
+constexpr int kSpent = 3;
+constexpr auto kBooster = Gemwick::Game::Common::BoosterType::Bomb;
+
+// How far the economy of a record that holds `results` results is into the next one: every
+// step of a result is saved on its own, so a kill may leave the record between two of them.
+// 0 none done, 1 coins earned, 2 coins spent, 3 bomb stocked; -1 for a record that lost or
+// counted twice a coin, a booster or a life.
+int EconomyStep(Tandry::PlayerData& player, int results) {
+    const int coins = player.coins;
+    const int bombs = player.GetBoosterAmount(static_cast<int>(kBooster));
+    const int whole = (kEarned - kSpent) * results;
+    if (coins == whole && bombs == results && player.lives == 5) return 0;
+    if (coins == whole + kEarned && bombs == results && player.lives == 5) return 1;
+    if (coins == whole + kEarned - kSpent && bombs == results && player.lives == 5) return 2;
+    // The life is taken and given back after the bomb.
+    if (coins == whole + kEarned - kSpent && bombs == results + 1 && (player.lives == 5 || player.lives == 4)) return 3;
+    return -1;
+}
+
+std::string EconomyFault(Tandry::PlayerData& player, int results) {
+    if (EconomyStep(player, results) >= 0) return {};
+    return "after " + std::to_string(results) + " results the record holds " + std::to_string(player.coins) +
+           " coins, " + std::to_string(player.GetBoosterAmount(static_cast<int>(kBooster))) + " bombs and " +
+           std::to_string(player.lives) + " lives";
+}
 
 int Fail(const std::string& why) {
     std::fprintf(stderr, "gemwick-save-loop: %s\n", why.c_str());
@@ -76,6 +111,9 @@ int Check(const char* file) {
             return Fail("PlayerData holds " + std::to_string(player->nextLevel) + " results, the count " +
                         std::to_string(count));
         }
+        if (const std::string fault = EconomyFault(*player, player->nextLevel); !fault.empty()) {
+            return Fail(fault);
+        }
     }
     std::printf("%d %s\n", count, firstOpen.c_str());
     return 0;
@@ -88,13 +126,35 @@ int Loop(const char* file) {
     engine::SqliteSettings settings(file);
     const Tandry::SystemClock clock;
     Gemwick::Game::Common::GameConfiguration config;
+    config.maxLives = 5;
     Gemwick::Testing::FrameworkLaunch launch(settings, clock, config);
     if (!launch.RunBoot()) {
         return Fail("the start-up did not finish");
     }
+    using Gemwick::Game::Common::PuzzleMatchManager;
+    auto& manager = launch.world().world().CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>();
+    manager.gameConfig.maxLives = 5;
+    manager.gameConfig.levelToStartCountLives = 1;
+    Gemwick::Game::Common::InstallEconomy(manager, nullptr, &settings);
+    Gemwick::Game::Common::PlayerProgress progress;
     Tandry::PlayerData& player = *Tandry::TandryManager::playerData;
-    for (int count = settings.GetInt(kCountKey, 0);; ++count) {
+    // The record may be one result ahead of the setting, written after it, and part of the way
+    // into the next: the loop goes on from where the record stands, as the game would, so that
+    // nothing is paid twice.
+    int step = EconomyStep(player, player.nextLevel);
+    if (step < 0) {
+        return Fail(EconomyFault(player, player.nextLevel));
+    }
+    for (int count = player.nextLevel;; ++count, step = 0) {
         const int level = count % 12 + 1;
+        if (step < 1) manager.coinsSystem->BuyCoins(kEarned, Tandry::CoinSource::WinpopupCoins);
+        if (step < 2) manager.coinsSystem->SpendCoins(kSpent, Tandry::CoinTarget::Booster);
+        if (step < 3) {
+            progress.SetBoosterAmount(kBooster, progress.GetBoosterAmount(kBooster) + 1);
+            progress.SavePlayerData();
+        }
+        if (player.lives == 5) manager.livesSystem->RemoveLife();
+        manager.livesSystem->AddLife();
         player.IncrementLevelRetries(level);
         player.SetLevelScore(level, count);
         player.SetStarsAmount(level, count % 4);

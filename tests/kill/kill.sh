@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Kills a program that saves the records through the game's own save paths with kill -9 at
 # random moments, a few hundred times, and after each kill checks that the store reads back:
-# integrity_check ok, no committed count lost, no record unreadable, GameData not rebuilt.
+# integrity_check ok, no committed count lost, no record unreadable, GameData not rebuilt, and
+# the coins, lives and boosters of the record those of its results, none lost or counted twice.
 #   tests/kill/kill.sh path/to/gemwick-save-loop [KILLS]
 set -euo pipefail
 loop=$1
@@ -33,4 +34,4 @@ for ((i = 1; i <= kills; ++i)); do
   fi
   committed=$count
 done
-echo "kill test: $kills kills, $committed results committed and kept, integrity_check ok"
+echo "kill test: $kills kills, $committed results committed and kept with their coins, lives and boosters, integrity_check ok"

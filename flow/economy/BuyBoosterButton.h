@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "board/Boosters.h"
+#include "engine/Component.h"
+
+namespace engine {
+class GameObject;
+namespace ui {
+class Text;
+}
+}  // namespace engine
+
+namespace Gemwick::Game::Common {
+class HeadlessGameScene;
+}
+
+namespace Gemwick::Game::UI {
+
+// A button of the level's booster bar: the stock of its booster, or an offer to buy more when
+// there is none. A press arms booster mode with it, or opens the booster shop.
+class BuyBoosterButton : public engine::Component, public Common::IBoosterButton {
+public:
+    Common::BoosterType type = Common::BoosterType::Lollipop;
+    Common::HeadlessGameScene* gameScene = nullptr;
+    engine::GameObject* amountGroup = nullptr;
+    engine::GameObject* moreGroup = nullptr;
+    engine::ui::Text* amountText = nullptr;
+    std::string tapBoosterSprite = "tapColorBomb";
+    // The count last shown.
+    int shownAmount = 0;
+
+    Common::BoosterType boosterType() const override { return type; }
+    void UpdateAmount(int amount) override;
+    void OnButtonPressed();
+
+    // The button's widgets; `tapBoosters` is the experiment that turns the colour bomb into its
+    // tap variant.
+    static BuyBoosterButton& Create(engine::GameObject& parent, Common::BoosterType type, bool tapBoosters);
+    // The picture of a booster on the bar and in the shop.
+    static std::string SpriteOf(Common::BoosterType type, bool tapBoosters);
+};
+
+}  // namespace Gemwick::Game::UI

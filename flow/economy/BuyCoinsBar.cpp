@@ -1,0 +1,49 @@
+#include "flow/economy/BuyCoinsBar.h"
+
+#include "board/PuzzleMatchManager.h"
+#include "core/AnimatedButton.h"
+#include "core/BaseScene.h"
+#include "engine/Animator.h"
+#include "engine/GameObject.h"
+#include "engine/Ui.h"
+#include "flow/economy/BuyCoinsPopup.h"
+#include "flow/economy/CoinsSystem.h"
+#include "flow/economy/EconomyWidgets.h"
+
+namespace Gemwick::Game::UI {
+
+using Common::PuzzleMatchManager;
+
+BuyCoinsBar& BuyCoinsBar::Create(engine::GameObject& parent, Core::BaseScene& scene) {
+    engine::GameObject& root = PressButton(parent, "BuyCoinsBar", "counterPanel", "", 40, {0.5f, 0.5f}, {0, 0},
+                                           {360, 100}, {});
+    auto& bar = root.AddComponent<BuyCoinsBar>();
+    bar.scene = &scene;
+    bar.animator = root.GetComponent<engine::Animator>();
+    root.GetComponent<Core::AnimatedButton>()->onClick.push_back([&bar] { bar.OnButtonPressed(); });
+    Picture(root, "CoinImage", "coin", {0.0f, 0.5f}, {45, 0}, {90, 90});
+    bar.numCoinsText = &Label(root, "NumCoins", "0", 48, {0.5f, 0.5f}, {10, 0}, {220, 70});
+    Picture(root, "Button", "plus", {1.0f, 0.5f}, {-10, 0}, {70, 70});
+    return bar;
+}
+
+void BuyCoinsBar::Start() {
+    if (auto* manager = PuzzleMatchManager::instance; manager != nullptr && manager->coinsSystem != nullptr) {
+        coins_ = manager->coinsSystem->Subscribe([this](int coins) { numCoinsText->text = FormatN0(coins); });
+    }
+    numCoinsText->text = FormatN0(Common::CoinsSystem::Coins());
+}
+
+void BuyCoinsBar::OnDestroy() { coins_.Unsubscribe(); }
+
+void BuyCoinsBar::PlayGetCoinAnimation() {
+    if (animator != nullptr) animator->Play("GetCoinAnim");
+}
+
+void BuyCoinsBar::OnButtonPressed() {
+    if (isDisabled || scene == nullptr) return;
+    scene->OpenPopup<Popups::BuyCoinsPopup>("Popups/BuyCoinsPopup",
+                                            [](Popups::BuyCoinsPopup& shop) { shop.openingSourceTag = "LevelMap"; });
+}
+
+}  // namespace Gemwick::Game::UI

@@ -1,0 +1,162 @@
+#include "flow/economy/BuyCoinsPopup.h"
+
+#include "board/GameBoard.h"
+#include "board/HeadlessGameScene.h"
+#include "board/PuzzleMatchManager.h"
+#include "core/AnimatedButton.h"
+#include "core/BaseScene.h"
+#include "core/SoundManager.h"
+#include "engine/Animator.h"
+#include "engine/GameObject.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Tween.h"
+#include "engine/Ui.h"
+#include "engine/World.h"
+#include "flow/economy/CoinsSystem.h"
+#include "flow/economy/EconomyWidgets.h"
+#include "flow/economy/IapManager.h"
+#include "flow/economy/IapRow.h"
+#include "services/GameData.h"
+#include "services/GameEvents.h"
+#include "services/TandryManager.h"
+
+namespace Gemwick::Game::Popups {
+
+using namespace UI;
+using Common::PuzzleMatchManager;
+
+namespace {
+
+constexpr float kRowHeight = 165;
+
+Common::CoinsSystem* Coins() {
+    return PuzzleMatchManager::instance != nullptr ? PuzzleMatchManager::instance->coinsSystem : nullptr;
+}
+
+}  // namespace
+
+BuyCoinsPopup& BuyCoinsPopup::Create(engine::GameObject& canvas) {
+    const auto& items = PuzzleMatchManager::instance != nullptr ? PuzzleMatchManager::instance->gameConfig.iapItems
+                                                                : std::vector<Common::IapItem>{};
+    const float listHeight = kRowHeight * static_cast<float>(items.size());
+    const float height = 560 + listHeight;
+    engine::GameObject& root = Box(canvas, "BuyCoinsPopup", {0.5f, 0.5f}, {0, 0}, {960, height});
+    root.AddComponent<engine::ui::Image>("popupWindow");
+    engine::Animator& animator = root.AddComponent<engine::Animator>();
+    auto& popup = root.AddComponent<BuyCoinsPopup>();
+    engine::Ref<BuyCoinsPopup> self(&popup);
+    animator.onTrigger = [self](std::string_view trigger) {
+        if (BuyCoinsPopup* p = self.get(); p != nullptr && trigger == "Close") {
+            p->world().tweens().Scale(*p, p->gameObject(), {0.01f, 0.01f, 1}, 0.3f, engine::Ease::InCirc);
+        }
+    };
+    Label(root, "Title", "Shop", 76, {0.5f, 1.0f}, {0, -80}, {800, 100}).color = {1.0f, 0.93f, 0.55f, 1};
+    engine::GameObject& balance = Box(root, "Balance", {0.5f, 1.0f}, {0, -190}, {420, 100});
+    balance.AddComponent<engine::ui::Image>("counterPanel").raycastTarget = false;
+    Picture(balance, "Coin", "coin", {0.0f, 0.5f}, {50, 0}, {80, 80});
+    popup.numCoinsText = &Label(balance, "NumCoins", "0", 60, {0.5f, 0.5f}, {40, 0}, {300, 90});
+    engine::GameObject& particles = Box(balance, "CoinsParticles", {0.0f, 0.5f}, {50, 0}, {10, 10});
+    popup.coinsParticles = &particles.AddComponent<engine::ParticleSystem>(14, 0.6f);
+
+    popup.iapItemsParent = &Box(root, "IapItems", {0.5f, 1.0f}, {0, -260 - listHeight / 2}, {900, listHeight});
+    float y = 0;
+    for (const Common::IapItem& item : items) {
+        IapRow& row = IapRow::Create(*popup.iapItemsParent);
+        row.gameObject().SetName("IapRow-" + std::to_string(&item - items.data()));
+        row.buyCoinsPopup = &popup;
+        row.gameObject().GetComponent<engine::ui::RectTransform>()->anchoredPosition = {0, y - kRowHeight / 2};
+        row.Fill(item, false);
+        y -= kRowHeight;
+    }
+
+    engine::GameObject& rewarded = PressButton(root, "RewardedButton", "button", "+100  Watch", 44, {0.5f, 0.0f},
+                                               {-220, 110}, {380, 120}, {});
+    popup.rewardedAdButton = &rewarded;
+    rewarded.SetActive(false);
+    PressButton(root, "CloseButton", "button", "Close", 52, {0.5f, 0.0f}, {220, 110}, {340, 120}, [self] {
+        if (BuyCoinsPopup* p = self.get()) {
+            Core::SoundManager::Play("Button");
+            p->Close();
+        }
+    });
+    return popup;
+}
+
+void BuyCoinsPopup::AfterOpen() {
+    if (Common::CoinsSystem* coins = Coins()) {
+        coins_ = coins->Subscribe([this](int numCoins) { OnCoinsChanged(numCoins); });
+    }
+    if (numCoinsText != nullptr) numCoinsText->text = FormatN0(Common::CoinsSystem::Coins());
+    if (PuzzleMatchManager::instance != nullptr && PuzzleMatchManager::instance->iapManager != nullptr) {
+        PuzzleMatchManager::instance->iapManager->openShop = this;
+        // A closing shop is no longer open: a purchase answered now alerts nowhere.
+        onClose.push_back([this] {
+            auto* manager = PuzzleMatchManager::instance;
+            if (manager != nullptr && manager->iapManager != nullptr && manager->iapManager->openShop.get() == this) {
+                manager->iapManager->openShop = nullptr;
+            }
+        });
+    }
+    if (PuzzleMatchManager::instance != nullptr) {
+        if (const auto source = PuzzleMatchManager::instance->gameConfigSO.GetRewardSource(Tandry::RewardSourceName::RVBuyCoinsPopup)) {
+            InitializeRewardedButton(*source);
+        }
+    }
+    Tandry::GameEvents::cb_CoinStoreOpen.Raise(LevelRecord(), openingSourceTag);
+}
+
+void BuyCoinsPopup::OnDestroy() {
+    coins_.Unsubscribe();
+    Popup::OnDestroy();
+}
+
+Tandry::EventData_Level BuyCoinsPopup::LevelRecord() const {
+    Tandry::EventData_Level record;
+    const Core::BaseScene* scene = parentScene.get();
+    const auto* level = scene != nullptr ? scene->gameObject().GetComponent<Common::HeadlessGameScene>() : nullptr;
+    if (level == nullptr || level->gameBoard == nullptr || !level->gameBoard->level) {
+        return record;
+    }
+    const Common::GameBoard& board = *level->gameBoard;
+    record.levelID = board.level->id;
+    record.stepsTaken = board.gameState.stepsTaken;
+    record.coins = Common::CoinsSystem::Coins();
+    record.goalsProgress = board.gameState.GetAllGoalsStatus();
+    record.lives = Tandry::TandryManager::playerData != nullptr ? Tandry::TandryManager::playerData->lives : 0;
+    record.initialMoves = board.level->limit;
+    return record;
+}
+
+void BuyCoinsPopup::OnCoinsChanged(int numCoins) {
+    if (numCoinsText != nullptr) numCoinsText->text = FormatN0(numCoins);
+    if (coinsParticles != nullptr) coinsParticles->Play();
+    Core::SoundManager::Play("CoinsPopButton");
+}
+
+void BuyCoinsPopup::OnBuyButtonPressed(int numCoins) {
+    if (Common::CoinsSystem* coins = Coins()) coins->BuyCoins(numCoins, Tandry::CoinSource::Popup);
+}
+
+void BuyCoinsPopup::OnRewardedButtonClick() {
+    std::optional<Tandry::RewardSource> source;
+    if (PuzzleMatchManager::instance != nullptr) {
+        source = PuzzleMatchManager::instance->gameConfigSO.GetRewardSource(Tandry::RewardSourceName::RVBuyCoinsPopup);
+    }
+    Tandry::EventData_Level record;
+    record.levelID = LevelRecord().levelID;
+    Tandry::GameEvents::cb_RewardedButtonClick.Raise(source, record);
+}
+
+void BuyCoinsPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level&) {
+    if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVBuyCoinsPopup) {
+        return;
+    }
+    if (Tandry::TandryManager::Instance != nullptr) {
+        if (Tandry::GameData* data = Tandry::TandryManager::Instance->gameData()) data->IncrementRewardedViews();
+    }
+    if (Common::CoinsSystem* coins = Coins()) coins->BuyCoins(coinsRVAmount, Tandry::CoinSource::RVBuyCoinsPopup);
+    if (engine::GameObject* button = rewardedAdButton.get()) button->SetActive(false);
+    Close();
+}
+
+}  // namespace Gemwick::Game::Popups

@@ -1,0 +1,85 @@
+#include "flow/economy/BuyLivesBar.h"
+
+#include <algorithm>
+
+#include <fmt/core.h>
+
+#include "board/PuzzleMatchManager.h"
+#include "core/AnimatedButton.h"
+#include "core/BaseScene.h"
+#include "engine/GameObject.h"
+#include "engine/Ui.h"
+#include "flow/economy/BuyLivesPopup.h"
+#include "flow/economy/EconomyWidgets.h"
+#include "services/TandryManager.h"
+
+namespace Gemwick::Game::UI {
+
+using Common::PuzzleMatchManager;
+
+BuyLivesBar& BuyLivesBar::Create(engine::GameObject& parent, Core::BaseScene& scene) {
+    engine::GameObject& root = PressButton(parent, "BuyLivesBar", "counterPanel", "", 40, {0.5f, 0.5f}, {0, 0},
+                                           {400, 100}, {});
+    auto& bar = root.AddComponent<BuyLivesBar>();
+    bar.scene = &scene;
+    root.GetComponent<Core::AnimatedButton>()->onClick.push_back([&bar] { bar.OnButtonPressed(); });
+    bar.lifeImage = &Picture(root, "LifeImage", "life", {0.0f, 0.5f}, {45, 0}, {100, 100});
+    bar.numLivesText = &Label(root, "NumLives", "", 44, {0.0f, 0.5f}, {45, 4}, {90, 70});
+    bar.timeToNextLifeText = &Label(root, "TimeToNextLife", "", 34, {0.5f, 0.5f}, {12, 0}, {236, 70});
+    bar.buttonImage = &Picture(root, "Button", "plus", {1.0f, 0.5f}, {-10, 0}, {70, 70});
+    return bar;
+}
+
+void BuyLivesBar::Start() {
+    if (auto* manager = PuzzleMatchManager::instance; manager != nullptr && manager->livesSystem != nullptr) {
+        lives_ = manager->livesSystem->Subscribe([this](double t, int lives) { OnCountdownUpdated(t, lives); },
+                                                 [this](int lives) { OnCountdownFinished(lives); });
+        if (manager->livesSystem->runningCountdown) {
+            OnCountdownUpdated(manager->livesSystem->timeSpan, Common::LivesSystem::Lives());
+            return;
+        }
+    }
+    OnCountdownFinished(Common::LivesSystem::Lives());
+}
+
+void BuyLivesBar::OnDestroy() { lives_ = {}; }
+
+bool BuyLivesBar::ShowUnlimited() {
+    const auto* manager = PuzzleMatchManager::instance;
+    const auto& player = Tandry::TandryManager::playerData;
+    if (manager == nullptr || player == nullptr || std::max(player->nextLevel, 1) >= manager->gameConfig.levelToStartCountLives) {
+        return false;
+    }
+    numLivesText->text = "\u221e";
+    timeToNextLifeText->text = "Unlimited";
+    buttonImage->sprite = disabledButtonSprite;
+    lifeImage->sprite = enabledLifeSprite;
+    return true;
+}
+
+void BuyLivesBar::OnCountdownUpdated(double timeLeft, int lives) {
+    if (ShowUnlimited()) return;
+    numLivesText->text = std::to_string(lives);
+    const int maxLives = PuzzleMatchManager::instance != nullptr ? PuzzleMatchManager::instance->gameConfig.maxLives : 5;
+    if (lives >= maxLives) return;
+    const auto whole = static_cast<long long>(std::max(0.0, timeLeft));
+    timeToNextLifeText->text = fmt::format("{:02}:{:02}", whole / 60, whole % 60);
+    lifeImage->sprite = lives > 0 ? enabledLifeSprite : disabledLifeSprite;
+    buttonImage->sprite = enabledButtonSprite;
+}
+
+void BuyLivesBar::OnCountdownFinished(int lives) {
+    if (ShowUnlimited()) return;
+    timeToNextLifeText->text = "FULL";
+    numLivesText->text = std::to_string(lives);
+    lifeImage->sprite = lives > 0 ? enabledLifeSprite : disabledLifeSprite;
+    buttonImage->sprite = disabledButtonSprite;
+}
+
+void BuyLivesBar::OnButtonPressed() {
+    const auto* manager = PuzzleMatchManager::instance;
+    if (scene == nullptr || manager == nullptr || Common::LivesSystem::Lives() >= manager->gameConfig.maxLives) return;
+    scene->OpenPopup<Popups::BuyLivesPopup>("Popups/BuyLivesPopup");
+}
+
+}  // namespace Gemwick::Game::UI

@@ -1,0 +1,188 @@
+#include "flow/economy/BuyLivesPopup.h"
+
+#include <algorithm>
+
+#include <fmt/core.h>
+
+#include "board/PuzzleMatchManager.h"
+#include "core/AnimatedButton.h"
+#include "core/BaseScene.h"
+#include "core/SoundManager.h"
+#include "engine/Animator.h"
+#include "engine/GameObject.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Tween.h"
+#include "engine/Ui.h"
+#include "engine/World.h"
+#include "flow/economy/BuyCoinsPopup.h"
+#include "flow/economy/CoinsSystem.h"
+#include "flow/economy/EconomyWidgets.h"
+#include "services/GameData.h"
+#include "services/GameEvents.h"
+#include "services/TandryManager.h"
+
+namespace Gemwick::Game::Popups {
+
+using namespace UI;
+using Common::PuzzleMatchManager;
+
+namespace {
+
+int MaxLives() { return PuzzleMatchManager::instance != nullptr ? PuzzleMatchManager::instance->gameConfig.maxLives : 5; }
+
+std::string Clock(double seconds) {
+    const auto whole = static_cast<long long>(std::max(0.0, seconds));
+    return fmt::format("{:02}:{:02}", whole / 60, whole % 60);
+}
+
+}  // namespace
+
+BuyLivesPopup& BuyLivesPopup::Create(engine::GameObject& canvas) {
+    engine::GameObject& root = Box(canvas, "BuyLivesPopup", {0.5f, 0.5f}, {0, 0}, {960, 900});
+    root.AddComponent<engine::ui::Image>("popupWindow");
+    engine::Animator& animator = root.AddComponent<engine::Animator>();
+    auto& popup = root.AddComponent<BuyLivesPopup>();
+    engine::Ref<BuyLivesPopup> self(&popup);
+    animator.onTrigger = [self](std::string_view trigger) {
+        if (BuyLivesPopup* p = self.get(); p != nullptr && trigger == "Close") {
+            p->world().tweens().Scale(*p, p->gameObject(), {0.01f, 0.01f, 1}, 0.3f, engine::Ease::InCirc);
+        }
+    };
+    Label(root, "Title", "Lives", 76, {0.5f, 1.0f}, {0, -80}, {800, 100}).color = {1.0f, 0.93f, 0.55f, 1};
+    for (int i = 0; i < 5; ++i) {
+        popup.lifeImages.push_back(&Picture(root, fmt::format("Life{}", i), "lifeEmpty", {0.5f, 1.0f},
+                                            {-340.0f + 170.0f * static_cast<float>(i), -240}, {150, 150}));
+    }
+    Label(root, "NextLifeTitle", "Next life in", 44, {0.5f, 0.5f}, {0, 60}, {800, 60});
+    popup.timeToNextLifeText = &Label(root, "TimeToNextLife", "Full", 72, {0.5f, 0.5f}, {0, -20}, {800, 90});
+    popup.lifeParticles = &Box(root, "LifeParticles", {0.5f, 1.0f}, {0, -240}, {10, 10}).AddComponent<engine::ParticleSystem>(16, 0.6f);
+
+    engine::GameObject& refill = PressButton(root, "RefillButton", "button", "Refill", 52, {0.5f, 0.0f}, {-220, 260},
+                                             {380, 130}, [self] {
+                                                 if (BuyLivesPopup* p = self.get()) p->OnRefillButtonPressed();
+                                             });
+    popup.refillButton = &refill;
+    popup.refillButtonImage = refill.GetComponent<engine::ui::Image>();
+    Picture(refill, "Coin", "coin", {1.0f, 0.5f}, {-60, 0}, {60, 60});
+    popup.refillCostText = ButtonLabel(refill);
+
+    engine::GameObject& rewarded = PressButton(root, "RewardedButton", "button", "+1  Watch", 48, {0.5f, 0.0f},
+                                               {220, 260}, {380, 130}, {});
+    popup.rewardedAdButton = &rewarded;
+    rewarded.SetActive(false);
+    PressButton(root, "CloseButton", "button", "Close", 52, {0.5f, 0.0f}, {0, 100}, {340, 110}, [self] {
+        if (BuyLivesPopup* p = self.get()) {
+            Core::SoundManager::Play("Button");
+            p->Close();
+        }
+    });
+    return popup;
+}
+
+void BuyLivesPopup::AfterOpen() {
+    auto* manager = PuzzleMatchManager::instance;
+    if (manager != nullptr && manager->livesSystem != nullptr) {
+        lives_ = manager->livesSystem->Subscribe(
+            [this](double timeLeft, int lives) {
+                if (timeToNextLifeText != nullptr) timeToNextLifeText->text = Clock(timeLeft);
+                ShowLives(lives);
+            },
+            [this](int lives) {
+                if (timeToNextLifeText != nullptr) timeToNextLifeText->text = "Full";
+                ShowLives(lives);
+            });
+        if (manager->livesSystem->runningCountdown && timeToNextLifeText != nullptr) {
+            timeToNextLifeText->text = Clock(manager->livesSystem->timeSpan);
+        }
+    }
+    const int lives = Common::LivesSystem::Lives();
+    if (lives >= MaxLives()) DisableRefillButton();
+    if (refillCostText != nullptr && manager != nullptr) {
+        refillCostText->text = fmt::format("Refill {}   ", manager->gameConfig.livesRefillCost);
+    }
+    if (manager != nullptr) {
+        if (const auto source = manager->gameConfigSO.GetRewardSource(Tandry::RewardSourceName::RVGetLife)) {
+            InitializeRewardedButton(*source);
+        }
+    }
+    ShowLives(lives);
+    Tandry::GameEvents::cb_LifeMapBtnClick.Raise();
+}
+
+void BuyLivesPopup::OnDestroy() {
+    lives_ = {};
+    Popup::OnDestroy();
+}
+
+void BuyLivesPopup::ShowLives(int lives) {
+    const int shown = std::min(lives, 5);
+    for (std::size_t i = 0; i < lifeImages.size(); ++i) {
+        lifeImages[i]->sprite = static_cast<int>(i) < shown ? lifeSprite : emptyLifeSprite;
+    }
+    if (shown == MaxLives()) DisableRefillButton();
+    if (lives >= 5) {
+        if (engine::GameObject* button = rewardedAdButton.get()) button->SetActive(false);
+        if (timeToNextLifeText != nullptr) timeToNextLifeText->gameObject().SetActive(false);
+    }
+}
+
+void BuyLivesPopup::DisableRefillButton() {
+    if (refillButtonImage != nullptr) refillButtonImage->sprite = refillButtonDisabledSprite;
+    if (refillButton != nullptr) {
+        if (auto* animated = refillButton->GetComponent<Core::AnimatedButton>()) animated->interactable = false;
+    }
+}
+
+bool BuyLivesPopup::refillEnabled() const {
+    const auto* animated = refillButton != nullptr ? refillButton->GetComponent<Core::AnimatedButton>() : nullptr;
+    return animated != nullptr && animated->interactable;
+}
+
+void BuyLivesPopup::OnRefillButtonPressed() {
+    Tandry::GameEvents::cb_LifeMapBtnClick.Raise();
+    auto* manager = PuzzleMatchManager::instance;
+    if (manager == nullptr || manager->livesSystem == nullptr) return;
+    if (Common::CoinsSystem::Coins() < manager->gameConfig.livesRefillCost) {
+        Core::BaseScene* scene = parentScene.get();
+        Close();
+        Core::SoundManager::Play("Button");
+        if (scene == nullptr) return;
+        engine::Ref<Core::BaseScene> sceneRef(scene);
+        auto* shop = scene->OpenPopup<BuyCoinsPopup>("Popups/BuyCoinsPopup",
+                                                     [](BuyCoinsPopup& opened) { opened.openingSourceTag = "BuyLivesPopup"; });
+        if (shop != nullptr) {
+            shop->afterClose.push_back([sceneRef] {
+                if (Core::BaseScene* s = sceneRef.get()) s->OpenPopup<BuyLivesPopup>("Popups/BuyLivesPopup");
+            });
+        }
+        return;
+    }
+    manager->livesSystem->RefillLives();
+    if (lifeParticles != nullptr) lifeParticles->Play();
+    Core::SoundManager::Play("BuyPopButton");
+    Close();
+    DisableRefillButton();
+}
+
+void BuyLivesPopup::OnRewardedButtonClick() {
+    std::optional<Tandry::RewardSource> source;
+    if (PuzzleMatchManager::instance != nullptr) {
+        source = PuzzleMatchManager::instance->gameConfigSO.GetRewardSource(Tandry::RewardSourceName::RVGetLife);
+    }
+    OnRewardedAdButtonClick(source);
+}
+
+void BuyLivesPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level&) {
+    if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVGetLife) {
+        return;
+    }
+    if (Tandry::TandryManager::Instance != nullptr) {
+        if (Tandry::GameData* data = Tandry::TandryManager::Instance->gameData()) data->IncrementRewardedViews();
+    }
+    if (PuzzleMatchManager::instance != nullptr && PuzzleMatchManager::instance->livesSystem != nullptr) {
+        PuzzleMatchManager::instance->livesSystem->AddLife();
+    }
+    Close();
+}
+
+}  // namespace Gemwick::Game::Popups

@@ -1,0 +1,45 @@
+#include "flow/economy/CoinsSystem.h"
+
+#include "services/GameEvents.h"
+#include "services/TandryManager.h"
+
+namespace Gemwick::Game::Common {
+
+using Tandry::TandryManager;
+
+int CoinsSystem::Coins() {
+    return TandryManager::playerData != nullptr ? TandryManager::playerData->coins : 0;
+}
+
+void CoinsSystem::BuyCoins(int amount, Tandry::CoinSource source) {
+    if (TandryManager::playerData == nullptr) {
+        return;
+    }
+    Tandry::PlayerData& player = *TandryManager::playerData;
+    if (source != Tandry::CoinSource::Internal) {
+        Tandry::GameEvents::cb_CoinsReceived.Raise(
+            Tandry::EventData_Coins{player.coins, 0, amount, source, Tandry::CoinTarget::Booster});
+    }
+    player.coins += amount;
+    if (TandryManager::Instance != nullptr) TandryManager::Instance->SavePlayerData();
+    onCoinsUpdated.Raise(player.coins);
+}
+
+void CoinsSystem::SpendCoins(int amount, Tandry::CoinTarget target) {
+    if (TandryManager::playerData == nullptr) {
+        return;
+    }
+    Tandry::PlayerData& player = *TandryManager::playerData;
+    Tandry::GameEvents::cb_CoinsSpent.Raise(
+        Tandry::EventData_Coins{player.coins, amount, 0, Tandry::CoinSource::Internal, target});
+    player.coins -= amount;
+    if (player.coins <= 0) player.coins = 0;
+    if (TandryManager::Instance != nullptr) TandryManager::Instance->SavePlayerData();
+    onCoinsUpdated.Raise(player.coins);
+}
+
+Tandry::Subscription CoinsSystem::Subscribe(std::function<void(int)> callback) {
+    return onCoinsUpdated.Subscribe(std::move(callback));
+}
+
+}  // namespace Gemwick::Game::Common

@@ -1,0 +1,76 @@
+#include "flow/economy/IapRow.h"
+
+#include <fmt/core.h>
+
+#include "board/PuzzleMatchManager.h"
+#include "core/AnimatedButton.h"
+#include "core/SoundManager.h"
+#include "engine/GameObject.h"
+#include "engine/Ui.h"
+#include "flow/economy/BuyCoinsPopup.h"
+#include "flow/economy/EconomyWidgets.h"
+#include "flow/economy/IapManager.h"
+#include "services/GameEvents.h"
+
+namespace Gemwick::Game::Popups {
+
+using namespace UI;
+
+const std::vector<std::string> IapRow::coinIcons = {"coinsVerySmall", "coinsSmall",  "coinsMediumSmall",
+                                                    "coinsMediumLarge", "coinsLarge", "coinsVeryLarge"};
+
+IapRow& IapRow::Create(engine::GameObject& parent) {
+    engine::GameObject& root = PressButton(parent, "IapRow", "rowPanel", "", 40, {0.5f, 1.0f}, {0, 0}, {880, 150}, {});
+    auto& row = root.AddComponent<IapRow>();
+    root.GetComponent<Core::AnimatedButton>()->onClick.push_back([&row] { row.OnPressed(); });
+    row.coinsImage = &Picture(root, "CoinsImage", "coinsVerySmall", {0.0f, 0.5f}, {90, 0}, {120, 120});
+    row.numCoinsText = &Label(root, "NumCoins", "", 60, {0.0f, 0.5f}, {300, 0}, {260, 90});
+    row.discount = &Box(root, "Discount", {0.0f, 0.5f}, {500, 0}, {130, 80});
+    row.discount->AddComponent<engine::ui::Image>("badge").raycastTarget = false;
+    row.discountText = &Label(*row.discount, "Text", "", 40, {0.5f, 0.5f}, {0, 0}, {130, 80});
+    row.mostPopular = &Label(root, "MostPopular", "Most popular", 30, {0.5f, 1.0f}, {0, -10}, {300, 36}).gameObject();
+    row.bestValue = &Label(root, "BestValue", "Best value", 30, {0.5f, 1.0f}, {0, -10}, {300, 36}).gameObject();
+    engine::GameObject& price = PressButton(root, "PriceButton", "button", "", 48, {1.0f, 0.5f}, {-140, 0}, {240, 100}, {});
+    price.GetComponent<engine::ui::Image>()->raycastTarget = false;
+    row.priceText = ButtonLabel(price);
+    row.playImage = &Picture(price, "PlayImage", "play", {0.5f, 0.5f}, {0, 0}, {70, 70}).gameObject();
+    row.playImage->SetActive(false);
+    return row;
+}
+
+void IapRow::Fill(const Common::IapItem& item, bool isRv) {
+    cachedItem = item;
+    numCoinsText->text = FormatN0(item.numCoins);
+    discount->SetActive(item.discount >= 1);
+    if (item.discount >= 1) discountText->text = fmt::format("{}%", item.discount);
+    mostPopular->SetActive(item.mostPopular);
+    bestValue->SetActive(item.bestValue);
+    const auto icon = static_cast<std::size_t>(item.coinIcon);
+    if (icon < coinIcons.size()) coinsImage->sprite = coinIcons[icon];
+    if (isRv) {
+        priceText->text.clear();
+        playImage->SetActive(true);
+        return;
+    }
+    const auto* manager = Common::PuzzleMatchManager::instance;
+    if (manager != nullptr && manager->iapManager != nullptr) {
+        if (std::string price = manager->iapManager->LocalizedPrice(item.storeId); !price.empty()) {
+            priceText->text = std::move(price);
+        }
+    }
+}
+
+void IapRow::OnPressed() {
+    auto* manager = Common::PuzzleMatchManager::instance;
+    if (manager == nullptr || manager->iapManager == nullptr) return;
+    manager->iapManager->BuyProduct(cachedItem.storeId);
+    Tandry::Event_IAP record;
+    record.source = buyCoinsPopup != nullptr ? std::optional<std::string>(buyCoinsPopup->openingSourceTag) : std::nullopt;
+    record.id = cachedItem.storeId;
+    record.price = cachedItem.PriceInDollars;
+    record.levelData = buyCoinsPopup != nullptr ? buyCoinsPopup->LevelRecord() : Tandry::EventData_Level{};
+    Tandry::GameEvents::cb_PurchasableClick.Raise(record);
+    Core::SoundManager::Play("Button");
+}
+
+}  // namespace Gemwick::Game::Popups

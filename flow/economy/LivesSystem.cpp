@@ -1,0 +1,166 @@
+#include "flow/economy/LivesSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/PuzzleMatchManager.h"
+#include "engine/World.h"
+#include "flow/economy/CoinsSystem.h"
+#include "services/TandryManager.h"
+
+namespace Gemwick::Game::Common {
+
+namespace {
+
+using Tandry::TandryManager;
+
+const GameConfiguration* Config() {
+    return PuzzleMatchManager::instance != nullptr ? &PuzzleMatchManager::instance->gameConfig : nullptr;
+}
+
+void Save() {
+    if (TandryManager::Instance != nullptr) TandryManager::Instance->SavePlayerData();
+}
+
+}  // namespace
+
+int LivesSystem::Lives() {
+    return TandryManager::playerData != nullptr ? TandryManager::playerData->lives : 0;
+}
+
+void LivesSystem::Awake() { WantUpdate(); }
+
+void LivesSystem::Start() { CheckLives(); }
+
+void LivesSystem::OnApplicationPause(bool paused) {
+    if (!paused) CheckLives();
+}
+
+void LivesSystem::CheckLives() {
+    const GameConfiguration* config = Config();
+    if (TandryManager::Instance == nullptr || TandryManager::playerData == nullptr || config == nullptr) {
+        return;
+    }
+    runningCountdown = false;
+    Tandry::PlayerData& player = *TandryManager::playerData;
+    if (player.lives >= config->maxLives || !player.nextLifeTime) {
+        return;
+    }
+    const Tandry::Clock& clock = TandryManager::Instance->clock();
+    const auto next = Tandry::FromBinaryText(*player.nextLifeTime, clock.UtcOffsetSeconds());
+    if (!next) {
+        return;
+    }
+    const Tandry::DateTime now = clock.LocalNow();
+    if (*next > now) {
+        // Whole seconds, rounded up, so a moment a fraction ahead still waits for its tick.
+        const std::int64_t ticks = next->ticks() - now.ticks();
+        StartCountdown((ticks + Tandry::DateTime::TicksPerSecond - 1) / Tandry::DateTime::TicksPerSecond);
+        return;
+    }
+    // Every period since the stored moment brought a life, and the moment itself one more.
+    const std::int64_t period = std::max(config->timeToNextLife, 1);
+    const std::int64_t elapsed = (now.ticks() - next->ticks()) / Tandry::DateTime::TicksPerSecond;
+    const std::int64_t n = static_cast<std::int64_t>(player.lives) + elapsed / period + 1;
+    player.lives = static_cast<int>(std::min<std::int64_t>(n, config->maxLives));
+    Save();
+    if (n < config->maxLives) {
+        StartCountdown(period - elapsed % period);
+    }
+    onCountdownFinished.Raise(player.lives);
+}
+
+void LivesSystem::Update() {
+    if (!runningCountdown) {
+        return;
+    }
+    accTime += world().time().deltaTime();
+    if (accTime < 1.0f) {
+        return;
+    }
+    accTime = 0;
+    timeSpan -= 1;
+    const auto secondsLeft = static_cast<std::int64_t>(std::max(0.0, std::floor(timeSpan)));
+    SetTimeToNextLife(secondsLeft);
+    onCountdownUpdated.Raise(timeSpan, Lives());
+    if (secondsLeft <= 0) {
+        StopCountdown();
+        AddLife();
+    }
+}
+
+void LivesSystem::StartCountdown(std::int64_t seconds) {
+    SetTimeToNextLife(seconds);
+    timeSpan = static_cast<double>(seconds);
+    accTime = 0;
+    runningCountdown = true;
+    onCountdownUpdated.Raise(timeSpan, Lives());
+}
+
+void LivesSystem::StopCountdown() {
+    runningCountdown = false;
+    onCountdownFinished.Raise(Lives());
+}
+
+void LivesSystem::SetTimeToNextLife(std::int64_t seconds) {
+    if (TandryManager::Instance == nullptr || TandryManager::playerData == nullptr) {
+        return;
+    }
+    const Tandry::Clock& clock = TandryManager::Instance->clock();
+    TandryManager::playerData->nextLifeTime =
+        Tandry::ToBinaryText(clock.LocalNow().AddSeconds(seconds), clock.UtcOffsetSeconds());
+    Save();
+}
+
+void LivesSystem::AddLife() {
+    const GameConfiguration* config = Config();
+    if (TandryManager::playerData == nullptr || config == nullptr) {
+        return;
+    }
+    Tandry::PlayerData& player = *TandryManager::playerData;
+    if (player.lives < config->maxLives) {
+        player.lives += 1;
+        Save();
+        if (!runningCountdown) StartCountdown(config->timeToNextLife);
+    } else {
+        StopCountdown();
+    }
+}
+
+void LivesSystem::RemoveLife() {
+    const GameConfiguration* config = Config();
+    if (TandryManager::playerData == nullptr || config == nullptr) {
+        return;
+    }
+    Tandry::PlayerData& player = *TandryManager::playerData;
+    if (std::max(player.nextLevel, 1) < config->levelToStartCountLives) {
+        return;
+    }
+    player.lives = std::max(player.lives - 1, 0);
+    Save();
+    if (player.lives < config->maxLives && !runningCountdown) {
+        StartCountdown(config->timeToNextLife);
+    }
+}
+
+void LivesSystem::RefillLives() {
+    const GameConfiguration* config = Config();
+    if (TandryManager::playerData == nullptr || config == nullptr) {
+        return;
+    }
+    TandryManager::playerData->lives = config->maxLives;
+    if (PuzzleMatchManager::instance->coinsSystem != nullptr) {
+        PuzzleMatchManager::instance->coinsSystem->SpendCoins(config->livesRefillCost, Tandry::CoinTarget::Lives);
+    }
+    Save();
+    StopCountdown();
+}
+
+LivesSystem::Listener LivesSystem::Subscribe(std::function<void(double, int)> update, std::function<void(int)> finish) {
+    Listener listener;
+    if (update) listener.updated = onCountdownUpdated.Subscribe(std::move(update));
+    if (finish) listener.finished = onCountdownFinished.Subscribe(std::move(finish));
+    return listener;
+}
+
+}  // namespace Gemwick::Game::Common

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/PuzzleMatchManager.h"
+#include "flow/economy/CoinsSystem.h"
+#include "flow/economy/DesktopStore.h"
+#include "flow/economy/LivesSystem.h"
+#include "flow/economy/PlayerProgress.h"
+#include "services/EventData.h"
+#include "tests/support/BootFixture.h"
+
+namespace Gemwick::Core {
+class BaseScene;
+class Popup;
+}  // namespace Gemwick::Core
+
+namespace Gemwick::Game::Scenes {
+class GameScene;
+}
+
+namespace Gemwick::Testing {
+
+// The economy of a booted framework: the player record loaded from `settings`, the application
+// root with its lives, coins and store systems (the desktop store answering), a scene to open
+// popups on, and a record of the hub's economy events.
+class EconomyTest : public FrameworkTest {
+protected:
+    EconomyTest();
+    ~EconomyTest() override;
+
+    // Boots on `store` (the test's in-memory settings unless given) and installs the economy.
+    // `beforeEconomy` runs on the loaded record before the lives system first looks at it.
+    void Launch(engine::Settings* store = nullptr, const std::function<void(Tandry::PlayerData&)>& beforeEconomy = {});
+    // Ends the launch as a closed game would: the world and every static of the process go.
+    void Quit();
+    // A level scene (the window's, without a window) on a small level of `limit` moves, with
+    // the player record as the board's player. Replaces the plain scene.
+    Game::Scenes::GameScene& OpenLevel(int limit = 20);
+
+    engine::testing::TestWorld& world() { return launch_->world(); }
+    Tandry::PlayerData& player() { return *Tandry::TandryManager::playerData; }
+    Game::Common::PuzzleMatchManager& manager() { return *Game::Common::PuzzleMatchManager::instance; }
+    Game::Common::LivesSystem& lives() { return *manager().livesSystem; }
+    Game::Common::CoinsSystem& coins() { return *manager().coinsSystem; }
+    Game::Common::DesktopStore& store();
+    Core::BaseScene& scene() { return *scene_; }
+    Core::Popup* top() const;
+    // The record as stored in the settings now.
+    std::unique_ptr<Tandry::PlayerData> Stored(engine::Settings* store = nullptr) const;
+    std::string MomentIn(std::int64_t seconds) const;
+
+    std::vector<Tandry::EventData_Coins> received;
+    std::vector<Tandry::EventData_Coins> spent;
+    std::vector<Tandry::Event_IAP> purchaseClicks;
+    std::vector<Tandry::Event_IAP> completed;
+    std::vector<Tandry::Event_IAP> failed;
+    std::vector<std::string> storeOpenTags;
+    std::vector<Tandry::EventData_Level> storeOpenRecords;
+    std::vector<Tandry::EventData_BoosterButtons> boosterClicks;
+
+private:
+    std::unique_ptr<FrameworkLaunch> launch_;
+    Core::BaseScene* scene_ = nullptr;
+    engine::Settings* store_ = nullptr;
+    Game::Common::PlayerProgress progress_;
+    std::vector<Tandry::Subscription> subscriptions_;
+};
+
+}  // namespace Gemwick::Testing
