@@ -1,5 +1,7 @@
 #include "engine/Json.h"
 
+#include <algorithm>
+
 namespace engine {
 
 JsonError::JsonError(std::string path, std::string detail)
@@ -29,8 +31,9 @@ void JsonPath::Fail(const std::string& detail) const {
     throw JsonError(ToString(), detail);
 }
 
-void CheckJsonDepth(std::string_view text) {
+std::size_t JsonNestingDepth(std::string_view text) {
     std::size_t depth = 0;
+    std::size_t deepest = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -43,12 +46,17 @@ void CheckJsonDepth(std::string_view text) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) {
-                throw JsonError({}, "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-            }
+            deepest = std::max(deepest, ++depth);
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }
+    }
+    return deepest;
+}
+
+void CheckJsonDepth(std::string_view text) {
+    if (JsonNestingDepth(text) > kMaxJsonDepth) {
+        throw JsonError({}, "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     }
 }
 

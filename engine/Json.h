@@ -138,8 +138,10 @@ std::string QuoteJson(std::string_view text);
 // ours, and low enough that nothing which walks a document recursively can run out of stack.
 inline constexpr std::size_t kMaxJsonDepth = 256;
 
-// Throws JsonError when the text nests arrays and objects deeper than kMaxJsonDepth. Looks only
-// at brackets outside strings, so it runs before (and costs far less than) the parse.
+// The deepest nesting of arrays and objects in the text (0 for a plain value). Looks only at
+// brackets outside strings, so it runs before (and costs far less than) the parse.
+std::size_t JsonNestingDepth(std::string_view text);
+// Throws JsonError when the text nests deeper than kMaxJsonDepth.
 void CheckJsonDepth(std::string_view text);
 
 // Parses a document; a syntax error, a number beyond a double or nesting deeper than

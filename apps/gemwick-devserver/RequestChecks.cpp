@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Json.h"
+
 namespace Gemwick::DevServer {
 
 namespace {
@@ -53,28 +55,7 @@ std::string Describe(const nlohmann::ordered_json& value) {
 
 }  // namespace
 
-int NestingDepth(std::string_view text) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
+int NestingDepth(std::string_view text) { return static_cast<int>(engine::JsonNestingDepth(text)); }
 
 ParsedBody ParseBody(std::string_view body, int maxDepth) {
     ParsedBody parsed;
