@@ -67,6 +67,8 @@ void GameBoard::StopLastAttempt() {
     inputLocked = false;
     currentlySwapping = false;
     drag = false;
+    // A cascade's four-in-a-row is striped across the last swap: a new attempt has had none.
+    swapDirection = SwapDirection::Horizontal;
     swapSelected_ = nullptr;
     swapHit_ = nullptr;
     switchButton_ = nullptr;
