@@ -260,7 +260,7 @@ std::vector<AttemptResult> PlayAttempts(const engine::Resources& resources, int 
     std::exception_ptr failure;
     auto work = [&] {
         try {
-            const LevelRunner runner(resources, level, runnerOptions);
+            LevelRunner runner(resources, level, runnerOptions);
             const std::unique_ptr<Strategy> strategy = MakeStrategy(options.strategy);
             for (int attempt = next++; attempt < options.attempts && !stop; attempt = next++) {
                 AttemptResult& result = results[static_cast<std::size_t>(attempt)];
@@ -274,7 +274,7 @@ std::vector<AttemptResult> PlayAttempts(const engine::Resources& resources, int 
         }
     };
     if (options.jobs == 1) {
-        const LevelRunner runner(resources, level, runnerOptions);
+        LevelRunner runner(resources, level, runnerOptions);
         const std::unique_ptr<Strategy> strategy = MakeStrategy(options.strategy);
         for (int attempt = 0; attempt < options.attempts; ++attempt) {
             AttemptResult& result = results[static_cast<std::size_t>(attempt)];

@@ -135,7 +135,7 @@ TEST(PlaytestRunner, OnlyTheMovesTheBoardTookAreCounted) {
                                             R"("availableColors": ["Blue", "Green", "Orange", "Purple", "Red", "Yellow"],
                                                "limit": 6, "goals": [{"$type": "Gemwick.Game.Common.ReachScoreGoal",
                                                                       "score": 2000000000}])"));
-    const LevelRunner runner(resources, 1, RunnerOptions{.check = true});
+    LevelRunner runner(resources, 1, RunnerOptions{.check = true});
     RandomStrategy strategy;
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
         const AttemptResult result = runner.Play(seed, strategy);
@@ -145,8 +145,25 @@ TEST(PlaytestRunner, OnlyTheMovesTheBoardTookAreCounted) {
     }
 }
 
+// A runner plays its attempts one after the other in one world; nothing of an attempt may
+// reach the next. Seed 35 of level 6 follows an attempt that ends on a vertical swap and opens
+// with a colour bomb combo, whose cascade makes striped candies across the last swap.
+TEST(PlaytestRunner, AnAttemptAfterAnotherPlaysAsInAFreshWorld) {
+    LevelRunner reused(engine::Resources(), 6, RunnerOptions{.check = true});
+    RandomStrategy strategy;
+    for (std::uint64_t seed = 33; seed <= 35; ++seed) {
+        const AttemptResult next = reused.Play(seed, strategy);
+        LevelRunner fresh(engine::Resources(), 6, RunnerOptions{.check = true});
+        const AttemptResult alone = fresh.Play(seed, strategy);
+        EXPECT_EQ(next.violation, "");
+        EXPECT_EQ(next.movesUsed, alone.movesUsed) << "seed " << seed;
+        EXPECT_EQ(next.score, alone.score) << "seed " << seed;
+        EXPECT_EQ(next.won, alone.won) << "seed " << seed;
+    }
+}
+
 TEST(PlaytestRunner, AShippedLevelPlaysToItsEndTheSameWayForTheSameSeed) {
-    const LevelRunner runner(engine::Resources(), 1, RunnerOptions{.check = true});
+    LevelRunner runner(engine::Resources(), 1, RunnerOptions{.check = true});
     GreedyStrategy strategy;
     const AttemptResult first = runner.Play(42, strategy);
     const AttemptResult again = runner.Play(42, strategy);
@@ -230,7 +247,7 @@ TEST(PlaytestBoosters, ABoosterUsedThroughTheBoardComesOutOfTheStock) {
 }
 
 TEST(PlaytestRunner, BoostersArePlayedAndCountedTheSameWayForTheSameSeed) {
-    const LevelRunner runner(engine::Resources(), 11, RunnerOptions{.check = true, .boosters = 3});
+    LevelRunner runner(engine::Resources(), 11, RunnerOptions{.check = true, .boosters = 3});
     GreedyStrategy strategy;
     int used = 0;
     for (std::uint64_t seed = 1; seed <= 6; ++seed) {
