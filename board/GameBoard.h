@@ -428,8 +428,10 @@ private:
     engine::Vec3 swapHitFrom_;
     // The first landing of a fall pass plays the falling sound.
     bool fallSoundPending_ = false;
-    // The colours DetectPossibleSwaps tries its exchanges on.
+    // The colours DetectPossibleSwaps tries its exchanges on, and those every match detector
+    // of one DetectAllMatches reads.
     ColorGrid swapGrid_;
+    ColorGrid matchGrid_;
     // The chocolate has spread (or been spared) on a stable board since the last move or booster.
     bool chocolateAnswered_ = false;
     // Settle routines running now; only the last of them may call the board stable.
