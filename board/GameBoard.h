@@ -340,9 +340,13 @@ public:
 
     ComboDetector comboDetector;
     DroneHelper droneHelper;
-    // The specials a combo made go off with their chains 1.5 s later, then the board settles.
-    void ExplodeGeneratedTiles(std::vector<Tile*> genTiles);
-    engine::Routine ExplodeGeneratedTilesAsync(std::vector<Tile*> genTiles);
+    // The specials a combo made go off with their chains 1.5 s later (those that nothing took
+    // meanwhile), then the board settles. The list comes from TakeTileList.
+    void ExplodeGeneratedTiles(std::vector<Core::PoolRef<Tile>> genTiles);
+    engine::Routine ExplodeGeneratedTilesAsync(std::vector<Core::PoolRef<Tile>> genTiles);
+    // An empty list that a routine may hold tiles in across its waits, from those the board
+    // keeps for reuse, so that a running level allocates none.
+    std::vector<Core::PoolRef<Tile>> TakeTileList();
     // The merge of a tap combo's tiles onto the tapped one; they are hidden at its end.
     engine::Routine JoinObjects_Hard(TapCombo* combo);
     // A tapped special goes off, with the tap specials next to it when they make a combo,
@@ -420,6 +424,8 @@ private:
     std::vector<Swap> hintCandidates_;
     std::vector<Tile*> highlight_;
     std::vector<Tile*> chocolates_;
+    // Tile lists that routines gave back, for TakeTileList.
+    std::vector<std::vector<Core::PoolRef<Tile>>> spareTileLists_;
 
     // The two tiles of the swap in flight.
     Tile* swapSelected_ = nullptr;
