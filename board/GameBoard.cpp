@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/BoardArt.h"
+#include "board/BoardCamera.h"
 #include "board/BoardObserver.h"
 #include "board/FxPool.h"
 #include "board/LevelFiles.h"
@@ -220,8 +221,8 @@ void GameBoard::ResetLevelData() {
     }
 
     // 9. The camera frames the board for this screen.
-    if (engine::Camera* camera = world().mainCamera()) {
-        camera->orthographicSize = gameConfig.GetZoomLevel(world().screen().width, world().screen().height);
+    if (boardCamera != nullptr) {
+        boardCamera->Frame();
     }
 
     // 10. The moves the player has.

@@ -22,6 +22,7 @@
 
 namespace Gemwick::Game::Common {
 
+class BoardCamera;
 class FxPool;
 class IBoardObserver;
 class IComboHandler;
@@ -138,6 +139,8 @@ public:
     FxPool* fxPool = nullptr;
     // The large one-off effects of the tap variant; none shows nothing.
     ParticlesFactory* particlesFactory = nullptr;
+    // Frames the camera on the board each time the level is built.
+    BoardCamera* boardCamera = nullptr;
     // Watches the explosions and new specials of each move; none watches nothing.
     IBoardObserver* observer = nullptr;
     engine::Vec3 boardCenter;
