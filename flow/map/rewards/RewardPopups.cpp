@@ -4,6 +4,7 @@
 #include "flow/AlertPopup.h"
 #include "flow/map/rewards/DailyBonusPopup.h"
 #include "flow/map/rewards/GiftPopup.h"
+#include "flow/map/rewards/SpinWheelPopup.h"
 #include "services/TandryManager.h"
 
 namespace Gemwick::Game::Popups {
@@ -14,6 +15,9 @@ void RegisterRewardPopups(Core::BaseScene& scene) {
     };
     scene.popupTemplates[std::string(GiftPopup::kName)] = [](engine::GameObject& canvas) -> Core::Popup& {
         return GiftPopup::Create(canvas);
+    };
+    scene.popupTemplates[std::string(SpinWheelPopup::kName)] = [](engine::GameObject& canvas) -> Core::Popup& {
+        return SpinWheelPopup::Create(canvas);
     };
     scene.popupTemplates["Popups/AlertPopup"] = [](engine::GameObject& canvas) -> Core::Popup& {
         return AlertPopup::Create(canvas);
