@@ -9,6 +9,7 @@
 #include "flow/map/rewards/GiftPopup.h"
 #include "flow/map/rewards/RewardPopups.h"
 #include "flow/map/rewards/SpinWheelPopup.h"
+#include "flow/map/rewards/TreasureChestPopup.h"
 #include "services/GameEvents.h"
 #include "tests/flow/EconomyFixture.h"
 
@@ -23,6 +24,7 @@ using Game::Common::SpinWheelItem;
 using Game::Popups::AlertPopup;
 using Game::Popups::GiftPopup;
 using Game::Popups::SpinWheelPopup;
+using Game::Popups::TreasureChestPopup;
 using Tandry::CoinSource;
 
 class RewardPopupsTest : public EconomyTest {
@@ -191,6 +193,35 @@ TEST_F(RewardPopupsTest, TheWheelIsFreeDrawsItsSegmentFromTheGamesGeneratorAndSp
     EXPECT_EQ(world().world().random().state(), after);
     EXPECT_TRUE(world().RunUntil([this] { return dynamic_cast<AlertPopup*>(top()) != nullptr; }, 10));
     EXPECT_TRUE(spent.empty());
+}
+
+TEST_F(RewardPopupsTest, ATreasureChestPaysTwentyCoinsOneByOneAndClosesAfterTheLast) {
+    Start();
+    auto* chest = scene().OpenPopup<TreasureChestPopup>(TreasureChestPopup::kName);
+    ASSERT_NE(chest, nullptr);
+    world().Step(1.5f);
+    EXPECT_GT(player().coins, 250);
+    EXPECT_LT(player().coins, 270);
+    EXPECT_EQ(top(), chest);
+    EXPECT_TRUE(world().RunUntil([this] { return top() == nullptr; }, 10));
+    EXPECT_EQ(player().coins, 270);
+    EXPECT_EQ(Stored()->coins, 270);
+    ASSERT_EQ(received.size(), 20u);
+    for (const auto& event : received) {
+        EXPECT_EQ(event.coinSource, CoinSource::TreasureChest);
+        EXPECT_EQ(event.coinsObtained, 1);
+    }
+}
+
+TEST_F(RewardPopupsTest, ATreasureChestClosedEarlyStillPaysAllItsCoins) {
+    Start();
+    auto* chest = scene().OpenPopup<TreasureChestPopup>(TreasureChestPopup::kName);
+    ASSERT_NE(chest, nullptr);
+    world().Step(1.2f);
+    chest->Close();
+    world().Step(5);
+    EXPECT_EQ(player().coins, 270);
+    EXPECT_EQ(received.size(), 20u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "flow/map/rewards/DailyBonusPopup.h"
 #include "flow/map/rewards/GiftPopup.h"
 #include "flow/map/rewards/SpinWheelPopup.h"
+#include "flow/map/rewards/TreasureChestPopup.h"
 #include "services/TandryManager.h"
 
 namespace Gemwick::Game::Popups {
@@ -15,6 +16,9 @@ void RegisterRewardPopups(Core::BaseScene& scene) {
     };
     scene.popupTemplates[std::string(GiftPopup::kName)] = [](engine::GameObject& canvas) -> Core::Popup& {
         return GiftPopup::Create(canvas);
+    };
+    scene.popupTemplates[std::string(TreasureChestPopup::kName)] = [](engine::GameObject& canvas) -> Core::Popup& {
+        return TreasureChestPopup::Create(canvas);
     };
     scene.popupTemplates[std::string(SpinWheelPopup::kName)] = [](engine::GameObject& canvas) -> Core::Popup& {
         return SpinWheelPopup::Create(canvas);
