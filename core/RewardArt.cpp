@@ -108,6 +108,12 @@ void WheelHub(Painter& painter) {
     painter.Fill([star](Vec2 p) { return Polygon(p, star); }, Color{1, 1, 1, 0.9f});
 }
 
+// The light that runs round the wheel: a bright ring with a glow.
+void WheelLight(Painter& painter) {
+    painter.Glow({}, 1.0f, Color{1, 1, 0.8f, 0.85f});
+    painter.Fill([](Vec2 p) { return std::fabs(Circle(p, {}, 0.78f)) - 0.07f; }, Color{1, 1, 1, 1});
+}
+
 void WheelPointer(Painter& painter) {
     const std::vector<Vec2> arrow = {{-0.55f, 0.75f}, {0.55f, 0.75f}, {0, -0.85f}};
     Body(painter, [arrow](Vec2 p) { return Polygon(p, arrow) - 0.04f; }, Color{0.92f, 0.2f, 0.25f, 1});
@@ -147,6 +153,7 @@ bool PaintRewardArt(std::string_view name, Painter& painter) {
     else if (name == "wheel") Wheel(painter);
     else if (name == "wheelHub") WheelHub(painter);
     else if (name == "wheelPointer") WheelPointer(painter);
+    else if (name == "wheelLight") WheelLight(painter);
     else if (name == "chest") Chest(painter, false);
     else if (name == "chestOpen") Chest(painter, true);
     else return false;

@@ -139,6 +139,7 @@ std::string ReportJson(const engine::World& world) {
         report["lives"] = player->lives;
         report["nextLevel"] = player->nextLevel;
         report["iapMade"] = player->IsIapMade();
+        report["dailyBonusDay"] = player->dailyBonusDay;
         nlohmann::ordered_json boosters;
         for (const auto type : {Game::Common::BoosterType::Lollipop, Game::Common::BoosterType::Bomb,
                                 Game::Common::BoosterType::Switch, Game::Common::BoosterType::ColorBomb}) {

@@ -3,12 +3,16 @@
 #include <string>
 
 #include "board/PuzzleMatchManager.h"
+#include "flow/economy/CoinsSystem.h"
 #include "core/BaseScene.h"
 #include "core/Transition.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
+#include "flow/economy/EconomySetup.h"
 #include "flow/level/PopupWidgets.h"
+#include "flow/map/rewards/DailyButton.h"
+#include "flow/map/rewards/RewardPopups.h"
 #include "services/GameData.h"
 #include "services/PlayerData.h"
 #include "services/TandryManager.h"
@@ -45,6 +49,10 @@ LevelScene& LevelScene::Create(engine::World& world, Economy::Economy economy) {
     Widgets::Label(top, "Title", {0.5f, 1.0f}, {0, -70}, {900, 100}, 80, Widgets::kTitleColor).text = "Levels";
     scene.coinsText = &Widgets::Label(top, "Coins", {0.5f, 0.0f}, {-250, 60}, {440, 80}, 56);
     scene.livesText = &Widgets::Label(top, "Lives", {0.5f, 0.0f}, {250, 60}, {440, 80}, 56);
+    Common::RegisterEconomyPopups(base);
+    Popups::RegisterRewardPopups(base);
+    DailyButton& daily = DailyButton::Create(top, base, [&scene] { scene.CheckIfShouldShowStartLevelPopup(); });
+    daily.gameObject().GetComponent<engine::ui::RectTransform>()->Place({0.0f, 1.0f}, {110, -100}, {170, 170});
 
     const int unlocked = UnlockedLevel();
     for (int level = 1; level <= kMaxLevels; ++level) {
@@ -73,8 +81,21 @@ void LevelScene::Start() {
         economy.coins->BuyCoins(owed, Tandry::CoinSource::RewardedAd_Map);
         Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(0);
     }
+    ShowCounters();
+    // The daily bonus and the chest pay while the list is open.
+    if (auto* manager = Common::PuzzleMatchManager::instance; manager != nullptr && manager->coinsSystem != nullptr) {
+        coinsChanged_ = manager->coinsSystem->Subscribe([this](int) { ShowCounters(); });
+    }
+}
+
+void LevelScene::OnDestroy() { coinsChanged_.Unsubscribe(); }
+
+void LevelScene::ShowCounters() {
     coinsText->text = "Coins: " + std::to_string(economy.coins != nullptr ? economy.coins->coins() : 0);
     livesText->text = "Lives: " + std::to_string(economy.lives != nullptr ? economy.lives->lives() : 0);
+}
+
+void LevelScene::CheckIfShouldShowStartLevelPopup() {
     // Next on the win popup asked for this level: it opens as its start popup would.
     if (Tandry::TandryManager::Instance != nullptr) {
         Tandry::GameData* data = Tandry::TandryManager::Instance->gameData();

@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "flow/economy/Economy.h"
+#include "services/Hook.h"
 
 namespace engine {
 class GameObject;
@@ -21,8 +22,9 @@ class BaseScene;
 namespace Gemwick::Game::Scenes {
 
 // The level list: one button per level, the unlocked ones playable, with the player's coins and
-// lives above. A level the win popup's Next asked for opens at once; coins a video earned on the
-// win popup are paid on arrival.
+// lives and the daily bonus button above. A level the win popup's Next asked for opens at once
+// (unless the daily bonus calendar opens by itself); coins a video earned on the win popup are
+// paid on arrival.
 class LevelScene : public engine::Component {
 public:
     static constexpr int kMaxLevels = 200;
@@ -41,12 +43,19 @@ public:
     static int UnlockedLevel();
     // Plays the level: the game scene loads behind a fade.
     void OpenLevel(int level);
+    // Opens the level the win popup's Next asked for, unless the daily bonus calendar opened in
+    // its place; the daily button calls it.
+    void CheckIfShouldShowStartLevelPopup();
 
 protected:
     void Start() override;
+    void OnDestroy() override;
 
 private:
     engine::Routine OpenLevelAfterFade(int level);
+    void ShowCounters();
+
+    Tandry::Subscription coinsChanged_;
 };
 
 }  // namespace Gemwick::Game::Scenes

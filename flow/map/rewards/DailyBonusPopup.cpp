@@ -41,7 +41,7 @@ DailyBonusWidget& DailyBonusWidget::Create(engine::GameObject& parent, int day, 
     });
     widget.sign = &Widgets::Label(root, "Sign", {0.5f, 1.0f}, {0, -38}, {210, 60}, 44, Widgets::kTitleColor);
     widget.sign->text = "Day " + std::to_string(day + 1);
-    widget.glow = &Widgets::Picture(root, "Glow", "glow", {0.5f, 1.0f}, {0, -140}, {200, 200}).gameObject();
+    widget.glow = &Widgets::Picture(root, "Glow", "glow", {0.5f, 1.0f}, {0, -140}, {250, 250}).gameObject();
     widget.glow->SetActive(false);
     widget.gift = &Widgets::Picture(root, "Gift", widget.giftsprite, {0.5f, 1.0f}, {0, -140}, {140, 140}).gameObject();
     widget.tick = &Widgets::Picture(root, "Tick", "tick", {0.5f, 1.0f}, {0, -140}, {110, 110}).gameObject();
@@ -116,12 +116,12 @@ engine::Routine DailyBonusWidget::OpenGiftLater() {
 }
 
 DailyBonusPopup& DailyBonusPopup::Create(engine::GameObject& canvas) {
-    engine::GameObject& root = Widgets::Window(canvas, "DailyBonusPopup", {1020, 1260});
+    engine::GameObject& root = Widgets::Window(canvas, "DailyBonusPopup", {1020, 1140});
     Widgets::AnimateClose(root);
     auto& popup = root.AddComponent<DailyBonusPopup>();
     Widgets::Label(root, "Title", {0.5f, 1.0f}, {0, -90}, {900, 110}, 82, Widgets::kTitleColor).text = "Daily Bonus";
     Widgets::Label(root, "Subtitle", {0.5f, 1.0f}, {0, -180}, {940, 70}, 40).text = "A bigger gift every day you come back";
-    const engine::Vec2 positions[] = {{-348, 220}, {-116, 220}, {116, 220}, {348, 220}, {-232, -150}, {0, -150}, {232, -150}};
+    const engine::Vec2 positions[] = {{-348, 160}, {-116, 160}, {116, 160}, {348, 160}, {-232, -205}, {0, -205}, {232, -205}};
     for (int day = 0; day < 7; ++day) {
         DailyBonusWidget& widget = DailyBonusWidget::Create(root, day, positions[day]);
         widget.calendar = &popup;

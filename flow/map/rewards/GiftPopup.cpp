@@ -63,7 +63,7 @@ std::string ItemAmountText(const Common::DailyBonusItem& item, int multiplier) {
 }
 
 GiftPopup& GiftPopup::Create(engine::GameObject& canvas) {
-    engine::GameObject& root = Widgets::Window(canvas, "GiftPopup", {900, 1080});
+    engine::GameObject& root = Widgets::Window(canvas, "GiftPopup", {900, 940});
     // The popup's own animation: "claim" opens the gift, "Close" shrinks the window.
     engine::Animator& animator = root.AddComponent<engine::Animator>();
     auto& popup = root.AddComponent<GiftPopup>();
@@ -82,9 +82,9 @@ GiftPopup& GiftPopup::Create(engine::GameObject& canvas) {
         }
     };
     Widgets::Label(root, "Title", {0.5f, 1.0f}, {0, -90}, {820, 110}, 80, Widgets::kTitleColor).text = "Your Gift";
-    popup.giftImage = &Widgets::Picture(root, "GiftImage", "giftBox", {0.5f, 1.0f}, {0, -330}, {300, 300});
+    popup.giftImage = &Widgets::Picture(root, "GiftImage", "giftBox", {0.5f, 1.0f}, {0, -320}, {280, 280});
     popup.claimedGiftsTransform = &engine::ui::CreateWidget(root, "ClaimedGifts");
-    popup.claimedGiftsTransform->GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {0, -620}, {820, 150});
+    popup.claimedGiftsTransform->GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {0, -575}, {820, 150});
     for (int i = 0; i < kItemSlots; ++i) {
         engine::GameObject& slot = engine::ui::CreateWidget(*popup.claimedGiftsTransform, "Item" + std::to_string(i));
         slot.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {260, 150});
@@ -93,12 +93,12 @@ GiftPopup& GiftPopup::Create(engine::GameObject& canvas) {
         Widgets::Label(slot, "Amount", {1.0f, 0.5f}, {-70, 0}, {130, 90}, 50);
         slot.SetActive(false);
     }
-    popup.claimButton = &Widgets::Button(root, "ClaimButton", "Claim", {0.5f, 0.0f}, {-210, 120}, {380, 130}, [self] {
+    popup.claimButton = &Widgets::Button(root, "ClaimButton", "Claim", {0.5f, 0.0f}, {0, 120}, {360, 130}, [self] {
         if (GiftPopup* p = self.get()) p->OnClaimPressed();
     });
     engine::GameObject& rewarded =
-        Widgets::Button(root, "RewardedButton", "Double it", {0.5f, 0.0f}, {210, 120}, {380, 130}, {});
-    Widgets::Picture(rewarded, "Video", "play", {0.0f, 0.5f}, {50, 0}, {56, 56});
+        Widgets::Button(root, "RewardedButton", "Double it", {0.5f, 0.0f}, {220, 120}, {420, 130}, {});
+    Widgets::Picture(rewarded, "Video", "play", {0.0f, 0.5f}, {38, 0}, {48, 48});
     popup.rewardedAdButton = &rewarded;
     rewarded.SetActive(false);
     return popup;
@@ -132,7 +132,12 @@ void GiftPopup::Init(std::vector<Common::DailyBonusItem> items, const std::strin
 void GiftPopup::Start() {
     Popup::Start();
     doesMulty = false;
-    if (const auto source = DailySource()) InitializeRewardedButton(*source);
+    const auto source = DailySource();
+    // Claim stands beside the video when one is offered, alone in the middle otherwise.
+    const bool video = source && InitializeRewardedButton(*source);
+    if (claimButton != nullptr) {
+        claimButton->GetComponent<engine::ui::RectTransform>()->anchoredPosition = {video ? -200.0f : 0.0f, 120};
+    }
 }
 
 void GiftPopup::OnClaimPressed() { StartClaim(); }

@@ -5,6 +5,7 @@
 #include <fmt/core.h>
 
 #include "board/PuzzleMatchManager.h"
+#include "core/AnimatedButton.h"
 #include "core/BaseScene.h"
 #include "core/SoundManager.h"
 #include "engine/Animator.h"
@@ -50,7 +51,7 @@ SpinWheelPopup& SpinWheelPopup::Create(engine::GameObject& canvas) {
     wheel.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {0, 40}, {kWheelSize, kWheelSize});
     wheel.AddComponent<engine::ui::Image>("wheel").raycastTarget = false;
     popup.wheelAnimator = &wheel.AddComponent<engine::Animator>();
-    popup.highlight = &Widgets::Picture(wheel, "Highlight", "glow", {0.5f, 0.5f}, SegmentCentre(0, kPrizeRadius), {230, 230})
+    popup.highlight = &Widgets::Picture(wheel, "Highlight", "wheelLight", {0.5f, 0.5f}, SegmentCentre(0, kPrizeRadius), {250, 250})
                            .gameObject();
     popup.highlight->SetActive(false);
     for (int i = 0; i < 8; ++i) {
@@ -79,7 +80,7 @@ SpinWheelPopup& SpinWheelPopup::Create(engine::GameObject& canvas) {
     popup.coinImage = &Widgets::Picture(*popup.spinButton, "Coin", "coin", {1.0f, 0.5f}, {-40, 0}, {60, 60}).gameObject();
     popup.costText = &Widgets::Label(*popup.spinButton, "Cost", {1.0f, 0.5f}, {-110, 0}, {90, 60}, 40);
     if (PuzzleMatchManager::instance != nullptr) popup.costText->text = std::to_string(PuzzleMatchManager::instance->gameConfig.spinWheelCost);
-    Widgets::Button(root, "CloseButton", "Close", {0.5f, 0.0f}, {200, 110}, {340, 130}, [self] {
+    popup.closeButton = &Widgets::Button(root, "CloseButton", "Close", {0.5f, 0.0f}, {200, 110}, {340, 130}, [self] {
         if (SpinWheelPopup* p = self.get(); p != nullptr && !p->isSpinning) p->Close();
     });
     return popup;
@@ -113,7 +114,12 @@ void SpinWheelPopup::Spin() {
     isSpinning = true;
     const int count = std::min<int>(static_cast<int>(spinWheelItems.size()), static_cast<int>(segments.size()));
     selectedItem = world().random().Range(0, count);
-    if (spinButton != nullptr) spinButton->SetActive(false);
+    // The buttons wait while the wheel turns.
+    for (engine::GameObject* button : {spinButton, closeButton}) {
+        if (button == nullptr) continue;
+        button->GetComponent<Core::AnimatedButton>()->interactable = false;
+        button->GetComponent<engine::ui::Image>()->sprite = "buttonDisabled";
+    }
     if (wheelAnimator != nullptr) wheelAnimator->SetTrigger(kSegmentTriggers[static_cast<std::size_t>(selectedItem)]);
 }
 

@@ -45,6 +45,7 @@ public:
     std::array<SpinWheelWidget, 8> segments;
     engine::GameObject* highlight = nullptr;
     engine::GameObject* spinButton = nullptr;
+    engine::GameObject* closeButton = nullptr;
     std::vector<Common::SpinWheelItem> spinWheelItems;
     bool isSpinning = false;
     int selectedItem = 0;
