@@ -71,12 +71,11 @@ void DailyButton::DailyCheck() {
     const Rewards::DailyStatus status =
         Rewards::CheckDaily(player->nextLevel, player->dateLastPlayed, TandryManager::Instance->clock().LocalNow());
     const bool band = status.look != Rewards::DailyStatus::Look::Locked;
-    if (textField != nullptr) {
-        textField->text = status.text;
-    }
+    if (textField != nullptr) textField->text = status.text;
     if (timeBand != nullptr) timeBand->SetActive(band);
     if (image != nullptr) image->sprite = sprites[static_cast<std::size_t>(status.look)];
     if (!band) {
+        canClaimPrize = false;
         return;
     }
     if (status.neverClaimed && isStart) {
