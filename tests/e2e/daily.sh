@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Claims the daily bonus in a real window under Xvfb: a player at level 7 who never claimed leaves
-# level 1 for the level list, where the calendar opens by itself; day 1's gift is claimed and pays
+# level 1 for the map, where the calendar opens by itself; day 1's gift is claimed and pays
 # its 25 coins. Checks the reports, the stored record and the screenshots of the calendar and of
-# the list afterwards (the button then counts down to noon).
+# the map afterwards (the button then counts down to noon).
 #   tests/e2e/daily.sh path/to/gemwick   (GEMWICK_E2E_KEEP=DIR keeps the screenshots and reports)
 set -euo pipefail
 game=$1
@@ -56,7 +56,7 @@ expect() {
   done
 }
 
-# The calendar is open by itself on the level list, nothing claimed yet.
+# The calendar is open by itself on the map, nothing claimed yet.
 run calendar 8
 expect calendar '"scene": "LevelScene"' '"popup": "Popups/DailyBonusPopup"' '"coins": 250,' '"dailyBonusDay": 0,'
 
@@ -70,4 +70,4 @@ import json, sys
 r = json.loads(sys.argv[1])
 assert r["dailyBonusDay"] == 1 and r["coins"] == 275, r
 assert len(r.get("dateLastPlayed") or "") == 19, r' "$stored" || fail "claimed: the stored record is $stored"
-echo "daily e2e: the calendar opened by itself on the level list; day 1 claimed, 25 coins paid and stored"
+echo "daily e2e: the calendar opened by itself on the map; day 1 claimed, 25 coins paid and stored"

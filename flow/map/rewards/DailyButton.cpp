@@ -3,6 +3,7 @@
 #include "core/AnimatedButton.h"
 #include "core/BaseScene.h"
 #include "core/SoundManager.h"
+#include "core/Transition.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
@@ -46,16 +47,18 @@ void DailyButton::Start() {
     canClaimPrize = false;
     isStart = true;
     DailyCheck();
+    StartRoutine(RecheckLoop());
+}
+
+engine::Routine DailyButton::RecheckLoop() {
+    // The fade that brought the map in ends before a popup opens over it.
+    while (Gemwick::Core::Transition::canvasObject.get() != nullptr) co_await engine::WaitFrames{1};
     if (!canClaimPrize || TandryManager::tempData.AlreadyOpendDaily()) {
         if (checkStartPopup) checkStartPopup();
     } else {
         TandryManager::tempData.SetAlreadyOpendDaily(true);
         OpenDailyPopup();
     }
-    StartRoutine(RecheckLoop());
-}
-
-engine::Routine DailyButton::RecheckLoop() {
     while (true) {
         co_await engine::WaitRealSeconds{kRecheckSeconds};
         canClaimPrize = false;

@@ -65,5 +65,7 @@ protected:
     void Start() override;
 
 private:
+    // Opens the calendar or lets the map decide once the map has faded in, then checks again
+    // every 30 seconds.
     engine::Routine RecheckLoop();
 };
