@@ -260,5 +260,18 @@ TEST_F(DailyButtonTest, TheCalendarMarksTakenDaysAndOnlyTodayCanBeTapped) {
     EXPECT_EQ(Gift()->types.size(), 2u);
 }
 
+TEST_F(DailyButtonTest, AGiftClosedBeforeItsClaimPaysNothingAndWaitsOnTheCalendar) {
+    Start(6, std::nullopt);
+    ASSERT_NE(OpenTodaysGift(), nullptr);
+    scene().CloseCurrentPopup();
+    world().Step(1);
+    ASSERT_NE(Calendar(), nullptr);
+    EXPECT_EQ(player().dailyBonusDay, 0);
+    EXPECT_TRUE(received.empty());
+    ClaimToday();
+    EXPECT_EQ(Stored()->dailyBonusDay, 1);
+    EXPECT_EQ(received.size(), 1u);
+}
+
 }  // namespace
 }  // namespace Gemwick::Testing

@@ -108,9 +108,19 @@ engine::Routine DailyBonusWidget::OpenGiftLater() {
     engine::Ref<DailyBonusPopup> owner(popup);
     const std::vector<Common::DailyBonusItem> items = types;
     const std::string sprite = giftsprite;
-    scene->OpenPopup<GiftPopup>(GiftPopup::kName, [&items, &sprite, owner](GiftPopup& gift) {
+    engine::Ref<DailyBonusWidget> self(this);
+    scene->OpenPopup<GiftPopup>(GiftPopup::kName, [&items, &sprite, owner, self](GiftPopup& gift) {
         gift.Init(items, sprite, [owner] {
             if (DailyBonusPopup* p = owner.get()) p->ClaimedPrize();
+        });
+        // A gift closed before it paid (the back key) leaves today's gift to be tapped again.
+        engine::Ref<GiftPopup> opened(&gift);
+        gift.onClose.push_back([self, opened] {
+            DailyBonusWidget* w = self.get();
+            const GiftPopup* g = opened.get();
+            if (w == nullptr || g == nullptr || g->claiming()) return;
+            w->claimable = true;
+            w->button->interactable = true;
         });
     });
 }
