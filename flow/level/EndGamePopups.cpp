@@ -28,7 +28,7 @@ constexpr engine::Vec2 kLoseSize{900, 1100};
 void EndGamePopup::Build(EndGamePopup& popup, engine::GameObject& window, const char* title) {
     popup.titleText = &Widgets::Label(window, "Title", {0.5f, 1.0f}, {0, -90}, {800, 110}, 80, Widgets::kTitleColor);
     popup.titleText->text = title;
-    popup.levelText = &Widgets::Label(window, "LevelText", {0.5f, 1.0f}, {0, -210}, {240, 80}, 60);
+    popup.levelText = &Widgets::Label(window, "LevelText", {0.5f, 1.0f}, {0, -210}, {500, 80}, 60);
     popup.girl = &Widgets::Picture(window, "Girl", "girlAvatar", {0.0f, 1.0f}, {90, -220}, {120, 120}).gameObject();
     popup.boy = &Widgets::Picture(window, "Boy", "boyAvatar", {0.0f, 1.0f}, {90, -220}, {120, 120}).gameObject();
     popup.replayButton = &Widgets::Button(window, "ReplayButton", "Replay", {0.5f, 0.0f}, {-200, 120}, {360, 130},
@@ -85,6 +85,8 @@ WinPopup& WinPopup::Create(engine::GameObject& canvas) {
     Widgets::AnimateClose(window);
     auto& popup = window.AddComponent<WinPopup>();
     Build(popup, window, "Level complete!");
+    // The level number makes room for the coin counter on its right.
+    popup.levelText->gameObject().GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {-130, -210}, {320, 80});
     popup.sceneTransition = &window.AddComponent<Core::SceneTransition>();
     popup.sceneTransition->scene = "LevelScene";
 

@@ -93,7 +93,6 @@ void MapBuilder::Build() {
 engine::Routine MapBuilder::BuildRoutine() {
     mapPartitionsList.clear();
     live_.clear();
-    if (scrollRect != nullptr) scrollRect->vertical = true;
     if (levelMapEnd != nullptr) Box(*levelMapEnd)->anchoredPosition = {0, kMapEndY};
     const int c = currentMapPartitionIndex;
     const int p0 = std::min(c, 3);

@@ -26,7 +26,7 @@ public:
     static constexpr float kSecondCallDelay = 0.2f;
     // The share of its speed a fling keeps after one second.
     static constexpr float kDecelerationRate = 0.135f;
-    static constexpr float kRestSpeed = 10.0f;
+    static constexpr float kRestSpeed = 30.0f;
 
     engine::Ref<engine::ui::RectTransform> content;
     bool vertical = true;
