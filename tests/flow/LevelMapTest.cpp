@@ -40,6 +40,12 @@ const std::vector<int> kSlots = {10, 9, 11, 10, 8, 12, 10, 9};
 // The map of a player whose next level is `nextLevel`, on a 1080 x 1920 screen.
 class MapTest : public EconomyTest {
 protected:
+    // The daily bonus calendar counts as shown in this run: it would open by itself over the map
+    // of a player past level 5 who never claimed, and these tests are about the map alone.
+    void Launch(engine::Settings* store = nullptr, const std::function<void(Tandry::PlayerData&)>& setup = {}) {
+        EconomyTest::Launch(store, setup);
+        Tandry::TandryManager::tempData.SetAlreadyOpendDaily(true);
+    }
     void Open(int nextLevel, const std::function<void(Tandry::PlayerData&)>& setup = {}) {
         Launch(nullptr, [&](Tandry::PlayerData& record) {
             record.nextLevel = nextLevel;

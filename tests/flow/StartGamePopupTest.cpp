@@ -34,6 +34,8 @@ protected:
 
     void Launch(const std::function<void(Tandry::PlayerData&)>& setup = {}) {
         EconomyTest::Launch(nullptr, setup);
+        // The daily bonus calendar counts as shown in this run, so that it opens over no start popup.
+        Tandry::TandryManager::tempData.SetAlreadyOpendDaily(true);
         engine::World& w = world().world();
         Game::Scenes::RegisterScenes(w, {false, nullptr, Game::Common::EconomyOf(manager())});
         map = &Game::Scenes::LevelScene::Create(w, Game::Common::EconomyOf(manager()));
