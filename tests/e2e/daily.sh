@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Claims the daily bonus in a real window under Xvfb: a player at level 7 who never claimed leaves
-# level 1 for the map, where the calendar opens by itself; day 1's gift is claimed and pays
+# Claims the daily bonus in a real window under Xvfb: a player at level 7 who never claimed opens
+# the map, where the calendar opens by itself; day 1's gift is claimed and pays
 # its 25 coins. Checks the reports, the stored record and the screenshots of the calendar and of
 # the map afterwards (the button then counts down to noon).
 #   tests/e2e/daily.sh path/to/gemwick   (GEMWICK_E2E_KEEP=DIR keeps the screenshots and reports)
@@ -37,7 +37,7 @@ run() {
   local name=$1 seconds=$2
   cp -r "$out/seed" "$out/$name.data"
   SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$out/$name.data" xvfb-run -a -s "-screen 0 1280x1300x24" \
-    "$game" --level 1 --seed 1 --size 720x1280 --script "$here/daily.script" --seconds "$seconds" \
+    "$game" --map --seed 1 --size 720x1280 --script "$here/daily.script" --seconds "$seconds" \
     --screenshot "$out/$name.png" --report "$out/$name.json" >"$out/$name.log" 2>&1 ||
     { cat "$out/$name.log" >&2; fail "$name: the game failed"; }
   local w h size
@@ -57,12 +57,12 @@ expect() {
 }
 
 # The calendar is open by itself on the map, nothing claimed yet.
-run calendar 8
+run calendar 2
 expect calendar '"scene": "LevelScene"' '"popup": "Popups/DailyBonusPopup"' '"coins": 250,' '"dailyBonusDay": 0,'
 
-# Day 1 claimed: 25 coins, no booster, the lives as level 1 left them, the streak on day 2.
-run claimed 15
-expect claimed '"scene": "LevelScene"' '"popup": ""' '"coins": 275,' '"dailyBonusDay": 1,' '"lives": 4,' \
+# Day 1 claimed: 25 coins, no booster, the lives as they were, the streak on day 2.
+run claimed 8
+expect claimed '"scene": "LevelScene"' '"popup": ""' '"coins": 275,' '"dailyBonusDay": 1,' '"lives": 5,' \
   '"Lollipop": 0,' '"Bomb": 0,' '"Switch": 0,' '"ColorBomb": 0'
 stored=$(record "$out/claimed.data")
 python3 -c '
