@@ -96,6 +96,7 @@ GiftPopup& GiftPopup::Create(engine::GameObject& canvas) {
     popup.claimButton = &Widgets::Button(root, "ClaimButton", "Claim", {0.5f, 0.0f}, {0, 120}, {360, 130}, [self] {
         if (GiftPopup* p = self.get()) p->OnClaimPressed();
     });
+    popup.statusText = &Widgets::Label(root, "StatusText", {0.5f, 0.0f}, {0, 130}, {820, 90}, 56, Widgets::kTitleColor);
     engine::GameObject& rewarded =
         Widgets::Button(root, "RewardedButton", "Double it", {0.5f, 0.0f}, {220, 120}, {420, 130}, {});
     Widgets::Picture(rewarded, "Video", "play", {0.0f, 0.5f}, {38, 0}, {48, 48});
@@ -156,6 +157,7 @@ void GiftPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, 
     doesMulty = true;
     if (textAmountFirst != nullptr && !types.empty()) textAmountFirst->text = ItemAmountText(types.front(), 2);
     StartClaim();
+    if (statusText != nullptr) statusText->text = "Doubled!";
 }
 
 void GiftPopup::StartClaim() {
@@ -164,6 +166,7 @@ void GiftPopup::StartClaim() {
     claiming_ = true;
     if (claimButton != nullptr) claimButton->SetActive(false);
     if (engine::GameObject* button = rewardedAdButton.get()) button->SetActive(false);
+    if (statusText != nullptr) statusText->text = "Here it comes!";
     StartRoutine(ClaimRoutine());
 }
 

@@ -40,6 +40,8 @@ public:
     engine::GameObject* claimedGiftsTransform = nullptr;
     engine::ui::Text* textAmountFirst = nullptr;
     engine::GameObject* claimButton = nullptr;
+    // Where the buttons stood, once the gift opens.
+    engine::ui::Text* statusText = nullptr;
 
     void Init(std::vector<Common::DailyBonusItem> items, const std::string& giftSprite, std::function<void()> claimedPrice);
     // The claim button.
