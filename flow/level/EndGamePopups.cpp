@@ -201,7 +201,7 @@ void WinPopup::OnRewardedButtonClick() {
 void WinPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level&) {
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVExtraCoins) return;
     if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->gameData()->IncrementRewardedViews();
-    // The level list pays these again on arrival, so the video doubles the win's coins.
+    // The map pays these again on arrival, so the video doubles the win's coins.
     Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(stars);
     Close();
     sceneTransition->GoToNextLevel();

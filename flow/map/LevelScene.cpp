@@ -179,6 +179,8 @@ void LevelScene::OpenStartPopup(int level) {
                                                  [level](Popups::StartGamePopup& popup) { popup.LoadLevelData(level); });
 }
 
-bool LevelScene::TapAllowed() const { return scrollRect->TapAllowed() && baseScene->currentPopup() == nullptr; }
+bool LevelScene::TapAllowed() const {
+    return scrollRect->TapAllowed() && baseScene->currentPopup() == nullptr && Core::Transition::canvasObject.get() == nullptr;
+}
 
 }  // namespace Gemwick::Game::Scenes

@@ -73,7 +73,7 @@ public:
     void OnSpinWheelButtonPressed();
     void OpenStartPopup(int level);
     // Whether the tap being handled is one on the map: not the end of a drag, not on the top bar
-    // or a popup, and no popup open.
+    // or a popup, no popup open and no fade under way.
     bool TapAllowed() const;
     void OnBackKey();
 

@@ -121,7 +121,6 @@ engine::Routine MapBuilder::BuildRoutine() {
 
 void MapBuilder::CreateSection(int i, int p, bool avatarSearch) {
     const int t = Mod(i, TemplateCount());
-    const MapSectionTemplate& art = MapSectionTemplates()[static_cast<std::size_t>(t)];
     engine::GameObject* section = nullptr;
     if (const auto found = mapPartitionsList.find(t); found != mapPartitionsList.end()) {
         section = found->second;
@@ -187,7 +186,6 @@ void MapBuilder::CreateSection(int i, int p, bool avatarSearch) {
         ++number;
     }
     lastPosAtDraw = p;
-    (void)art;
     if (avatar != nullptr) avatar->transform().SetAsLastSibling();
     UpdateScrollLimits();
 }

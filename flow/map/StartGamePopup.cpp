@@ -146,6 +146,8 @@ void StartGamePopup::CreateBoosterSlots() {
 }
 
 void StartGamePopup::OnPlayClicked() {
+    // Once the fade to the level runs, a second tap changes nothing.
+    if (Core::Transition::canvasObject.get() != nullptr) return;
     Tandry::GameEvents::cb_DestroyBanner.Raise();
     if (Common::PuzzleMatchManager::instance != nullptr) Common::PuzzleMatchManager::instance->lastSelectedLevel = numLevel;
     sceneTransition->PerformTransition();

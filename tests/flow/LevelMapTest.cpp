@@ -12,6 +12,7 @@
 #include "flow/Scenes.h"
 #include "flow/economy/BoosterUiElement.h"
 #include "flow/economy/BuyCoinsBar.h"
+#include "flow/economy/BuyLivesBar.h"
 #include "flow/economy/CoinsHolderAnim.h"
 #include "flow/economy/EconomySetup.h"
 #include "flow/map/LevelButton.h"
@@ -482,6 +483,28 @@ TEST_F(MapTest, CoinsOwedFromTheWinPopupsVideoFlyIntoTheCounterOnArrival) {
     // Nothing is owed the next time.
     world().Step(3);
     EXPECT_EQ(player().coins, 252);
+}
+
+TEST_F(MapTest, TheTopBarsCountersOpenTheirShopsOverTheMap) {
+    Open(6, [](Tandry::PlayerData& record) { record.lives = 3; });
+    // A press on the counter is the top bar's, not the map's under it.
+    const auto* box = map->coinsBar->gameObject().GetComponent<engine::ui::RectTransform>();
+    const engine::Vec2 at = box->rect().center * map->topCanvas->scaleFactor();
+    engine::Input& input = world().world().input();
+    input.PushPointerDown(at);
+    world().StepFrames(1);
+    EXPECT_FALSE(map->scrollRect->TapAllowed());
+    input.PushPointerUp(at);
+    world().Step(0.2f);
+    EXPECT_EQ(TopName(), "Popups/BuyCoinsPopup");
+    map->baseScene->CloseCurrentPopup();
+    world().Step(0.6f);
+    map->livesBar->OnButtonPressed();
+    EXPECT_EQ(TopName(), "Popups/BuyLivesPopup");
+    // The daily bonus button's place is kept free in the bar.
+    ASSERT_NE(map->dailyBonusButtonSlot, nullptr);
+    EXPECT_EQ(map->dailyBonusButtonSlot->transform().parent(), map->topBar);
+    EXPECT_EQ(map->dailyBonusButtonSlot->transform().childCount(), 0);
 }
 
 TEST_F(MapTest, TheCameraShowsTheMapsWidthOnEveryScreen) {

@@ -152,6 +152,10 @@ TEST_F(StartPopupTest, PlayLoadsTheLevelEvenWithoutLives) {
     popup.OnPlayClicked();
     EXPECT_EQ(manager().lastSelectedLevel, 8);
     EXPECT_EQ(destroyed, 1);
+    // A second tap during the fade starts no second one.
+    world().Step(0.3f);
+    popup.OnPlayClicked();
+    EXPECT_EQ(destroyed, 1);
     ASSERT_TRUE(world().RunUntil([this] { return world().world().scenes().activeScene() == "GameScene"; }, 5));
 }
 
