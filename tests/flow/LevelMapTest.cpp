@@ -19,6 +19,7 @@
 #include "flow/map/LevelScene.h"
 #include "flow/map/MapBuilder.h"
 #include "flow/map/MapSections.h"
+#include "flow/map/rewards/DailyButton.h"
 #include "flow/map/NewScrollRect.h"
 #include "flow/map/StartGamePopup.h"
 #include "services/GameData.h"
@@ -501,10 +502,11 @@ TEST_F(MapTest, TheTopBarsCountersOpenTheirShopsOverTheMap) {
     world().Step(0.6f);
     map->livesBar->OnButtonPressed();
     EXPECT_EQ(TopName(), "Popups/BuyLivesPopup");
-    // The daily bonus button's place is kept free in the bar.
+    // The daily bonus button stands in its place in the bar.
     ASSERT_NE(map->dailyBonusButtonSlot, nullptr);
     EXPECT_EQ(map->dailyBonusButtonSlot->transform().parent(), map->topBar);
-    EXPECT_EQ(map->dailyBonusButtonSlot->transform().childCount(), 0);
+    ASSERT_EQ(map->dailyBonusButtonSlot->transform().childCount(), 1);
+    EXPECT_NE(map->dailyBonusButtonSlot->transform().GetChild(0)->GetComponent<DailyButton>(), nullptr);
 }
 
 TEST_F(MapTest, TheCameraShowsTheMapsWidthOnEveryScreen) {
