@@ -70,9 +70,9 @@ void PrintUsage(std::FILE* out) {
         "  --frames N    stops after N frames; scripted and counted runs step a fixed 60 Hz frame, unpaced.\n"
         "  --seconds S   stops after S seconds of game time (S x 60 frames).\n"
         "  --screenshot FILE  saves the last frame as a PNG.\n"
-        "  --report FILE      writes the scene, the open popup, coins, lives, next level, on the map its\n"
-        "                     sections and the levels in view and, in a level, level, moves or seconds\n"
-        "                     left, score, goals, stars and grid rows as JSON.\n"
+        "  --report FILE      writes the scene, the open popup, coins, lives, next level, daily bonus day,\n"
+        "                     on the map its sections and the levels in view and, in a level, level,\n"
+        "                     moves or seconds left, score, goals, stars and grid rows as JSON.\n"
         "  --bench-frames N   plays N fixed-step frames at 1280x720 and prints the median CPU time of a\n"
         "                     frame's update and draw, and the time from start to the first frame.\n",
         out);
