@@ -135,9 +135,11 @@ TEST_F(DailyButtonTest, TheFirstVisitOpensTheCalendarOncePerRunAndTellsTheUnlock
     EXPECT_EQ(startPopupChecks, 0);
     EXPECT_EQ(unlocked, 1);
     EXPECT_EQ(calendarOpened, std::vector<bool>{true});
-    // A later check of the same visit tells nothing new.
+    // A later check of the same visit tells nothing new, and a press opens no second calendar.
     button->DailyCheck();
     EXPECT_EQ(unlocked, 1);
+    button->OnPressed();
+    EXPECT_EQ(scene().currentPopups.size(), 1u);
 
     // The map is entered again in the same run: the calendar waits for a tap.
     Calendar()->Close();

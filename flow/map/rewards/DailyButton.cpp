@@ -103,6 +103,12 @@ void DailyButton::OpenDailyPopup() {
     if (scene == nullptr || player == nullptr) {
         return;
     }
+    // The calendar has no panel over the top bar, so the button stays in reach: one calendar
+    // at a time.
+    for (const auto& open : scene->currentPopups) {
+        const engine::GameObject* object = open.get();
+        if (object != nullptr && object->GetComponent<Gemwick::Game::Popups::DailyBonusPopup>() != nullptr) return;
+    }
     const int day = Rewards::ClampBonusDay(player->dailyBonusDay);
     const bool claimable = canClaimPrize;
     engine::Ref<DailyButton> self(this);
