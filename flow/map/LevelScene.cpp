@@ -86,10 +86,13 @@ LevelScene& LevelScene::Create(engine::World& world, Economy::Economy economy) {
     scene.dailyBonusButtonSlot = &engine::ui::CreateWidget(top, "DailyBonusButtonSlot");
     scene.dailyBonusButtonSlot->GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {25, 0}, {200, 150});
 
-    // The popups, above everything, with the coins a video earned flying into the counter.
+    // Coins a video earned fly from the middle of the screen into the counter, with it above
+    // any popup while they fly.
+    scene.coinsHolderAnim = &UI::CoinsHolderAnim::Create(scene.topCanvas->gameObject(), {0.5f, 0.5f}, {0, 0});
+
+    // The popups, above the map and the top bar.
     engine::ui::Canvas& popups = NewCanvas(world, "LevelSceneCanvas", {1080, 1920}, kPopupCanvasOrder);
     base.canvas = &popups.gameObject();
-    scene.coinsHolderAnim = &UI::CoinsHolderAnim::Create(popups.gameObject(), {0.5f, 0.5f}, {0, 0});
     scene.scrollRect->overlays = {scene.topCanvas, &popups};
 
     Common::RegisterEconomyPopups(base);
