@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/BoardScene.h"
@@ -123,6 +124,9 @@ public:
     bool drag = false;
     Tile* selectedTile = nullptr;
     SwapDirection swapDirection = SwapDirection::Horizontal;
+    // While set, the one swap the player may make (the two cells, either way round), as a
+    // tutorial shows it; any other swap is ignored. Cleared once that swap is taken.
+    std::optional<std::pair<int, int>> guidedSwap;
 
     const bool isTappingBoosters;
 
