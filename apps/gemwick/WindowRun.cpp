@@ -95,6 +95,17 @@ void Push(engine::World& world, const ScriptEvent& event, std::vector<ScriptEven
         }
         case K::SwapHint: {
             if (board == nullptr) break;
+            if (board->guidedSwap) {
+                // A tutorial shows the one swap the board takes now.
+                const auto* from = board->tiles[static_cast<std::size_t>(board->guidedSwap->first)];
+                const auto* to = board->tiles[static_cast<std::size_t>(board->guidedSwap->second)];
+                if (from == nullptr || to == nullptr) break;
+                input.PushPointerDown(ScreenOf(world, from->transform().position()));
+                const engine::Vec2 b = ScreenOf(world, to->transform().position());
+                later.push_back({event.at + 0.05f, K::Move, b, {}, 0});
+                later.push_back({event.at + 0.1f, K::Up, b, {}, 0});
+                break;
+            }
             // The first possible swap a player can make, pressed on a tile that can be pressed
             // (one in a cell without a level descriptor only takes a drag onto it).
             for (const GameBoard::Swap& swap : board->possibleSwaps) {

@@ -11,11 +11,12 @@ trap 'rm -rf "$out"' EXIT
 
 fail() { echo "economy e2e: $*" >&2; exit 1; }
 
-# run NAME SIZE FRAMES [LEVEL]: plays tests/e2e/NAME.script on the level (1) at SIZE.
+# run NAME SIZE FRAMES [LEVEL]: plays tests/e2e/NAME.script on the level (1) at SIZE. The runs are
+# about the economy: the level tutorials, which darken the booster bar, are off.
 run() {
   local name=$1 size=$2 frames=$3 level=${4:-1}
   SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$out/$name-data" xvfb-run -a -s "-screen 0 1400x1400x24" \
-    "$game" --level "$level" --seed 1 --size "$size" --script "$here/$name.script" --frames "$frames" \
+    "$game" --level "$level" --seed 1 --size "$size" --script "$here/$name.script" --frames "$frames" --tutorials off \
     --screenshot "$out/$name.png" --report "$out/$name.json" >"$out/$name.log" 2>&1 || {
     cat "$out/$name.log" >&2
     fail "$name: the game failed"
