@@ -25,6 +25,7 @@
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlWindow.h"
 #include "engine/Ui.h"
+#include "flow/front/Tutorial.h"
 #include "services/TandryManager.h"
 
 namespace Gemwick::App {
@@ -170,6 +171,16 @@ std::string ReportJson(const engine::World& world) {
     report["movesUsed"] = board.gameState.stepsTaken;
     report["score"] = board.gameState.score;
     report["stars"] = board.gameState.GetNumberOfStars(level);
+    // The level's tutorial, once one has started: the step shown (from 0), whether its darkening
+    // shows, and whether it has ended.
+    for (const auto& object : world.objects()) {
+        const auto* handler = object->GetComponent<Tandry::GameTools::TutorialHandler>();
+        if (handler == nullptr || object->destroyed() || handler->currentTutorial == nullptr) continue;
+        const Tandry::GameTools::Tutorial& tutorial = *handler->currentTutorial;
+        report["tutorialStep"] = tutorial.currentTutNum;
+        report["tutorialShown"] = handler->tutorialBackground != nullptr && handler->tutorialBackground->activeInHierarchy();
+        report["tutorialEnded"] = tutorial.isEnded;
+    }
     nlohmann::ordered_json goals = nlohmann::ordered_json::array();
     for (const auto& goal : level.goals) {
         goals.push_back({{"goal", goal->ToString()},

@@ -370,6 +370,9 @@ void TutorialHandler::ArrangeStep(TutTask& step) {
     if (step.showsSwap && step.clickableObjs.size() == 2 && board != nullptr && camera != nullptr) {
         from = camera->WorldToScreenPoint(board->tilePositions[static_cast<std::size_t>(step.clickableObjs[0])]) * (1 / scale);
         to = camera->WorldToScreenPoint(board->tilePositions[static_cast<std::size_t>(step.clickableObjs[1])]) * (1 / scale);
+    } else if (!step.hilightedObjs.empty() && !holes.empty()) {
+        // A tap step taps on its first cell.
+        from = engine::Vec2{(holes.front().x0 + holes.front().x1) / 2 / scale, (holes.front().y0 + holes.front().y1) / 2 / scale};
     }
     const engine::Vec2 canvasSize{width / scale, height / scale};
     if (currentTutorial != nullptr) {

@@ -64,8 +64,11 @@ void TutorialHint::Arrange(std::optional<engine::Rect> shown, std::optional<engi
     startTime_ = world().time().time();
     if (panel != nullptr) {
         const float width = std::min(kPanelMaxWidth, canvasSize.x - 2 * kMargin);
+        float x = canvasSize.x / 2;
         float y = canvasSize.y / 2;
         if (shown) {
+            // Over what is shown, as far as the canvas lets it.
+            x = std::clamp(shown->center.x, kMargin + width / 2, std::max(kMargin + width / 2, canvasSize.x - kMargin - width / 2));
             // Beside what is shown: above it when there is room, else below it, else over its top.
             const float top = shown->center.y + shown->size.y / 2;
             const float bottom = shown->center.y - shown->size.y / 2;
@@ -77,7 +80,7 @@ void TutorialHint::Arrange(std::optional<engine::Rect> shown, std::optional<engi
                 y = canvasSize.y - kMargin - kPanelHeight / 2;
             }
         }
-        panel->Place({0, 0}, {canvasSize.x / 2, y}, {width, kPanelHeight});
+        panel->Place({0, 0}, {x, y}, {width, kPanelHeight});
     }
     if (hand != nullptr) {
         hand->gameObject().SetActive(from_.has_value());

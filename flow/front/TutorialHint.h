@@ -33,7 +33,8 @@ public:
     static Gemwick::Core::Template Template(std::string message, bool tapToContinue);
 
     // Places the panel clear of `shown` (canvas units, the box of what the step shows; none for
-    // nothing) within the canvas, and the hand on the swap from `from` to `to`, or on `shown`.
+    // nothing) within the canvas, and the hand on the swap from `from` to `to`, tapping at `from`
+    // without a `to`, or tapping on `shown` without either.
     void Arrange(std::optional<engine::Rect> shown, std::optional<engine::Vec2> from, std::optional<engine::Vec2> to,
                  engine::Vec2 canvasSize);
     // Where the hand's fingertip is at `seconds` into the cycle.
