@@ -155,6 +155,21 @@ TEST_F(QAPopupTest, ProgressJumpsAndResetsAreSavedAndCoinsComeWithoutAnEvent) {
     EXPECT_TRUE(received.empty());
 }
 
+TEST_F(QAPopupTest, TheDebugLevelButtonPlaysItsLevelAtOnceAndNothingWithoutOne) {
+    Launch();
+    int built = 0;
+    world().world().scenes().Register("GameScene", [&built](engine::World&) { ++built; });
+    auto& button = world().world().CreateObject("DebugLevel").AddComponent<Game::Popups::GoToLevel>();
+    button.OnClick();
+    world().StepFrames(1);
+    EXPECT_EQ(built, 0);
+    button.levelJson = "Levels/7";
+    button.OnClick();
+    world().StepFrames(1);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(manager().lastSelectedLevel, 7);
+}
+
 TEST_F(QAPopupTest, LevelReachedIsSetASecondAfterStartOnlyInTheDevelopmentEnvironment) {
     for (const bool development : {false, true}) {
         SCOPED_TRACE(development ? "development" : "release");
