@@ -207,7 +207,8 @@ public:
 
     // Level state: the limit while the level runs, more moves or seconds, the end-of-level award.
 
-    // Starts play: the countdown of a time limit and the hint.
+    // Starts play: the countdown of a time limit, the hint, and the refill of the level's designed
+    // empty cells.
     void StartGame();
     // Takes a second off at once and one more every second; at 0 the scene checks the end.
     engine::Routine StartCountdown();
