@@ -179,7 +179,9 @@ TEST_F(LevelTutorialTest, TheShownSwapIsTheOnlyOneTakenAndEndsTheTutorial) {
     TutorialHandler& handler = *level.tutorialHandler;
     Gemwick::Game::Common::GameBoard& board = *level.gameBoard;
     handler.tutorials = ShippedTutorials();
-    ASSERT_TRUE(handler.LoadLevelTutorial(1));
+    // Play begins again, as after the goals popup: the level's tutorial starts with it.
+    level.StartRoutine(level.AddLevelBoosters());
+    ASSERT_NE(handler.currentTutorial, nullptr);
     world().StepFrames(1);
     ASSERT_TRUE(handler.HoldsBoardInput()) << "the board waits while the step is set up";
     world().Step(TutorialHandler::kSetUpSeconds);
