@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 #include <system_error>
+
+#include "engine/Version.h"
 
 namespace Gemwick::App {
 
@@ -67,6 +70,11 @@ int LevelOption(std::string_view option, std::string_view text, const std::vecto
                           Quoted(text));
     }
     return static_cast<int>(*number);
+}
+
+void PrintVersion(std::string_view program) {
+    std::printf("%.*s %.*s\n", static_cast<int>(program.size()), program.data(), static_cast<int>(engine::kVersion.size()),
+                engine::kVersion.data());
 }
 
 }  // namespace Gemwick::App

@@ -60,6 +60,7 @@ void PrintUsage(std::FILE* out) {
         "  --tutorials on|off  shows the tutorials of the levels that teach something (on).\n"
         "  --headless    no window: prints the board, its goals and its limit.\n"
         "  --boot-only   runs the start-up to its end, prints the stored GameData and PlayerData, exits.\n"
+        "  --version     prints the version and exits.\n"
         "  --size WxH    the window's first size in pixels (640x960).\n"
         "  --script FILE input at given times, one event a line:\n"
         "                TIME down|move|up X Y (pixels from the bottom-left), TIME cell-down|cell-move|\n"
@@ -84,6 +85,9 @@ void ParseOptions(int argc, char** argv, Options& options) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
+            std::exit(0);
+        } else if (arg == "--version") {
+            Gemwick::App::PrintVersion("gemwick");
             std::exit(0);
         } else if (arg == "--headless") {
             options.headless = true;
