@@ -57,7 +57,8 @@ std::optional<std::vector<int>> Resources::NumberedNames(std::string_view folder
     std::vector<int> numbers;
     bool listed = false;
     const std::string prefix = std::string(folder) + "/";
-    for (const auto& [name, text] : added_) {
+    for (const auto& entry : added_) {
+        const std::string& name = entry.first;
         if (!name.starts_with(prefix)) continue;
         listed = true;
         if (const auto number = ResourceNumber(std::string_view(name).substr(prefix.size()))) numbers.push_back(*number);
