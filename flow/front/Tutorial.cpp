@@ -191,6 +191,11 @@ engine::Routine TutorialHandler::InitializeNewTut() {
     if (currentTutorial == nullptr) co_return;
     currentTutorial->isWaiting = true;
     co_await engine::WaitSeconds{kSetUpSeconds};
+    // A swap is shown on a settled board: one picked while candies still fall would not be there.
+    if (currentTutorial != nullptr && currentTutorial->currentTut != nullptr && currentTutorial->currentTut->showsSwap &&
+        BoardSettling()) {
+        co_await engine::WaitUntil{[this] { return !BoardSettling(); }};
+    }
     Tutorial* tutorial = currentTutorial.get();
     if (tutorial == nullptr || tutorial->currentTut == nullptr) co_return;
     TutTask& step = *tutorial->currentTut;
@@ -206,6 +211,11 @@ engine::Routine TutorialHandler::InitializeNewTut() {
     ArrangeStep(step);
     tutorial->isWaiting = false;
     Tutorial::cb_NewTutLoaded.Raise();
+}
+
+bool TutorialHandler::BoardSettling() const {
+    const auto* board = BoardOf(*this);
+    return board != nullptr && (board->inputLocked || board->currentlySwapping);
 }
 
 void TutorialHandler::ResolveStep(TutTask& step) {

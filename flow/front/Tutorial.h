@@ -138,7 +138,8 @@ public:
     // The colour the darkening shows now.
     engine::Color backgroundColor() const { return fadeColor_; }
 
-    // The step set-up and the darkening's fade, run on this object.
+    // The step set-up (a swap step waits for the board to settle) and the darkening's fade, run on
+    // this object.
     engine::Routine InitializeNewTut();
     engine::Routine FadeIn();
     void StartStepSetUp();
@@ -153,6 +154,8 @@ protected:
 
 private:
     void ApplyFade(engine::Color color);
+    // The board is moving candies (a settle or a swap): no swap can be shown yet.
+    bool BoardSettling() const;
     // The screen rectangles (pixels from the bottom-left) of the step's cells and widget.
     std::vector<engine::Rect> HighlightRects(const TutTask& step) const;
 

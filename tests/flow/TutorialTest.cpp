@@ -184,7 +184,13 @@ TEST_F(LevelTutorialTest, TheShownSwapIsTheOnlyOneTakenAndEndsTheTutorial) {
     ASSERT_NE(handler.currentTutorial, nullptr);
     world().StepFrames(1);
     ASSERT_TRUE(handler.HoldsBoardInput()) << "the board waits while the step is set up";
-    world().Step(TutorialHandler::kSetUpSeconds);
+    // A board still settling shows no swap until it is still.
+    board.inputLocked = true;
+    world().Step(TutorialHandler::kSetUpSeconds + 0.2f);
+    EXPECT_FALSE(board.guidedSwap.has_value());
+    EXPECT_TRUE(handler.currentTutorial->isWaiting);
+    board.inputLocked = false;
+    world().StepFrames(1);
     ASSERT_TRUE(board.guidedSwap.has_value());
     const TutTask& step = *handler.currentTutorial->currentTut;
     ASSERT_EQ(step.clickableObjs.size(), 2u);
