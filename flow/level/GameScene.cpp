@@ -159,7 +159,10 @@ engine::Routine GameScene::AddLevelBoosters() {
         co_await engine::WaitSeconds{kStartBoosterGap};
     }
     StartGame();
-    if (tutorialHandler != nullptr) tutorialHandler->LoadLevelTutorial(PlayedLevelNumber());
+    // A level's tutorial shows on its first attempt; a replay goes straight to play.
+    const int level = PlayedLevelNumber();
+    const bool firstAttempt = gameBoard->player == nullptr || gameBoard->player->GetLevelRetries(level) <= 1;
+    if (tutorialHandler != nullptr && firstAttempt) tutorialHandler->LoadLevelTutorial(level);
 }
 
 void GameScene::FitCamera() {

@@ -79,8 +79,8 @@ public:
     void LoadLevel();
     // Takes a life and opens the goals popup, which starts the start boosters when it closes.
     void OpenLevelGoalsPopup();
-    // Applies the boosters armed before the level, 0.6 s apart, then starts play and the level's
-    // tutorial, when it has one.
+    // Applies the boosters armed before the level, 0.6 s apart, then starts play and, on the
+    // level's first attempt, its tutorial when it has one.
     engine::Routine AddLevelBoosters();
 
     void ShowWinRoutine() override;

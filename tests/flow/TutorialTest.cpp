@@ -225,6 +225,18 @@ TEST_F(LevelTutorialTest, TheShownSwapIsTheOnlyOneTakenAndEndsTheTutorial) {
     EXPECT_FALSE(handler.tutorialBackground->activeSelf());
 }
 
+TEST_F(LevelTutorialTest, AReplayOfTheLevelGoesStraightToPlay) {
+    Launch();
+    Gemwick::Game::Scenes::GameScene& level = OpenLevel(20);
+    level.tutorialHandler->tutorials = ShippedTutorials();
+    player().IncrementLevelRetries(1);
+    level.StartRoutine(level.AddLevelBoosters());
+    world().Step(TutorialHandler::kSetUpSeconds + 0.1f);
+    EXPECT_EQ(level.tutorialHandler->currentTutorial, nullptr);
+    EXPECT_FALSE(level.tutorialHandler->HoldsBoardInput());
+    EXPECT_FALSE(level.gameBoard->guidedSwap.has_value());
+}
+
 // The shipped steps point at cells that hold what they teach, on the shipped level files.
 TEST(ShippedTutorials, PointAtTheCellsThatHoldWhatTheyTeach) {
     const auto tiles = [](int level) {
