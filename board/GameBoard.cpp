@@ -73,6 +73,7 @@ void GameBoard::StopLastAttempt() {
     swapSelected_ = nullptr;
     swapHit_ = nullptr;
     switchButton_ = nullptr;
+    guidedSwap.reset();
     lastSelectedTile = nullptr;
     lastOtherSelectedTile = nullptr;
     fallSoundPending_ = false;
