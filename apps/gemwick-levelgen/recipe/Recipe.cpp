@@ -313,11 +313,12 @@ Level BuildLevel(const Recipe& recipe, std::uint64_t seed, int limit, const std:
             const int at = free[static_cast<std::size_t>(drawn)];
             free.erase(free.begin() + drawn);
             const int mirrored = (width - 1 - at % width) + at / width * width;
+            const bool pair = placement.mirror && mirrored != at;
             for (const int cell : {at, mirrored}) {
-                if (cell == mirrored && (!placement.mirror || mirrored == at)) break;
                 std::string& token = cells[static_cast<std::size_t>(cell)];
                 token = layer ? token + placement.token : placement.token;
                 ++placed;
+                if (!pair) break;
             }
         }
     }

@@ -115,6 +115,8 @@ int RoundTo(int value, int step) { return (value + step / 2) / step * step; }
 
 Tuned Tune(const Recipe& recipe, std::uint64_t seed, const engine::Resources& resources, const TuneOptions& options) {
     Tuner tuner(recipe, seed, resources, options);
+    // Every count of the ranges must fit, whichever the search comes to.
+    tuner.Make(tuner.steps(), recipe.limit.least);
     int step = tuner.steps() / 2;
     int limit = recipe.limit.least;
     if (recipe.limit.tuned() || tuner.steps() > 0) {
