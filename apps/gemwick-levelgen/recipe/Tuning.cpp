@@ -152,12 +152,12 @@ Tuned Tune(const Recipe& recipe, std::uint64_t seed, const engine::Resources& re
         skills.push_back({{"skill", skill}, {"figures", json}});
     }
     if (!recipe.stars && !wonScores.empty()) {
-        // One star for nearly every win, three for the best sixth of them.
+        // One star for every win measured, two for the better half, three for the best sixth.
         int scoreGoal = 0;
         for (const auto& goal : level.goals) {
             if (const auto* score = Game::Common::As<Game::Common::ReachScoreGoal>(goal.get())) scoreGoal = score->score;
         }
-        level.score1 = std::max({RoundTo(Quantile(wonScores, 0.05), 500), scoreGoal, 500});
+        level.score1 = std::max({*std::min_element(wonScores.begin(), wonScores.end()) / 500 * 500, scoreGoal, 500});
         level.score2 = std::max(RoundTo(Quantile(wonScores, 0.5), 500), level.score1 + 500);
         level.score3 = std::max(RoundTo(Quantile(wonScores, 0.85), 500), level.score2 + 500);
     }

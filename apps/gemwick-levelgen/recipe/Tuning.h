@@ -36,7 +36,9 @@ struct Tuned {
 // deterministic. More blockers make a level harder and more moves easier: the counts move one
 // step at a time, from the middle of their ranges, when no limit of the range reaches the band.
 // When nothing reaches it, the nearest level is kept and its figures say how far it lies.
-// The stars (unless the recipe gives them) are set from the scores of the won attempts.
+// The stars (unless the recipe gives them) are set from the scores of the careful player's
+// won attempts: one star for every one of them, two for the better half, three for the best
+// sixth.
 Tuned Tune(const Recipe& recipe, std::uint64_t seed, const engine::Resources& resources, const TuneOptions& options);
 
 }  // namespace Gemwick::LevelGen
