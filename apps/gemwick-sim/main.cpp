@@ -61,8 +61,9 @@ void PrintUsage(std::FILE* out) {
         "  rate, the mean moves used, the mean score, the stars of the won attempts, the moves (or\n"
         "  seconds) left on a win, the attempts left with no move the board takes (stuck), the\n"
         "  in-level boosters used and the moves resolved per second.\n"
-        "  --level all     every level under resources/Levels; a level that does not read or cannot\n"
-        "                  be played fairly is reported and the others still run\n"
+        "  --version       prints the version and exits\n"
+        "  --level all     every level under resources/Levels (default: level 1); a level that does\n"
+        "                  not read or cannot be played fairly is reported and the others still run\n"
         "  --level-file F  the level in file F instead of a shipped one\n"
         "  --attempts N    attempts per level (default 100)\n"
         "  --strategy S    random: any possible swap; greedy: the swap that clears most tiles;\n"
@@ -132,6 +133,9 @@ void ParseOptions(int argc, char** argv, Options& options) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
+            std::exit(0);
+        } else if (arg == "--version") {
+            Gemwick::App::PrintVersion("gemwick-sim");
             std::exit(0);
         } else if (arg == "--json") {
             options.jsonPath = OptionValue(argc, argv, i);
