@@ -33,7 +33,7 @@ struct Options {
 void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: gemwick-levelgen RECIPE [--seed N] [--id N] [--out FILE] [--figures FILE] [--attempts N]\n"
-        "                        [--final-attempts N] [--jobs N] [--quiet]\n"
+        "                        [--final-attempts N] [--jobs N] [--quiet] [--version]\n"
         "  Makes the level of RECIPE with seed N (the cells its placements draw), tunes its limit\n"
         "  and the counts it gives as ranges with the simulator until the `goal` player's pass rate\n"
         "  falls inside the recipe's band, and writes the level file (to standard output without\n"
@@ -54,6 +54,9 @@ void ParseOptions(int argc, char** argv, Options& options) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
+            std::exit(0);
+        } else if (arg == "--version") {
+            Gemwick::App::PrintVersion("gemwick-levelgen");
             std::exit(0);
         } else if (arg == "--seed") {
             options.seed = static_cast<std::uint64_t>(

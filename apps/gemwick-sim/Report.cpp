@@ -252,6 +252,7 @@ std::string DifficultyReport(const std::vector<ReportLevel>& levels, const Repor
             rows += fmt::format(R"(<td class="{}" data-value="{:.4f}">{}</td>)",
                                 i + 1 == level.figures.size() ? "careful" : "skill", rate, Percent(rate));
         }
+        rows += fmt::format(R"(<td data-value="{:.4f}">{}</td>)", careful.best5PassRate(), Percent(careful.best5PassRate()));
         rows += level.band ? fmt::format(R"(<td data-value="{:.3f}">{}&ndash;{}</td>)", (*level.band)[0],
                                          Percent((*level.band)[0]), Percent((*level.band)[1]))
                            : std::string(R"(<td data-value="-1">&ndash;</td>)");
@@ -288,7 +289,7 @@ std::string DifficultyReport(const std::vector<ReportLevel>& levels, const Repor
             "<div class=\"chart wide\"><canvas id=\"chart-stuck\"></canvas></div></div>\n";
     page += "<table id=\"levels\"><thead><tr><th>level</th><th>board</th><th>goals</th><th>limit</th>";
     for (const double skill : kReportSkills) page += fmt::format("<th>skill {}</th>", skill);
-    page += "<th>band</th><th>mean used</th><th>left on win</th><th>won stars 1/2/3</th><th>stuck</th>"
+    page += "<th>best 5 %</th><th>band</th><th>mean used</th><th>left on win</th><th>won stars 1/2/3</th><th>stuck</th>"
             "<th>boosters</th></tr></thead>\n<tbody>\n";
     page += rows;
     page += "</tbody></table>\n<ul id=\"script-errors\"></ul>\n<script>";

@@ -270,14 +270,14 @@ void PrintTable(const Options& options, const std::vector<LevelFigures>& levels)
                options.run.shard.count > 1
                    ? fmt::format(", shard {}/{}", options.run.shard.index + 1, options.run.shard.count)
                    : "");
-    fmt::print("{:>5}  {:>8}  {:>9}  {:>10}  {:>10}  {:>13}  {:>14}  {:>5}  {:>8}  {:>10}\n", "level", "attempts",
-               "pass rate", "mean used", "mean score", "won stars 1/2/3", "left on win", "stuck", "boosters",
-               "moves/s");
+    fmt::print("{:>5}  {:>8}  {:>9}  {:>7}  {:>10}  {:>10}  {:>15}  {:>14}  {:>5}  {:>8}  {:>10}\n", "level",
+               "attempts", "pass rate", "best 5%", "mean used", "mean score", "won stars 1/2/3", "left on win", "stuck",
+               "boosters", "moves/s");
     for (const LevelFigures& s : levels) {
         const std::string used = s.limitType == "Time" ? fmt::format("{:.1f}s/{}s", s.meanSeconds(), s.limit)
                                                        : fmt::format("{:.2f}/{}", s.meanMoves(), s.limit);
-        fmt::print("{:>5}  {:>8}  {:>8.1f}%  {:>10}  {:>10.1f}  {:>15}  {:>14}  {:>5}  {:>8.2f}  {:>10.0f}\n", s.level,
-                   s.attempts, 100 * s.passRate(), used, s.meanScore(),
+        fmt::print("{:>5}  {:>8}  {:>8.1f}%  {:>6.1f}%  {:>10}  {:>10.1f}  {:>15}  {:>14}  {:>5}  {:>8.2f}  {:>10.0f}\n",
+                   s.level, s.attempts, 100 * s.passRate(), 100 * s.best5PassRate(), used, s.meanScore(),
                    fmt::format("{}/{}/{}", s.stars[1], s.stars[2], s.stars[3]),
                    s.wins ? fmt::format("{} ({}-{})", s.LimitLeftQuantile(0.5), s.LimitLeftQuantile(0.1),
                                         s.LimitLeftQuantile(0.9))
@@ -401,7 +401,7 @@ bool PlayLevel(const engine::Resources& resources, int level, const RunnerOption
                          options.boosters > 0 ? fmt::format(" --boosters {}", options.boosters).c_str() : "");
             return false;
         }
-        stats.Add(result);
+        stats.Add(result, static_cast<int>(seeds[i] - spec.seed));
     }
     return true;
 }

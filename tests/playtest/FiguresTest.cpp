@@ -71,16 +71,34 @@ TEST(PlaytestFigures, StarsAndMovesLeftCountWinsOnlyAndUnmetGoalsCountLosses) {
     EXPECT_DOUBLE_EQ(figures.passRate(), 0.75);
 }
 
+// The best-5 % pass rate reads the best of the groups of twenty tries in seed order.
+TEST(PlaytestFigures, TheBest5PercentPassRateIsThatOfTheBestGroups) {
+    LevelFigures figures;
+    AttemptResult won;
+    won.won = true;
+    const AttemptResult lost;
+    // Group 0 wins 5 of 20, group 1 wins 15 of 20, group 2 wins 2 of 5.
+    for (int k = 0; k < 45; ++k) {
+        const bool win = k < 20 ? k < 5 : k < 40 ? k < 35 : k < 42;
+        figures.Add(win ? won : lost, k);
+    }
+    EXPECT_DOUBLE_EQ(figures.passRate(), 22.0 / 45);
+    EXPECT_DOUBLE_EQ(figures.best5PassRate(), 0.75);
+}
+
 // Attempt k keeps its seed in whichever slice plays it, so the slices add up to the whole run,
 // also through their JSON.
 TEST(PlaytestFigures, FourShardsAddUpToTheWholeRun) {
     const engine::Resources resources;
     const RunnerOptions runner{.tapBoosters = true};
-    RunSpec spec{.strategy = "goal", .skill = 0.6, .seed = 11, .attempts = 10, .jobs = 1, .shard = {}};
+    // Enough attempts for two groups of a player's tries, so the best-5 % figure merges too.
+    RunSpec spec{.strategy = "goal", .skill = 0.6, .seed = 11, .attempts = 30, .jobs = 1, .shard = {}};
     auto play = [&](const RunSpec& s) {
         LevelFigures figures;
         DescribeLevel(resources, 3, figures);
-        for (const AttemptResult& result : PlayAttempts(resources, 3, runner, s)) figures.Add(result);
+        const std::vector<std::uint64_t> seeds = AttemptSeeds(s);
+        const std::vector<AttemptResult> results = PlayAttempts(resources, 3, runner, s);
+        for (std::size_t i = 0; i < results.size(); ++i) figures.Add(results[i], static_cast<int>(seeds[i] - s.seed));
         return figures;
     };
     LevelFigures whole = play(spec);
@@ -100,7 +118,8 @@ TEST(PlaytestFigures, FourShardsAddUpToTheWholeRun) {
         out.erase("timing");
         return out.dump();
     };
-    EXPECT_EQ(merged.attempts, 10);
+    EXPECT_EQ(merged.attempts, 30);
+    EXPECT_EQ(merged.groups.size(), 2u);
     EXPECT_EQ(json(merged), json(whole));
 }
 

@@ -143,8 +143,9 @@ Tuned Tune(const Recipe& recipe, std::uint64_t seed, const engine::Resources& re
         figures.limit = level.limit;
         for (const auto& goal : level.goals) figures.goals.push_back(goal->ToString());
         figures.unmet.assign(figures.goals.size(), 0);
+        int attempt = 0;
         for (const AttemptResult& result : tuner.Play(level, skill, options.finalAttempts)) {
-            figures.Add(result);
+            figures.Add(result, attempt++);
             if (skill == 1.0 && result.won) wonScores.push_back(result.score);
         }
         nlohmann::ordered_json json = Playtest::ToJson(figures);

@@ -14,8 +14,13 @@
 
 namespace Gemwick::Playtest {
 
-void LevelFigures::Add(const AttemptResult& result) {
+void LevelFigures::Add(const AttemptResult& result, int attempt) {
     ++attempts;
+    if (attempt >= 0) {
+        std::array<int, 2>& group = groups[attempt / kGroupSize];
+        group[0] += result.won ? 1 : 0;
+        ++group[1];
+    }
     stuck += result.stuck ? 1 : 0;
     boostersUsed += result.boostersUsed;
     moves += result.movesUsed;
@@ -45,6 +50,10 @@ void LevelFigures::Merge(const LevelFigures& other) {
     millisecondsUsed += other.millisecondsUsed;
     if (unmet.size() < other.unmet.size()) unmet.resize(other.unmet.size());
     for (std::size_t i = 0; i < other.unmet.size(); ++i) unmet[i] += other.unmet[i];
+    for (const auto& [index, group] : other.groups) {
+        groups[index][0] += group[0];
+        groups[index][1] += group[1];
+    }
     playSeconds += other.playSeconds;
     wallSeconds += other.wallSeconds;
 }
@@ -61,6 +70,25 @@ int LevelFigures::LimitLeftQuantile(double q) const {
         if (seen >= wanted) return left;
     }
     return limitLeftOnWin.rbegin()->first;
+}
+
+double LevelFigures::best5PassRate() const {
+    if (groups.empty()) return passRate();
+    std::vector<std::array<int, 2>> ranked;
+    for (const auto& entry : groups) ranked.push_back(entry.second);
+    // Best first; a fuller group wins a tie, then the earlier one (the sort is stable).
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+        return static_cast<long long>(a[0]) * b[1] > static_cast<long long>(b[0]) * a[1] ||
+               (static_cast<long long>(a[0]) * b[1] == static_cast<long long>(b[0]) * a[1] && a[1] > b[1]);
+    });
+    const std::size_t best = std::max<std::size_t>(1, (ranked.size() * 5 + 99) / 100);
+    int wins = 0;
+    int tried = 0;
+    for (std::size_t i = 0; i < best; ++i) {
+        wins += ranked[i][0];
+        tried += ranked[i][1];
+    }
+    return tried ? static_cast<double>(wins) / tried : 0;
 }
 
 double LevelFigures::movesPerSecond() const {
@@ -88,12 +116,15 @@ nlohmann::ordered_json ToJson(const LevelFigures& s) {
     for (std::size_t i = 0; i < s.goals.size(); ++i) {
         goals.push_back({{"goal", s.goals[i]}, {"unmetOnLoss", i < s.unmet.size() ? s.unmet[i] : 0}});
     }
+    nlohmann::ordered_json groups = nlohmann::ordered_json::object();
+    for (const auto& [index, group] : s.groups) groups[std::to_string(index)] = group;
     return {{"level", s.level},
             {"limitType", s.limitType},
             {"limit", s.limit},
             {"attempts", s.attempts},
             {"wins", s.wins},
             {"passRate", s.passRate()},
+            {"best5PassRate", s.best5PassRate()},
             {"meanMoves", s.meanMoves()},
             {"meanScore", s.meanScore()},
             {"meanSeconds", s.meanSeconds()},
@@ -108,6 +139,7 @@ nlohmann::ordered_json ToJson(const LevelFigures& s) {
               {"counts", left}}},
             {"goals", goals},
             {"sums", {{"moves", s.moves}, {"score", s.score}, {"milliseconds", s.millisecondsUsed}}},
+            {"groups", groups},
             // Timing is the machine's, not the game's: it alone differs between runs.
             {"timing", {{"movesPerSecond", s.movesPerSecond()}, {"playSeconds", s.playSeconds}}}};
 }
@@ -141,6 +173,10 @@ LevelFigures FiguresFromJson(const nlohmann::json& json) {
         s.moves = json.at("sums").at("moves").get<long long>();
         s.score = json.at("sums").at("score").get<long long>();
         s.millisecondsUsed = json.at("sums").at("milliseconds").get<long long>();
+        field = "groups";
+        for (const auto& [index, group] : json.at("groups").items()) {
+            s.groups[std::stoi(index)] = group.get<std::array<int, 2>>();
+        }
         field = "timing";
         s.playSeconds = json.at("timing").at("playSeconds").get<double>();
     } catch (const std::exception& error) {

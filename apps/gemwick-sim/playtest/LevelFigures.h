@@ -36,11 +36,17 @@ struct LevelFigures {
     long long millisecondsUsed = 0;
     // Per goal, the lost attempts that ended with that goal unmet.
     std::vector<int> unmet;
+    // The attempts cut into groups of kGroupSize in seed order (a player's tries): group ->
+    // {wins, attempts}.
+    std::map<int, std::array<int, 2>> groups;
+    static constexpr int kGroupSize = 20;
     // Wall-clock seconds (the machine's, not the game's).
     double playSeconds = 0;
     double wallSeconds = 0;
 
-    void Add(const AttemptResult& result);
+    // `attempt` is the attempt's number in the run (seed − first seed), which puts it in its
+    // group; -1 leaves it out of the groups.
+    void Add(const AttemptResult& result, int attempt = -1);
     // Adds the figures of another slice of the same run.
     void Merge(const LevelFigures& other);
 
@@ -53,6 +59,9 @@ struct LevelFigures {
     // The q-quantile (0..1) of the moves or seconds left on a win; 0 without wins.
     int LimitLeftQuantile(double q) const;
     double movesPerSecond() const;
+    // The best-5 % pass rate: the pass rate of the best 5 % of the groups of attempts (at least
+    // one group), the way playtesting agents are read for a player's best sessions.
+    double best5PassRate() const;
 };
 
 // Reads the level's limit and goals into `figures` from its file and returns what keeps it from
