@@ -58,6 +58,8 @@ TEST(Recipes, ABadRecipeIsRefusedWithItsFieldNamed) {
         {"a band beyond 1", With({{"band", {0.5, 1.5}}}), "band: expected [least, most] pass rates from 0 to 1"},
         {"an unknown place", With({{"place", {{{"tile", "M"}, {"count", 2}, {"where", "left"}}}}}),
          "place[0].where: unknown place \"left\""},
+        {"a span that is no number", With({{"place", {{{"tile", "M"}, {"count", 2}, {"where", "rows 3-5x"}}}}}),
+         "place[0].where: unknown place \"rows 3-5x\""},
         {"placing what is there", With({{"place", {{{"tile", "."}, {"count", 2}}}}}), "place[0].tile: \".\" is what the cells hold"},
         {"stars not ascending", With({{"stars", {3000, 2000, 4000}}}), "stars: expected ascending scores"},
     };

@@ -1,6 +1,7 @@
 #include "apps/gemwick-levelgen/recipe/Recipe.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -95,13 +96,17 @@ std::vector<std::string> Tokens(const std::string& row) {
 bool ParseSpan(const std::string& text, const char* word, int& from, int& to) {
     const std::string prefix = std::string(word) + " ";
     if (text.rfind(prefix, 0) != 0) return false;
-    const std::string span = text.substr(prefix.size());
+    const std::string_view span = std::string_view(text).substr(prefix.size());
     const std::size_t dash = span.find('-');
-    try {
-        std::size_t used = 0;
-        from = std::stoi(span.substr(0, dash), &used);
-        to = dash == std::string::npos ? from : std::stoi(span.substr(dash + 1));
-    } catch (const std::exception&) {
+    // Whole numbers only: "rows 3-5", "rows 4".
+    auto number = [](std::string_view digits, int& out) {
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+        return error == std::errc() && end == digits.data() + digits.size() && !digits.empty();
+    };
+    if (!number(span.substr(0, dash), from)) return false;
+    if (dash == std::string_view::npos) {
+        to = from;
+    } else if (!number(span.substr(dash + 1), to)) {
         return false;
     }
     return from >= 0 && to >= from;

@@ -30,7 +30,8 @@ struct Placement {
     Range count;
     // "any", "top", "middle", "bottom", "sides", "centre", "rows A-B" or "columns A-B" (from 0)
     std::string where = "any";
-    // Each cell also takes its mirror image across the board's middle column.
+    // Each cell drawn also takes its mirror image across the board's middle column (a count is
+    // of cells, so a pair may take it one past an odd count).
     bool mirror = false;
 };
 
