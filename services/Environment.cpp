@@ -51,6 +51,7 @@ const std::vector<Setting>& Settings() {
         {"IsDevelopmentEnv", "GEMWICK_DEVELOPMENT_ENV", &E::IsDevelopmentEnv},
         {"ScenarioTreeDefaultResourceName", "", &E::ScenarioTreeDefaultResourceName},
         {"OpenRTBUrl", "GEMWICK_OPENRTB_URL", &E::OpenRTBUrl},
+        {"OpenRTBCpme", "GEMWICK_OPENRTB_CPME", &E::OpenRTBCpme},
         {"PackageName", "", &E::PackageName},
         {"MessagesServerUrl", "GEMWICK_MESSAGES_URL", &E::MessagesServerUrl},
         {"MessagesServerBasicAuthToken", "GEMWICK_MESSAGES_TOKEN", &E::MessagesServerBasicAuthToken},
@@ -203,6 +204,7 @@ void Environment::Reset() {
     IsDevelopmentEnv = false;
     ScenarioTreeDefaultResourceName = "provider_tiers_p";
     OpenRTBUrl.clear();
+    OpenRTBCpme.clear();
     PackageName = std::string(engine::Platform::kDefaultApplicationIdentifier);
     MessagesServerUrl.clear();
     MessagesServerBasicAuthToken.clear();

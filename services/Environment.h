@@ -55,7 +55,10 @@ public:
     static inline std::string AppName = "Plinkaroo";
     static inline bool IsDevelopmentEnv = false;
     static inline std::string ScenarioTreeDefaultResourceName = "provider_tiers_p";
+    // The bidder's endpoint: ".../api/bid/" and the 24-hex-digit account with the bidder.
     static inline std::string OpenRTBUrl;
+    // The opaque token agreed with the bidder, sent as "cpme" with every bid request.
+    static inline std::string OpenRTBCpme;
     // The package identifier that the store addresses are built from.
     static inline std::string PackageName{engine::Platform::kDefaultApplicationIdentifier};
     // The store's web page of the package.
