@@ -73,8 +73,15 @@ AdMobRewardedVideo& AdMobRewardedVideo::Instance() {
 }
 
 void AdMobRewardedVideo::LoadAd(const AdMobRequest&, const std::string&) {
-    if (loaded_.load() || loading_.exchange(true)) return;
     SimulatedNetwork& network = AdMobSdk::network();
+    if (loaded_.load()) {
+        // The video already held is reported loaded again.
+        network.AnswerLater([this] {
+            if (loaded_.load()) OnAdLoaded.Raise();
+        });
+        return;
+    }
+    if (loading_.exchange(true)) return;
     const bool fills = network.NextLoadFills();
     network.AnswerLater([this, fills, error = FailureText(network)] {
         if (!loading_.exchange(false)) return;

@@ -69,7 +69,8 @@ public:
     NetworkEvent<> OnAdClosed;
     NetworkEvent<> OnAdLeavingApplication;
 
-    // A load while one is outstanding or a video is loaded changes nothing.
+    // A load while one is outstanding changes nothing; with a video loaded it reports that one
+    // loaded again.
     void LoadAd(const AdMobRequest& request, const std::string& adUnitId);
     bool IsLoaded() const { return loaded_.load(); }
     void Show();
