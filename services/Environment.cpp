@@ -58,6 +58,7 @@ const std::vector<Setting>& Settings() {
         {"RewardedProviderOverridingInterstitials", "", &E::RewardedProviderOverridingInterstitials},
         {"AdMobAppId", "", &E::AdMobAppId},
         {"IronSourceAppId", "", &E::IronSourceAppId},
+        {"AppLovinSdkKey", "GEMWICK_APPLOVIN_SDK_KEY", &E::AppLovinSdkKey},
         {"SmartlookProjectKey", "GEMWICK_SMARTLOOK_KEY", &E::SmartlookProjectKey},
         {"levelToPopRateUs", "", &E::levelToPopRateUs},
         {"HttpConnectTimeoutMs", "GEMWICK_HTTP_CONNECT_TIMEOUT_MS", &E::HttpConnectTimeoutMs},
@@ -211,6 +212,7 @@ void Environment::Reset() {
     RewardedProviderOverridingInterstitials = {"Admob", "Facebook", "MoPub"};
     AdMobAppId.clear();
     IronSourceAppId.clear();
+    AppLovinSdkKey.clear();
     SmartlookProjectKey.clear();
     levelToPopRateUs = 10;
     HttpConnectTimeoutMs = kDefaultConnectTimeoutMs;

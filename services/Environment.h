@@ -70,6 +70,8 @@ public:
     static inline std::vector<std::string> RewardedProviderOverridingInterstitials{"Admob", "Facebook", "MoPub"};
     static inline std::string AdMobAppId;
     static inline std::string IronSourceAppId;
+    // The AppLovin SDK key, a credential.
+    static inline std::string AppLovinSdkKey;
     static inline std::string SmartlookProjectKey;
     static inline std::int32_t levelToPopRateUs = 10;
     // "market://details?id=" + PackageName.
