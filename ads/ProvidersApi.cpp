@@ -43,7 +43,8 @@ void ProvidersApi::InitializeAppLovin(engine::GameObject* root) {
     if (root != nullptr && root->GetComponent<::AppLovinEventDispatcher>() == nullptr) {
         root->AddComponent<::AppLovinEventDispatcher>();
     }
-    Networks::AppLovin::SetUnityAdListener(kAppLovinListener);
+    // The texts go to the object by its name: the root's own, which the dispatcher registered.
+    Networks::AppLovin::SetUnityAdListener(root != nullptr ? root->name() : std::string(kAppLovinListener));
 }
 
 void ProvidersApi::ResetForTests() {

@@ -15,10 +15,11 @@ namespace Tandry::Ads {
 // per run. MoPub is started by its first provider instead.
 class ProvidersApi final : public IAdProviderRegistry {
 public:
+    // The listener's name without a root object.
     static constexpr const char* kAppLovinListener = "Tandry";
 
-    // Starts the networks, the AppLovin event dispatcher going on the framework root's object
-    // (which the network sends its event texts to, by its name "Tandry").
+    // Starts the networks, the AppLovin event dispatcher going on the framework root's object,
+    // which the network then sends its event texts to by that object's name.
     static void Initialize(engine::GameObject* root);
 
     // As the start-up calls it: with the framework root's object, when there is one.

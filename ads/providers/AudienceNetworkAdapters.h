@@ -8,11 +8,8 @@
 #include "ads/SuspendableProvider.h"
 #include "ads/networks/AudienceNetworkSdk.h"
 #include "ads/providers/NetworkSubscriptions.h"
+#include "engine/GameObject.h"
 #include "engine/Ref.h"
-
-namespace engine {
-class GameObject;
-}
 
 // Audience Network's interstitial, rewarded and banner formats. Its providers can be suspended:
 // a load failure whose text says the network was asked "too frequently" takes the provider out
