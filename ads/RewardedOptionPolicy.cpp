@@ -65,7 +65,8 @@ bool RewardedOptionPolicy::ShouldShowRewardedOption(const RewardSource& rewardSo
     const Gemwick::Game::Common::GameConfiguration* config = gameConfig_ ? gameConfig_() : nullptr;
     const int cap = config != nullptr ? config->rewardedVideoCap : 0;
     const GameData* data = TandryManager::Instance != nullptr ? TandryManager::Instance->gameData() : nullptr;
-    const int viewsLeft = cap - (data != nullptr ? data->dailyRewardedViews : 0);
+    const int viewsToday = dailyRewardedViews ? dailyRewardedViews() : (data != nullptr ? data->dailyRewardedViews : 0);
+    const int viewsLeft = cap - viewsToday;
     const bool loaded = rewarded_.IsRewardedAdLoaded();
     Logger::LogFormat("TandryManager.ShouldShowRewardedOption:: rewardedViewsLeft:{0}, IsRewardedAdLoaded:{1}", viewsLeft,
                       loaded);

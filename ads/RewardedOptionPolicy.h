@@ -21,6 +21,9 @@ public:
     RewardedOptionPolicy(InterstitialAdsManager& interstitial, RewardedAdsManager& rewarded,
                          std::function<const Gemwick::Game::Common::GameConfiguration*()> gameConfig);
 
+    // The rewarded videos watched today; empty reads the framework root's game record.
+    std::function<int()> dailyRewardedViews;
+
     bool ShouldShowRewardedOption(const RewardSource& rewardSource) const override;
     // The queued interstitial's eCPM; 0 when none is queued.
     float GetInterstitialCpm() const;
