@@ -84,19 +84,31 @@ private:
 
 class ScriptedBanner final : public Providers::BannerAd {
 public:
-    explicit ScriptedBanner(const std::shared_ptr<IAdsProvider>& provider) : BannerAd("ScriptedBanner", provider) {}
+    explicit ScriptedBanner(const std::shared_ptr<IAdsProvider>& provider,
+                            std::function<void(ScriptedBanner&)> script = {})
+        : BannerAd("ScriptedBanner", provider), script_(std::move(script)) {}
 
+    // Banners always show, and open from within the show.
     bool Show() override {
         OnAdOpening();
         return true;
     }
     void Loaded() { OnAdLoaded(); }
+    void Failed(std::string error) { OnAdFailed(std::move(error)); }
 
     int bannerTeardowns = 0;
 
 protected:
-    void LoadHandleException() override { isLoading = true; }
+    void LoadHandleException() override {
+        isLoading = true;
+        if (script_) {
+            script_(*this);
+        }
+    }
     void DestroyBanner() override { ++bannerTeardowns; }
+
+private:
+    std::function<void(ScriptedBanner&)> script_;
 };
 
 // A provider whose ads follow `script`; it remembers every ad it made.
@@ -108,12 +120,21 @@ public:
     LoadScript script;
     std::vector<std::string>* log = nullptr;
     std::vector<std::weak_ptr<ScriptedAd>> made;
+    // Set: the provider makes banners, loaded by this script.
+    std::function<void(ScriptedBanner&)> bannerScript;
+    std::vector<std::weak_ptr<ScriptedBanner>> banners;
 
     // The last ad made, while it exists.
     std::shared_ptr<ScriptedAd> LastAd() const { return made.empty() ? nullptr : made.back().lock(); }
+    std::shared_ptr<ScriptedBanner> LastBanner() const { return banners.empty() ? nullptr : banners.back().lock(); }
 
 protected:
     std::shared_ptr<IAd> GetSupportedAd() override {
+        if (bannerScript) {
+            auto banner = std::make_shared<ScriptedBanner>(Self(), bannerScript);
+            banners.push_back(banner);
+            return banner;
+        }
         auto ad = std::make_shared<ScriptedAd>(Self(), script, log);
         made.push_back(ad);
         return ad;
