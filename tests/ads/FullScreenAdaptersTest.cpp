@@ -118,8 +118,9 @@ TEST_P(FullScreenAdapters, AFilledAdShowsOpensAndClosesWithItsRewardWhenWatchedT
     EXPECT_TRUE(std::static_pointer_cast<BasicAd>(ad)->IsDestroyed());
 }
 
-TEST_P(FullScreenAdapters, ARewardedAdClosedBeforeItsEndGrantsOnlyWhereTheNetworkSaysSo) {
-    if (!GetParam().rewarded) GTEST_SKIP() << "an interstitial has no reward";
+using RewardedAdapters = FullScreenAdapters;
+
+TEST_P(RewardedAdapters, ClosedBeforeItsEndGrantsOnlyWhereTheNetworkSaysSo) {
     AdRecorder recorder;
     const auto provider = Loaded(recorder, true);
     ASSERT_EQ(recorder.loaded.size(), 1u);
@@ -159,8 +160,18 @@ TEST_P(FullScreenAdapters, AShowRefusedDestroysTheAdOnlyWhereTheNetworkDoes) {
     RunNetworks();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryNetwork, FullScreenAdapters, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<FullScreenCase>& info) { return std::string(info.param.name); });
+std::string CaseName(const testing::TestParamInfo<FullScreenCase>& info) { return info.param.name; }
+
+std::vector<FullScreenCase> RewardedCases() {
+    std::vector<FullScreenCase> cases;
+    for (const FullScreenCase& c : kCases) {
+        if (c.rewarded) cases.push_back(c);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryNetwork, FullScreenAdapters, testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryNetwork, RewardedAdapters, testing::ValuesIn(RewardedCases()), CaseName);
 
 }  // namespace
 }  // namespace Tandry::Ads::Testing
