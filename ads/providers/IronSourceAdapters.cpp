@@ -35,7 +35,8 @@ void IronSourceInterstitialAd::LoadHandleException() {
     }
     isLoading = true;
     Logger::Log("IronSourceInterstitialAd.Load 1");
-    IronSource::loadInterstitial();
+    // Attached before the load is asked for: the network may answer on its own thread before
+    // this returns.
     const auto weak = WeakSelf(*this);
     subscriptions_.Attach(IronSourceEvents::onInterstitialAdClosedEvent, [weak] {
         HandToMainThread(weak, [](IronSourceInterstitialAd& ad) { ad.OnAdClosed(); });
@@ -56,6 +57,8 @@ void IronSourceInterstitialAd::LoadHandleException() {
         HandToMainThread(weak, [text = IronSourceErrorText(error)](IronSourceInterstitialAd& ad) { ad.OnAdFailed(text); });
     });
     Logger::Log("IronSourceInterstitialAd.Load 3");
+    IronSource::loadInterstitial();
+    Logger::Log("IronSourceInterstitialAd.Load 5");
     Logger::Log("IronSourceInterstitialAd.Load 6");
 }
 

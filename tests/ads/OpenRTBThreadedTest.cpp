@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,7 +95,8 @@ TEST_F(ThreadedOpenRTB, EachLoadSendsTheBidRequestAsAGetWithANewCb) {
     EXPECT_NE(requests[0].target.find("&deviceModel=Pixel+7&"), std::string::npos);
     // No advertising identifier is known without the framework's root.
     EXPECT_NE(requests[0].target.find("&deviceIfa=&"), std::string::npos);
-    EXPECT_EQ(recorder.steps, (std::vector<std::string>{"sent", "error: OpenRTB test", "sent", "error: OpenRTB test"}));
+    std::sort(recorder.steps.begin(), recorder.steps.end());
+    EXPECT_EQ(recorder.steps, (std::vector<std::string>{"error: OpenRTB test", "error: OpenRTB test", "sent", "sent"}));
 }
 
 TEST_F(ThreadedOpenRTB, EveryOutcomeOfTheExchangeIsAFailedLoad) {
@@ -114,8 +116,11 @@ TEST_F(ThreadedOpenRTB, EveryOutcomeOfTheExchangeIsAFailedLoad) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.SetReply(c.reply);
+        recorder.steps.clear();
         ASSERT_TRUE(LoadAnswered());
-        EXPECT_EQ(recorder.Last(), "error: OpenRTB test");
+        // An exchange that ends before the load returns is answered before "sent".
+        std::sort(recorder.steps.begin(), recorder.steps.end());
+        EXPECT_EQ(recorder.steps, (std::vector<std::string>{"error: OpenRTB test", "sent"}));
         EXPECT_FALSE(provider->IsSearching());
     }
     EXPECT_EQ(server.requests().size(), std::size(cases));
