@@ -68,6 +68,10 @@ const std::vector<Setting>& Settings() {
         {"DevelopmentLog", "GEMWICK_DEVELOPMENT_LOG", &E::DevelopmentLog},
         {"FirebaseDependencyStatus", "GEMWICK_FIREBASE_STATUS", &E::FirebaseDependencyStatus},
         {"DevelopmentRewardedGrantMs", "GEMWICK_DEVELOPMENT_REWARDED_MS", &E::DevelopmentRewardedGrantMs},
+        {"AdLoadTimeoutMs", "GEMWICK_AD_LOAD_TIMEOUT_MS", &E::AdLoadTimeoutMs},
+        {"AdsSimFill", "GEMWICK_ADS_SIM_FILL", &E::AdsSimFill},
+        {"AdsSimLatencyMs", "GEMWICK_ADS_SIM_LATENCY_MS", &E::AdsSimLatencyMs},
+        {"AdsSimError", "GEMWICK_ADS_SIM_ERROR", &E::AdsSimError},
     };
     return settings;
 }
@@ -222,6 +226,10 @@ void Environment::Reset() {
     DevelopmentLog = false;
     FirebaseDependencyStatus = "Available";
     DevelopmentRewardedGrantMs = 0;
+    AdLoadTimeoutMs = 30'000;
+    AdsSimFill = "1";
+    AdsSimLatencyMs = 300;
+    AdsSimError = "No fill";
     Derive();
 }
 
@@ -234,6 +242,7 @@ void Environment::Derive() {
         }
     };
     floor(HttpConnectTimeoutMs, kMinHttpTimeoutMs, kDefaultConnectTimeoutMs, "HttpConnectTimeoutMs");
+    floor(AdLoadTimeoutMs, kMinHttpTimeoutMs, 30'000, "AdLoadTimeoutMs");
     floor(HttpTimeoutMs, kMinHttpTimeoutMs, kDefaultTimeoutMs, "HttpTimeoutMs");
     floor(HttpMaxBodyBytes, 1, kDefaultMaxBodyBytes, "HttpMaxBodyBytes");
     floor(HttpExitGraceMs, 0, kDefaultExitGraceMs, "HttpExitGraceMs");

@@ -93,6 +93,14 @@ public:
     // Development only: above 0, every rewarded offer shows and each request is granted this
     // many milliseconds later without an ad; 0 (the default) offers no rewarded video.
     static inline std::int32_t DevelopmentRewardedGrantMs = 0;
+    // How long an ad network may take to answer a load before it counts as failed for the
+    // waterfall pass, in milliseconds.
+    static inline std::int32_t AdLoadTimeoutMs = 30'000;
+    // The simulated ad network of the desktop: the share of loads that fill (0 to 1, as text),
+    // the time a load takes to answer and the error text of a load that does not fill.
+    static inline std::string AdsSimFill = "1";
+    static inline std::int32_t AdsSimLatencyMs = 300;
+    static inline std::string AdsSimError = "No fill";
 
     // Resets to the defaults, then applies the resource "environment", the user's file and the
     // process environment. A user file that cannot be read is reported to the engine log and

@@ -116,7 +116,9 @@ MediationTest::MediationTest() {
 
 MediationTest::~MediationTest() {
     tokens_.clear();
-    world.world().Destroy(*world.world().Find("Ads"));
+    if (engine::GameObject* ads = world.world().Find("Ads")) {
+        world.world().Destroy(*ads);
+    }
     world.StepFrames(1);
     Providers::BasicAd::SetFailureReportingForTests({}, {});
     TandryManager::ResetForTests();
