@@ -162,11 +162,7 @@ void SimulatedNetwork::Run() {
 }
 
 SimulatedNetwork::ShowId SimulatedNetwork::Show(ShownAd ad, ShowCallbacks callbacks) {
-    Presenter presenter;
-    {
-        std::lock_guard guard(presenterLock_);
-        presenter = presenter_;
-    }
+    Sim::ISimAdPresenter* presenter = presenter_.load();
     ShowId id = 0;
     bool stepped = false;
     {
@@ -175,12 +171,26 @@ SimulatedNetwork::ShowId SimulatedNetwork::Show(ShownAd ad, ShowCallbacks callba
         shown_[id] = callbacks;
         stepped = stepped_;
     }
+    if (presenter != nullptr) {
+        const AdPlacement format = ad.format == "rewarded" ? AdPlacement::rewarded
+                                   : ad.format == "banner" ? AdPlacement::banner
+                                                           : AdPlacement::interstitial;
+        Sim::SimShowEvents events{
+            [this, opened = callbacks.opened] {
+                if (opened) Deliver(opened);
+            },
+            [this, id] { PlayerClicks(id); }, [this, id] { PlayerWatchesToTheEnd(id); }, [this, id] { PlayerCloses(id); }};
+        if (!presenter->Present(id, Sim::SimCreative{format, ad.network, ad.placement, ad.placement}, std::move(events))) {
+            std::lock_guard guard(lock_);
+            shown_.erase(id);
+            return 0;
+        }
+        return id;
+    }
     if (callbacks.opened) {
         Deliver(callbacks.opened);
     }
-    if (presenter) {
-        presenter(ad, id, *this);
-    } else if (!stepped && ad.format != "banner") {
+    if (!stepped && ad.format != "banner") {
         PlayerWatchesToTheEnd(id);
         PlayerCloses(id);
     }
@@ -218,14 +228,17 @@ void SimulatedNetwork::PlayerCloses(ShowId id) {
 }
 
 void SimulatedNetwork::Withdraw(ShowId id) {
-    std::lock_guard guard(lock_);
-    shown_.erase(id);
+    bool wasShown = false;
+    {
+        std::lock_guard guard(lock_);
+        wasShown = shown_.erase(id) > 0;
+    }
+    if (Sim::ISimAdPresenter* presenter = presenter_.load(); presenter != nullptr && wasShown) {
+        presenter->Remove(id);
+    }
 }
 
-void SimulatedNetwork::SetPresenter(Presenter presenter) {
-    std::lock_guard guard(presenterLock_);
-    presenter_ = std::move(presenter);
-}
+void SimulatedNetwork::SetPresenter(Sim::ISimAdPresenter* presenter) { presenter_.store(presenter); }
 
 std::size_t SimulatedNetwork::RunPending() {
     std::size_t count = 0;

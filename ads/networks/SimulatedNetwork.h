@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -12,6 +13,8 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+
+#include "ads/sim/SimAdSdk.h"
 
 namespace Tandry::Ads::Networks {
 
@@ -78,10 +81,10 @@ public:
 
     using ShowId = std::uint64_t;
 
-    // Puts the ad on screen: `opened` comes at once. What follows is the player's: the presenter
-    // (the game's drawing of a test creative) reports it through the Player calls; without a
-    // presenter a full-screen ad is watched to its end and closed, and a banner stays. A stepped
-    // network waits for the test's Player calls.
+    // Puts the ad on screen. With a presenter, what it reports (the open among it) is passed on
+    // as the player's actions; 0 when it cannot show the ad now. Without one the ad opens at
+    // once, a full-screen ad is watched to its end and closed and a banner stays; a stepped
+    // network waits for the test's Player calls instead.
     ShowId Show(ShownAd ad, ShowCallbacks callbacks);
     // Whether an ad of this network is on screen.
     bool showing() const;
@@ -92,10 +95,10 @@ public:
     // Takes an ad off the screen without a close (a banner's hide or destroy).
     void Withdraw(ShowId id);
 
-    // Draws every shown ad of every simulated network, on the thread that calls Show; null for
-    // none. Set by the game once, before any network is used.
-    using Presenter = std::function<void(const ShownAd&, ShowId, SimulatedNetwork&)>;
-    static void SetPresenter(Presenter presenter);
+    // Draws every shown ad of every simulated network as a test creative (the window's cards and
+    // strips), called on the main thread where ads are shown; null for none. What the player
+    // does reaches the ad through this network's thread.
+    static void SetPresenter(Sim::ISimAdPresenter* presenter);
 
     // Stepped: delivers every held answer (and any they add) on the calling thread; the count.
     std::size_t RunPending();
@@ -123,9 +126,9 @@ private:
     std::size_t running_ = 0;
     std::map<std::pair<Clock::time_point, std::uint64_t>, std::function<void()>> queue_;
     std::map<ShowId, ShowCallbacks> shown_;
-    ShowId lastShow_ = 0;
-    static inline std::mutex presenterLock_;
-    static inline Presenter presenter_;
+    // Shared by every network, so that a presenter can tell all their showings apart.
+    static inline std::atomic<ShowId> lastShow_{0};
+    static inline std::atomic<Sim::ISimAdPresenter*> presenter_{nullptr};
     std::thread thread_;
 };
 

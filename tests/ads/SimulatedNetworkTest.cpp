@@ -68,6 +68,43 @@ TEST(SimulatedNetwork, ASteppedNetworkHoldsItsAnswersAndThePlayersActionsInOrder
     EXPECT_FALSE(network.showing());
 }
 
+TEST(SimulatedNetwork, AShownAdGoesToThePresenterAndWhatItReportsReachesTheNetworksObject) {
+    struct Presenter final : Sim::ISimAdPresenter {
+        std::vector<Sim::SimCreative> shown;
+        std::vector<std::uint64_t> removed;
+        Sim::SimShowEvents events;
+        bool Present(std::uint64_t, const Sim::SimCreative& creative, Sim::SimShowEvents reported) override {
+            shown.push_back(creative);
+            events = std::move(reported);
+            return true;
+        }
+        void Remove(std::uint64_t showId) override { removed.push_back(showId); }
+    } presenter;
+    SimulatedNetwork::SetPresenter(&presenter);
+    SimulatedNetwork network("Test", {1.0f, 0, ""});
+    network.SetStepped(true);
+    std::vector<std::string> seen;
+    network.Show({"IronSource", "rewarded", "lobby"}, {[&] { seen.push_back("opened"); }, nullptr,
+                                                       [&] { seen.push_back("rewarded"); }, [&] { seen.push_back("closed"); }});
+    ASSERT_EQ(presenter.shown.size(), 1u);
+    EXPECT_EQ(presenter.shown[0].format, AdPlacement::rewarded);
+    EXPECT_EQ(presenter.shown[0].network, "IronSource");
+    EXPECT_EQ(presenter.shown[0].placement, "lobby");
+    // Nothing opens until the presenter says so.
+    EXPECT_EQ(network.RunPending(), 0u);
+    presenter.events.opened();
+    presenter.events.rewarded();
+    presenter.events.closed();
+    network.RunPending();
+    EXPECT_EQ(seen, (std::vector<std::string>{"opened", "rewarded", "closed"}));
+
+    const auto banner = network.Show({"IronSource", "banner", "lobby"}, {});
+    network.Withdraw(banner);
+    network.Withdraw(banner);
+    EXPECT_EQ(presenter.removed, std::vector<std::uint64_t>{banner});
+    SimulatedNetwork::SetPresenter(nullptr);
+}
+
 TEST(NetworkEvent, DetachRemovesExactlyItsListenerEvenDuringARaise) {
     NetworkEvent<int> event;
     std::vector<std::string> heard;
