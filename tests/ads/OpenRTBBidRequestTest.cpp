@@ -5,6 +5,8 @@
 #include <string>
 
 #include "services/Environment.h"
+#include "services/GameData.h"
+#include "tests/support/BootFixture.h"
 
 namespace Tandry::Ads::Providers {
 namespace {
@@ -81,6 +83,35 @@ TEST_F(OpenRTBBidRequestTest, EveryRequestIsAGetOfTheBidderWithANewCb) {
     ASSERT_EQ(first.queryParams[5].first, "cb");
     EXPECT_EQ(first.queryParams[5].second.size(), 36u);
     EXPECT_NE(first.queryParams[5].second, second.queryParams[5].second);
+}
+
+}  // namespace
+}  // namespace Tandry::Ads::Providers
+
+namespace Tandry::Ads::Providers {
+namespace {
+
+using OpenRTBRequestOfTheGame = Gemwick::Testing::FrameworkTest;
+
+TEST_F(OpenRTBRequestOfTheGame, TakesTheDeviceFromThePlatformAndThePlaceFromTheStoredGameData) {
+    settings.SetString(engine::Platform::kDeviceModelKey, "Pixel 7");
+    settings.SetInt(engine::Platform::kScreenWidthKey, 1080);
+    settings.SetInt(engine::Platform::kScreenHeightKey, 2400);
+    Gemwick::Testing::FrameworkLaunch launch(settings, clock, config);
+    ASSERT_TRUE(launch.RunBoot());
+    launch.root().gameData()->geoLocation = Services::Proxy::GeoLocationData{"198.51.100.4", "FR", "Lyon", "", "ARA", 45.75f, 4.85f};
+    launch.root().idfa = "ifa-7";
+    const OpenRTBRequestContext context = OpenRTBRequestContext::FromCurrent();
+    EXPECT_EQ(context.screenWidth, 1080);
+    EXPECT_EQ(context.screenHeight, 2400);
+    EXPECT_EQ(context.deviceModel, "Pixel 7");
+    EXPECT_EQ(context.deviceIfa, "ifa-7");
+    ASSERT_TRUE(context.geo.has_value());
+    EXPECT_EQ(context.geo->city, "Lyon");
+    EXPECT_EQ(context.geo->lat, 45.75f);
+
+    launch.root().idfa.clear();
+    EXPECT_EQ(OpenRTBRequestContext::FromCurrent().deviceIfa, "");
 }
 
 }  // namespace
