@@ -66,6 +66,7 @@ const std::vector<Setting>& Settings() {
         {"DevelopmentLog", "GEMWICK_DEVELOPMENT_LOG", &E::DevelopmentLog},
         {"FirebaseDependencyStatus", "GEMWICK_FIREBASE_STATUS", &E::FirebaseDependencyStatus},
         {"DevelopmentRewardedGrantMs", "GEMWICK_DEVELOPMENT_REWARDED_MS", &E::DevelopmentRewardedGrantMs},
+        {"AdsEnabled", "GEMWICK_ADS", &E::AdsEnabled},
         {"AdLoadTimeoutMs", "GEMWICK_AD_LOAD_TIMEOUT_MS", &E::AdLoadTimeoutMs},
         {"AdsSimFill", "GEMWICK_ADS_SIM_FILL", &E::AdsSimFill},
         {"AdsSimLatencyMs", "GEMWICK_ADS_SIM_LATENCY_MS", &E::AdsSimLatencyMs},
@@ -222,6 +223,7 @@ void Environment::Reset() {
     DevelopmentLog = false;
     FirebaseDependencyStatus = "Available";
     DevelopmentRewardedGrantMs = 0;
+    AdsEnabled = true;
     AdLoadTimeoutMs = 30'000;
     AdsSimFill = "1";
     AdsSimLatencyMs = 300;
