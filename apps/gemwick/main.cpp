@@ -157,7 +157,9 @@ int main(int argc, char** argv) {
             options.level = Gemwick::Game::Common::AddLevelFile(world.resources(), options.levelFile);
         }
         world.random().Seed(options.seed);
-        Gemwick::App::FrameworkBoot boot(world, &ads, !options.headless && !options.bootOnly);
+        // Ads are shown in the window only; the headless runs boot without them.
+        const bool window = !options.headless && !options.bootOnly;
+        Gemwick::App::FrameworkBoot boot(world, window ? &ads : nullptr, window);
         PuzzleMatchManager::instance->lastSelectedLevel = options.level;
         if (Gemwick::Core::SoundManager::instance == nullptr) {
             world.CreateObject("SoundManager").AddComponent<Gemwick::Core::SoundManager>();
