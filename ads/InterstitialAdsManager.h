@@ -12,6 +12,7 @@ public:
     // When set, the next level exit skips the interstitial; every level exit clears it.
     bool PauseAds = false;
 
+    void SetPauseAds(bool pause) override { PauseAds = pause; }
     // Re-arms searching for the level and keeps its record.
     void LevelStarted(const EventData_Level& ev);
     // The player leaves a level: offers the ad.

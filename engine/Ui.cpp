@@ -134,8 +134,23 @@ Button* Canvas::Raycast(Vec2 screen) const {
 
 void Canvas::Awake() { WantUpdate(); }
 
+bool Canvas::Blocked() const {
+    std::vector<const Canvas*> canvases;
+    world().CollectLive(canvases);
+    for (const Canvas* other : canvases) {
+        if (other != this && other->blocksLowerCanvases && other->sortingOrder > sortingOrder) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Canvas::Update() {
     const Input& input = world().input();
+    if ((input.GetMouseButtonDown() || input.GetMouseButtonUp()) && Blocked()) {
+        pressed_ = nullptr;
+        return;
+    }
     if (input.GetMouseButtonDown()) {
         pressed_ = Raycast(input.mousePosition());
     }

@@ -57,6 +57,9 @@ public:
 
     Vec2 referenceResolution{1080, 1920};
     int sortingOrder = 0;
+    // Takes every tap while it is live: the canvases drawn under it hear none (a full-screen
+    // card over the game).
+    bool blocksLowerCanvases = false;
 
     // Screen pixels per canvas unit.
     float scaleFactor() const;
@@ -76,6 +79,9 @@ protected:
     void Update() override;
 
 private:
+    // Whether a live canvas drawn above this one blocks it.
+    bool Blocked() const;
+
     Ref<Button> pressed_;
 };
 

@@ -67,7 +67,7 @@ const std::vector<Setting>& Settings() {
         {"HttpExitGraceMs", "GEMWICK_HTTP_EXIT_GRACE_MS", &E::HttpExitGraceMs},
         {"DevelopmentLog", "GEMWICK_DEVELOPMENT_LOG", &E::DevelopmentLog},
         {"FirebaseDependencyStatus", "GEMWICK_FIREBASE_STATUS", &E::FirebaseDependencyStatus},
-        {"DevelopmentRewardedGrantMs", "GEMWICK_DEVELOPMENT_REWARDED_MS", &E::DevelopmentRewardedGrantMs},
+        {"AdsEnabled", "GEMWICK_ADS", &E::AdsEnabled},
         {"AdLoadTimeoutMs", "GEMWICK_AD_LOAD_TIMEOUT_MS", &E::AdLoadTimeoutMs},
         {"AdsSimFill", "GEMWICK_ADS_SIM_FILL", &E::AdsSimFill},
         {"AdsSimLatencyMs", "GEMWICK_ADS_SIM_LATENCY_MS", &E::AdsSimLatencyMs},
@@ -225,7 +225,7 @@ void Environment::Reset() {
     HttpExitGraceMs = kDefaultExitGraceMs;
     DevelopmentLog = false;
     FirebaseDependencyStatus = "Available";
-    DevelopmentRewardedGrantMs = 0;
+    AdsEnabled = true;
     AdLoadTimeoutMs = 30'000;
     AdsSimFill = "1";
     AdsSimLatencyMs = 300;

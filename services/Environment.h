@@ -90,9 +90,9 @@ public:
     static inline bool DevelopmentLog = false;
     // What the push-messaging stand-in reports for its dependency check.
     static inline std::string FirebaseDependencyStatus = "Available";
-    // Development only: above 0, every rewarded offer shows and each request is granted this
-    // many milliseconds later without an ad; 0 (the default) offers no rewarded video.
-    static inline std::int32_t DevelopmentRewardedGrantMs = 0;
+    // Whether the game runs its ad mediation; off, every level exit goes straight on and no
+    // rewarded video is offered.
+    static inline bool AdsEnabled = true;
     // How long an ad network may take to answer a load before it counts as failed for the
     // waterfall pass, in milliseconds.
     static inline std::int32_t AdLoadTimeoutMs = 30'000;

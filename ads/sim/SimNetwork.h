@@ -71,6 +71,7 @@ public:
     std::shared_ptr<Providers::IAdsProvider> CreateProvider(const ProviderRequest& request) override;
 
     SimAdSdk& sdk() { return *sdk_; }
+    const std::shared_ptr<SimAdSdk>& sdkShared() const { return sdk_; }
 
 private:
     std::shared_ptr<SimAdSdk> sdk_;

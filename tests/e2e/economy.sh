@@ -4,6 +4,8 @@
 # with coins and used from the booster bar, and extra moves bought with coins when few are left.
 #   tests/e2e/economy.sh path/to/gemwick
 set -euo pipefail
+# These runs play the game without its ads (tests/e2e/ads.sh plays them).
+export GEMWICK_ADS=off
 game=$1
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
