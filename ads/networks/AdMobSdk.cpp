@@ -9,7 +9,7 @@ std::string FailureText(const SimulatedNetwork& network) {
     return error.empty() ? AdMobSdk::kNoFill : error;
 }
 
-NetworkBehaviour DefaultBehaviour() { return NetworkBehaviour::FromEnvironment("ADMOB", {}); }
+NetworkBehaviour DefaultBehaviour() { return NetworkBehaviour::OfNetwork("ADMOB"); }
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 namespace Tandry::Ads::Networks {
 
 SimulatedNetwork& AppLovin::network() {
-    static SimulatedNetwork network("AppLovin", NetworkBehaviour::FromEnvironment("APPLOVIN", {}));
+    static SimulatedNetwork network("AppLovin", NetworkBehaviour::OfNetwork("APPLOVIN"));
     return network;
 }
 
@@ -128,7 +128,7 @@ void AppLovin::ShowRewardedInterstitial(const std::string& zoneId) {
 void AppLovin::ResetForTests() {
     network().Reset();
     network().SetStepped(false);
-    network().Configure(NetworkBehaviour::FromEnvironment("APPLOVIN", {}));
+    network().Configure(NetworkBehaviour::OfNetwork("APPLOVIN"));
     initialized_.store(false);
     std::lock_guard guard(lock_);
     sdkKey_.clear();

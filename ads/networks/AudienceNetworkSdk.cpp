@@ -31,7 +31,7 @@ auto Raiser(std::weak_ptr<Object> weak, NetworkEvent<> Object::*event) {
 }  // namespace
 
 SimulatedNetwork& AudienceNetworkSdk::network() {
-    static SimulatedNetwork network("AudienceNetwork", NetworkBehaviour::FromEnvironment("AUDIENCENETWORK", {}));
+    static SimulatedNetwork network("AudienceNetwork", NetworkBehaviour::OfNetwork("AUDIENCENETWORK"));
     static const bool interval = [] {
         SetReloadInterval(ReloadIntervalFromEnvironment());
         return true;
@@ -48,7 +48,7 @@ void AudienceNetworkSdk::SetReloadInterval(std::chrono::milliseconds interval) {
 void AudienceNetworkSdk::ResetForTests() {
     network().Reset();
     network().SetStepped(false);
-    network().Configure(NetworkBehaviour::FromEnvironment("AUDIENCENETWORK", {}));
+    network().Configure(NetworkBehaviour::OfNetwork("AUDIENCENETWORK"));
     std::lock_guard guard(lock_);
     reloadInterval_ = ReloadIntervalFromEnvironment();
     lastLoads_.clear();

@@ -39,7 +39,7 @@ void IronSourceEvents::ClearForTests() {
 }
 
 SimulatedNetwork& IronSource::network() {
-    static SimulatedNetwork network("IronSource", NetworkBehaviour::FromEnvironment("IRONSOURCE", {}));
+    static SimulatedNetwork network("IronSource", NetworkBehaviour::OfNetwork("IRONSOURCE"));
     static const bool capped = [] {
         std::lock_guard guard(lock_);
         capped_ = CappedFromEnvironment();
@@ -207,7 +207,7 @@ void IronSource::destroyBanner() {
 void IronSource::ResetForTests() {
     network().Reset();
     network().SetStepped(false);
-    network().Configure(NetworkBehaviour::FromEnvironment("IRONSOURCE", {}));
+    network().Configure(NetworkBehaviour::OfNetwork("IRONSOURCE"));
     initialized_.store(false);
     paused_.store(false);
     interstitialReady_.store(false);

@@ -15,7 +15,7 @@ void MoPubManager::ClearForTests() {
 }
 
 SimulatedNetwork& MoPub::network() {
-    static SimulatedNetwork network("MoPub", NetworkBehaviour::FromEnvironment("MOPUB", {}));
+    static SimulatedNetwork network("MoPub", NetworkBehaviour::OfNetwork("MOPUB"));
     return network;
 }
 
@@ -143,7 +143,7 @@ void MoPub::ShowRewardedVideo(const std::string& adUnitId, const std::string&) {
 void MoPub::ResetForTests() {
     network().Reset();
     network().SetStepped(false);
-    network().Configure(NetworkBehaviour::FromEnvironment("MOPUB", {}));
+    network().Configure(NetworkBehaviour::OfNetwork("MOPUB"));
     initialized_.store(false);
     std::lock_guard guard(lock_);
     initializations_.clear();

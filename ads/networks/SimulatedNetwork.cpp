@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "engine/Log.h"
+#include "services/Logger.h"
 
 namespace Tandry::Ads::Networks {
 
@@ -55,6 +56,11 @@ NetworkBehaviour NetworkBehaviour::FromEnvironment(std::string_view name, Networ
         behaviour.error = text;
     }
     return behaviour;
+}
+
+NetworkBehaviour NetworkBehaviour::OfNetwork(std::string_view name) {
+    const Sim::SimNetworkSettings shared = Sim::SimNetworkSettings::FromEnvironment();
+    return FromEnvironment(name, {static_cast<float>(shared.fill), shared.latencyMs, ""});
 }
 
 SimulatedNetwork::SimulatedNetwork(std::string name, NetworkBehaviour behaviour)
@@ -162,6 +168,7 @@ void SimulatedNetwork::Run() {
 }
 
 SimulatedNetwork::ShowId SimulatedNetwork::Show(ShownAd ad, ShowCallbacks callbacks) {
+    Utils::Logger::LogFormat("SimulatedNetwork {0} shows the {1} of {2}", ad.network, ad.format, ad.placement);
     Sim::ISimAdPresenter* presenter = presenter_.load();
     ShowId id = 0;
     bool stepped = false;

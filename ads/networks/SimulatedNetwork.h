@@ -32,6 +32,10 @@ struct NetworkBehaviour {
     // does not read (a fill outside 0 to 1, a negative or non-numeric latency) is reported to the
     // engine log and the default kept.
     static NetworkBehaviour FromEnvironment(std::string_view name, NetworkBehaviour defaults);
+    // A network's behaviour: the fill and latency of every simulated network (AdsSimFill and
+    // AdsSimLatencyMs of the build settings) with the network's own error text, then what the
+    // environment sets for this network alone.
+    static NetworkBehaviour OfNetwork(std::string_view name);
 };
 
 // An ad that a simulated network puts on screen.

@@ -4,6 +4,7 @@
 
 #include <fmt/core.h>
 
+#include "ads/networks/SimulatedNetwork.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
@@ -33,19 +34,19 @@ void Fire(std::function<void()>& event) {
 
 }  // namespace
 
-AdCards& AdCards::Create(engine::World& world, std::shared_ptr<Tandry::Ads::Sim::SimAdSdk> sdk) {
+AdCards& AdCards::Create(engine::World& world) {
     engine::GameObject& canvas = world.CreateObject("AdCards");
     canvas.DontDestroyOnLoad();
     canvas.AddComponent<engine::ui::Canvas>().sortingOrder = kSortingOrder;
-    return canvas.AddComponent<AdCards>(std::move(sdk));
+    return canvas.AddComponent<AdCards>();
 }
 
 void AdCards::Awake() {
-    sdk_->SetPresenter(this);
+    Tandry::Ads::Networks::SimulatedNetwork::SetPresenter(this);
     WantUpdate();
 }
 
-void AdCards::OnDestroy() { sdk_->SetPresenter(nullptr); }
+void AdCards::OnDestroy() { Tandry::Ads::Networks::SimulatedNetwork::SetPresenter(nullptr); }
 
 bool AdCards::Present(std::uint64_t showId, const SimCreative& creative, SimShowEvents events) {
     if (creative.format == AdPlacement::banner) {

@@ -18,7 +18,7 @@ class Text;
 
 namespace Gemwick::App {
 
-// Draws the simulated network's creatives in the window, over every scene: an interstitial is
+// Draws the simulated networks' creatives in the window, over every scene: an interstitial is
 // a full-screen test card whose close button appears after a few seconds, a rewarded video a
 // card with a countdown that grants the reward at its end (closing before pays nothing), a
 // banner a strip at the bottom of the screen. A card takes every tap while it is up. The
@@ -30,10 +30,9 @@ public:
     static constexpr float kInterstitialCloseDelay = 3.0f;
     static constexpr float kRewardedSeconds = 5.0f;
 
-    // Makes the canvas object and registers with the SDK, which it leaves again when destroyed.
-    static AdCards& Create(engine::World& world, std::shared_ptr<Tandry::Ads::Sim::SimAdSdk> sdk);
-
-    explicit AdCards(std::shared_ptr<Tandry::Ads::Sim::SimAdSdk> sdk) : sdk_(std::move(sdk)) {}
+    // Makes the canvas object, which draws the ads of every simulated network until it is
+    // destroyed.
+    static AdCards& Create(engine::World& world);
 
     bool Present(std::uint64_t showId, const Tandry::Ads::Sim::SimCreative& creative,
                  Tandry::Ads::Sim::SimShowEvents events) override;
@@ -51,7 +50,6 @@ private:
     void BuildCard(const Tandry::Ads::Sim::SimCreative& creative);
     void CloseCard();
 
-    std::shared_ptr<Tandry::Ads::Sim::SimAdSdk> sdk_;
     engine::Ref<engine::GameObject> card_;
     engine::ui::Text* countdownText_ = nullptr;
     engine::Ref<engine::GameObject> closeButton_;

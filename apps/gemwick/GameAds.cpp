@@ -48,7 +48,6 @@ const Tandry::Ads::AdUnits* GameAds::CurrentAdUnits() {
 
 void GameAds::Install(engine::World& world, engine::GameObject& root, Tandry::TandrySetup& setup, bool window) {
     world_ = &world;
-    networks_ = std::make_unique<Tandry::Ads::Sim::SimAdNetworks>(Tandry::Ads::Sim::SimNetworkSettings::FromEnvironment());
     interstitial_ = &root.AddComponent<Tandry::Ads::InterstitialAdsManager>();
     rewarded_ = &root.AddComponent<Tandry::Ads::RewardedAdsManager>();
     banner_ = &root.AddComponent<Tandry::Ads::BannerAdsManager>();
@@ -56,7 +55,7 @@ void GameAds::Install(engine::World& world, engine::GameObject& root, Tandry::Ta
     for (Tandry::Ads::AbstractAdsManager* manager : {static_cast<Tandry::Ads::AbstractAdsManager*>(interstitial_),
                                                      static_cast<Tandry::Ads::AbstractAdsManager*>(rewarded_),
                                                      static_cast<Tandry::Ads::AbstractAdsManager*>(banner_)}) {
-        manager->networks = networks_.get();
+        manager->networks = &networks_;
         manager->sound = &sound_;
         // Every placement searches again once its ad closed, so a run can show a second one.
         manager->eager = true;
@@ -71,8 +70,10 @@ void GameAds::Install(engine::World& world, engine::GameObject& root, Tandry::Ta
     setup.rewardedAdsManager = rewarded_;
     setup.bannerAdsManager = banner_;
     setup.rewardedOption = policy_.get();
+    // The networks start before the managers build their providers.
+    setup.adProviderRegistry = &providersApi_;
     if (window) {
-        AdCards::Create(world, networks_->sdkShared());
+        AdCards::Create(world);
     }
 }
 

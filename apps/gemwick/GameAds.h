@@ -5,8 +5,9 @@
 #include <optional>
 
 #include "ads/AdNetworks.h"
+#include "ads/ProvidersApi.h"
 #include "ads/RewardedOptionPolicy.h"
-#include "ads/sim/SimNetwork.h"
+#include "ads/providers/AdNetworkAdapters.h"
 #include "services/TandryManager.h"
 
 namespace engine {
@@ -24,8 +25,8 @@ namespace Gemwick::App {
 
 class AdCards;
 
-// The ad mediation of the desktop game: the three managers beside the framework root, over the
-// simulated network, with its creatives drawn in the window. Made before the world (main
+// The ad mediation of the desktop game: the three managers beside the framework root, over every
+// network's adapter and its simulated network, with their creatives drawn in the window. Made before the world (main
 // declares it first), so the networks, the sound and the rewarded policy outlive every scene
 // object that refers to them.
 class GameAds {
@@ -39,7 +40,6 @@ public:
     // plugs them and the rewarded policy into `setup`. With `window`, the creatives are drawn.
     void Install(engine::World& world, engine::GameObject& root, Tandry::TandrySetup& setup, bool window);
 
-    Tandry::Ads::Sim::SimAdNetworks& networks() { return *networks_; }
     Tandry::Ads::InterstitialAdsManager* interstitial() const { return interstitial_; }
     Tandry::Ads::RewardedAdsManager* rewarded() const { return rewarded_; }
     Tandry::Ads::BannerAdsManager* banner() const { return banner_; }
@@ -58,7 +58,8 @@ private:
     engine::World* world_ = nullptr;
     std::optional<Tandry::Ads::AdUnits> shippedAdUnits_;
     bool shippedRead_ = false;
-    std::unique_ptr<Tandry::Ads::Sim::SimAdNetworks> networks_;
+    Tandry::Ads::Providers::AdNetworkAdapters networks_;
+    Tandry::Ads::ProvidersApi providersApi_;
     GameSound sound_;
     std::unique_ptr<Tandry::Ads::RewardedOptionPolicy> policy_;
     Tandry::Ads::InterstitialAdsManager* interstitial_ = nullptr;
