@@ -3,6 +3,8 @@
 # filled after 50 ms), each run on a new player, and checks the runs' reports and screenshots:
 #   - level 1 won: on the win popup (with its banner strip) "No thanks, next level", the
 #     interstitial card at the level exit, closed, and level 2 on screen;
+#   - the same exit with the first tier's networks (AdMob, Audience Network) filling nothing:
+#     the card of a second-tier network (IronSource, AppLovin or MoPub);
 #   - an 8-second level run out: the no-moves popup's video played to its reward, closed, and
 #     the level going on with more time.
 #   tests/e2e/ads.sh path/to/gemwick [DIR]   (DIR keeps the screenshots)
@@ -39,6 +41,15 @@ run next 480x720 1 interstitial.script 50
 [ "$(field next level)" = 2 ] || fail "next: level $(field next level) after the card, not 2"
 [ "$(field next popup)" = '"Popups/LevelGoalsPopup"' ] || fail "next: $(field next popup) open in level 2"
 
+# Tier 1 empty: the waterfall goes on to tier 2, whose network's card is the one on screen.
+GEMWICK_ADS_ADMOB_FILL=0 GEMWICK_ADS_AUDIENCENETWORK_FILL=0 GEMWICK_DEVELOPMENT_LOG=1 \
+  run tier2 480x720 1 interstitial.script 45
+grep -Eq "SimulatedNetwork (IronSource|AppLovin|MoPub) shows the interstitial" "$out/tier2.log" ||
+  fail "tier2: no second-tier network showed the interstitial"
+! grep -Eq "SimulatedNetwork (AdMob|AudienceNetwork) shows the interstitial" "$out/tier2.log" ||
+  fail "tier2: a first-tier network showed an interstitial"
+[ "$(field tier2 popup)" = '""' ] || fail "tier2: $(field tier2 popup) is open under the card"
+
 # Level 6 with 8 seconds instead of 90, from a copy of the resources.
 cp -r "$here/../../resources" "$out/resources"
 sed -i 's/"limit": *90/"limit": 8/' "$out/resources/Levels/6.json"
@@ -49,4 +60,4 @@ run video 480x720 6 rewarded.script 16
 run paid 480x720 6 rewarded.script 21
 [ "$(field paid popup)" = '""' ] || fail "paid: $(field paid popup) still open after the reward"
 [ "$(field paid secondsLeft)" -gt 0 ] || fail "paid: the video gave no time"
-echo "ads e2e: an interstitial at the level exit before level 2, and a rewarded video paying more time"
+echo "ads e2e: an interstitial at the level exit before level 2, one from tier 2 when tier 1 has none, and a rewarded video paying more time"
