@@ -72,7 +72,7 @@ AdMobRewardedVideo& AdMobRewardedVideo::Instance() {
     return video;
 }
 
-void AdMobRewardedVideo::LoadAd(const AdMobRequest&, const std::string&) {
+void AdMobRewardedVideo::LoadAd(const AdMobRequest&, const std::string& adUnitId) {
     SimulatedNetwork& network = AdMobSdk::network();
     if (loaded_.load()) {
         // The video already held is reported loaded again.
@@ -82,6 +82,10 @@ void AdMobRewardedVideo::LoadAd(const AdMobRequest&, const std::string&) {
         return;
     }
     if (loading_.exchange(true)) return;
+    {
+        std::lock_guard guard(lock_);
+        adUnitId_ = adUnitId;
+    }
     const bool fills = network.NextLoadFills();
     network.AnswerLater([this, fills, error = FailureText(network)] {
         if (!loading_.exchange(false)) return;
@@ -96,7 +100,12 @@ void AdMobRewardedVideo::LoadAd(const AdMobRequest&, const std::string&) {
 
 void AdMobRewardedVideo::Show() {
     if (!loaded_.exchange(false)) return;
-    AdMobSdk::network().Show({"AdMob", "rewarded", ""},
+    std::string adUnitId;
+    {
+        std::lock_guard guard(lock_);
+        adUnitId = adUnitId_;
+    }
+    AdMobSdk::network().Show({"AdMob", "rewarded", adUnitId},
                              {[this] {
                                   OnAdOpening.Raise();
                                   OnAdStarted.Raise();

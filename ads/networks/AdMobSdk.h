@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -82,6 +83,9 @@ private:
 
     std::atomic<bool> loading_{false};
     std::atomic<bool> loaded_{false};
+    mutable std::mutex lock_;
+    // The ad unit of the video held or being loaded.
+    std::string adUnitId_;
 };
 
 // A banner size: the smart banner (the screen's width) or a fixed one.
