@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ struct BannerCase {
     // Whether the network's banner is on screen.
     std::function<bool(const IAd&)> visible;
 };
+
+void PrintTo(const BannerCase& c, std::ostream* os) { *os << c.name; }
 
 const BannerCase kBanners[] = {
     {"AdMob",

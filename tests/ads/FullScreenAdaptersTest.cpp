@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ struct FullScreenCase {
     // The network holds its ads before any load (IronSource fetches rewarded videos itself).
     std::function<void(bool fills)> stock = nullptr;
 };
+
+// Named by the adapter in test output, not by the bytes of the record.
+void PrintTo(const FullScreenCase& c, std::ostream* os) { *os << c.name; }
 
 template <class Provider>
 std::function<std::shared_ptr<BasicProvider>()> Make(const char* adType) {
