@@ -155,6 +155,11 @@ TEST_F(AdManagers, ARewardedVideoPaysItsSourceBeforeItsCloseIsHandledAndNothingW
     ad->Closed();
     EXPECT_EQ(rewards.size(), 1u) << "a video closed before its grant pays nothing";
     EXPECT_EQ(TandryManager::playerData->GetAdsShownCount(), 2);
+
+    // The level record of the reports is the level's until the level map opens.
+    EXPECT_EQ(rewarded->levelData.levelID, 3);
+    GameEvents::cb_MapPageView.Raise();
+    EXPECT_EQ(rewarded->levelData.levelID, 0);
 }
 
 TEST_F(AdManagers, AFailedRewardedShowReportsAStartErrorAndPaysNothing) {
