@@ -1,5 +1,7 @@
 #include "ads/BasicProvider.h"
 
+#include "services/Logger.h"
+
 namespace Tandry::Ads::Providers {
 
 BasicProvider::BasicProvider(const ProviderData& data)
@@ -24,8 +26,12 @@ void BasicProvider::SearchForAd() {
     if (isSearching) {
         return;
     }
-    isSearching = true;
     std::shared_ptr<IAd> ad = GetSupportedAd();
+    if (ad == nullptr) {
+        Utils::Logger::LogErrorFormat("BasicProvider.SearchForAd {0}/{1}: the adapter made no ad", adProvider, adUnitId);
+        return;
+    }
+    isSearching = true;
     searchingAd_ = ad;
     loadToken_ = ad->OnLoad.Subscribe(this, &BasicProvider::OnLoadSuccess);
     loadErrorToken_ = ad->OnLoadError.Subscribe(this, &BasicProvider::OnLoadFailure);

@@ -134,11 +134,11 @@ Button* Canvas::Raycast(Vec2 screen) const {
 
 void Canvas::Awake() { WantUpdate(); }
 
-bool Canvas::Blocked() const {
+bool BlockedAbove(const World& world, int sortingOrder, const Canvas* except) {
     std::vector<const Canvas*> canvases;
-    world().CollectLive(canvases);
+    world.CollectLive(canvases);
     for (const Canvas* other : canvases) {
-        if (other != this && other->blocksLowerCanvases && other->sortingOrder > sortingOrder) {
+        if (other != except && other->blocksLowerCanvases && other->sortingOrder > sortingOrder) {
             return true;
         }
     }
@@ -147,7 +147,7 @@ bool Canvas::Blocked() const {
 
 void Canvas::Update() {
     const Input& input = world().input();
-    if ((input.GetMouseButtonDown() || input.GetMouseButtonUp()) && Blocked()) {
+    if ((input.GetMouseButtonDown() || input.GetMouseButtonUp()) && BlockedAbove(world(), sortingOrder, this)) {
         pressed_ = nullptr;
         return;
     }

@@ -10,6 +10,7 @@
 
 namespace engine {
 class GameObject;
+class World;
 }
 
 namespace engine::ui {
@@ -79,9 +80,6 @@ protected:
     void Update() override;
 
 private:
-    // Whether a live canvas drawn above this one blocks it.
-    bool Blocked() const;
-
     Ref<Button> pressed_;
 };
 
@@ -150,5 +148,9 @@ private:
 
 // A widget object under `parent` with its box.
 GameObject& CreateWidget(GameObject& parent, std::string name);
+
+// Whether a live canvas that blocks the canvases under it is drawn above `sortingOrder`: the
+// input of what is drawn there goes to that canvas alone.
+bool BlockedAbove(const World& world, int sortingOrder, const Canvas* except = nullptr);
 
 }  // namespace engine::ui

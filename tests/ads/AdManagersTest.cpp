@@ -3,6 +3,7 @@
 #include "ads/RewardedOptionPolicy.h"
 #include "records/GameConfiguration.h"
 #include "services/GameEvents.h"
+#include "services/GameFlowManager.h"
 #include "services/TandryManager.h"
 #include "tests/ads/MediationFixture.h"
 
@@ -64,6 +65,26 @@ TEST_F(AdManagers, ALevelExitShowsTheInterstitialAndMovesOnOnceAfterItCloses) {
     EXPECT_EQ(transitions, 2);
     EXPECT_EQ(opportunities.back().GetString("isAdLoaded"), "False");
     EXPECT_EQ(ReportNames().back(), "AdStartError");
+}
+
+TEST_F(AdManagers, ANextLevelClickRunsItsTaskOnceAfterTheInterstitialOrAtOnceWithoutOne) {
+    Fill();
+    GameFlowManager::ResetForTests();
+    GameFlowManager::Instance();
+    int nextScenes = 0;
+    auto task = std::make_shared<GameFlowTask>();
+    task->levelData = Level(3);
+    task->actionAfter = [&nextScenes] { ++nextScenes; };
+
+    GameEvents::cb_NextLevelClick.Raise(task);
+    ASSERT_TRUE(Shown("i") != nullptr && Shown("i")->IsPlaying());
+    EXPECT_EQ(nextScenes, 0);
+    Shown("i")->Closed();
+    EXPECT_EQ(nextScenes, 1);
+
+    GameEvents::cb_NextLevelClick.Raise(task);
+    EXPECT_EQ(nextScenes, 2) << "no ad ready: the next scene at once";
+    GameFlowManager::ResetForTests();
 }
 
 TEST_F(AdManagers, PausedAdsSkipOneLevelExitWithoutAnOpportunity) {
@@ -134,6 +155,11 @@ TEST_F(AdManagers, ARewardedVideoPaysItsSourceBeforeItsCloseIsHandledAndNothingW
     ad->Closed();
     EXPECT_EQ(rewards.size(), 1u) << "a video closed before its grant pays nothing";
     EXPECT_EQ(TandryManager::playerData->GetAdsShownCount(), 2);
+
+    // The level record of the reports is the level's until the level map opens.
+    EXPECT_EQ(rewarded->levelData.levelID, 3);
+    GameEvents::cb_MapPageView.Raise();
+    EXPECT_EQ(rewarded->levelData.levelID, 0);
 }
 
 TEST_F(AdManagers, AFailedRewardedShowReportsAStartErrorAndPaysNothing) {
