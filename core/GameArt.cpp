@@ -1,5 +1,8 @@
 #include "core/GameArt.h"
 
+#include "core/MapArt.h"
+#include "core/RewardArt.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -455,6 +458,8 @@ engine::Picture GameArt::Paint(std::string_view name, int size) const {
     else if (n == "button") PaintPanel(painter, Color{0.2f, 0.7f, 0.3f, 1}, 0.5f);
     else if (n == "progressBarBack") PaintPanel(painter, Color{0.2f, 0.12f, 0.25f, 1}, 0.9f);
     else if (n == "progressBarFill") painter.Fill([](Vec2 p) { return Box(p, {}, {1, 0.8f}, 0.7f); }, Color{1.0f, 0.75f, 0.2f, 1});
+    else if (n.starts_with("map") && PaintMapArt(painter, n)) {}
+    else if (PaintRewardArt(n, painter)) {}
     else {
         // Unknown: a marked disc in a colour taken from the name.
         unsigned hash = 2166136261u;

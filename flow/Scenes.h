@@ -18,7 +18,7 @@ struct SceneSetup {
 };
 
 // Registers "GameScene" (the level last selected, from its goals popup on) and "LevelScene"
-// (the level list).
+// (the level map).
 void RegisterScenes(engine::World& world, SceneSetup setup);
 
 }  // namespace Gemwick::Game::Scenes

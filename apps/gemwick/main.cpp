@@ -45,18 +45,21 @@ struct Options {
     std::uint64_t seed = 1;
     bool bootOnly = false;
     bool headless = false;
+    // Opens on the level map instead of in a level.
+    bool map = false;
     Gemwick::App::WindowOptions window;
 };
 
 void PrintUsage(std::FILE* out) {
     std::fputs(
-        "usage: gemwick [--headless] [--boot-only] [--level N | --level-file FILE] [--tap-boosters on|off]\n"
+        "usage: gemwick [--headless] [--boot-only] [--map | --level N | --level-file FILE] [--tap-boosters on|off]\n"
         "               [--seed N]\n"
         "               [--size WxH] [--script FILE] [--frames N | --seconds S] [--screenshot FILE]\n"
         "               [--report FILE] [--bench-frames N]\n"
         "  Boots the services framework, then plays level N (resources/Levels/N.json) in a window.\n"
         "  Without --tap-boosters the player's experiment decides.\n"
         "  --level-file FILE  plays the level in FILE instead of a shipped one.\n"
+        "  --map         opens on the level map instead of in a level.\n"
         "  --headless    no window: prints the board, its goals and its limit.\n"
         "  --boot-only   runs the start-up to its end, prints the stored GameData and PlayerData, exits.\n"
         "  --version     prints the version and exits.\n"
@@ -68,8 +71,9 @@ void PrintUsage(std::FILE* out) {
         "  --frames N    stops after N frames; scripted and counted runs step a fixed 60 Hz frame, unpaced.\n"
         "  --seconds S   stops after S seconds of game time (S x 60 frames).\n"
         "  --screenshot FILE  saves the last frame as a PNG.\n"
-        "  --report FILE      writes the scene, the open popup, coins, lives, next level and, in a level,\n"
-        "                     level, moves or seconds left, score, goals, stars and grid rows as JSON.\n"
+        "  --report FILE      writes the scene, the open popup, coins, lives, next level, daily bonus day,\n"
+        "                     on the map its sections and the levels in view and, in a level, level,\n"
+        "                     moves or seconds left, score, goals, stars and grid rows as JSON.\n"
         "  --bench-frames N   plays N fixed-step frames at 1280x720 and prints the median CPU time of a\n"
         "                     frame's update and draw, and the time from start to the first frame.\n",
         out);
@@ -124,6 +128,8 @@ void ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--level") {
             options.level = Gemwick::App::LevelOption(arg, OptionValue(argc, argv, i),
                                                       Gemwick::App::ShippedLevels(engine::Resources().root() / "Levels"));
+        } else if (arg == "--map") {
+            options.map = true;
         } else if (arg == "--level-file") {
             options.levelFile = std::string(OptionValue(argc, argv, i));
         } else if (arg == "--tap-boosters") {
@@ -184,23 +190,24 @@ int main(int argc, char** argv) {
             // starts as soon as the player record is there (the proxy answer comes when it comes).
             world.screen() = {options.window.width, options.window.height};
             bool sceneAsked = false;
-            const auto startLevel = [&]() -> GameBoard* {
-                if (Tandry::TandryManager::playerData == nullptr) return nullptr;
+            const auto startScene = [&]() -> bool {
+                if (Tandry::TandryManager::playerData == nullptr) return false;
                 if (!sceneAsked) {
-                    // The scenes are built from here on; the level's loads at the end of this frame.
+                    // The scenes are built from here on; the first loads at the end of this frame.
                     startEconomy();
                     Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &player, EconomyOf(*PuzzleMatchManager::instance)});
-                    world.scenes().LoadScene("GameScene");
+                    world.scenes().LoadScene(options.map ? "LevelScene" : "GameScene");
                     sceneAsked = true;
-                    return nullptr;
+                    return false;
                 }
+                if (options.map) return world.Find("LevelScene") != nullptr;
                 GameBoard* board = Gemwick::App::FindBoard(world);
                 if (board != nullptr) {
                     Gemwick::App::CheckScriptCells(options.window.script, board->level->width, board->level->height);
                 }
-                return board;
+                return board != nullptr;
             };
-            const int code = Gemwick::App::RunWindow(world, startLevel, options.window);
+            const int code = Gemwick::App::RunWindow(world, startScene, options.window);
             boot.root().OnApplicationQuit();
             return code;
         }

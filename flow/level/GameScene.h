@@ -44,7 +44,7 @@ public:
 // the canvas with the in-level display and its popups: the goals popup and the life taken on
 // every entry, the start boosters, the back key and the pause button, the faster win sequence on
 // a touch, the stars, score and progress stored on a win, and leaving through the level-exit
-// flow (replay, next level, the level list).
+// flow (replay, next level, the level map).
 class GameScene : public Common::HeadlessGameScene, public Core::ILevelSceneInfo, public IPopper {
 public:
     static constexpr float kEndSequenceTimeScale = 2.5f;
@@ -83,7 +83,7 @@ public:
     void OpenLosePopup();
     // Replays the level through the level-exit flow; a new life is taken.
     void RestartGame() override;
-    // Leaves for the level list through the level-exit flow, with a fade.
+    // Leaves for the level map through the level-exit flow, with a fade.
     void ExitToMap();
     void OnPauseButtonPressed();
     void EnableBoosterMode(Common::IBoosterButton& button);

@@ -22,6 +22,7 @@
 #include "flow/level/NoMovesOrTimePopup.h"
 #include "flow/level/NoticePopups.h"
 #include "flow/map/LevelScene.h"
+#include "flow/map/StartGamePopup.h"
 #include "services/DefaultAdSteps.h"
 #include "services/GameEvents.h"
 #include "services/GameFlowManager.h"
@@ -285,7 +286,7 @@ TEST_F(LevelFlowTest, LeavingTheWinPopupAfterOneCoinPaysTheRestAndGivesTheLifeBa
     EXPECT_EQ(record().coins, 253);
 }
 
-TEST_F(LevelFlowTest, NextLeavesForTheLevelListWithTheNextLevelSelected) {
+TEST_F(LevelFlowTest, NextLeavesForTheMapWithTheNextLevelSelected) {
     world.world().resources().Add("Levels/2", Testing::LevelFromRows({"RGBY", "BYRG"}, R"("id": 2)"));
     Load(R"("goals": [], "awardSpecialCandies": false)");
     WinWith(3000);
@@ -293,7 +294,7 @@ TEST_F(LevelFlowTest, NextLeavesForTheLevelListWithTheNextLevelSelected) {
     ASSERT_TRUE(world.RunUntil([this] { return Find<LevelScene>() != nullptr; }, 10));
     EXPECT_EQ(Common::PuzzleMatchManager::instance->lastSelectedLevel, 2);
     EXPECT_EQ(Find<GameScene>(), nullptr);
-    EXPECT_EQ(LevelScene::UnlockedLevel(), 2);
+    EXPECT_EQ(record().nextLevel, 2);
 }
 
 TEST_F(LevelFlowTest, ReplayWithoutALifeOpensTheLivesShopAndKeepsTheLosePopup) {
@@ -486,9 +487,12 @@ TEST_F(LevelFlowTest, QuittingDuringASettleLeavesTheNextAttemptStill) {
     ASSERT_EQ(TopName(), "Popups/ExitGamePopup");
     Tap("ExitButton");
     ASSERT_TRUE(world.RunUntil([this] { return Find<LevelScene>() != nullptr && Core::Transition::canvasObject.get() == nullptr; }, 10));
-    LevelScene* list = Find<LevelScene>();
-    ASSERT_NE(list, nullptr);
-    list->OpenLevel(1);
+    LevelScene* map = Find<LevelScene>();
+    ASSERT_NE(map, nullptr);
+    map->OpenStartPopup(1);
+    auto* start = dynamic_cast<Popups::StartGamePopup*>(map->baseScene->currentPopup());
+    ASSERT_NE(start, nullptr);
+    start->OnPlayClicked();
     ASSERT_TRUE(world.RunUntil([this] { return Find<GameScene>() != nullptr; }, 10));
     scene = Find<GameScene>();
     PastGoals();
