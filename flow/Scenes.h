@@ -15,6 +15,8 @@ struct SceneSetup {
     // The record the board counts attempts in.
     Common::IPlayerProgress* player = nullptr;
     Economy::Economy economy;
+    // The level tutorials show (the game turns them on unless told otherwise).
+    bool tutorials = false;
 };
 
 // Registers "GameScene" (the level last selected, from its goals popup on) and "LevelScene"

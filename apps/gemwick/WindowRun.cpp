@@ -27,6 +27,7 @@
 #include "engine/Ui.h"
 #include "flow/map/LevelScene.h"
 #include "flow/map/MapBuilder.h"
+#include "flow/front/Tutorial.h"
 #include "services/TandryManager.h"
 
 namespace Gemwick::App {
@@ -97,6 +98,17 @@ void Push(engine::World& world, const ScriptEvent& event, std::vector<ScriptEven
         }
         case K::SwapHint: {
             if (board == nullptr) break;
+            if (board->guidedSwap) {
+                // A tutorial shows the one swap the board takes now.
+                const auto* from = board->tiles[static_cast<std::size_t>(board->guidedSwap->first)];
+                const auto* to = board->tiles[static_cast<std::size_t>(board->guidedSwap->second)];
+                if (from == nullptr || to == nullptr) break;
+                input.PushPointerDown(ScreenOf(world, from->transform().position()));
+                const engine::Vec2 b = ScreenOf(world, to->transform().position());
+                later.push_back({event.at + 0.05f, K::Move, b, {}, 0});
+                later.push_back({event.at + 0.1f, K::Up, b, {}, 0});
+                break;
+            }
             // The first possible swap a player can make, pressed on a tile that can be pressed
             // (one in a cell without a level descriptor only takes a drag onto it).
             for (const GameBoard::Swap& swap : board->possibleSwaps) {
@@ -178,6 +190,16 @@ std::string ReportJson(const engine::World& world) {
     report["movesUsed"] = board.gameState.stepsTaken;
     report["score"] = board.gameState.score;
     report["stars"] = board.gameState.GetNumberOfStars(level);
+    // The level's tutorial, once one has started: the step shown (from 0), whether its darkening
+    // shows, and whether it has ended.
+    for (const auto& object : world.objects()) {
+        const auto* handler = object->GetComponent<Tandry::GameTools::TutorialHandler>();
+        if (handler == nullptr || object->destroyed() || handler->currentTutorial == nullptr) continue;
+        const Tandry::GameTools::Tutorial& tutorial = *handler->currentTutorial;
+        report["tutorialStep"] = tutorial.currentTutNum;
+        report["tutorialShown"] = handler->tutorialBackground != nullptr && handler->tutorialBackground->activeInHierarchy();
+        report["tutorialEnded"] = tutorial.isEnded;
+    }
     nlohmann::ordered_json goals = nlohmann::ordered_json::array();
     for (const auto& goal : level.goals) {
         goals.push_back({{"goal", goal->ToString()},

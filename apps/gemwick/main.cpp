@@ -42,6 +42,7 @@ struct Options {
     std::string levelFile;
     // None: the player's own experiment value decides.
     std::optional<bool> tapBoosters;
+    bool tutorials = true;
     std::uint64_t seed = 1;
     bool bootOnly = false;
     bool headless = false;
@@ -53,20 +54,21 @@ struct Options {
 void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: gemwick [--headless] [--boot-only] [--map | --level N | --level-file FILE] [--tap-boosters on|off]\n"
-        "               [--seed N]\n"
+        "               [--seed N] [--tutorials on|off]\n"
         "               [--size WxH] [--script FILE] [--frames N | --seconds S] [--screenshot FILE]\n"
         "               [--report FILE] [--bench-frames N]\n"
         "  Boots the services framework, then plays level N (resources/Levels/N.json) in a window.\n"
         "  Without --tap-boosters the player's experiment decides.\n"
         "  --level-file FILE  plays the level in FILE instead of a shipped one.\n"
         "  --map         opens on the level map instead of in a level.\n"
+        "  --tutorials on|off  shows the tutorials of the levels that teach something (on).\n"
         "  --headless    no window: prints the board, its goals and its limit.\n"
         "  --boot-only   runs the start-up to its end, prints the stored GameData and PlayerData, exits.\n"
         "  --version     prints the version and exits.\n"
         "  --size WxH    the window's first size in pixels (640x960).\n"
         "  --script FILE input at given times, one event a line:\n"
         "                TIME down|move|up X Y (pixels from the bottom-left), TIME cell-down|cell-move|\n"
-        "                cell-up COLUMN ROW, TIME back, TIME swap-hint (drags the first matching swap),\n"
+        "                cell-up COLUMN ROW, TIME back, TIME swap-hint (drags the first matching swap, or the one a tutorial shows),\n"
         "                TIME button NAME [INDEX] (taps the shown button of that widget name, 0 the topmost).\n"
         "  --frames N    stops after N frames; scripted and counted runs step a fixed 60 Hz frame, unpaced.\n"
         "  --seconds S   stops after S seconds of game time (S x 60 frames).\n"
@@ -138,6 +140,12 @@ void ParseOptions(int argc, char** argv, Options& options) {
                 throw Gemwick::App::OptionError("--tap-boosters wants on or off, found \"" + std::string(value) + "\"");
             }
             options.tapBoosters = value == "on";
+        } else if (arg == "--tutorials") {
+            const std::string_view value = OptionValue(argc, argv, i);
+            if (value != "on" && value != "off") {
+                throw Gemwick::App::OptionError("--tutorials wants on or off, found \"" + std::string(value) + "\"");
+            }
+            options.tutorials = value == "on";
         } else if (arg == "--seed") {
             options.seed = static_cast<std::uint64_t>(
                 WholeNumberOption(arg, OptionValue(argc, argv, i), 0, std::numeric_limits<long long>::max()));
@@ -195,7 +203,8 @@ int main(int argc, char** argv) {
                 if (!sceneAsked) {
                     // The scenes are built from here on; the first loads at the end of this frame.
                     startEconomy();
-                    Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &player, EconomyOf(*PuzzleMatchManager::instance)});
+                    Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &player, EconomyOf(*PuzzleMatchManager::instance),
+                                                                   options.tutorials});
                     world.scenes().LoadScene(options.map ? "LevelScene" : "GameScene");
                     sceneAsked = true;
                     return false;

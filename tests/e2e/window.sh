@@ -2,6 +2,7 @@
 # Plays the game in a real window under Xvfb, driven by scripts, and checks each run's report and
 # screenshot:
 #   - a matching swap on level 1 (480 x 720): one move used, points scored;
+#   - level 1's tutorial: its swap shown, made, the tutorial gone and play going on;
 #   - scripted swaps on levels 10 and 11, whose first possible swaps no player can make;
 #   - level 1 again against a proxy server that accepts and never answers: the window must not
 #     wait for it, the run must play the same, and leaving must not wait for the time-out;
@@ -62,6 +63,16 @@ score=$(sed -n 's/.*"score": \([0-9]*\),.*/\1/p' "$out/swap.json")
 [ "${score:-0}" -ge 60 ] || fail "swap: the match scored ${score:-nothing}"
 shot swap 480 720
 echo "window e2e: level 1 swap scored $score"
+
+# Level 1's tutorial: its swap shown over the darkened board, then made, the tutorial gone and a
+# second swap played.
+run tutorial 480x720 --level 1 --script "$here/tutorial.script" --frames 250
+expect tutorial '"movesLeft": 20,' '"tutorialStep": 0,' '"tutorialShown": true,' '"tutorialEnded": false'
+shot tutorial 480 720
+run tutorial-played 480x720 --level 1 --script "$here/tutorial.script" --frames 480
+expect tutorial-played '"movesLeft": 18,' '"tutorialShown": false,' '"tutorialEnded": true'
+shot tutorial-played 480 720
+echo "window e2e: level 1's tutorial showed its swap, took it and gave way to play"
 
 for level in 10 11; do
   run "blocked$level" 480x720 --level "$level" --script "$here/blocked-swaps.script" --frames 900

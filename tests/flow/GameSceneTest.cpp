@@ -15,10 +15,12 @@
 #include "engine/Ui.h"
 #include "flow/GoalUiElement.h"
 #include "flow/Scenes.h"
+#include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/EconomySetup.h"
 #include "flow/level/EndGamePopups.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
+#include "flow/level/LevelGoalsPopup.h"
 #include "flow/level/NoMovesOrTimePopup.h"
 #include "flow/level/NoticePopups.h"
 #include "flow/map/LevelScene.h"
@@ -398,6 +400,7 @@ TEST_F(LevelFlowTest, ShortOfCoinsTheShopOpensAndClosingItReopensTheNoMovesPopup
     RunOutOfMoves();
     Tap("BuyButton");
     EXPECT_EQ(TopName(), "Popups/BuyCoinsPopup");
+    EXPECT_EQ(dynamic_cast<Popups::BuyCoinsPopup*>(Top())->openingSourceTag, "NoMovesOrTimePopup");
     Tap("CloseButton");
     auto* again = dynamic_cast<Popups::NoMovesOrTimePopup*>(Top());
     ASSERT_NE(again, nullptr);
@@ -406,6 +409,17 @@ TEST_F(LevelFlowTest, ShortOfCoinsTheShopOpensAndClosingItReopensTheNoMovesPopup
               "Add +" + std::to_string(Common::PuzzleMatchManager::instance->gameConfig.numExtraTime) +
                   " extra seconds to continue.");
     EXPECT_FALSE(again->movesGroup->activeSelf());
+}
+
+TEST_F(LevelFlowTest, ShortOfCoinsTheGoalsPopupsOfferOpensTheShopWithItsTag) {
+    record().coins = 1;
+    Load(R"("limit": 20)");
+    auto* goals = dynamic_cast<Popups::LevelGoalsPopup*>(Top());
+    ASSERT_NE(goals, nullptr);
+    goals->OnBuyClicked();
+    auto* shop = dynamic_cast<Popups::BuyCoinsPopup*>(Top());
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->openingSourceTag, "LevelGoalsPopup");
 }
 
 TEST(LevelFlowTexts, NoticesAndBoosterInstructions) {
