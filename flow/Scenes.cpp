@@ -3,6 +3,7 @@
 #include "board/BoardSetup.h"
 #include "board/GameBoard.h"
 #include "engine/World.h"
+#include "flow/front/Tutorials.h"
 #include "flow/level/GameScene.h"
 #include "flow/map/LevelScene.h"
 
@@ -12,7 +13,9 @@ void RegisterScenes(engine::World& world, SceneSetup setup) {
     world.scenes().Register("GameScene", [setup](engine::World& w) {
         Common::BoardObjects objects = Common::CreateBoardObjects(w, setup.tapBoosters);
         objects.board->player = setup.player;
-        GameScene::Create(w, objects, setup.economy).LoadLevel();
+        GameScene::Create(w, objects, setup.economy,
+                          setup.tutorials ? Tandry::GameTools::ShippedTutorials() : std::vector<Tandry::GameTools::TutorialData>{})
+            .LoadLevel();
     });
     world.scenes().Register("LevelScene", [setup](engine::World& w) { LevelScene::Create(w, setup.economy); });
 }

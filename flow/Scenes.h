@@ -15,10 +15,12 @@ struct SceneSetup {
     // The record the board counts attempts in.
     Common::IPlayerProgress* player = nullptr;
     Economy::Economy economy;
+    // The level tutorials show (the game turns them on unless told otherwise).
+    bool tutorials = false;
 };
 
 // Registers "GameScene" (the level last selected, from its goals popup on) and "LevelScene"
-// (the level list).
+// (the level map).
 void RegisterScenes(engine::World& world, SceneSetup setup);
 
 }  // namespace Gemwick::Game::Scenes

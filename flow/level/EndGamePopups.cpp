@@ -6,6 +6,8 @@
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "flow/GoalUiElement.h"
+#include "flow/economy/BuyCoinsBar.h"
+#include "flow/economy/CoinsHolderAnim.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
 #include "flow/level/PopupWidgets.h"
@@ -83,6 +85,8 @@ WinPopup& WinPopup::Create(engine::GameObject& canvas) {
     Widgets::AnimateClose(window);
     auto& popup = window.AddComponent<WinPopup>();
     Build(popup, window, "Level complete!");
+    // The level number makes room for the coin counter on its right.
+    popup.levelText->gameObject().GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {-130, -210}, {320, 80});
     popup.sceneTransition = &window.AddComponent<Core::SceneTransition>();
     popup.sceneTransition->scene = "LevelScene";
 
@@ -107,6 +111,16 @@ WinPopup& WinPopup::Create(engine::GameObject& canvas) {
         popup.coins[static_cast<std::size_t>(i)] = &Widgets::Picture(window, "Coin", "coinOff", {0.5f, 0.0f}, {x, 620}, {70, 70});
     }
     popup.coinsText = &Widgets::Label(window, "CoinsText", {0.5f, 0.0f}, {310, 620}, {160, 80}, 60, Widgets::kTitleColor);
+    // The won coins leave from the lit coin pictures for the counter above the window.
+    UI::CoinsHolderAnim& flight = UI::CoinsHolderAnim::Create(window, {0.5f, 0.0f}, {-50, 620}, 3);
+    for (std::size_t i = 0; i < flight.coins.size(); ++i) {
+        auto* box = flight.coins[i]->gameObject().GetComponent<engine::ui::RectTransform>();
+        box->Place({0.5f, 0.5f}, {85.0f * (static_cast<float>(i) - 2.5f), 0}, {70, 70});
+    }
+    flight.timeBeforePlaying = kTimeBeforePlaying;
+    flight.waitbetweenCoins = kWaitBetweenCoins;
+    flight.waitTillFinish = kWaitBetweenCoins;
+    popup.coinsHolderAnim = &flight;
 
     popup.rewardedAdButton = &Widgets::Button(window, "RewardedButton", "Double coins with a video", {0.5f, 0.0f},
                                               {0, 470}, {760, 120}, {});
@@ -130,7 +144,20 @@ void WinPopup::Start() {
     Tandry::GameEvents::cb_ShowBanner.Raise(scene != nullptr ? scene->PlayedLevelNumber() : 0);
     // Every way out takes the banner away, Replay and Exit as well as Next.
     onClose.push_back([] { Tandry::GameEvents::cb_DestroyBanner.Raise(); });
-    StartRoutine(PayCoins());
+    // The counter the coins fly into stands beside the level number; its button opens the coin
+    // shop.
+    if (Core::BaseScene* base = parentScene.get()) {
+        UI::BuyCoinsBar& bar = UI::BuyCoinsBar::Create(gameObject(), *base);
+        bar.gameObject().GetComponent<engine::ui::RectTransform>()->Place({1.0f, 1.0f}, {-185, -210}, {280, 90});
+        coinsBar = &bar;
+        // The coins fly above the counter.
+        if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get()) flight->transform().SetAsLastSibling();
+    }
+    if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get(); flight != nullptr && stars > 0) {
+        flight->coinsAmount = stars;
+        flight->onEachCoin = [this] { OnEachCoin(); };
+        flight->Play();
+    }
 }
 
 void WinPopup::SetStars(int n) {
@@ -141,15 +168,6 @@ void WinPopup::SetStars(int n) {
         if (i < stars) coins[static_cast<std::size_t>(i)]->sprite = "coin";
     }
     coinsText->text = std::to_string(stars);
-}
-
-engine::Routine WinPopup::PayCoins() {
-    co_await engine::WaitSeconds{kTimeBeforePlaying};
-    for (int i = 0; i < stars; ++i) {
-        OnEachCoin();
-        Core::SoundManager::Play("Coin");
-        co_await engine::WaitSeconds{kWaitBetweenCoins};
-    }
 }
 
 engine::Routine WinPopup::ShowTextButtonLater() {
@@ -163,6 +181,7 @@ void WinPopup::OnEachCoin() {
 }
 
 void WinPopup::OnDestroy() {
+    if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get()) flight->onEachCoin = nullptr;
     if (coinsGave < stars && coinsSystem_ != nullptr) {
         coinsSystem_->BuyCoins(stars - coinsGave, Tandry::CoinSource::WinpopupCoins);
         coinsGave = stars;
@@ -188,7 +207,7 @@ void WinPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, c
         // The video was this exit's ad: no interstitial follows it.
         root->interstitialAdsManager->SetPauseAds(true);
     }
-    // The level list pays these again on arrival, so the video doubles the win's coins.
+    // The map pays these again on arrival, so the video doubles the win's coins.
     Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(stars);
     Close();
     sceneTransition->GoToNextLevel();

@@ -2,7 +2,8 @@
 # Plays the game's ads in a real window under Xvfb, over the simulated network (every load
 # filled after 50 ms), each run on a new player, and checks the runs' reports and screenshots:
 #   - level 1 won: on the win popup (with its banner strip) "No thanks, next level", the
-#     interstitial card at the level exit, closed, and level 2 on screen;
+#     interstitial card at the level exit, closed, and the map's start popup of level 2 (with
+#     its banner strip) on screen;
 #   - the same exit with the first tier's networks (AdMob, Audience Network) filling nothing:
 #     the card of a second-tier network (IronSource, AppLovin or MoPub);
 #   - an 8-second level run out: the no-moves popup's video played to its reward, closed, and
@@ -38,8 +39,9 @@ run card 480x720 1 interstitial.script 45
 [ "$(field card popup)" = '""' ] || fail "card: $(field card popup) is open under the card"
 [ "$(field card level)" = 1 ] || fail "card: the card left level $(field card level)"
 run next 480x720 1 interstitial.script 50
-[ "$(field next level)" = 2 ] || fail "next: level $(field next level) after the card, not 2"
-[ "$(field next popup)" = '"Popups/LevelGoalsPopup"' ] || fail "next: $(field next popup) open in level 2"
+[ "$(field next scene)" = '"LevelScene"' ] || fail "next: $(field next scene) after the card, not the map"
+[ "$(field next popup)" = '"Popups/StartGamePopup"' ] || fail "next: $(field next popup) open on the map"
+[ "$(field next nextLevel)" = 2 ] || fail "next: the next level is $(field next nextLevel), not 2"
 
 # Tier 1 empty: the waterfall goes on to tier 2, whose network's card is the one on screen.
 GEMWICK_ADS_ADMOB_FILL=0 GEMWICK_ADS_AUDIENCENETWORK_FILL=0 GEMWICK_DEVELOPMENT_LOG=1 \
@@ -60,4 +62,5 @@ run video 480x720 6 rewarded.script 16
 run paid 480x720 6 rewarded.script 21
 [ "$(field paid popup)" = '""' ] || fail "paid: $(field paid popup) still open after the reward"
 [ "$(field paid secondsLeft)" -gt 0 ] || fail "paid: the video gave no time"
-echo "ads e2e: an interstitial at the level exit before level 2, one from tier 2 when tier 1 has none, and a rewarded video paying more time"
+echo "ads e2e: an interstitial at the level exit before the start popup of level 2, one from tier 2 when" \
+  "tier 1 has none, and a rewarded video paying more time"
