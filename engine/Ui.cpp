@@ -145,8 +145,23 @@ Button* Canvas::Raycast(Vec2 screen) const {
 
 void Canvas::Awake() { WantUpdate(); }
 
+bool BlockedAbove(const World& world, int sortingOrder, const Canvas* except) {
+    std::vector<const Canvas*> canvases;
+    world.CollectLive(canvases);
+    for (const Canvas* other : canvases) {
+        if (other != except && other->blocksLowerCanvases && other->sortingOrder > sortingOrder) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Canvas::Update() {
     const Input& input = world().input();
+    if ((input.GetMouseButtonDown() || input.GetMouseButtonUp()) && BlockedAbove(world(), sortingOrder, this)) {
+        pressed_ = nullptr;
+        return;
+    }
     if (input.GetMouseButtonDown()) {
         pressed_ = Raycast(input.mousePosition());
     }

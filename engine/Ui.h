@@ -10,6 +10,7 @@
 
 namespace engine {
 class GameObject;
+class World;
 }
 
 namespace engine::ui {
@@ -61,6 +62,9 @@ public:
 
     Vec2 referenceResolution{1080, 1920};
     int sortingOrder = 0;
+    // Takes every tap while it is live: the canvases drawn under it hear none (a full-screen
+    // card over the game).
+    bool blocksLowerCanvases = false;
 
     // Screen pixels per canvas unit.
     float scaleFactor() const;
@@ -151,5 +155,9 @@ private:
 
 // A widget object under `parent` with its box.
 GameObject& CreateWidget(GameObject& parent, std::string name);
+
+// Whether a live canvas that blocks the canvases under it is drawn above `sortingOrder`: the
+// input of what is drawn there goes to that canvas alone.
+bool BlockedAbove(const World& world, int sortingOrder, const Canvas* except = nullptr);
 
 }  // namespace engine::ui

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <optional>
-
-#include "engine/Component.h"
-#include "engine/Routine.h"
 #include "services/EventData.h"
 #include "services/FrameworkPlugins.h"
 #include "services/Hook.h"
@@ -21,24 +17,6 @@ private:
     void OnExitLevel(const EventData_Level& levelData);
 
     Subscription exitLevel_;
-};
-
-// A development stand-in for rewarded videos (the setting DevelopmentRewardedGrantMs above 0):
-// every offer shows, and every request is granted that many milliseconds of game time later
-// with the source it was made for, as a real video would be after it was watched.
-class DevelopmentRewardedAds final : public engine::Component, public IRewardedOptionSource {
-public:
-    bool ShouldShowRewardedOption(const RewardSource& rewardSource) const override;
-
-protected:
-    void Awake() override;
-    void OnDestroy() override;
-
-private:
-    void OnRequest(std::optional<RewardSource> rewardSource, const EventData_Level& levelData);
-    engine::Routine GrantLater(std::optional<RewardSource> rewardSource, EventData_Level levelData);
-
-    Subscription request_;
 };
 
 }  // namespace Tandry

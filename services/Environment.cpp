@@ -51,12 +51,14 @@ const std::vector<Setting>& Settings() {
         {"IsDevelopmentEnv", "GEMWICK_DEVELOPMENT_ENV", &E::IsDevelopmentEnv},
         {"ScenarioTreeDefaultResourceName", "", &E::ScenarioTreeDefaultResourceName},
         {"OpenRTBUrl", "GEMWICK_OPENRTB_URL", &E::OpenRTBUrl},
+        {"OpenRTBCpme", "GEMWICK_OPENRTB_CPME", &E::OpenRTBCpme},
         {"PackageName", "", &E::PackageName},
         {"MessagesServerUrl", "GEMWICK_MESSAGES_URL", &E::MessagesServerUrl},
         {"MessagesServerBasicAuthToken", "GEMWICK_MESSAGES_TOKEN", &E::MessagesServerBasicAuthToken},
         {"RewardedProviderOverridingInterstitials", "", &E::RewardedProviderOverridingInterstitials},
         {"AdMobAppId", "", &E::AdMobAppId},
         {"IronSourceAppId", "", &E::IronSourceAppId},
+        {"AppLovinSdkKey", "GEMWICK_APPLOVIN_SDK_KEY", &E::AppLovinSdkKey},
         {"SmartlookProjectKey", "GEMWICK_SMARTLOOK_KEY", &E::SmartlookProjectKey},
         {"levelToPopRateUs", "", &E::levelToPopRateUs},
         {"HttpConnectTimeoutMs", "GEMWICK_HTTP_CONNECT_TIMEOUT_MS", &E::HttpConnectTimeoutMs},
@@ -65,7 +67,11 @@ const std::vector<Setting>& Settings() {
         {"HttpExitGraceMs", "GEMWICK_HTTP_EXIT_GRACE_MS", &E::HttpExitGraceMs},
         {"DevelopmentLog", "GEMWICK_DEVELOPMENT_LOG", &E::DevelopmentLog},
         {"FirebaseDependencyStatus", "GEMWICK_FIREBASE_STATUS", &E::FirebaseDependencyStatus},
-        {"DevelopmentRewardedGrantMs", "GEMWICK_DEVELOPMENT_REWARDED_MS", &E::DevelopmentRewardedGrantMs},
+        {"AdsEnabled", "GEMWICK_ADS", &E::AdsEnabled},
+        {"AdLoadTimeoutMs", "GEMWICK_AD_LOAD_TIMEOUT_MS", &E::AdLoadTimeoutMs},
+        {"AdsSimFill", "GEMWICK_ADS_SIM_FILL", &E::AdsSimFill},
+        {"AdsSimLatencyMs", "GEMWICK_ADS_SIM_LATENCY_MS", &E::AdsSimLatencyMs},
+        {"AdsSimError", "GEMWICK_ADS_SIM_ERROR", &E::AdsSimError},
     };
     return settings;
 }
@@ -203,12 +209,14 @@ void Environment::Reset() {
     IsDevelopmentEnv = false;
     ScenarioTreeDefaultResourceName = "provider_tiers_p";
     OpenRTBUrl.clear();
+    OpenRTBCpme.clear();
     PackageName = std::string(engine::Platform::kDefaultApplicationIdentifier);
     MessagesServerUrl.clear();
     MessagesServerBasicAuthToken.clear();
     RewardedProviderOverridingInterstitials = {"Admob", "Facebook", "MoPub"};
     AdMobAppId.clear();
     IronSourceAppId.clear();
+    AppLovinSdkKey.clear();
     SmartlookProjectKey.clear();
     levelToPopRateUs = 10;
     HttpConnectTimeoutMs = kDefaultConnectTimeoutMs;
@@ -217,7 +225,11 @@ void Environment::Reset() {
     HttpExitGraceMs = kDefaultExitGraceMs;
     DevelopmentLog = false;
     FirebaseDependencyStatus = "Available";
-    DevelopmentRewardedGrantMs = 0;
+    AdsEnabled = true;
+    AdLoadTimeoutMs = 30'000;
+    AdsSimFill = "1";
+    AdsSimLatencyMs = 300;
+    AdsSimError = "No fill";
     Derive();
 }
 
@@ -230,6 +242,7 @@ void Environment::Derive() {
         }
     };
     floor(HttpConnectTimeoutMs, kMinHttpTimeoutMs, kDefaultConnectTimeoutMs, "HttpConnectTimeoutMs");
+    floor(AdLoadTimeoutMs, kMinHttpTimeoutMs, 30'000, "AdLoadTimeoutMs");
     floor(HttpTimeoutMs, kMinHttpTimeoutMs, kDefaultTimeoutMs, "HttpTimeoutMs");
     floor(HttpMaxBodyBytes, 1, kDefaultMaxBodyBytes, "HttpMaxBodyBytes");
     floor(HttpExitGraceMs, 0, kDefaultExitGraceMs, "HttpExitGraceMs");

@@ -55,7 +55,10 @@ public:
     static inline std::string AppName = "Plinkaroo";
     static inline bool IsDevelopmentEnv = false;
     static inline std::string ScenarioTreeDefaultResourceName = "provider_tiers_p";
+    // The bidder's endpoint: ".../api/bid/" and the 24-hex-digit account with the bidder.
     static inline std::string OpenRTBUrl;
+    // The opaque token agreed with the bidder, sent as "cpme" with every bid request.
+    static inline std::string OpenRTBCpme;
     // The package identifier that the store addresses are built from.
     static inline std::string PackageName{engine::Platform::kDefaultApplicationIdentifier};
     // The store's web page of the package.
@@ -67,6 +70,8 @@ public:
     static inline std::vector<std::string> RewardedProviderOverridingInterstitials{"Admob", "Facebook", "MoPub"};
     static inline std::string AdMobAppId;
     static inline std::string IronSourceAppId;
+    // The AppLovin SDK key, a credential.
+    static inline std::string AppLovinSdkKey;
     static inline std::string SmartlookProjectKey;
     static inline std::int32_t levelToPopRateUs = 10;
     // "market://details?id=" + PackageName.
@@ -85,9 +90,17 @@ public:
     static inline bool DevelopmentLog = false;
     // What the push-messaging stand-in reports for its dependency check.
     static inline std::string FirebaseDependencyStatus = "Available";
-    // Development only: above 0, every rewarded offer shows and each request is granted this
-    // many milliseconds later without an ad; 0 (the default) offers no rewarded video.
-    static inline std::int32_t DevelopmentRewardedGrantMs = 0;
+    // Whether the game runs its ad mediation; off, every level exit goes straight on and no
+    // rewarded video is offered.
+    static inline bool AdsEnabled = true;
+    // How long an ad network may take to answer a load before it counts as failed for the
+    // waterfall pass, in milliseconds.
+    static inline std::int32_t AdLoadTimeoutMs = 30'000;
+    // The simulated ad network of the desktop: the share of loads that fill (0 to 1, as text),
+    // the time a load takes to answer and the error text of a load that does not fill.
+    static inline std::string AdsSimFill = "1";
+    static inline std::int32_t AdsSimLatencyMs = 300;
+    static inline std::string AdsSimError = "No fill";
 
     // Resets to the defaults, then applies the resource "environment", the user's file and the
     // process environment. A user file that cannot be read is reported to the engine log and

@@ -55,6 +55,9 @@ public:
     virtual void InitializeProviders() {}
     virtual void InitializeSearching(bool goalTriggers) { (void)goalTriggers; }
     virtual void SearchForAds() {}
+    // The interstitial manager: the next level exit goes on without an ad (a rewarded view
+    // just paid for the same moment).
+    virtual void SetPauseAds(bool pause) { (void)pause; }
 };
 
 // The level being played, when a level scene is open: its number, limit, time, score, moves,

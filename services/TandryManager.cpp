@@ -79,10 +79,8 @@ void TandryManager::Awake() {
     Instance = this;
     random_ = world().random().Split(kRandomStream);
     if (setup_.rewardedOption == nullptr) {
-        // Without the ad framework's answer no video is offered, unless development grants them.
-        setup_.rewardedOption = Environment::DevelopmentRewardedGrantMs > 0
-                                    ? &gameObject().AddComponent<DevelopmentRewardedAds>()
-                                    : &noRewardedOption;
+        // Without the ad framework's answer no video is offered.
+        setup_.rewardedOption = &noRewardedOption;
     }
 
     engine::Platform* platform = setup_.platform != nullptr ? setup_.platform : engine::Platform::current();

@@ -9,6 +9,7 @@
 
 #include "analytics/AnalyticsManager.h"
 #include "analytics/SdkStandIns.h"
+#include "apps/gemwick/GameAds.h"
 #include "board/PuzzleMatchManager.h"
 #include "engine/GameObject.h"
 #include "services/Environment.h"
@@ -47,7 +48,7 @@ std::filesystem::path BIOutboxFile() {
 
 }  // namespace
 
-FrameworkBoot::FrameworkBoot(engine::World& world) : world_(world), settings_(OpenSettings()) {
+FrameworkBoot::FrameworkBoot(engine::World& world, GameAds* ads, bool window) : world_(world), settings_(OpenSettings()) {
     Tandry::Environment::Load(world.resources());
     platform_ = std::make_unique<engine::Platform>(world, *settings_);
     world.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>();
@@ -66,7 +67,11 @@ FrameworkBoot::FrameworkBoot(engine::World& world) : world_(world), settings_(Op
     setup.gameConfig = []() -> const Game::Common::GameConfiguration* {
         return PuzzleMatchManager::instance != nullptr ? &PuzzleMatchManager::instance->gameConfig : nullptr;
     };
-    root_ = &world.CreateObject("TandryManager").AddComponent<Tandry::TandryManager>(std::move(setup));
+    engine::GameObject& rootObject = world.CreateObject("TandryManager");
+    if (ads != nullptr && Tandry::Environment::AdsEnabled) {
+        ads->Install(world, rootObject, setup, window);
+    }
+    root_ = &rootObject.AddComponent<Tandry::TandryManager>(std::move(setup));
 }
 
 // Exchanges still in flight (a last analytics post) get their grace, then are cancelled, so

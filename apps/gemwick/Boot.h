@@ -10,13 +10,17 @@
 
 namespace Gemwick::App {
 
+class GameAds;
+
 // The services framework started inside the game's world: the stored settings, the device,
 // the wall clock and the framework root, with the application root holding the configuration
 // that a new player is made from.
 class FrameworkBoot {
 public:
     // Reads the build settings and creates the roots; the start-up runs as the world ticks.
-    explicit FrameworkBoot(engine::World& world);
+    // With `ads`, the ad managers are installed beside the framework root (their creatives
+    // drawn when `window`).
+    explicit FrameworkBoot(engine::World& world, GameAds* ads = nullptr, bool window = false);
     ~FrameworkBoot();
     FrameworkBoot(const FrameworkBoot&) = delete;
     FrameworkBoot& operator=(const FrameworkBoot&) = delete;

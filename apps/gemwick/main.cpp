@@ -13,6 +13,7 @@
 
 #include "apps/common/CommandLine.h"
 #include "apps/gemwick/Boot.h"
+#include "apps/gemwick/GameAds.h"
 #include "apps/gemwick/WindowRun.h"
 #include "board/BoardScene.h"
 #include "board/BoardSetup.h"
@@ -168,12 +169,15 @@ int main(int argc, char** argv) {
         }
         // Declared before the world, so that it outlives the scene objects that use it.
         PlayerProgress player;
+        Gemwick::App::GameAds ads;
         engine::World world;
         if (!options.levelFile.empty()) {
             options.level = Gemwick::Game::Common::AddLevelFile(world.resources(), options.levelFile);
         }
         world.random().Seed(options.seed);
-        Gemwick::App::FrameworkBoot boot(world);
+        // Ads are shown in the window only; the headless runs boot without them.
+        const bool window = !options.headless && !options.bootOnly;
+        Gemwick::App::FrameworkBoot boot(world, window ? &ads : nullptr, window);
         PuzzleMatchManager::instance->lastSelectedLevel = options.level;
         if (Gemwick::Core::SoundManager::instance == nullptr) {
             world.CreateObject("SoundManager").AddComponent<Gemwick::Core::SoundManager>();

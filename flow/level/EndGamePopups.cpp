@@ -122,7 +122,7 @@ WinPopup& WinPopup::Create(engine::GameObject& canvas) {
     flight.waitTillFinish = kWaitBetweenCoins;
     popup.coinsHolderAnim = &flight;
 
-    popup.rewardedAdButton = &Widgets::Button(window, "RewardedButton", "Double the coins with a video", {0.5f, 0.0f},
+    popup.rewardedAdButton = &Widgets::Button(window, "RewardedButton", "Double coins with a video", {0.5f, 0.0f},
                                               {0, 470}, {760, 120}, {});
     popup.NextLevelButton = &Widgets::Button(window, "NextLevelButton", "Next", {0.5f, 0.0f}, {0, 310}, {520, 150},
                                              [&popup] { popup.OnNextClicked(); });
@@ -142,6 +142,8 @@ void WinPopup::Start() {
     NextLevelTextButton->SetActive(false);
     if (video) StartRoutine(ShowTextButtonLater());
     Tandry::GameEvents::cb_ShowBanner.Raise(scene != nullptr ? scene->PlayedLevelNumber() : 0);
+    // Every way out takes the banner away, Replay and Exit as well as Next.
+    onClose.push_back([] { Tandry::GameEvents::cb_DestroyBanner.Raise(); });
     // The counter the coins fly into stands beside the level number; its button opens the coin
     // shop.
     if (Core::BaseScene* base = parentScene.get()) {
@@ -200,7 +202,11 @@ void WinPopup::OnRewardedButtonClick() {
 
 void WinPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level&) {
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVExtraCoins) return;
-    if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->gameData()->IncrementRewardedViews();
+    if (Tandry::TandryManager* root = Tandry::TandryManager::Instance) {
+        root->gameData()->IncrementRewardedViews();
+        // The video was this exit's ad: no interstitial follows it.
+        root->interstitialAdsManager->SetPauseAds(true);
+    }
     // The map pays these again on arrival, so the video doubles the win's coins.
     Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(stars);
     Close();

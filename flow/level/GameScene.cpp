@@ -190,7 +190,11 @@ void GameScene::Update() {
     }
     const engine::Input& input = w.input();
     if (input.GetBackKeyDown()) {
-        HandleBackKey();
+        // A full-screen card over the game (a shown ad) keeps the back key from the popups.
+        const auto* ownCanvas = canvas != nullptr ? canvas->GetComponent<engine::ui::Canvas>() : nullptr;
+        if (!engine::ui::BlockedAbove(w, ownCanvas != nullptr ? ownCanvas->sortingOrder : 0)) {
+            HandleBackKey();
+        }
         return;
     }
     if (isPlayingEndGameSequence && !endSequenceSeen_) {

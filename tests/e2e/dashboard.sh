@@ -11,6 +11,8 @@
 # and level2-lost.json, one batch a file, named by its batch id; the first is sent twice and
 # must be stored once).
 set -euo pipefail
+# These runs play the game without its ads (tests/e2e/ads.sh plays them).
+export GEMWICK_ADS=off
 bin=$(cd "$1" && pwd)
 artifacts=$2
 here=$(cd "$(dirname "$0")" && pwd)

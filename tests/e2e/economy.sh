@@ -5,6 +5,8 @@
 # level lost to the no-moves popup, moves bought there with coins, then won.
 #   tests/e2e/economy.sh path/to/gemwick
 set -euo pipefail
+# These runs play the game without its ads (tests/e2e/ads.sh plays them).
+export GEMWICK_ADS=off
 game=$1
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)

@@ -4,6 +4,8 @@
 # run's report (the live sections, the recycles, the levels in view) and screenshot.
 #   tests/e2e/map.sh path/to/gemwick   (GEMWICK_E2E_KEEP=DIR keeps the screenshots and reports)
 set -euo pipefail
+# These runs play the game without its ads (tests/e2e/ads.sh plays them).
+export GEMWICK_ADS=off
 game=$1
 out=$(mktemp -d)
 cleanup() {

@@ -13,6 +13,8 @@
 # Scripted runs are unpaced, so each takes seconds.
 #   tests/e2e/window.sh path/to/gemwick   (GEMWICK_E2E_KEEP=DIR keeps the screenshots and reports)
 set -euo pipefail
+# These runs play the game without its ads (tests/e2e/ads.sh plays them).
+export GEMWICK_ADS=off
 game=$1
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)

@@ -75,6 +75,37 @@ TEST(Ui, TapHitsTheTopmostWidgetAndAnImageBlocksWhatIsBelow) {
     EXPECT_EQ(canvas.Raycast(centre), &underButton);
 }
 
+TEST(Ui, ACanvasThatBlocksTakesTheTapsOfTheCanvasesUnderIt) {
+    World world;
+    world.screen() = {1080, 1920};
+    GameObject& game = world.CreateObject("Game");
+    game.AddComponent<Canvas>().sortingOrder = 0;
+    int gameClicks = 0;
+    GameObject& button = CreateWidget(game, "Button");
+    button.AddComponent<Button>().onClick.push_back([&gameClicks] { ++gameClicks; });
+    GameObject& card = world.CreateObject("Card");
+    auto& cardCanvas = card.AddComponent<Canvas>();
+    cardCanvas.sortingOrder = 10;
+    const auto tap = [&world] {
+        world.input().PushPointerDown({540, 960});
+        world.Tick(16'000);
+        world.input().PushPointerUp({540, 960});
+        world.Tick(16'000);
+    };
+    tap();
+    EXPECT_EQ(gameClicks, 1) << "an empty canvas above lets taps through";
+    cardCanvas.blocksLowerCanvases = true;
+    tap();
+    EXPECT_EQ(gameClicks, 1);
+    cardCanvas.sortingOrder = -1;
+    tap();
+    EXPECT_EQ(gameClicks, 2) << "a blocking canvas drawn below blocks nothing";
+    cardCanvas.sortingOrder = 10;
+    card.SetActive(false);
+    tap();
+    EXPECT_EQ(gameClicks, 3) << "nor does one that is gone";
+}
+
 TEST(Ui, ScrollRectFollowsADragFromInsideAndStopsAtTheEnds) {
     World world;
     world.screen() = {1080, 1920};

@@ -209,6 +209,23 @@ TEST_F(LevelFlowTest, GoalsMetOnTheLastMoveWinWithoutAnAward) {
     EXPECT_EQ(std::count(scene->popups.begin(), scene->popups.end(), "Popups/SpecialCandiesAwardPopup"), 0);
 }
 
+class WinBannerTest : public LevelFlowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WinBannerTest, TheWinPopupAsksForABannerAndEveryWayOutTakesItAway) {
+    Load(R"("awardSpecialCandies": false)");
+    int shown = 0;
+    int destroyed = 0;
+    Tandry::Subscription show = Tandry::GameEvents::cb_ShowBanner.Subscribe([&shown](std::int32_t) { ++shown; });
+    Tandry::Subscription hide = Tandry::GameEvents::cb_DestroyBanner.Subscribe([&destroyed] { ++destroyed; });
+    WinWith(1000);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(destroyed, 0);
+    Tap(GetParam());
+    EXPECT_GE(destroyed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelFlow, WinBannerTest, ::testing::Values("ReplayButton", "ExitButton", "NextLevelButton"));
+
 TEST_F(LevelFlowTest, TheBackKeyLeavesTheWinPopupAndClosesThePausePopup) {
     Load(R"("awardSpecialCandies": false)");
     // On the goals popup it does nothing either.

@@ -1,0 +1,164 @@
+#include "ads/BasicAd.h"
+
+#include <exception>
+#include <random>
+#include <utility>
+
+#include "engine/Random.h"
+#include "services/Logger.h"
+#include "services/MainThreadDispatcher.h"
+
+namespace Tandry::Ads::Providers {
+
+using Services::Messages::MessagePayload;
+using Utils::Logger;
+
+namespace {
+
+// Touched on the main thread only, as every notification's handling is.
+struct FailureReporting {
+    std::function<int()> draw;
+    std::function<void(const MessagePayload&)> send;
+};
+
+FailureReporting& Reporting() {
+    static FailureReporting reporting;
+    return reporting;
+}
+
+int DrawOneToTen() {
+    static engine::Random random(std::random_device{}());
+    return random.Range(1, 11);
+}
+
+}  // namespace
+
+BasicAd::BasicAd(std::string className, const std::shared_ptr<IAdsProvider>& provider)
+    : className_(std::move(className)), provider_(provider) {}
+
+BasicAd::~BasicAd() = default;
+
+void BasicAd::SetFailureReportingForTests(std::function<int()> drawOneToTen,
+                                          std::function<void(const MessagePayload&)> send) {
+    Reporting() = FailureReporting{std::move(drawOneToTen), std::move(send)};
+}
+
+void BasicAd::Load() {
+    try {
+        LoadHandleException();
+    } catch (const std::exception& error) {
+        OnAdFailed(std::string("internal exception: ") + error.what());
+    } catch (...) {
+        OnAdFailed("internal exception: unknown error");
+    }
+}
+
+void BasicAd::OnAdLoaded() {
+    OnMainThread([](BasicAd& ad) { ad.HandleLoaded(); });
+}
+
+void BasicAd::OnAdFailed(std::string error) {
+    OnMainThread([error = std::move(error)](BasicAd& ad) { ad.HandleFailed(error); });
+}
+
+void BasicAd::OnAdOpening() {
+    OnMainThread([](BasicAd& ad) { ad.HandleOpening(); });
+}
+
+void BasicAd::OnAdClosed() {
+    OnMainThread([](BasicAd& ad) { ad.HandleClosed(); });
+}
+
+void BasicAd::OnAdClick() {
+    OnMainThread([](BasicAd& ad) { ad.HandleClick(); });
+}
+
+void BasicAd::OnAdRewarded() {
+    OnMainThread([](BasicAd& ad) { ad.shouldReward = true; });
+}
+
+AdEventArgs BasicAd::CreateAdArgs(std::string error) {
+    return AdEventArgs{shared_from_this(), std::move(error), args};
+}
+
+bool BasicAd::BeginDestroy() {
+    if (isDestroyed) {
+        return false;
+    }
+    isDestroyed = true;
+    return true;
+}
+
+void BasicAd::OnMainThread(std::function<void(BasicAd&)> handle) {
+    Utils::MainThreadDispatcher::executeInUpdate([weak = weak_from_this(), handle = std::move(handle)] {
+        // Held for the handling, so a listener that lets go of the ad does not end it midway.
+        if (const std::shared_ptr<BasicAd> self = weak.lock()) {
+            handle(*self);
+        }
+    });
+}
+
+void BasicAd::HandleLoaded() {
+    isLoading = false;
+    isLoaded = true;
+    OnLoad.Raise(*this, CreateAdArgs(""));
+}
+
+void BasicAd::HandleFailed(const std::string& error) {
+    isLoading = false;
+    ReportFailure(error);
+    Destroy();
+    OnLoadError.Raise(*this, CreateAdArgs(error));
+}
+
+void BasicAd::HandleOpening() {
+    isPlaying = true;
+    OnOpen.Raise(*this, CreateAdArgs(""));
+}
+
+void BasicAd::HandleClosed() {
+    if (!isPlaying) {
+        Logger::LogFormat(
+            "{0}.OnAdClosed this ad is not playing, not destroying and not invoking 'OnClose' event. This was "
+            "properly thrown too early.",
+            className_);
+        return;
+    }
+    isPlaying = false;
+    const AdEventArgs e = CreateAdArgs("");
+    if (shouldReward) {
+        OnAction.Raise(*this, e);
+    }
+    OnClose.Raise(*this, e);
+    Destroy();
+}
+
+void BasicAd::HandleClick() { OnClick.Raise(*this, CreateAdArgs("")); }
+
+void BasicAd::ReportFailure(const std::string& error) const {
+    Logger::LogFormat("{0}.OnAdFailedToLoad: {1}", className_, error);
+    const FailureReporting& reporting = Reporting();
+    const int draw = reporting.draw ? reporting.draw() : DrawOneToTen();
+    if (draw != 10) {
+        return;
+    }
+    MessagePayload payload(className_ + ".OnAdFailedToLoad");
+    payload.values.push_back(error);
+    if (reporting.send) {
+        reporting.send(payload);
+    } else {
+        Services::Messages::MessagesService::Instance().Send(payload);
+    }
+}
+
+void BannerAd::Destroy() {
+    // A playing banner is closed first; the close calls Destroy() again, which then reaches
+    // DestroyBanner() with the banner no longer playing.
+    if (isPlaying) {
+        HandleClosed();
+    }
+    isDestroyed = true;
+    DestroyBanner();
+}
+
+}  // namespace Tandry::Ads::Providers

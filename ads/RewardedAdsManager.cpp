@@ -1,0 +1,132 @@
+#include "ads/RewardedAdsManager.h"
+
+#include <algorithm>
+
+#include "ads/InterstitialAdsManager.h"
+#include "engine/Platform.h"
+#include "services/GameEvents.h"
+#include "services/MainThreadDispatcher.h"
+#include "services/TandryManager.h"
+
+namespace Tandry::Ads {
+
+using Providers::AdEventArgs;
+using Providers::IAd;
+
+void RewardedAdsManager::BindToEvents() {
+    muteGameOnShowAd = true;
+    buttonClick_ = GameEvents::cb_RewardedButtonClick.Subscribe(this, &RewardedAdsManager::ShowAdWithReward);
+    levelStarted_ = GameEvents::cb_LevelStarted.Subscribe(this, &RewardedAdsManager::LevelStarted);
+    mapPageView_ = GameEvents::cb_MapPageView.Subscribe(this, &RewardedAdsManager::MapLoad);
+}
+
+// Every hook goes, not only the button's: a hook left subscribed would call a manager that is
+// gone.
+void RewardedAdsManager::UnbindEvents() {
+    buttonClick_.Unsubscribe();
+    levelStarted_.Unsubscribe();
+    mapPageView_.Unsubscribe();
+    rewardWatches_.clear();
+}
+
+const ScenariosTree* RewardedAdsManager::GetScenariosTree() const {
+    const AdUnits* units = CurrentAdUnits();
+    return units != nullptr && units->rewarded.has_value() ? &*units->rewarded : nullptr;
+}
+
+AbstractAdsManager::ProviderPtr RewardedAdsManager::CreateProviderClass(const ProviderData& tag) {
+    const std::optional<AdProviderType> network = ParseAdProviderType(tag.adType);
+    if (!network.has_value() || *network == AdProviderType::Chartboost || *network == AdProviderType::OpenRtb) {
+        return nullptr;
+    }
+    ProviderPtr provider = CreateFromNetworks(tag, *network);
+    if (provider != nullptr) {
+        Log(".AddProvider Provider added.");
+    }
+    return provider;
+}
+
+void RewardedAdsManager::LevelStarted(const EventData_Level& ev) { levelData = ev; }
+
+void RewardedAdsManager::MapLoad() { levelData = EventData_Level{}; }
+
+void RewardedAdsManager::ShowAdWithReward(std::optional<RewardSource> rewardSource, const EventData_Level& level) {
+    Providers::AdPayload payload;
+    if (rewardSource.has_value()) {
+        payload["rewardSource"] = *rewardSource;
+    } else {
+        payload["rewardSource"] = std::monostate{};
+    }
+    payload["levelData"] = level;
+    Log(".ShowAdWithReward RewardedSource: Added source to ad payload {0}",
+        rewardSource.has_value() ? EnumName(rewardSource->name) : std::string_view("none"));
+    AdPtr ad;
+    if (ShowHead(&payload, ad)) {
+        if (rewardSource.has_value()) {
+            CheckForInterstitialCooldown(*rewardSource);
+        }
+        ShowAdSuccess(ad);
+        return;
+    }
+    ShowAdFailure(ad, true);
+}
+
+void RewardedAdsManager::ShowAdSuccess(const AdPtr&) {
+    if (TandryManager::playerData != nullptr) {
+        TandryManager::playerData->IncrementAdsShownCount();
+    }
+    const engine::Platform* platform = engine::Platform::current();
+    Log("OS Version {0}", platform != nullptr ? platform->operatingSystem() : std::string());
+}
+
+int RewardedAdsManager::GetCooldown() {
+    const int c = cooldown;
+    if (c > 0) {
+        cooldown = c - 1;
+    }
+    Log(".GetCooldown :: Cooldown returned {0}, now set to {1}", c, cooldown);
+    return c;
+}
+
+void RewardedAdsManager::CheckForInterstitialCooldown(const RewardSource& rewardSource) {
+    Log(".CheckForInterstitialCooldown :: Enter - considerInterstitial {0}", rewardSource.shouldConsiderInterstitial);
+    if (!rewardSource.shouldConsiderInterstitial) {
+        return;
+    }
+    const float interstitialCpm = interstitial != nullptr ? interstitial->CurrentCpmValue() : 0.0f;
+    Log(".CheckForInterstitialCooldown :: interstitial CPM {0}", interstitialCpm);
+    if (interstitial != nullptr && interstitialCpm > 0) {
+        Log(".CheckForInterstitialCooldown :: Cooldown set to 3");
+        cooldown = 3;
+    }
+}
+
+void RewardedAdsManager::BindToAdEventsExtra(IAd& ad) {
+    rewardWatches_.push_back({&ad, ad.OnAction.Subscribe(this, &RewardedAdsManager::RewardedCallback)});
+    isRewardedAdLoaded = true;
+    Utils::MainThreadDispatcher::executeInUpdate([] { GameEvents::cb_RewardedAdReady.Raise(); });
+}
+
+void RewardedAdsManager::UnbindToAdEventsExtra(IAd& ad) {
+    std::erase_if(rewardWatches_, [&ad](const RewardWatch& watch) { return watch.ad == &ad; });
+}
+
+void RewardedAdsManager::RewardedCallback(const IAd&, const AdEventArgs& e) {
+    std::optional<RewardSource> rewardSource;
+    if (const auto found = e.args.find("rewardSource"); found != e.args.end()) {
+        if (const auto* source = std::get_if<RewardSource>(&found->second)) {
+            rewardSource = *source;
+        }
+    }
+    EventData_Level level;
+    if (const auto found = e.args.find("levelData"); found != e.args.end()) {
+        if (const auto* record = std::get_if<EventData_Level>(&found->second)) {
+            level = *record;
+        }
+    }
+    Log("Reward: {0}", rewardSource.has_value() ? EnumName(rewardSource->name) : std::string_view("none"));
+    Utils::MainThreadDispatcher::executeInUpdate(
+        [rewardSource, level] { GameEvents::cb_RewardedGiven.Raise(rewardSource, level); });
+}
+
+}  // namespace Tandry::Ads

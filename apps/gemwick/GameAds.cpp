@@ -1,0 +1,80 @@
+#include "apps/gemwick/GameAds.h"
+
+#include "ads/BannerAdsManager.h"
+#include "ads/InterstitialAdsManager.h"
+#include "ads/RewardedAdsManager.h"
+#include "apps/gemwick/AdCards.h"
+#include "board/PuzzleMatchManager.h"
+#include "core/SoundManager.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+#include "services/Environment.h"
+
+namespace Gemwick::App {
+
+using Game::Common::PuzzleMatchManager;
+
+void GameAds::GameSound::TempMuteStart() {
+    if (Core::SoundManager::instance != nullptr) Core::SoundManager::instance->TempMuteStart();
+}
+
+void GameAds::GameSound::TempMuteStop() {
+    if (Core::SoundManager::instance != nullptr) Core::SoundManager::instance->TempMuteStop();
+}
+
+GameAds::GameAds() = default;
+GameAds::~GameAds() = default;
+
+const Tandry::Ads::AdUnits* GameAds::CurrentAdUnits() {
+    if (Tandry::TandryManager::Instance != nullptr) {
+        const Tandry::GameData* data = Tandry::TandryManager::Instance->gameData();
+        if (data != nullptr && data->adUnits.has_value()) return &*data->adUnits;
+    }
+    if (!shippedRead_ && world_ != nullptr) {
+        shippedRead_ = true;
+        const std::string name = "Ads/" + Tandry::Environment::ScenarioTreeDefaultResourceName;
+        if (const std::optional<std::string> text = world_->resources().LoadText(name)) {
+            try {
+                shippedAdUnits_ = Tandry::Ads::AdUnits::FromJSONString(*text);
+            } catch (const std::exception& error) {
+                engine::log::Error("GameAds: " + name + ": " + error.what());
+            }
+        }
+    }
+    return shippedAdUnits_.has_value() ? &*shippedAdUnits_ : nullptr;
+}
+
+void GameAds::Install(engine::World& world, engine::GameObject& root, Tandry::TandrySetup& setup, bool window) {
+    world_ = &world;
+    interstitial_ = &root.AddComponent<Tandry::Ads::InterstitialAdsManager>();
+    rewarded_ = &root.AddComponent<Tandry::Ads::RewardedAdsManager>();
+    banner_ = &root.AddComponent<Tandry::Ads::BannerAdsManager>();
+    rewarded_->interstitial = interstitial_;
+    for (Tandry::Ads::AbstractAdsManager* manager : {static_cast<Tandry::Ads::AbstractAdsManager*>(interstitial_),
+                                                     static_cast<Tandry::Ads::AbstractAdsManager*>(rewarded_),
+                                                     static_cast<Tandry::Ads::AbstractAdsManager*>(banner_)}) {
+        manager->networks = &networks_;
+        manager->sound = &sound_;
+        // Every placement searches again once its ad closed, so a run can show a second one.
+        manager->eager = true;
+        manager->adUnitsSource = [this] { return CurrentAdUnits(); };
+        manager->loadTimeoutSeconds = static_cast<float>(Tandry::Environment::AdLoadTimeoutMs) / 1000.0f;
+    }
+    policy_ = std::make_unique<Tandry::Ads::RewardedOptionPolicy>(
+        *interstitial_, *rewarded_, []() -> const Game::Common::GameConfiguration* {
+            return PuzzleMatchManager::instance != nullptr ? &PuzzleMatchManager::instance->gameConfig : nullptr;
+        });
+    setup.interstitialAdsManager = interstitial_;
+    setup.rewardedAdsManager = rewarded_;
+    setup.bannerAdsManager = banner_;
+    setup.rewardedOption = policy_.get();
+    // The networks start before the managers build their providers.
+    setup.adProviderRegistry = &providersApi_;
+    if (window) {
+        AdCards::Create(world);
+    }
+}
+
+}  // namespace Gemwick::App

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "ads/AdNetworks.h"
+#include "ads/ProvidersApi.h"
+#include "ads/RewardedOptionPolicy.h"
+#include "ads/providers/AdNetworkAdapters.h"
+#include "services/TandryManager.h"
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace Tandry::Ads {
+class BannerAdsManager;
+class InterstitialAdsManager;
+class RewardedAdsManager;
+}  // namespace Tandry::Ads
+
+namespace Gemwick::App {
+
+class AdCards;
+
+// The ad mediation of the desktop game: the three managers beside the framework root, over every
+// network's adapter and its simulated network, with their creatives drawn in the window. Made before the world (main
+// declares it first), so the networks, the sound and the rewarded policy outlive every scene
+// object that refers to them.
+class GameAds {
+public:
+    GameAds();
+    ~GameAds();
+    GameAds(const GameAds&) = delete;
+    GameAds& operator=(const GameAds&) = delete;
+
+    // Adds the managers to `root` (the framework root's object, before the root itself) and
+    // plugs them and the rewarded policy into `setup`. With `window`, the creatives are drawn.
+    void Install(engine::World& world, engine::GameObject& root, Tandry::TandrySetup& setup, bool window);
+
+    Tandry::Ads::InterstitialAdsManager* interstitial() const { return interstitial_; }
+    Tandry::Ads::RewardedAdsManager* rewarded() const { return rewarded_; }
+    Tandry::Ads::BannerAdsManager* banner() const { return banner_; }
+
+private:
+    class GameSound final : public Tandry::Ads::IAdSound {
+    public:
+        void TempMuteStart() override;
+        void TempMuteStop() override;
+    };
+
+    // The scenario trees the managers search: the stored ones, else the shipped default read
+    // once (a first run offline stores none).
+    const Tandry::Ads::AdUnits* CurrentAdUnits();
+
+    engine::World* world_ = nullptr;
+    std::optional<Tandry::Ads::AdUnits> shippedAdUnits_;
+    bool shippedRead_ = false;
+    Tandry::Ads::Providers::AdNetworkAdapters networks_;
+    Tandry::Ads::ProvidersApi providersApi_;
+    GameSound sound_;
+    std::unique_ptr<Tandry::Ads::RewardedOptionPolicy> policy_;
+    Tandry::Ads::InterstitialAdsManager* interstitial_ = nullptr;
+    Tandry::Ads::RewardedAdsManager* rewarded_ = nullptr;
+    Tandry::Ads::BannerAdsManager* banner_ = nullptr;
+};
+
+}  // namespace Gemwick::App

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/BasicAd.h"
+#include "ads/ProvidersApi.h"
+#include "ads/networks/AdMobSdk.h"
+#include "ads/networks/AppLovinSdk.h"
+#include "ads/networks/AudienceNetworkSdk.h"
+#include "ads/networks/IronSourceSdk.h"
+#include "ads/networks/MoPubSdk.h"
+#include "ads/providers/AppLovinAdapters.h"
+#include "ads/providers/MoPubAdapters.h"
+#include "services/MainThreadDispatcher.h"
+
+// The adapters' tests drive the simulated networks step by step: a stepped network holds every
+// answer until the test runs it, on the test's thread, which is the main thread.
+namespace Tandry::Ads::Testing {
+
+using Providers::AdEventArgs;
+using Providers::IAd;
+using Providers::IAdsProvider;
+
+// Every simulated network back to its start, stepped or answering from its own thread.
+inline void ResetNetworks(bool stepped) {
+    Networks::AdMobSdk::ResetForTests();
+    Networks::AudienceNetworkSdk::ResetForTests();
+    Networks::IronSource::ResetForTests();
+    Networks::IronSourceEvents::ClearForTests();
+    Networks::AppLovin::ResetForTests();
+    ::AppLovinEventDispatcher::ClearForTests();
+    Networks::MoPub::ResetForTests();
+    Networks::MoPubManager::ClearForTests();
+    Providers::MoPubInitializer::ResetForTests();
+    ProvidersApi::ResetForTests();
+    for (Networks::SimulatedNetwork* network :
+         {&Networks::AdMobSdk::network(), &Networks::AudienceNetworkSdk::network(), &Networks::IronSource::network(),
+          &Networks::AppLovin::network(), &Networks::MoPub::network()}) {
+        network->SetStepped(stepped);
+        network->Configure({1.0f, 0, ""});
+    }
+}
+
+inline ProviderData NetworkTag(std::string adType, std::string adUnitId) {
+    ProviderData data;
+    data.adType = std::move(adType);
+    data.tagId = "tag-" + adUnitId;
+    data.adUnitId = std::move(adUnitId);
+    data.placement = "placement";
+    data.cpm = 1.0f;
+    return data;
+}
+
+// What a provider and the ads it made reported, in order: "sent", "loaded", "error: ...",
+// "open", "click", "action", "close".
+struct AdRecorder {
+    std::vector<std::string> steps;
+    std::vector<std::shared_ptr<IAd>> loaded;
+    std::vector<Subscription> tokens;
+
+    void Watch(IAdsProvider& provider) {
+        tokens.push_back(provider.OnAdSent.Subscribe([this](const IAdsProvider&, const AdEventArgs& e) {
+            steps.push_back("sent");
+            WatchAd(*e.ad);
+        }));
+        tokens.push_back(provider.OnAdLoad.Subscribe([this](const IAdsProvider&, const AdEventArgs& e) {
+            steps.push_back("loaded");
+            loaded.push_back(e.ad);
+        }));
+        tokens.push_back(provider.OnAdLoadError.Subscribe([this](const IAdsProvider&, const AdEventArgs& e) {
+            steps.push_back("error: " + e.error);
+        }));
+    }
+    void WatchAd(IAd& ad) {
+        const std::pair<Providers::AdEvent*, const char*> events[] = {
+            {&ad.OnOpen, "open"}, {&ad.OnClick, "click"}, {&ad.OnAction, "action"}, {&ad.OnClose, "close"}};
+        for (const auto& [event, name] : events) {
+            tokens.push_back(event->Subscribe([this, name](const IAd&, const AdEventArgs&) { steps.push_back(name); }));
+        }
+    }
+    std::string Last() const { return steps.empty() ? "" : steps.back(); }
+};
+
+class NetworkTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Utils::MainThreadDispatcher::ResetForTests();
+        Providers::BasicAd::SetFailureReportingForTests([] { return 1; }, [](const Services::Messages::MessagePayload&) {});
+        ResetNetworks(true);
+    }
+    void TearDown() override {
+        ResetNetworks(false);
+        Providers::BasicAd::SetFailureReportingForTests({}, {});
+        Utils::MainThreadDispatcher::ResetForTests();
+    }
+
+    // Runs every held answer of every network, and what they bring about, until all are quiet.
+    static void RunNetworks() {
+        for (int pass = 0; pass < 16; ++pass) {
+            std::size_t ran = 0;
+            for (Networks::SimulatedNetwork* network :
+                 {&Networks::AdMobSdk::network(), &Networks::AudienceNetworkSdk::network(), &Networks::IronSource::network(),
+                  &Networks::AppLovin::network(), &Networks::MoPub::network()}) {
+                ran += network->RunPending();
+            }
+            if (ran == 0) return;
+        }
+    }
+};
+
+}  // namespace Tandry::Ads::Testing
