@@ -1,6 +1,10 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "board/BoardScene.h"
+#include "core/BaseScene.h"
 #include "flow/economy/Economy.h"
 
 namespace engine {
@@ -17,8 +21,11 @@ struct SceneSetup {
     Economy::Economy economy;
 };
 
-// Registers "GameScene" (the level last selected, from its goals popup on) and "LevelScene"
-// (the level list).
-void RegisterScenes(engine::World& world, SceneSetup setup);
+// Further popups of the home scene by resource name (the test popup of test users).
+using PopupTemplates = std::map<std::string, Core::BaseScene::PopupTemplate, std::less<>>;
+
+// Registers "SplashScreen" (the logo, then the home scene), "HomeScene" (the title screen),
+// "GameScene" (the level last selected, from its goals popup on) and "LevelScene" (the map).
+void RegisterScenes(engine::World& world, SceneSetup setup, PopupTemplates homePopups = {});
 
 }  // namespace Gemwick::Game::Scenes

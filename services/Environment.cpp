@@ -59,6 +59,10 @@ const std::vector<Setting>& Settings() {
         {"IronSourceAppId", "", &E::IronSourceAppId},
         {"SmartlookProjectKey", "GEMWICK_SMARTLOOK_KEY", &E::SmartlookProjectKey},
         {"levelToPopRateUs", "", &E::levelToPopRateUs},
+        {"PrivacyPolicyUrl", "", &E::PrivacyPolicyUrl},
+        {"TermsOfUseUrl", "", &E::TermsOfUseUrl},
+        {"ShareLink", "", &E::ShareLink},
+        {"AboutCredits", "", &E::AboutCredits},
         {"HttpConnectTimeoutMs", "GEMWICK_HTTP_CONNECT_TIMEOUT_MS", &E::HttpConnectTimeoutMs},
         {"HttpTimeoutMs", "GEMWICK_HTTP_TIMEOUT_MS", &E::HttpTimeoutMs},
         {"HttpMaxBodyBytes", "GEMWICK_HTTP_MAX_BODY_BYTES", &E::HttpMaxBodyBytes},
@@ -211,6 +215,10 @@ void Environment::Reset() {
     IronSourceAppId.clear();
     SmartlookProjectKey.clear();
     levelToPopRateUs = 10;
+    PrivacyPolicyUrl = kDefaultPrivacyPolicyUrl;
+    TermsOfUseUrl = kDefaultTermsOfUseUrl;
+    ShareLink = kDefaultShareLink;
+    AboutCredits = kDefaultAboutCredits;
     HttpConnectTimeoutMs = kDefaultConnectTimeoutMs;
     HttpTimeoutMs = kDefaultTimeoutMs;
     HttpMaxBodyBytes = kDefaultMaxBodyBytes;

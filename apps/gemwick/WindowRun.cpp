@@ -80,6 +80,7 @@ void Push(engine::World& world, const ScriptEvent& event, std::vector<ScriptEven
         case K::Move: input.PushPointerMove(event.point); break;
         case K::Up: input.PushPointerUp(event.point); break;
         case K::Back: input.PushBackKey(); break;
+        case K::Text: input.PushText(event.name); break;
         case K::CellDown: input.PushPointerDown(CellPoint(world, board, event.point)); break;
         case K::CellMove: input.PushPointerMove(CellPoint(world, board, event.point)); break;
         case K::CellUp: input.PushPointerUp(CellPoint(world, board, event.point)); break;
@@ -181,7 +182,7 @@ static double ThreadCpuMilliseconds() {
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-int RunWindow(engine::World& world, const std::function<GameBoard*()>& startLevel, const WindowOptions& options) {
+int RunWindow(engine::World& world, const std::function<bool()>& startScenes, const WindowOptions& options) {
     const Gemwick::Core::GameArt art;
     const bool fixedStep = !options.script.empty() || options.frames.has_value() || options.benchFrames.has_value();
     // Fixed-step runs do not wait for the display: they play as fast as frames are drawn.
@@ -208,15 +209,15 @@ int RunWindow(engine::World& world, const std::function<GameBoard*()>& startLeve
     auto last = Clock::now();
     int frame = 0;
     bool running = true;
-    GameBoard* board = nullptr;
+    bool started = false;
     while (running) {
         running = window.PumpEvents();
-        if (board == nullptr) {
-            board = startLevel();
+        if (!started) {
+            started = startScenes();
         }
         const float now = engine::ToSeconds(world.time().unscaledNow());
         for (auto* list : {&pending, &later}) {
-            if (board == nullptr) break;
+            if (!started) break;
             std::vector<ScriptEvent> due;
             std::erase_if(*list, [&](const ScriptEvent& e) {
                 if (e.at > now) return false;
@@ -246,7 +247,7 @@ int RunWindow(engine::World& world, const std::function<GameBoard*()>& startLeve
                 firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - options.started).count();
             }
         }
-        if (lastFrame) break;
+        if (lastFrame || world.quitRequested()) break;
         if (!fixedStep) {
             // At most the target rate (60 frames a second unless the game set one) where the
             // renderer does not wait for the display.
@@ -255,7 +256,7 @@ int RunWindow(engine::World& world, const std::function<GameBoard*()>& startLeve
             std::this_thread::sleep_until(last + std::chrono::microseconds(frameTime - 1000));
         }
     }
-    if (options.screenshot && !options.frames) {
+    if (options.screenshot && (!options.frames || frame < *options.frames)) {
         window.Draw(options.screenshot);
     }
     if (options.benchFrames && !frameCpu.empty()) {
@@ -268,7 +269,7 @@ int RunWindow(engine::World& world, const std::function<GameBoard*()>& startLeve
         std::printf("start to first frame: %.1f ms\n", firstFrameMs.value_or(0));
     }
     if (options.report) {
-        if (board == nullptr) throw std::runtime_error("the level did not start, so there is nothing to report");
+        if (!started) throw std::runtime_error("the game did not start, so there is nothing to report");
         std::ofstream out(*options.report);
         out << ReportJson(world);
         if (!out) throw std::runtime_error("could not write the report " + options.report->string());

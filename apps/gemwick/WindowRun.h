@@ -31,14 +31,13 @@ struct WindowOptions {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
-// Opens the window at once and plays until it is closed or the frames are done. Before each
-// frame, until it gives a board, `startLevel` may start the level (it waits for what the
-// level needs, such as the player record, while the start-up runs beside the first frames);
-// the script's events wait for the board too, then go to whatever scene is open. Scripted or
-// counted runs step a fixed 60 Hz frame, unpaced (as fast as frames are drawn), so that they
-// replay exactly and quickly.
-int RunWindow(engine::World& world, const std::function<Game::Common::GameBoard*()>& startLevel,
-              const WindowOptions& options);
+// Opens the window at once and plays until it is closed, the game quits or the frames are
+// done. Before each frame, until it says true, `startScenes` may start the first scene (it waits
+// for what that scene needs, such as the player record, while the start-up runs beside the
+// first frames); the script's events wait for it too, then go to whatever scene is open.
+// Scripted or counted runs step a fixed 60 Hz frame, unpaced (as fast as frames are drawn), so
+// that they replay exactly and quickly.
+int RunWindow(engine::World& world, const std::function<bool()>& startScenes, const WindowOptions& options);
 
 // The level's board in the open scene, or null away from a level.
 Game::Common::GameBoard* FindBoard(const engine::World& world);

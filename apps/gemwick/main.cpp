@@ -13,6 +13,7 @@
 
 #include "apps/common/CommandLine.h"
 #include "apps/gemwick/Boot.h"
+#include "apps/gemwick/DesktopShare.h"
 #include "apps/gemwick/WindowRun.h"
 #include "board/BoardScene.h"
 #include "board/BoardSetup.h"
@@ -36,7 +37,8 @@ namespace {
 using namespace Gemwick::Game::Common;
 
 struct Options {
-    int level = 1;
+    // None: the game opens on its splash and title screen.
+    std::optional<int> level;
     // A level file outside the shipped ones, played instead of --level.
     std::string levelFile;
     // None: the player's own experiment value decides.
@@ -53,7 +55,9 @@ void PrintUsage(std::FILE* out) {
         "               [--seed N]\n"
         "               [--size WxH] [--script FILE] [--frames N | --seconds S] [--screenshot FILE]\n"
         "               [--report FILE] [--bench-frames N]\n"
-        "  Boots the services framework, then plays level N (resources/Levels/N.json) in a window.\n"
+        "  Boots the services framework and opens the game in a window: the logo, the consent prompt\n"
+        "  until it is accepted, the title screen; with --level N straight into level N\n"
+        "  (resources/Levels/N.json).\n"
         "  Without --tap-boosters the player's experiment decides.\n"
         "  --level-file FILE  plays the level in FILE instead of a shipped one.\n"
         "  --headless    no window: prints the board, its goals and its limit.\n"
@@ -62,7 +66,8 @@ void PrintUsage(std::FILE* out) {
         "  --script FILE input at given times, one event a line:\n"
         "                TIME down|move|up X Y (pixels from the bottom-left), TIME cell-down|cell-move|\n"
         "                cell-up COLUMN ROW, TIME back, TIME swap-hint (drags the first matching swap),\n"
-        "                TIME button NAME [INDEX] (taps the shown button of that widget name, 0 the topmost).\n"
+        "                TIME button NAME [INDEX] (taps the shown button of that widget name, 0 the topmost),\n"
+        "                TIME text WORDS... (types the words).\n"
         "  --frames N    stops after N frames; scripted and counted runs step a fixed 60 Hz frame, unpaced.\n"
         "  --seconds S   stops after S seconds of game time (S x 60 frames).\n"
         "  --screenshot FILE  saves the last frame as a PNG.\n"
@@ -156,7 +161,7 @@ int main(int argc, char** argv) {
         }
         world.random().Seed(options.seed);
         Gemwick::App::FrameworkBoot boot(world);
-        PuzzleMatchManager::instance->lastSelectedLevel = options.level;
+        PuzzleMatchManager::instance->lastSelectedLevel = options.level.value_or(1);
         if (Gemwick::Core::SoundManager::instance == nullptr) {
             world.CreateObject("SoundManager").AddComponent<Gemwick::Core::SoundManager>();
         }
@@ -175,24 +180,28 @@ int main(int argc, char** argv) {
             // The window opens at once; the start-up runs beside its first frames, and the level
             // starts as soon as the player record is there (the proxy answer comes when it comes).
             world.screen() = {options.window.width, options.window.height};
+            Gemwick::App::DesktopShare share;
+            Gemwick::Game::Front::IShare::current = &share;
             bool sceneAsked = false;
-            const auto startLevel = [&]() -> GameBoard* {
-                if (Tandry::TandryManager::playerData == nullptr) return nullptr;
+            const bool toLevel = options.level.has_value();
+            const auto startScenes = [&]() -> bool {
+                if (Tandry::TandryManager::playerData == nullptr) return false;
                 if (!sceneAsked) {
-                    // The scenes are built from here on; the level's loads at the end of this frame.
+                    // The scenes are built from here on; the first loads at the end of this frame.
                     startEconomy();
                     Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &player, EconomyOf(*PuzzleMatchManager::instance)});
-                    world.scenes().LoadScene("GameScene");
+                    world.scenes().LoadScene(toLevel ? "GameScene" : "SplashScreen");
                     sceneAsked = true;
-                    return nullptr;
+                    return !toLevel;
                 }
                 GameBoard* board = Gemwick::App::FindBoard(world);
                 if (board != nullptr) {
                     Gemwick::App::CheckScriptCells(options.window.script, board->level->width, board->level->height);
                 }
-                return board;
+                return board != nullptr;
             };
-            const int code = Gemwick::App::RunWindow(world, startLevel, options.window);
+            const int code = Gemwick::App::RunWindow(world, startScenes, options.window);
+            Gemwick::Game::Front::IShare::current = nullptr;
             boot.root().OnApplicationQuit();
             return code;
         }

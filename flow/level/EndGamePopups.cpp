@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "flow/GoalUiElement.h"
+#include "flow/front/ShareToFacebook.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
 #include "flow/level/PopupWidgets.h"
@@ -26,7 +27,7 @@ constexpr engine::Vec2 kLoseSize{900, 1100};
 void EndGamePopup::Build(EndGamePopup& popup, engine::GameObject& window, const char* title) {
     popup.titleText = &Widgets::Label(window, "Title", {0.5f, 1.0f}, {0, -90}, {800, 110}, 80, Widgets::kTitleColor);
     popup.titleText->text = title;
-    popup.levelText = &Widgets::Label(window, "LevelText", {0.5f, 1.0f}, {0, -210}, {500, 80}, 60);
+    popup.levelText = &Widgets::Label(window, "LevelText", {0.5f, 1.0f}, {0, -210}, {400, 80}, 60);
     popup.girl = &Widgets::Picture(window, "Girl", "girlAvatar", {0.0f, 1.0f}, {90, -220}, {120, 120}).gameObject();
     popup.boy = &Widgets::Picture(window, "Boy", "boyAvatar", {0.0f, 1.0f}, {90, -220}, {120, 120}).gameObject();
     popup.replayButton = &Widgets::Button(window, "ReplayButton", "Replay", {0.5f, 0.0f}, {-200, 120}, {360, 130},
@@ -107,6 +108,7 @@ WinPopup& WinPopup::Create(engine::GameObject& canvas) {
         popup.coins[static_cast<std::size_t>(i)] = &Widgets::Picture(window, "Coin", "coinOff", {0.5f, 0.0f}, {x, 620}, {70, 70});
     }
     popup.coinsText = &Widgets::Label(window, "CoinsText", {0.5f, 0.0f}, {310, 620}, {160, 80}, 60, Widgets::kTitleColor);
+    popup.shareButton = &ShareToFacebook::Create(window, {1.0f, 1.0f}, {-130, -215});
 
     popup.rewardedAdButton = &Widgets::Button(window, "RewardedButton", "Double the coins with a video", {0.5f, 0.0f},
                                               {0, 470}, {760, 120}, {});
@@ -139,6 +141,7 @@ void WinPopup::SetStars(int n) {
         if (i < stars) coins[static_cast<std::size_t>(i)]->sprite = "coin";
     }
     coinsText->text = std::to_string(stars);
+    if (shareButton != nullptr) shareButton->SetStars(stars);
 }
 
 engine::Routine WinPopup::PayCoins() {

@@ -16,6 +16,8 @@ class Text;
 }  // namespace ui
 }  // namespace engine
 
+class ShareToFacebook;
+
 namespace Gemwick::Core {
 class SceneTransition;
 }
@@ -76,6 +78,7 @@ public:
     engine::GameObject* NextLevelButton = nullptr;
     engine::GameObject* NextLevelTextButton = nullptr;
     Core::SceneTransition* sceneTransition = nullptr;
+    ShareToFacebook* shareButton = nullptr;
     int stars = 0;
     int coinsGave = 0;
 
