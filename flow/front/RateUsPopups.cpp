@@ -53,7 +53,7 @@ RateUsPopup& RateUsPopup::Create(engine::GameObject& canvas) {
     engine::GameObject& window = Widgets::Window(canvas, "RateUsPopup", {940, 1000});
     Widgets::AnimateClose(window);
     auto& popup = window.AddComponent<RateUsPopup>();
-    Widgets::Label(window, "Title", {0.5f, 1.0f}, {0, -110}, {860, 110}, 76, Widgets::kTitleColor).text =
+    Widgets::Label(window, "Title", {0.5f, 1.0f}, {0, -110}, {620, 110}, 66, Widgets::kTitleColor).text =
         "Enjoying Gemwick?";
     Widgets::Label(window, "Text", {0.5f, 1.0f}, {0, -250}, {820, 140}, 48).text = "Tell us how much you like it!";
     for (int i = 0; i < 5; ++i) {
@@ -106,7 +106,7 @@ FeedbackPopup& FeedbackPopup::Create(engine::GameObject& canvas) {
     engine::GameObject& window = Widgets::Window(canvas, "FeedbackPopup", {960, 1400});
     Widgets::AnimateClose(window);
     auto& popup = window.AddComponent<FeedbackPopup>();
-    Widgets::Label(window, "Title", {0.5f, 1.0f}, {0, -110}, {860, 110}, 72, Widgets::kTitleColor).text =
+    Widgets::Label(window, "Title", {0.5f, 1.0f}, {0, -110}, {620, 110}, 64, Widgets::kTitleColor).text =
         "Help us do better";
     Widgets::Label(window, "Text", {0.5f, 1.0f}, {0, -230}, {840, 90}, 44).text = "What could be better?";
     constexpr std::array<const char*, 4> kOptions = {"Levels are too hard", "Too few levels", "Too many ads",
@@ -172,7 +172,7 @@ ThankYouPopup& ThankYouPopup::Create(engine::GameObject& canvas) {
     Widgets::AnimateClose(window);
     auto& popup = window.AddComponent<ThankYouPopup>();
     Widgets::Label(window, "Title", {0.5f, 1.0f}, {0, -110}, {820, 110}, 80, Widgets::kTitleColor).text = "Thank you!";
-    Widgets::Picture(window, "Heart", "life", {0.5f, 0.5f}, {0, 60}, {220, 220});
+    Widgets::Picture(window, "Heart", "life", {0.5f, 0.5f}, {0, 90}, {220, 220});
     Widgets::Label(window, "Text", {0.5f, 0.0f}, {0, 290}, {800, 90}, 46).text = "Your opinion helps us a lot.";
     // The only way on: a second, unbound close button would do nothing.
     popup.button_Close = AnimatedOf(Widgets::Button(window, "ContinueButton", "Continue", {0.5f, 0.0f}, {0, 130},

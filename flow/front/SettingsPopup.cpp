@@ -53,7 +53,7 @@ SettingsPopup& SettingsPopup::Create(engine::GameObject& canvas) {
     engine::GameObject& window = Widgets::Window(canvas, "SettingsPopup", kWindowSize);
     Widgets::AnimateClose(window);
     auto& popup = window.AddComponent<SettingsPopup>();
-    Widgets::Label(window, "Title", {0.5f, 1.0f}, {0, -100}, {800, 110}, 80, Widgets::kTitleColor).text = "Settings";
+    Widgets::Label(window, "Title", {0.5f, 1.0f}, {0, -100}, {620, 110}, 80, Widgets::kTitleColor).text = "Settings";
     Widgets::Button(window, "CloseButton", "X", {1.0f, 1.0f}, {-80, -80}, {110, 110},
                     [&popup] { popup.OnCloseButtonPressed(); }, "roundButton");
 

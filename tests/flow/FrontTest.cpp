@@ -34,6 +34,37 @@ Game::Scenes::PopupTemplates TestPopupStandIn() {
              [](engine::GameObject& canvas) -> Core::Popup& { return Game::Popups::AlertPopup::Create(canvas); }}};
 }
 
+TEST_F(FrontTest, TheSplashFadesItsLogoInThenHandsOverToTheHomeScene) {
+    LaunchScenes();
+    world().world().scenes().LoadScene("SplashScreen");
+    world().StepFrames(2);
+    SplashScreen* splash = Find<SplashScreen>();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_FLOAT_EQ(splash->logo->color.a, 0);
+    ASSERT_NE(splash->load(), nullptr);
+    EXPECT_FALSE(splash->load()->allowSceneActivation);
+    const float start = world().world().time().time();
+    const float fadedIn = splash->preFadeDuration + splash->fadeDuration_In;
+    world().StepFrames(static_cast<int>((splash->preFadeDuration + splash->fadeDuration_In / 2) * 60));
+    EXPECT_EQ(sceneName(), "SplashScreen");
+    EXPECT_NEAR(splash->logo->color.a, 0.5f, 0.1f);
+    // The home scene takes over as soon as the fade-in allows it, before the logo's stay.
+    ASSERT_TRUE(world().RunUntil([this] { return sceneName() == "HomeScene"; }, 5));
+    const float handedOver = world().world().time().time() - start;
+    EXPECT_LT(handedOver, fadedIn + 0.1f);
+    EXPECT_EQ(Find<SplashScreen>(), nullptr);
+}
+
+TEST_F(FrontTest, EveryReturnFromAPauseChecksTheLives) {
+    Launch();
+    player().lives = 3;
+    player().nextLifeTime = MomentIn(-10);
+    world().world().SetApplicationPaused(true);
+    EXPECT_EQ(player().lives, 3);
+    world().world().SetApplicationPaused(false);
+    EXPECT_EQ(player().lives, 4);
+}
+
 class ConsentTest : public FrontTest {
 protected:
     bool PromptShown() {
