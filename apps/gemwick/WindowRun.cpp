@@ -25,6 +25,7 @@
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlWindow.h"
 #include "engine/Ui.h"
+#include "flow/front/GDPR_Prompt.h"
 #include "services/TandryManager.h"
 
 namespace Gemwick::App {
@@ -135,6 +136,15 @@ std::string ReportJson(const engine::World& world) {
         }
     }
     report["popup"] = popup;
+    // The consent prompt is no popup of a scene: it stands over the home scene until accepted.
+    bool consent = false;
+    for (const auto& object : world.objects()) {
+        if (const auto* prompt = object->GetComponent<GDPR_Prompt>(); prompt != nullptr && !object->destroyed()) {
+            const engine::GameObject* shown = prompt->popup.get();
+            consent = shown != nullptr && !shown->destroyed() && !prompt->GetAcceptedPolicyState();
+        }
+    }
+    report["consentPrompt"] = consent;
     if (Tandry::PlayerData* player = Tandry::TandryManager::playerData.get()) {
         report["coins"] = player->coins;
         report["lives"] = player->lives;

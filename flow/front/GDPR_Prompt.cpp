@@ -103,15 +103,20 @@ engine::GameObject& GDPR_Prompt::BuildPopup(engine::GameObject& parent) {
     Widgets::Button(panel, "Terms", "Terms of Use", {0.5f, 0.5f}, {-215, 0}, {390, 100}, {}, "buttonBlue");
     Widgets::Button(panel, "Policy", "Privacy Policy", {0.5f, 0.5f}, {215, 0}, {390, 100}, {}, "buttonBlue");
     Widgets::Button(window, "Accept", "Accept", {0.5f, 0.0f}, {0, 150}, {520, 150}, {});
-    // "FadeOut" shrinks the window away before the prompt destroys it.
-    engine::Animator& animator = window.AddComponent<engine::Animator>();
-    engine::Ref<engine::GameObject> self(&window);
-    animator.onTrigger = [self](std::string_view trigger) {
+    // "FadeOut" clears the backdrop and shrinks the window away before the prompt destroys it.
+    engine::Animator& animator = root.AddComponent<engine::Animator>();
+    engine::Ref<engine::GameObject> self(&root);
+    engine::Ref<engine::GameObject> frame(&window);
+    animator.onTrigger = [self, frame](std::string_view trigger) {
         engine::GameObject* object = self.get();
-        if (trigger != "FadeOut" || object == nullptr) return;
-        if (const auto* image = object->GetComponent<engine::ui::Image>()) {
-            object->world().tweens().Scale(*image, *object, {0.01f, 0.01f, 1}, 0.4f, engine::Ease::InCirc);
-        }
+        engine::GameObject* shrinking = frame.get();
+        if (trigger != "FadeOut" || object == nullptr || shrinking == nullptr) return;
+        auto* backdrop = object->GetComponent<engine::ui::Image>();
+        engine::Ref<engine::ui::Image> fading(backdrop);
+        object->world().tweens().Value(*backdrop, backdrop->color.a, 0, 0.4f, [fading](float alpha) {
+            if (engine::ui::Image* image = fading.get()) image->color.a = alpha;
+        });
+        object->world().tweens().Scale(*backdrop, *shrinking, {0.01f, 0.01f, 1}, 0.4f, engine::Ease::InCirc);
     };
     return root;
 }
