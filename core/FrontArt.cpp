@@ -113,6 +113,7 @@ bool PaintFrontArt(Painter& painter, std::string_view n) {
     else if (n == "buttonRed") Panel(painter, Color{0.9f, 0.25f, 0.25f, 1}, 0.5f);
     else if (n == "linkButton") painter.Fill([](Vec2 p) { return Box(p, {}, {1, 1}, 0.6f); }, Color{0.15f, 0.05f, 0.2f, 0.45f});
     else if (n == "rowButton") Panel(painter, Color{0.62f, 0.42f, 0.78f, 1}, 0.35f);
+    else if (n == "rowButtonOn") Panel(painter, Color{0.95f, 0.65f, 0.2f, 1}, 0.35f);
     else if (n == "avatarFrame" || n == "avatarFrameOn") {
         painter.Fill([](Vec2 p) { return Box(p, {}, {1, 1}, 0.25f); }, n == "avatarFrameOn" ? kGold : Color{0.35f, 0.2f, 0.45f, 1});
         painter.Fill([](Vec2 p) { return Box(p, {}, {0.88f, 0.88f}, 0.2f); }, Color{0.85f, 0.75f, 0.95f, 1});

@@ -53,13 +53,13 @@ RateUsPopup& RateUsPopup::Create(engine::GameObject& canvas) {
     engine::GameObject& window = Widgets::Window(canvas, "RateUsPopup", {940, 1000});
     Widgets::AnimateClose(window);
     auto& popup = window.AddComponent<RateUsPopup>();
-    Widgets::Label(window, "Title", {0.5f, 1.0f}, {0, -110}, {620, 110}, 66, Widgets::kTitleColor).text =
+    Widgets::Label(window, "Title", {0.5f, 1.0f}, {0, -110}, {620, 110}, 54, Widgets::kTitleColor).text =
         "Enjoying Gemwick?";
     Widgets::Label(window, "Text", {0.5f, 1.0f}, {0, -250}, {820, 140}, 48).text = "Tell us how much you like it!";
     for (int i = 0; i < 5; ++i) {
         Widgets::Picture(window, "Star", "starOn", {0.5f, 1.0f}, {150.0f * static_cast<float>(i - 2), -430}, {140, 140});
     }
-    popup.button_Four = AnimatedOf(Widgets::Button(window, "FourStarsButton", "4 stars or less", {0.5f, 0.0f},
+    popup.button_Four = AnimatedOf(Widgets::Button(window, "FourStarsButton", "4 stars", {0.5f, 0.0f},
                                                    {-215, 200}, {400, 130}, {}, "buttonBlue"));
     popup.button_Five = AnimatedOf(Widgets::Button(window, "FiveStarsButton", "5 stars!", {0.5f, 0.0f}, {215, 200},
                                                    {400, 130}, {}));
@@ -106,16 +106,20 @@ FeedbackPopup& FeedbackPopup::Create(engine::GameObject& canvas) {
     engine::GameObject& window = Widgets::Window(canvas, "FeedbackPopup", {960, 1400});
     Widgets::AnimateClose(window);
     auto& popup = window.AddComponent<FeedbackPopup>();
-    Widgets::Label(window, "Title", {0.5f, 1.0f}, {0, -110}, {620, 110}, 64, Widgets::kTitleColor).text =
+    Widgets::Label(window, "Title", {0.5f, 1.0f}, {0, -110}, {620, 110}, 54, Widgets::kTitleColor).text =
         "Help us do better";
     Widgets::Label(window, "Text", {0.5f, 1.0f}, {0, -230}, {840, 90}, 44).text = "What could be better?";
     constexpr std::array<const char*, 4> kOptions = {"Levels are too hard", "Too few levels", "Too many ads",
                                                      "Something else"};
     for (std::size_t i = 0; i < kOptions.size(); ++i) {
-        engine::GameObject& option = Widgets::Button(window, "Option", kOptions[i], {0.5f, 1.0f},
-                                                     {0, -340.0f - 110.0f * static_cast<float>(i)}, {760, 95}, {},
-                                                     "rowButton");
-        popup.options[i] = &option;
+        // A toggle: a tap marks it or clears it.
+        popup.options[i] = &Widgets::Button(window, "Option", kOptions[i], {0.5f, 1.0f},
+                                            {0, -340.0f - 110.0f * static_cast<float>(i)}, {760, 95},
+                                            [&popup, i] {
+                                                auto* image = popup.options[i]->GetComponent<engine::ui::Image>();
+                                                image->sprite = image->sprite == "rowButton" ? "rowButtonOn" : "rowButton";
+                                            },
+                                            "rowButton");
     }
     popup.freeTextInput = &UI::TextField::Create(window, "FreeTextInput", {0.5f, 1.0f}, {0, -940}, {820, 300},
                                                  "Tap to tell us more");
