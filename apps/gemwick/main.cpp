@@ -182,6 +182,9 @@ int main(int argc, char** argv) {
             world.screen() = {options.window.width, options.window.height};
             Gemwick::App::DesktopShare share;
             Gemwick::Game::Front::IShare::current = &share;
+            struct ShareOff {
+                ~ShareOff() { Gemwick::Game::Front::IShare::current = nullptr; }
+            } shareOff;
             bool sceneAsked = false;
             const bool toLevel = options.level.has_value();
             const auto startScenes = [&]() -> bool {
@@ -201,7 +204,6 @@ int main(int argc, char** argv) {
                 return board != nullptr;
             };
             const int code = Gemwick::App::RunWindow(world, startScenes, options.window);
-            Gemwick::Game::Front::IShare::current = nullptr;
             boot.root().OnApplicationQuit();
             return code;
         }

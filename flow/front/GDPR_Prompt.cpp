@@ -62,6 +62,9 @@ void GDPR_Prompt::CreatePopup() {
 }
 
 void GDPR_Prompt::AcceptPolicy() {
+    // A second tap while the popup fades away changes nothing.
+    if (accepted_) return;
+    accepted_ = true;
     if (settings != nullptr) {
         try {
             settings->SetString(settingsKey_gdpr, "yes");

@@ -46,4 +46,5 @@ protected:
 
 private:
     engine::Routine FadeOutAndDestroy();
+    bool accepted_ = false;
 };

@@ -12,6 +12,15 @@ namespace {
 constexpr engine::Color kTextColor{0.2f, 0.12f, 0.28f, 1};
 constexpr engine::Color kPlaceholderColor{0.45f, 0.4f, 0.5f, 1};
 
+// Cuts the text to at most `max` bytes without splitting a UTF-8 character.
+void Trim(std::string& text, std::size_t max) {
+    if (text.size() <= max) return;
+    std::size_t end = max;
+    // Back to the start of the character that the cut would split (continuation bytes are 10xxxxxx).
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+}
+
 }  // namespace
 
 TextField& TextField::Create(engine::GameObject& parent, const char* name, engine::Vec2 anchor, engine::Vec2 position,
@@ -42,7 +51,7 @@ void TextField::Update() {
 
 void TextField::SetText(std::string text) {
     text_ = std::move(text);
-    if (text_.size() > kMaxBytes) text_.resize(kMaxBytes);
+    Trim(text_, kMaxBytes);
     Show();
 }
 
@@ -52,10 +61,11 @@ void TextField::Type(std::string_view typed) {
             // Off with the last character: its continuation bytes, then its lead byte.
             while (!text_.empty() && (static_cast<unsigned char>(text_.back()) & 0xC0) == 0x80) text_.pop_back();
             if (!text_.empty()) text_.pop_back();
-        } else if (static_cast<unsigned char>(c) >= 0x20 && text_.size() < kMaxBytes) {
+        } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
             text_.push_back(c);
         }
     }
+    Trim(text_, kMaxBytes);
     Show();
 }
 

@@ -11,11 +11,13 @@
 #include "engine/Platform.h"
 #include "engine/SceneManager.h"
 #include "engine/Ui.h"
+#include "engine/testing/TestWorld.h"
 #include "flow/AlertPopup.h"
 #include "flow/front/GDPR_Prompt.h"
 #include "flow/front/HomeScene.h"
 #include "flow/front/SettingsPopup.h"
 #include "flow/front/SplashScreen.h"
+#include "flow/front/TextField.h"
 #include "flow/economy/EconomySetup.h"
 #include "services/Environment.h"
 #include "services/GameData.h"
@@ -63,6 +65,28 @@ TEST_F(FrontTest, EveryReturnFromAPauseChecksTheLives) {
     EXPECT_EQ(player().lives, 3);
     world().world().SetApplicationPaused(false);
     EXPECT_EQ(player().lives, 4);
+}
+
+TEST(TextField, TypesAndErasesWholeCharacters) {
+    struct Case {
+        std::string typed;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"Nice game", "Nice game"},
+        {"Sch\xc3\xb6n\b\b", "Sch"},
+        {"ab\b\b\bc", "c"},
+        {"tab\there\nnow\x7f", "tabherenow"},
+        {std::string(999, 'x') + "\xc3\xa9!", std::string(999, 'x')},
+    };
+    for (const Case& c : cases) {
+        engine::testing::TestWorld world;
+        engine::GameObject& canvas = world.world().CreateObject("Canvas");
+        canvas.AddComponent<engine::ui::Canvas>();
+        auto& field = Game::UI::TextField::Create(canvas, "Field", {0.5f, 0.5f}, {0, 0}, {600, 200}, "Type here");
+        field.Type(c.typed);
+        EXPECT_EQ(field.text(), c.text) << c.typed.substr(0, 20);
+    }
 }
 
 class ConsentTest : public FrontTest {
