@@ -4,6 +4,8 @@
 #include "core/AnimatedButton.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
+#include "engine/Tween.h"
+#include "engine/World.h"
 #include "engine/Ui.h"
 #include "flow/front/FrontLinks.h"
 #include "flow/front/TextField.h"
@@ -52,6 +54,23 @@ engine::Routine RateUsPopup::OpenPopup_RateUsAsync(engine::Component& owner, Sce
 RateUsPopup& RateUsPopup::Create(engine::GameObject& canvas) {
     engine::GameObject& window = Widgets::Window(canvas, "RateUsPopup", {940, 1000});
     Widgets::AnimateClose(window);
+    // "EnterRight" slides the window in from the right.
+    auto* animator = window.GetComponent<engine::Animator>();
+    engine::Ref<engine::GameObject> self(&window);
+    animator->onTrigger = [self, closing = animator->onTrigger](std::string_view trigger) {
+        engine::GameObject* object = self.get();
+        if (trigger != "EnterRight" || object == nullptr) {
+            if (closing) closing(trigger);
+            return;
+        }
+        auto* box = object->GetComponent<engine::ui::RectTransform>();
+        const auto* owner = object->GetComponent<engine::ui::Image>();
+        engine::Ref<engine::ui::RectTransform> moving(box);
+        const engine::Vec2 rest = box->anchoredPosition;
+        object->world().tweens().Value(*owner, 1100, 0, 0.3f, [moving, rest](float offset) {
+            if (auto* sliding = moving.get()) sliding->anchoredPosition = {rest.x + offset, rest.y};
+        }, engine::Ease::OutCirc);
+    };
     auto& popup = window.AddComponent<RateUsPopup>();
     Widgets::Label(window, "Title", {0.5f, 1.0f}, {0, -110}, {620, 110}, 54, Widgets::kTitleColor).text =
         "Enjoying Gemwick?";
