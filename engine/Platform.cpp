@@ -17,6 +17,7 @@
 
 #include "engine/Routine.h"
 #include "engine/Settings.h"
+#include "engine/Version.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -68,7 +69,7 @@ Platform::Platform(World& world, Settings& settings)
       operatingSystem_(settings.GetString(kOperatingSystemKey).value_or(MachineOperatingSystem())),
       platformName_(settings.GetString(kPlatformNameKey, "Linux")),
       applicationIdentifier_(settings.GetString(kApplicationIdentifierKey, kDefaultApplicationIdentifier)),
-      version_(settings.GetString(kVersionKey, "1.0.0")),
+      version_(settings.GetString(kVersionKey, std::string(kVersion))),
       companyName_(settings.GetString(kCompanyNameKey, "Gemwick")),
       productName_(settings.GetString(kProductNameKey, "Gemwick")),
       urlOpener_(settings.GetString(kUrlOpenerKey, "xdg-open")) {

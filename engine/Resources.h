@@ -12,7 +12,9 @@ namespace engine {
 std::optional<std::string> ReadTextFile(const std::filesystem::path& file);
 
 // Text resources by name: "Levels/7" is the file Levels/7.json under the resource folder.
-// The folder is the build's resources/ unless GEMWICK_RESOURCES names another one.
+// The folder is the one GEMWICK_RESOURCES names; else, for an installed program, the resources
+// installed beside it (share/gemwick/resources under its prefix); else the source tree's
+// resources/, read in place.
 class Resources {
 public:
     explicit Resources(std::filesystem::path root = DefaultRoot());

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 #include <system_error>
+
+#include "engine/Version.h"
 
 namespace Gemwick::App {
 
@@ -74,6 +77,11 @@ int LevelOption(std::string_view option, std::string_view text, const std::vecto
                           Quoted(text));
     }
     return static_cast<int>(*number);
+}
+
+void PrintVersion(std::string_view program) {
+    std::printf("%.*s %.*s\n", static_cast<int>(program.size()), program.data(), static_cast<int>(engine::kVersion.size()),
+                engine::kVersion.data());
 }
 
 }  // namespace Gemwick::App

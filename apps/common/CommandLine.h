@@ -29,4 +29,7 @@ std::vector<int> ShippedLevels(const std::filesystem::path& levelsFolder);
 // otherwise.
 int LevelOption(std::string_view option, std::string_view text, const std::vector<int>& levels);
 
+// Prints "PROGRAM VERSION" (the project's version) on standard output, for --version.
+void PrintVersion(std::string_view program);
+
 }  // namespace Gemwick::App

@@ -55,6 +55,7 @@ void PrintUsage(std::FILE* out) {
         "  Plays each level N times with the real board, headless, and prints per level the pass\n"
         "  rate, the mean moves used, the mean score, the stars, the attempts left with no move the\n"
         "  board takes (stuck), the in-level boosters used and the moves resolved per second.\n"
+        "  --version       prints the version and exits\n"
         "  --level all     every level under resources/Levels (default: level 1)\n"
         "  --level-file F  the level in file F instead of a shipped one\n"
         "  --attempts N    attempts per level (default 100)\n"
@@ -84,6 +85,9 @@ void ParseOptions(int argc, char** argv, Options& options) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
+            std::exit(0);
+        } else if (arg == "--version") {
+            Gemwick::App::PrintVersion("gemwick-sim");
             std::exit(0);
         } else if (arg == "--check") {
             options.check = true;

@@ -62,6 +62,7 @@ void PrintUsage(std::FILE* out) {
         "  --level-file FILE  plays the level in FILE instead of a shipped one.\n"
         "  --headless    no window: prints the board, its goals and its limit.\n"
         "  --boot-only   runs the start-up to its end, prints the stored GameData and PlayerData, exits.\n"
+        "  --version     prints the version and exits.\n"
         "  --size WxH    the window's first size in pixels (640x960).\n"
         "  --script FILE input at given times, one event a line:\n"
         "                TIME down|move|up X Y (pixels from the bottom-left), TIME cell-down|cell-move|\n"
@@ -87,6 +88,9 @@ void ParseOptions(int argc, char** argv, Options& options) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
+            std::exit(0);
+        } else if (arg == "--version") {
+            Gemwick::App::PrintVersion("gemwick");
             std::exit(0);
         } else if (arg == "--headless") {
             options.headless = true;
