@@ -338,7 +338,7 @@ TEST_F(SettingsTest, HelpAndAboutOpenTheirAlerts) {
     auto* about = dynamic_cast<Game::Popups::AlertPopup*>(Find<Game::Scenes::HomeScene>()->baseScene->currentPopup());
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->titleText->text, "About");
-    EXPECT_EQ(about->bodyText->text, Tandry::Environment::AboutCredits + "\nVersion: 1.0.0");
+    EXPECT_EQ(about->bodyText->text, Tandry::Environment::AboutCredits + "\nVersion: " + engine::Platform::current()->version());
 }
 
 TEST_F(SettingsTest, TheHiddenEntryOpensTheTestPopupFromTheFifthTapForTestUsersOnly) {
