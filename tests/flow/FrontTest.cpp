@@ -225,6 +225,17 @@ TEST_F(HomeTest, TheBackKeyClosesTheTopPopupAndWithNoneQuits) {
     EXPECT_TRUE(world().world().quitRequested());
 }
 
+TEST_F(HomeTest, TheLegalLinksOpenTheirPages) {
+    LaunchScenes();
+    ToHome();
+    Tap("PrivacyButton");
+    world().Step(0.5f);
+    Tap("TermsButton");
+    const std::vector<std::string> opened{Tandry::Environment::PrivacyPolicyUrl, Tandry::Environment::TermsOfUseUrl};
+    EXPECT_EQ(engine::Platform::current()->openedUrls(), opened);
+    EXPECT_EQ(sceneName(), "HomeScene");
+}
+
 TEST_F(HomeTest, TheSwitchesFlipSoundAndMusicAndShowThem) {
     LaunchScenes();
     ToHome();
