@@ -6,6 +6,7 @@
 #include "core/SceneTransition.h"
 #include "core/SoundManager.h"
 #include "core/SpriteSwapper.h"
+#include "core/Transition.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Ui.h"
@@ -163,6 +164,8 @@ void HomeScene::OnMusicButtonPressed() {
 }  // namespace Gemwick::Game::Scenes
 
 void GoStraightToLevel::GoStraightToLevelIfFirstSession() {
+    // A second tap while the first one's fade runs would go to the map, the flag being set.
+    if (Gemwick::Core::Transition::canvasObject.get() != nullptr) return;
     auto* transition = gameObject().GetComponent<Gemwick::Core::SceneTransition>();
     Tandry::TandryManager* root = Tandry::TandryManager::Instance;
     Tandry::GameData* data = root != nullptr ? root->gameData() : nullptr;
