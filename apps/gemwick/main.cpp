@@ -74,8 +74,9 @@ void PrintUsage(std::FILE* out) {
         "  --screenshot FILE  saves the last frame as a PNG.\n"
         "  --report FILE      writes the scene, the open popup, coins, lives, next level and, in a level,\n"
         "                     level, moves or seconds left, score, goals, stars and grid rows as JSON.\n"
-        "  --bench-frames N   plays N fixed-step frames at 1280x720 and prints the median CPU time of a\n"
-        "                     frame's update and draw, and the time from start to the first frame.\n",
+        "  --bench-frames N   plays N fixed-step frames of a level (1 unless --level) at 1280x720 and\n"
+        "                     prints the median CPU time of a frame's update and draw, and the time\n"
+        "                     from start to the first frame.\n",
         out);
 }
 
@@ -190,7 +191,8 @@ int main(int argc, char** argv) {
                 ~ShareOff() { Gemwick::Game::Front::IShare::current = nullptr; }
             } shareOff;
             bool sceneAsked = false;
-            const bool toLevel = options.level.has_value();
+            // The frame benchmark measures a level, whatever the first scene is.
+            const bool toLevel = options.level.has_value() || options.window.benchFrames.has_value();
             const auto startScenes = [&]() -> bool {
                 if (Tandry::TandryManager::playerData == nullptr) return false;
                 if (!sceneAsked) {
