@@ -70,6 +70,7 @@ void GameBoard::StopLastAttempt() {
     swapSelected_ = nullptr;
     swapHit_ = nullptr;
     switchButton_ = nullptr;
+    guidedSwap.reset();
     lastSelectedTile = nullptr;
     lastOtherSelectedTile = nullptr;
     fallSoundPending_ = false;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/BoardScene.h"
@@ -123,6 +124,9 @@ public:
     bool drag = false;
     Tile* selectedTile = nullptr;
     SwapDirection swapDirection = SwapDirection::Horizontal;
+    // While set, the one swap the player may make (the two cells, either way round), as a
+    // tutorial shows it; any other swap is ignored. Cleared once that swap is taken.
+    std::optional<std::pair<int, int>> guidedSwap;
 
     const bool isTappingBoosters;
 
@@ -203,7 +207,8 @@ public:
 
     // Level state: the limit while the level runs, more moves or seconds, the end-of-level award.
 
-    // Starts play: the countdown of a time limit and the hint.
+    // Starts play: the countdown of a time limit, the hint, and the refill of the level's designed
+    // empty cells.
     void StartGame();
     // Takes a second off at once and one more every second; at 0 the scene checks the end.
     engine::Routine StartCountdown();

@@ -123,6 +123,15 @@ void GameBoard::HandleInput() {
         return;
     }
     Tile* selected = selectedTile;
+    if (guidedSwap) {
+        const int fromIdx = GetTileIdx(from.x, from.y);
+        const bool shown = (guidedSwap->first == fromIdx && guidedSwap->second == hitIdx) ||
+                           (guidedSwap->first == hitIdx && guidedSwap->second == fromIdx);
+        if (!shown) {
+            return;
+        }
+        guidedSwap.reset();
+    }
 
     if (!isTappingBoosters && comboHandler != nullptr && comboHandler->FindSwapCombo(*hit, *selected)) {
         SwapTiles(*selected, *hit);

@@ -25,6 +25,14 @@ void GameBoard::StartGame() {
         countdownRoutine = StartRoutine(StartCountdown());
     }
     StartHintRoutine();
+    // The level's designed empty cells are part of the board: the refill fills them at once, as
+    // it fills the cells a move empties.
+    for (std::size_t idx = 0; idx < tiles.size(); ++idx) {
+        if (tiles[idx] == nullptr && !IsHole(static_cast<int>(idx) % width(), static_cast<int>(idx) / width())) {
+            ApplyGravity();
+            break;
+        }
+    }
 }
 
 engine::Routine GameBoard::StartCountdown() {

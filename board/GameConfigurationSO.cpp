@@ -6,12 +6,13 @@ GameConfigurationSO GameConfigurationSO::Shipped() {
     using Tandry::RewardSourceName;
     GameConfigurationSO so;
     so.ExtraLifeWhileYouPlayPrice = 60;
-    // Eight segments, in the order the wheel shows them.
+    // Eight segments, in the order the wheel shows them; the prize's alert names the amount
+    // before the name.
     so.spinWheelItems = {
-        {SpinWheelIType::Coins1, 20, "20 Coins", "coinsSmall"},    {SpinWheelIType::Lollipop, 1, "Lollipop", "lollipop"},
-        {SpinWheelIType::Coins2, 50, "50 Coins", "coinsMedium"},   {SpinWheelIType::Bomb, 1, "Bomb", "bomb"},
-        {SpinWheelIType::Coins1, 30, "30 Coins", "coinsSmall"},    {SpinWheelIType::Switch, 1, "Switch", "switch"},
-        {SpinWheelIType::Coins3, 150, "150 Coins", "coinsLarge"}, {SpinWheelIType::ColorBomb, 1, "Colour Bomb", "colorBomb"},
+        {SpinWheelIType::Coins1, 20, "Coins", "coinsSmall"},    {SpinWheelIType::Lollipop, 1, "Lollipop", "lollipop"},
+        {SpinWheelIType::Coins2, 50, "Coins", "coinsMedium"},   {SpinWheelIType::Bomb, 1, "Bomb", "bomb"},
+        {SpinWheelIType::Coins1, 30, "Coins", "coinsSmall"},    {SpinWheelIType::Switch, 1, "Switch", "switch"},
+        {SpinWheelIType::Coins3, 150, "Coins", "coinsLarge"}, {SpinWheelIType::ColorBomb, 1, "Colour Bomb", "colorBomb"},
     };
     // Seven days, each a list of what that day's box holds.
     so.dailyBonus = {

@@ -28,12 +28,7 @@ void BaseScene::OnDestroy() {
     if (Tandry::IScreenRecorder* recorder = Recorder()) recorder->StopRecording();
 }
 
-Popup* BaseScene::Open(std::string_view popupName, bool closeOnOverlayClick,
-                       const std::function<void(Popup&)>& onOpened) {
-    const auto found = popupTemplates.find(popupName);
-    if (found == popupTemplates.end() || canvas == nullptr) {
-        return nullptr;
-    }
+void BaseScene::OpenPanel(std::string_view popupName, bool closeOnOverlayClick) {
     engine::GameObject& panel = engine::ui::CreateWidget(*canvas, "Panel");
     panel.GetComponent<engine::ui::RectTransform>()->Stretch();
     auto& image = panel.AddComponent<engine::ui::Image>("", engine::Color{0, 0, 0, 0});
@@ -52,8 +47,24 @@ Popup* BaseScene::Open(std::string_view popupName, bool closeOnOverlayClick,
             },
             engine::Ease::Linear);
     }
+}
 
-    Popup& popup = found->second(*canvas);
+Popup* BaseScene::Open(std::string_view popupName, bool closeOnOverlayClick,
+                       const std::function<void(Popup&)>& onOpened) {
+    const auto found = popupTemplates.find(popupName);
+    if (found == popupTemplates.end() || canvas == nullptr) {
+        return nullptr;
+    }
+    engine::GameObject* parent = canvas;
+    if (popupName == kPanelFreePopup) {
+        if (worldCanvas != nullptr) parent = worldCanvas;
+        // An empty entry keeps the panel stack in step with the popups.
+        currentPanels.emplace_back();
+    } else {
+        OpenPanel(popupName, closeOnOverlayClick);
+    }
+
+    Popup& popup = found->second(*parent);
     popup.parentScene = this;
     popup.popupName = std::string(popupName);
     if (onOpened) onOpened(popup);

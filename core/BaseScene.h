@@ -14,7 +14,9 @@
 namespace Gemwick::Core {
 
 // A screen's controller: it opens popups from templates by name over a dark panel each, and
-// keeps both on stacks so that the top popup is the one the back key and the panel close.
+// keeps both on stacks so that the top popup is the one the back key and the panel close. The
+// daily bonus calendar is the one popup without a panel: it opens on `worldCanvas` when the
+// scene has one, and its entry on the panel stack is empty.
 class BaseScene : public engine::Component {
 public:
     // Builds the popup's object under the canvas and gives its popup component.
@@ -23,16 +25,19 @@ public:
     static constexpr float kPanelOpacity = 0.859375f;
     static constexpr float kFastAlertPanelOpacity = 0.1f;
     static constexpr float kPanelFadeSeconds = 0.2f;
+    static constexpr std::string_view kPanelFreePopup = "Popups/DailyBonusPopup";
 
     engine::GameObject* canvas = nullptr;
+    // The canvas of the daily bonus calendar; `canvas` without one.
+    engine::GameObject* worldCanvas = nullptr;
     std::vector<engine::Ref<engine::GameObject>> currentPopups;
     std::vector<engine::Ref<engine::GameObject>> currentPanels;
     // The popup templates, by resource name ("Popups/WinPopup").
     std::map<std::string, PopupTemplate, std::less<>> popupTemplates;
 
     // Opens the named popup above a new panel; `onOpened` receives it before its AfterOpen.
-    // `darkenBackground` changes nothing: every popup gets its panel. Null (and no panel) for a
-    // name without a template, or a popup that is not a T.
+    // `darkenBackground` changes nothing: every popup but the daily bonus calendar gets its panel.
+    // Null (and no panel) for a name without a template, or a popup that is not a T.
     template <class T>
     T* OpenPopup(std::string_view popupName, std::function<void(T&)> onOpened = {}, bool darkenBackground = true,
                  bool closeOnOverlayClick = false) {
@@ -57,6 +62,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The dark panel of a popup, pushed on the panel stack.
+    void OpenPanel(std::string_view popupName, bool closeOnOverlayClick);
     Popup* Open(std::string_view popupName, bool closeOnOverlayClick, const std::function<void(Popup&)>& onOpened);
 };
 

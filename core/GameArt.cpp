@@ -1,5 +1,8 @@
 #include "core/GameArt.h"
 
+#include "core/MapArt.h"
+#include "core/RewardArt.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -366,6 +369,21 @@ void PaintExtraMoves(Painter& painter) {
     PaintBody(painter, [](Vec2 p) { return Circle(p, {0.4f, -0.3f}, 0.42f); }, Color{0.4f, 0.85f, 0.5f, 1});
     PaintBody(painter, [](Vec2 p) { return Circle(p, {0.0f, 0.38f}, 0.42f); }, Color{1.0f, 0.6f, 0.3f, 1});
 }
+// A pointing hand, the index finger up with its tip at the top centre: the tutorial's pointer.
+void PaintHand(Painter& painter) {
+    const Color skin{1.0f, 0.86f, 0.72f, 1};
+    const Color outline{0.35f, 0.2f, 0.15f, 1};
+    const auto hand = [](Vec2 p) {
+        const float finger = Segment(p, {0.0f, 0.72f}, {0.0f, -0.1f}, 0.17f);
+        const float palm = Box(p, {0.12f, -0.42f}, {0.42f, 0.36f}, 0.22f);
+        const float knuckles = std::min(Circle(p, {0.3f, -0.1f}, 0.16f), Circle(p, {0.52f, -0.18f}, 0.14f));
+        const float thumb = Segment(p, {-0.22f, -0.28f}, {-0.5f, -0.05f}, 0.13f);
+        return std::min({finger, palm, knuckles, thumb});
+    };
+    painter.Fill([hand](Vec2 p) { return hand(p) - 0.07f; }, outline);
+    painter.Fill(hand, [skin](Vec2 p) { return Mix(Shade(skin, 0.85f), skin, Clamp01((p.y + 1) / 2)); });
+    painter.Fill([](Vec2 p) { return Segment(p, {-0.05f, 0.62f}, {-0.05f, 0.45f}, 0.05f); }, Color{1, 1, 1, 0.7f});
+}
 }  // namespace
 
 engine::Color GameArt::SparkColor(std::string_view name) const {
@@ -446,6 +464,7 @@ engine::Picture GameArt::Paint(std::string_view name, int size) const {
     else if (n == "lock") PaintLock(painter);
     else if (n == "plus" || n == "plusDisabled") PaintPlus(painter, n == "plus");
     else if (n == "play") PaintPlay(painter);
+    else if (n == "tutorialHand") PaintHand(painter);
     else if (n == "extraMoves") PaintExtraMoves(painter);
     else if (n == "counterPanel" || n == "countBadge") PaintPanel(painter, Color{0.25f, 0.12f, 0.35f, 0.95f}, 0.9f);
     else if (n == "rowPanel") PaintPanel(painter, Color{0.62f, 0.42f, 0.78f, 1}, 0.3f);
@@ -458,6 +477,8 @@ engine::Picture GameArt::Paint(std::string_view name, int size) const {
     else if (n == "button") PaintPanel(painter, Color{0.2f, 0.7f, 0.3f, 1}, 0.5f);
     else if (n == "progressBarBack") PaintPanel(painter, Color{0.2f, 0.12f, 0.25f, 1}, 0.9f);
     else if (n == "progressBarFill") painter.Fill([](Vec2 p) { return Box(p, {}, {1, 0.8f}, 0.7f); }, Color{1.0f, 0.75f, 0.2f, 1});
+    else if (n.starts_with("map") && PaintMapArt(painter, n)) {}
+    else if (PaintRewardArt(n, painter)) {}
     else {
         // Unknown: a marked disc in a colour taken from the name.
         unsigned hash = 2166136261u;

@@ -92,6 +92,13 @@ Vec3 Transform::lossyScale() const { return worldPose().scale; }
 
 float Transform::rotation() const { return worldPose().rotation; }
 
+void Transform::SetAsLastSibling() {
+    if (parent_ == nullptr) return;
+    auto& siblings = parent_->transform_.children_;
+    const auto at = std::find(siblings.begin(), siblings.end(), &owner_);
+    if (at != siblings.end()) std::rotate(at, at + 1, siblings.end());
+}
+
 void Transform::SetParent(GameObject* parent, bool keepWorldPosition) {
     if (parent == parent_) {
         return;

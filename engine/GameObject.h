@@ -56,6 +56,8 @@ public:
 
     // A descendant by name, or by a path of names "Panel/Button"; null when none.
     GameObject* Find(std::string_view path) const;
+    // Moves the object after its siblings, so that it draws above them.
+    void SetAsLastSibling();
 
 private:
     friend class GameObject;

@@ -1,5 +1,6 @@
 #include "engine/Resources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -34,6 +35,47 @@ std::optional<std::string> Resources::LoadText(std::string_view name) const {
         return it->second;
     }
     return ReadTextFile(root_ / std::filesystem::path(std::string(name) + ".json"));
+}
+
+namespace {
+
+// A name of digits only, from 1 to 1,000,000.
+std::optional<int> ResourceNumber(std::string_view name) {
+    if (name.empty() || name.size() > 7) return std::nullopt;
+    int value = 0;
+    for (const char c : name) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > 1'000'000) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::vector<int>> Resources::NumberedNames(std::string_view folder) const {
+    std::vector<int> numbers;
+    bool listed = false;
+    const std::string prefix = std::string(folder) + "/";
+    for (const auto& entry : added_) {
+        const std::string& name = entry.first;
+        if (!name.starts_with(prefix)) continue;
+        listed = true;
+        if (const auto number = ResourceNumber(std::string_view(name).substr(prefix.size()))) numbers.push_back(*number);
+    }
+    std::error_code error;
+    std::filesystem::directory_iterator entries(root_ / std::filesystem::path(std::string(folder)), error);
+    if (!error) {
+        listed = true;
+        for (const auto& entry : entries) {
+            if (entry.path().extension() != ".json") continue;
+            if (const auto number = ResourceNumber(entry.path().stem().string())) numbers.push_back(*number);
+        }
+    }
+    if (!listed) return std::nullopt;
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
 }
 
 std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -26,6 +27,11 @@ public:
     void Add(std::string name, std::string text) { added_[std::move(name)] = std::move(text); }
 
     const std::filesystem::path& root() const { return root_; }
+
+    // The resources of `folder` whose names are whole numbers from 1 to 1,000,000 ("Levels/7" is
+    // 7), files and added ones, in order, each once; other names are skipped. None when the folder
+    // cannot be listed and nothing was added under it.
+    std::optional<std::vector<int>> NumberedNames(std::string_view folder) const;
 
     static std::filesystem::path DefaultRoot();
 

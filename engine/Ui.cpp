@@ -67,13 +67,21 @@ void RectTransform::Layout(Rect& box, float& scale) const {
     const Vec2 lo{parentMin.x + parentBox.size.x * anchorMin.x, parentMin.y + parentBox.size.y * anchorMin.y};
     const Vec2 hi{parentMin.x + parentBox.size.x * anchorMax.x, parentMin.y + parentBox.size.y * anchorMax.y};
     const Vec3 local = transform().localScale();
-    scale = parentScale * local.x;
+    scale = parentScale * std::fabs(local.x);
     const Vec2 size{(hi.x - lo.x) + sizeDelta.x * parentScale, (hi.y - lo.y) + sizeDelta.y * parentScale};
     const Vec2 pivotPoint{lo.x + (hi.x - lo.x) * pivot.x + anchoredPosition.x * parentScale,
                           lo.y + (hi.y - lo.y) * pivot.y + anchoredPosition.y * parentScale};
-    const Vec2 scaled{size.x * local.x, size.y * local.y};
+    const Vec2 scaled{size.x * std::fabs(local.x), size.y * std::fabs(local.y)};
     box.size = scaled;
     box.center = {pivotPoint.x + (0.5f - pivot.x) * scaled.x, pivotPoint.y + (0.5f - pivot.y) * scaled.y};
+}
+
+bool RectTransform::mirrored() const {
+    bool flipped = false;
+    for (const GameObject* object = &gameObject(); object != nullptr; object = object->transform().parent()) {
+        if (object->transform().localScale().x < 0) flipped = !flipped;
+    }
+    return flipped;
 }
 
 Rect RectTransform::rect() const {
@@ -112,7 +120,7 @@ std::vector<GameObject*> Canvas::DrawOrder() const {
     return order;
 }
 
-Button* Canvas::Raycast(Vec2 screen) const {
+GameObject* Canvas::HitWidget(Vec2 screen) const {
     const Vec2 point = ScreenToCanvas(screen);
     const std::vector<GameObject*> order = DrawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -120,16 +128,19 @@ Button* Canvas::Raycast(Vec2 screen) const {
         if (box == nullptr || !box->rect().Contains(point)) {
             continue;
         }
-        auto* button = (*it)->GetComponent<Button>();
+        const auto* button = (*it)->GetComponent<Button>();
         const auto* image = (*it)->GetComponent<Image>();
-        if (button != nullptr && button->enabled()) {
-            return button;
-        }
-        if (image != nullptr && image->raycastTarget) {
-            return nullptr;
+        if ((button != nullptr && button->enabled()) || (image != nullptr && image->raycastTarget)) {
+            return *it;
         }
     }
     return nullptr;
+}
+
+Button* Canvas::Raycast(Vec2 screen) const {
+    GameObject* hit = HitWidget(screen);
+    auto* button = hit != nullptr ? hit->GetComponent<Button>() : nullptr;
+    return button != nullptr && button->enabled() ? button : nullptr;
 }
 
 void Canvas::Awake() { WantUpdate(); }

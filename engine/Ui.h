@@ -36,8 +36,12 @@ public:
     // The box on its canvas, origin at the canvas's bottom-left corner; the object's scale and
     // its parents' apply about each pivot.
     Rect rect() const;
-    // The scale the box is drawn at, its own times its parents'.
+    // The scale the box is drawn at, its own times its parents'. A negative horizontal scale
+    // mirrors the drawing, never the box.
     float drawScale() const;
+    // Whether the widget is drawn mirrored left to right: an odd number of negative horizontal
+    // scales on it and its parents.
+    bool mirrored() const;
     // The canvas this widget is on, or null.
     Canvas* canvas() const;
 
@@ -66,6 +70,9 @@ public:
     // The button that a tap at the screen point hits: the topmost widget there that takes
     // pointer hits decides; null when that is no button or nothing is there.
     Button* Raycast(Vec2 screen) const;
+    // The topmost widget at the screen point that takes pointer hits (an enabled button or an
+    // image that is a ray-cast target); null when the point is free.
+    GameObject* HitWidget(Vec2 screen) const;
 
     // The active widgets in drawing order: parents before children, earlier siblings first.
     std::vector<GameObject*> DrawOrder() const;

@@ -5,22 +5,22 @@
 #include "engine/World.h"
 #include "flow/front/HomeScene.h"
 #include "flow/front/SplashScreen.h"
+#include "flow/front/Tutorials.h"
 #include "flow/level/GameScene.h"
 #include "flow/map/LevelScene.h"
 
 namespace Gemwick::Game::Scenes {
 
-void RegisterScenes(engine::World& world, SceneSetup setup, PopupTemplates homePopups) {
+void RegisterScenes(engine::World& world, SceneSetup setup) {
     world.scenes().Register("GameScene", [setup](engine::World& w) {
         Common::BoardObjects objects = Common::CreateBoardObjects(w, setup.tapBoosters);
         objects.board->player = setup.player;
-        GameScene::Create(w, objects, setup.economy).LoadLevel();
+        GameScene::Create(w, objects, setup.economy,
+                          setup.tutorials ? Tandry::GameTools::ShippedTutorials() : std::vector<Tandry::GameTools::TutorialData>{})
+            .LoadLevel();
     });
     world.scenes().Register("SplashScreen", [](engine::World& w) { SplashScreen::Create(w); });
-    world.scenes().Register("HomeScene", [homePopups](engine::World& w) {
-        HomeScene& home = HomeScene::Create(w);
-        for (const auto& [name, make] : homePopups) home.baseScene->popupTemplates[name] = make;
-    });
+    world.scenes().Register("HomeScene", [](engine::World& w) { HomeScene::Create(w); });
     world.scenes().Register("LevelScene", [setup](engine::World& w) { LevelScene::Create(w, setup.economy); });
 }
 

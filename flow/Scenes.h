@@ -1,10 +1,6 @@
 #pragma once
 
-#include <map>
-#include <string>
-
 #include "board/BoardScene.h"
-#include "core/BaseScene.h"
 #include "flow/economy/Economy.h"
 
 namespace engine {
@@ -19,13 +15,13 @@ struct SceneSetup {
     // The record the board counts attempts in.
     Common::IPlayerProgress* player = nullptr;
     Economy::Economy economy;
+    // The level tutorials show (the game turns them on unless told otherwise).
+    bool tutorials = false;
 };
 
-// Further popups of the home scene by resource name (the test popup of test users).
-using PopupTemplates = std::map<std::string, Core::BaseScene::PopupTemplate, std::less<>>;
-
 // Registers "SplashScreen" (the logo, then the home scene), "HomeScene" (the title screen),
-// "GameScene" (the level last selected, from its goals popup on) and "LevelScene" (the map).
-void RegisterScenes(engine::World& world, SceneSetup setup, PopupTemplates homePopups = {});
+// "GameScene" (the level last selected, from its goals popup on) and "LevelScene" (the level
+// map).
+void RegisterScenes(engine::World& world, SceneSetup setup);
 
 }  // namespace Gemwick::Game::Scenes

@@ -1,5 +1,7 @@
 #include "apps/common/CommandLine.h"
 
+#include "engine/Resources.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -58,16 +60,7 @@ long long WholeNumberOption(std::string_view option, std::string_view text, long
 }
 
 std::vector<int> ShippedLevels(const std::filesystem::path& levelsFolder) {
-    std::vector<int> levels;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(levelsFolder, error)) {
-        const std::optional<long long> number = WholeNumber(entry.path().stem().string());
-        if (entry.path().extension() == ".json" && number && *number > 0 && *number <= 1'000'000) {
-            levels.push_back(static_cast<int>(*number));
-        }
-    }
-    std::sort(levels.begin(), levels.end());
-    return levels;
+    return engine::Resources(levelsFolder.parent_path()).NumberedNames(levelsFolder.filename().string()).value_or(std::vector<int>{});
 }
 
 int LevelOption(std::string_view option, std::string_view text, const std::vector<int>& levels) {

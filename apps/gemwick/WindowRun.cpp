@@ -26,6 +26,9 @@
 #include "engine/sdl/SdlWindow.h"
 #include "engine/Ui.h"
 #include "flow/front/GDPR_Prompt.h"
+#include "flow/front/Tutorial.h"
+#include "flow/map/LevelScene.h"
+#include "flow/map/MapBuilder.h"
 #include "services/TandryManager.h"
 
 namespace Gemwick::App {
@@ -97,6 +100,17 @@ void Push(engine::World& world, const ScriptEvent& event, std::vector<ScriptEven
         }
         case K::SwapHint: {
             if (board == nullptr) break;
+            if (board->guidedSwap) {
+                // A tutorial shows the one swap the board takes now.
+                const auto* from = board->tiles[static_cast<std::size_t>(board->guidedSwap->first)];
+                const auto* to = board->tiles[static_cast<std::size_t>(board->guidedSwap->second)];
+                if (from == nullptr || to == nullptr) break;
+                input.PushPointerDown(ScreenOf(world, from->transform().position()));
+                const engine::Vec2 b = ScreenOf(world, to->transform().position());
+                later.push_back({event.at + 0.05f, K::Move, b, {}, 0});
+                later.push_back({event.at + 0.1f, K::Up, b, {}, 0});
+                break;
+            }
             // The first possible swap a player can make, pressed on a tile that can be pressed
             // (one in a cell without a level descriptor only takes a drag onto it).
             for (const GameBoard::Swap& swap : board->possibleSwaps) {
@@ -150,12 +164,29 @@ std::string ReportJson(const engine::World& world) {
         report["lives"] = player->lives;
         report["nextLevel"] = player->nextLevel;
         report["iapMade"] = player->IsIapMade();
+        report["dailyBonusDay"] = player->dailyBonusDay;
         nlohmann::ordered_json boosters;
         for (const auto type : {Game::Common::BoosterType::Lollipop, Game::Common::BoosterType::Bomb,
                                 Game::Common::BoosterType::Switch, Game::Common::BoosterType::ColorBomb}) {
             boosters[std::string(engine::EnumToName(type))] = player->GetBoosterAmount(static_cast<int>(type));
         }
         report["boosters"] = boosters;
+    }
+    for (const auto& object : world.objects()) {
+        const auto* map = object->destroyed() ? nullptr : object->GetComponent<Game::UI::MapBuilder>();
+        if (map == nullptr) continue;
+        nlohmann::ordered_json sections = nlohmann::ordered_json::array();
+        for (const auto* section : map->Sections()) {
+            sections.push_back({{"index", section->index},
+                                {"template", section->templateIndex},
+                                {"firstLevel", section->firstLevel},
+                                {"levels", section->buttons.size()}});
+        }
+        const auto [low, high] = map->VisibleLevels();
+        report["map"] = {{"currentSection", map->currentMapPartitionIndex},
+                         {"recycles", map->recycles()},
+                         {"visibleLevels", {low, high}},
+                         {"sections", sections}};
     }
     const GameBoard* found = FindBoard(world);
     if (found == nullptr || !found->level) return report.dump(2) + "\n";
@@ -170,6 +201,16 @@ std::string ReportJson(const engine::World& world) {
     report["movesUsed"] = board.gameState.stepsTaken;
     report["score"] = board.gameState.score;
     report["stars"] = board.gameState.GetNumberOfStars(level);
+    // The level's tutorial, once one has started: the step shown (from 0), whether its darkening
+    // shows, and whether it has ended.
+    for (const auto& object : world.objects()) {
+        const auto* handler = object->GetComponent<Tandry::GameTools::TutorialHandler>();
+        if (handler == nullptr || object->destroyed() || handler->currentTutorial == nullptr) continue;
+        const Tandry::GameTools::Tutorial& tutorial = *handler->currentTutorial;
+        report["tutorialStep"] = tutorial.currentTutNum;
+        report["tutorialShown"] = handler->tutorialBackground != nullptr && handler->tutorialBackground->activeInHierarchy();
+        report["tutorialEnded"] = tutorial.isEnded;
+    }
     nlohmann::ordered_json goals = nlohmann::ordered_json::array();
     for (const auto& goal : level.goals) {
         goals.push_back({{"goal", goal->ToString()},
@@ -192,7 +233,7 @@ static double ThreadCpuMilliseconds() {
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-int RunWindow(engine::World& world, const std::function<bool()>& startScenes, const WindowOptions& options) {
+int RunWindow(engine::World& world, const std::function<bool()>& startScene, const WindowOptions& options) {
     const Gemwick::Core::GameArt art;
     const bool fixedStep = !options.script.empty() || options.frames.has_value() || options.benchFrames.has_value();
     // Fixed-step runs do not wait for the display: they play as fast as frames are drawn.
@@ -223,7 +264,7 @@ int RunWindow(engine::World& world, const std::function<bool()>& startScenes, co
     while (running) {
         running = window.PumpEvents();
         if (!started) {
-            started = startScenes();
+            started = startScene();
         }
         const float now = engine::ToSeconds(world.time().unscaledNow());
         for (auto* list : {&pending, &later}) {

@@ -32,18 +32,19 @@ struct WindowOptions {
 };
 
 // Opens the window at once and plays until it is closed, the game quits or the frames are
-// done. Before each frame, until it says true, `startScenes` may start the first scene (it waits
-// for what that scene needs, such as the player record, while the start-up runs beside the
-// first frames); the script's events wait for it too, then go to whatever scene is open.
+// done. Before each frame, until it says the first scene is up, `startScene` may start it (it
+// waits for what the scene needs, such as the player record, while the start-up runs beside the
+// first frames); the script's events wait for that too, then go to whatever scene is open.
 // Scripted or counted runs step a fixed 60 Hz frame, unpaced (as fast as frames are drawn), so
 // that they replay exactly and quickly.
-int RunWindow(engine::World& world, const std::function<bool()>& startScenes, const WindowOptions& options);
+int RunWindow(engine::World& world, const std::function<bool()>& startScene, const WindowOptions& options);
 
 // The level's board in the open scene, or null away from a level.
 Game::Common::GameBoard* FindBoard(const engine::World& world);
 
-// The run's result as JSON: the scene, the open popup, the player's coins, lives and next level
-// and, in a level, the level, moves (or seconds) left, score, goals, stars and the grid's rows.
+// The run's result as JSON: the scene, the open popup, the player's coins, lives and next level;
+// on the map its live sections, recycles and the levels in view; in a level, the level, moves
+// (or seconds) left, score, goals, stars and the grid's rows.
 std::string ReportJson(const engine::World& world);
 
 }  // namespace Gemwick::App

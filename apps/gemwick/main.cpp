@@ -43,16 +43,19 @@ struct Options {
     std::string levelFile;
     // None: the player's own experiment value decides.
     std::optional<bool> tapBoosters;
+    bool tutorials = true;
     std::uint64_t seed = 1;
     bool bootOnly = false;
     bool headless = false;
+    // Opens on the level map instead of in a level.
+    bool map = false;
     Gemwick::App::WindowOptions window;
 };
 
 void PrintUsage(std::FILE* out) {
     std::fputs(
-        "usage: gemwick [--headless] [--boot-only] [--level N | --level-file FILE] [--tap-boosters on|off]\n"
-        "               [--seed N]\n"
+        "usage: gemwick [--headless] [--boot-only] [--map | --level N | --level-file FILE] [--tap-boosters on|off]\n"
+        "               [--seed N] [--tutorials on|off]\n"
         "               [--size WxH] [--script FILE] [--frames N | --seconds S] [--screenshot FILE]\n"
         "               [--report FILE] [--bench-frames N]\n"
         "  Boots the services framework and opens the game in a window: the logo, the consent prompt\n"
@@ -60,20 +63,24 @@ void PrintUsage(std::FILE* out) {
         "  (resources/Levels/N.json).\n"
         "  Without --tap-boosters the player's experiment decides.\n"
         "  --level-file FILE  plays the level in FILE instead of a shipped one.\n"
+        "  --map         opens on the level map instead of in a level.\n"
+        "  --tutorials on|off  shows the tutorials of the levels that teach something (on).\n"
         "  --headless    no window: prints the board, its goals and its limit.\n"
         "  --boot-only   runs the start-up to its end, prints the stored GameData and PlayerData, exits.\n"
         "  --version     prints the version and exits.\n"
         "  --size WxH    the window's first size in pixels (640x960).\n"
         "  --script FILE input at given times, one event a line:\n"
         "                TIME down|move|up X Y (pixels from the bottom-left), TIME cell-down|cell-move|\n"
-        "                cell-up COLUMN ROW, TIME back, TIME swap-hint (drags the first matching swap),\n"
+        "                cell-up COLUMN ROW, TIME back, TIME swap-hint (drags the first matching swap, or the one a tutorial shows),\n"
         "                TIME button NAME [INDEX] (taps the shown button of that widget name, 0 the topmost),\n"
         "                TIME text WORDS... (types the words).\n"
         "  --frames N    stops after N frames; scripted and counted runs step a fixed 60 Hz frame, unpaced.\n"
         "  --seconds S   stops after S seconds of game time (S x 60 frames).\n"
         "  --screenshot FILE  saves the last frame as a PNG.\n"
-        "  --report FILE      writes the scene, the open popup, coins, lives, next level and, in a level,\n"
-        "                     level, moves or seconds left, score, goals, stars and grid rows as JSON.\n"
+        "  --report FILE      writes the scene, the open popup, whether the consent prompt is up, coins,\n"
+        "                     lives, next level, daily bonus day, on the map its sections and the levels\n"
+        "                     in view and, in a level, level, moves or seconds left, score, goals, stars\n"
+        "                     and grid rows as JSON.\n"
         "  --bench-frames N   plays N fixed-step frames of a level (1 unless --level) at 1280x720 and\n"
         "                     prints the median CPU time of a frame's update and draw, and the time\n"
         "                     from start to the first frame.\n",
@@ -129,6 +136,8 @@ void ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--level") {
             options.level = Gemwick::App::LevelOption(arg, OptionValue(argc, argv, i),
                                                       Gemwick::App::ShippedLevels(engine::Resources().root() / "Levels"));
+        } else if (arg == "--map") {
+            options.map = true;
         } else if (arg == "--level-file") {
             options.levelFile = std::string(OptionValue(argc, argv, i));
         } else if (arg == "--tap-boosters") {
@@ -137,6 +146,12 @@ void ParseOptions(int argc, char** argv, Options& options) {
                 throw Gemwick::App::OptionError("--tap-boosters wants on or off, found \"" + std::string(value) + "\"");
             }
             options.tapBoosters = value == "on";
+        } else if (arg == "--tutorials") {
+            const std::string_view value = OptionValue(argc, argv, i);
+            if (value != "on" && value != "off") {
+                throw Gemwick::App::OptionError("--tutorials wants on or off, found \"" + std::string(value) + "\"");
+            }
+            options.tutorials = value == "on";
         } else if (arg == "--seed") {
             options.seed = static_cast<std::uint64_t>(
                 WholeNumberOption(arg, OptionValue(argc, argv, i), 0, std::numeric_limits<long long>::max()));
@@ -192,24 +207,27 @@ int main(int argc, char** argv) {
             } shareOff;
             bool sceneAsked = false;
             // The frame benchmark measures a level, whatever the first scene is.
-            const bool toLevel = options.level.has_value() || options.window.benchFrames.has_value();
-            const auto startScenes = [&]() -> bool {
+            const bool toLevel = !options.map && (options.level.has_value() || options.window.benchFrames.has_value());
+            const auto startScene = [&]() -> bool {
                 if (Tandry::TandryManager::playerData == nullptr) return false;
                 if (!sceneAsked) {
                     // The scenes are built from here on; the first loads at the end of this frame.
                     startEconomy();
-                    Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &player, EconomyOf(*PuzzleMatchManager::instance)});
-                    world.scenes().LoadScene(toLevel ? "GameScene" : "SplashScreen");
+                    Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &player, EconomyOf(*PuzzleMatchManager::instance),
+                                                                   options.tutorials});
+                    world.scenes().LoadScene(options.map ? "LevelScene" : toLevel ? "GameScene" : "SplashScreen");
                     sceneAsked = true;
-                    return !toLevel;
+                    // The splash is up at once; a level or the map once it is built.
+                    return !options.map && !toLevel;
                 }
+                if (options.map) return world.Find("LevelScene") != nullptr;
                 GameBoard* board = Gemwick::App::FindBoard(world);
                 if (board != nullptr) {
                     Gemwick::App::CheckScriptCells(options.window.script, board->level->width, board->level->height);
                 }
                 return board != nullptr;
             };
-            const int code = Gemwick::App::RunWindow(world, startScenes, options.window);
+            const int code = Gemwick::App::RunWindow(world, startScene, options.window);
             boot.root().OnApplicationQuit();
             return code;
         }

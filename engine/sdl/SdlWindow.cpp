@@ -427,7 +427,11 @@ void SdlWindow::DrawCanvases() {
                     const SDL_Rect src{0, 0, std::max(1, static_cast<int>(kSpritePixels * fill)), kSpritePixels};
                     SDL_SetTextureColorMod(texture, Byte(image->color.r), Byte(image->color.g), Byte(image->color.b));
                     SDL_SetTextureAlphaMod(texture, Byte(image->color.a));
-                    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+                    if (box->mirrored()) {
+                        SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, SDL_FLIP_HORIZONTAL);
+                    } else {
+                        SDL_RenderCopyF(renderer_, texture, &src, &dst);
+                    }
                 }
             }
             if (const auto* text = object->GetComponent<ui::Text>(); text != nullptr && text->enabled()) {

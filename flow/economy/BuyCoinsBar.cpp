@@ -1,5 +1,7 @@
 #include "flow/economy/BuyCoinsBar.h"
 
+#include <algorithm>
+
 #include "board/PuzzleMatchManager.h"
 #include "core/AnimatedButton.h"
 #include "core/BaseScene.h"
@@ -29,10 +31,17 @@ BuyCoinsBar& BuyCoinsBar::Create(engine::GameObject& parent, Core::BaseScene& sc
 
 void BuyCoinsBar::Start() {
     if (auto* manager = PuzzleMatchManager::instance; manager != nullptr && manager->coinsSystem != nullptr) {
-        coins_ = manager->coinsSystem->Subscribe([this](int coins) { numCoinsText->text = FormatN0(coins); });
+        coins_ = manager->coinsSystem->Subscribe([this](int coins) { ShowCoins(coins); });
     }
-    numCoinsText->text = FormatN0(Common::CoinsSystem::Coins());
+    ShowCoins(Common::CoinsSystem::Coins());
 }
+
+void BuyCoinsBar::SetCoinsHeldBack(int coins) {
+    heldBack_ = std::max(0, coins);
+    ShowCoins(Common::CoinsSystem::Coins());
+}
+
+void BuyCoinsBar::ShowCoins(int balance) { numCoinsText->text = FormatN0(std::max(0, balance - heldBack_)); }
 
 void BuyCoinsBar::OnDestroy() { coins_.Unsubscribe(); }
 

@@ -27,6 +27,8 @@ public:
     engine::Animator* animator = nullptr;
 
     void ActiveButton(bool flag) { isDisabled = flag; }
+    // Coins paid but still flying towards the counter: it shows them once they land.
+    void SetCoinsHeldBack(int coins);
     void PlayGetCoinAnimation();
     void OnButtonPressed();
 
@@ -37,7 +39,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    void ShowCoins(int balance);
+
     Tandry::Subscription coins_;
+    int heldBack_ = 0;
 };
 
 }  // namespace Gemwick::Game::UI

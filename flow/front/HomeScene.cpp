@@ -14,6 +14,7 @@
 #include "flow/AlertPopup.h"
 #include "flow/front/FrontLinks.h"
 #include "flow/front/GDPR_Prompt.h"
+#include "flow/front/QAPopup.h"
 #include "flow/front/SettingsPopup.h"
 #include "flow/level/PopupWidgets.h"
 #include "services/Environment.h"
@@ -62,6 +63,8 @@ HomeScene& HomeScene::Create(engine::World& world) {
     base.popupTemplates["Popups/AlertPopup"] = [](engine::GameObject& c) -> Core::Popup& {
         return Popups::AlertPopup::Create(c);
     };
+    // The test popup, behind the settings popup's hidden entry for test users.
+    Popups::RegisterQAPopup(base);
 
     engine::GameObject& background = engine::ui::CreateWidget(canvas, "Background");
     background.GetComponent<engine::ui::RectTransform>()->Stretch();

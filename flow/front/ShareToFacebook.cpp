@@ -43,14 +43,14 @@ bool ShareToFacebook::ShouldShow(const std::string* lastShare, int stars, const 
 }
 
 ShareToFacebook& ShareToFacebook::Create(engine::GameObject& parent, engine::Vec2 anchor, engine::Vec2 position) {
-    engine::GameObject& button = Widgets::Button(parent, "ShareButton", "Share", anchor, position, {200, 130}, {},
+    engine::GameObject& button = Widgets::Button(parent, "ShareButton", "Share", anchor, position, {150, 110}, {},
                                                  "buttonBlue");
     if (engine::ui::Text* label = Widgets::ButtonLabel(button)) {
-        label->gameObject().GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {0, -40}, {180, 60});
-        label->fontSize = 42;
+        label->gameObject().GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {0, -32}, {140, 50});
+        label->fontSize = 36;
     }
     auto& share = button.AddComponent<ShareToFacebook>();
-    share.coinsText = &Widgets::Label(button, "CoinsText", {0.5f, 0.0f}, {0, 34}, {180, 50}, 36, Widgets::kTitleColor);
+    share.coinsText = &Widgets::Label(button, "CoinsText", {0.5f, 0.0f}, {0, 28}, {140, 44}, 32, Widgets::kTitleColor);
     share.coinsText->text = "x" + std::to_string(share.coinsToAdd);
     return share;
 }

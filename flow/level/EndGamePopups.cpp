@@ -6,6 +6,8 @@
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "flow/GoalUiElement.h"
+#include "flow/economy/BuyCoinsBar.h"
+#include "flow/economy/CoinsHolderAnim.h"
 #include "flow/front/ShareToFacebook.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
@@ -27,7 +29,7 @@ constexpr engine::Vec2 kLoseSize{900, 1100};
 void EndGamePopup::Build(EndGamePopup& popup, engine::GameObject& window, const char* title) {
     popup.titleText = &Widgets::Label(window, "Title", {0.5f, 1.0f}, {0, -90}, {800, 110}, 80, Widgets::kTitleColor);
     popup.titleText->text = title;
-    popup.levelText = &Widgets::Label(window, "LevelText", {0.5f, 1.0f}, {0, -210}, {400, 80}, 60);
+    popup.levelText = &Widgets::Label(window, "LevelText", {0.5f, 1.0f}, {0, -210}, {500, 80}, 60);
     popup.girl = &Widgets::Picture(window, "Girl", "girlAvatar", {0.0f, 1.0f}, {90, -220}, {120, 120}).gameObject();
     popup.boy = &Widgets::Picture(window, "Boy", "boyAvatar", {0.0f, 1.0f}, {90, -220}, {120, 120}).gameObject();
     popup.replayButton = &Widgets::Button(window, "ReplayButton", "Replay", {0.5f, 0.0f}, {-200, 120}, {360, 130},
@@ -84,6 +86,8 @@ WinPopup& WinPopup::Create(engine::GameObject& canvas) {
     Widgets::AnimateClose(window);
     auto& popup = window.AddComponent<WinPopup>();
     Build(popup, window, "Level complete!");
+    // The level number makes room for the coin counter on its right.
+    popup.levelText->gameObject().GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {-130, -210}, {320, 80});
     popup.sceneTransition = &window.AddComponent<Core::SceneTransition>();
     popup.sceneTransition->scene = "LevelScene";
 
@@ -108,7 +112,18 @@ WinPopup& WinPopup::Create(engine::GameObject& canvas) {
         popup.coins[static_cast<std::size_t>(i)] = &Widgets::Picture(window, "Coin", "coinOff", {0.5f, 0.0f}, {x, 620}, {70, 70});
     }
     popup.coinsText = &Widgets::Label(window, "CoinsText", {0.5f, 0.0f}, {310, 620}, {160, 80}, 60, Widgets::kTitleColor);
-    popup.shareButton = &ShareToFacebook::Create(window, {1.0f, 1.0f}, {-130, -215});
+    // The share button stands at the end of the score's row.
+    popup.shareButton = &ShareToFacebook::Create(window, {1.0f, 1.0f}, {-95, -560});
+    // The won coins leave from the lit coin pictures for the counter above the window.
+    UI::CoinsHolderAnim& flight = UI::CoinsHolderAnim::Create(window, {0.5f, 0.0f}, {-50, 620}, 3);
+    for (std::size_t i = 0; i < flight.coins.size(); ++i) {
+        auto* box = flight.coins[i]->gameObject().GetComponent<engine::ui::RectTransform>();
+        box->Place({0.5f, 0.5f}, {85.0f * (static_cast<float>(i) - 2.5f), 0}, {70, 70});
+    }
+    flight.timeBeforePlaying = kTimeBeforePlaying;
+    flight.waitbetweenCoins = kWaitBetweenCoins;
+    flight.waitTillFinish = kWaitBetweenCoins;
+    popup.coinsHolderAnim = &flight;
 
     popup.rewardedAdButton = &Widgets::Button(window, "RewardedButton", "Double the coins with a video", {0.5f, 0.0f},
                                               {0, 470}, {760, 120}, {});
@@ -130,7 +145,20 @@ void WinPopup::Start() {
     NextLevelTextButton->SetActive(false);
     if (video) StartRoutine(ShowTextButtonLater());
     Tandry::GameEvents::cb_ShowBanner.Raise(scene != nullptr ? scene->PlayedLevelNumber() : 0);
-    StartRoutine(PayCoins());
+    // The counter the coins fly into stands beside the level number; its button opens the coin
+    // shop.
+    if (Core::BaseScene* base = parentScene.get()) {
+        UI::BuyCoinsBar& bar = UI::BuyCoinsBar::Create(gameObject(), *base);
+        bar.gameObject().GetComponent<engine::ui::RectTransform>()->Place({1.0f, 1.0f}, {-185, -210}, {280, 90});
+        coinsBar = &bar;
+        // The coins fly above the counter.
+        if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get()) flight->transform().SetAsLastSibling();
+    }
+    if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get(); flight != nullptr && stars > 0) {
+        flight->coinsAmount = stars;
+        flight->onEachCoin = [this] { OnEachCoin(); };
+        flight->Play();
+    }
 }
 
 void WinPopup::SetStars(int n) {
@@ -144,15 +172,6 @@ void WinPopup::SetStars(int n) {
     if (shareButton != nullptr) shareButton->SetStars(stars);
 }
 
-engine::Routine WinPopup::PayCoins() {
-    co_await engine::WaitSeconds{kTimeBeforePlaying};
-    for (int i = 0; i < stars; ++i) {
-        OnEachCoin();
-        Core::SoundManager::Play("Coin");
-        co_await engine::WaitSeconds{kWaitBetweenCoins};
-    }
-}
-
 engine::Routine WinPopup::ShowTextButtonLater() {
     co_await engine::WaitSeconds{kTextButtonDelay};
     NextLevelTextButton->SetActive(true);
@@ -164,6 +183,7 @@ void WinPopup::OnEachCoin() {
 }
 
 void WinPopup::OnDestroy() {
+    if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get()) flight->onEachCoin = nullptr;
     if (coinsGave < stars && coinsSystem_ != nullptr) {
         coinsSystem_->BuyCoins(stars - coinsGave, Tandry::CoinSource::WinpopupCoins);
         coinsGave = stars;
@@ -185,7 +205,7 @@ void WinPopup::OnRewardedButtonClick() {
 void WinPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level&) {
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVExtraCoins) return;
     if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->gameData()->IncrementRewardedViews();
-    // The level list pays these again on arrival, so the video doubles the win's coins.
+    // The map pays these again on arrival, so the video doubles the win's coins.
     Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(stars);
     Close();
     sceneTransition->GoToNextLevel();

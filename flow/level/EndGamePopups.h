@@ -27,6 +27,8 @@ class ICoinsSystem;
 }
 
 namespace Gemwick::Game::UI {
+class BuyCoinsBar;
+class CoinsHolderAnim;
 class GameUi;
 }
 
@@ -64,8 +66,9 @@ protected:
     void Start() override;
 };
 
-// A won level: the stars, one coin per star paid one by one (the rest at once when the popup
-// goes), a life given back, Next into the next level, and a video that doubles the coins.
+// A won level: the stars, one coin per star flown into the coin counter one by one (the rest
+// paid at once when the popup goes), a life given back, Next into the next level, and a video
+// that doubles the coins.
 class WinPopup : public EndGamePopup {
 public:
     static constexpr float kTimeBeforePlaying = 1.5f;
@@ -79,6 +82,8 @@ public:
     engine::GameObject* NextLevelTextButton = nullptr;
     Core::SceneTransition* sceneTransition = nullptr;
     ShareToFacebook* shareButton = nullptr;
+    engine::Ref<UI::CoinsHolderAnim> coinsHolderAnim;
+    engine::Ref<UI::BuyCoinsBar> coinsBar;
     int stars = 0;
     int coinsGave = 0;
 
@@ -95,7 +100,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    engine::Routine PayCoins();
     engine::Routine ShowTextButtonLater();
     Economy::ICoinsSystem* coinsSystem_ = nullptr;
 };

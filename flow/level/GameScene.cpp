@@ -19,6 +19,7 @@
 #include "flow/economy/BuyBoostersPopup.h"
 #include "flow/economy/EconomySetup.h"
 #include "flow/front/RateUsPopups.h"
+#include "flow/front/Tutorial.h"
 #include "flow/level/EndGamePopups.h"
 #include "flow/level/GameUi.h"
 #include "flow/level/LevelGoalsPopup.h"
@@ -51,7 +52,8 @@ Tandry::PlayerData* Player() { return Tandry::TandryManager::playerData.get(); }
 
 }  // namespace
 
-GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& objects, Economy::Economy economy) {
+GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& objects, Economy::Economy economy,
+                             std::vector<Tandry::GameTools::TutorialData> tutorials) {
     engine::GameObject& root = world.CreateObject("GameScene");
     auto& baseScene = root.AddComponent<Core::BaseScene>();
     auto& scene = root.AddComponent<GameScene>();
@@ -106,6 +108,9 @@ GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& o
     scene.skipText = &skip;
 
     scene.boosterBar = &UI::BoosterBar::Create(*scene.gameUi->boosterBar, scene, objects.board->isTappingBoosters);
+    // Over the whole display, under every popup.
+    scene.tutorialHandler = &Tandry::GameTools::TutorialHandler::Create(root, canvas, std::move(tutorials));
+    scene.tutorialHandler->gameScene = &scene;
     scene.Attach(*objects.board);
     objects.board->gameUi = scene.gameUi;
     objects.board->boosterBar = scene.boosterBar;
@@ -164,6 +169,10 @@ engine::Routine GameScene::AddLevelBoosters() {
         co_await engine::WaitSeconds{kStartBoosterGap};
     }
     StartGame();
+    // A level's tutorial shows on its first attempt; a replay goes straight to play.
+    const int level = PlayedLevelNumber();
+    const bool firstAttempt = gameBoard->player == nullptr || gameBoard->player->GetLevelRetries(level) <= 1;
+    if (tutorialHandler != nullptr && firstAttempt) tutorialHandler->LoadLevelTutorial(level);
 }
 
 void GameScene::FitCamera() {
@@ -229,7 +238,7 @@ void GameScene::Update() {
     } else if (w.time().timeScale() != 1.0f) {
         w.time().SetTimeScale(1.0f);
     }
-    if (baseScene->currentPopups.empty()) {
+    if (baseScene->currentPopups.empty() && (tutorialHandler == nullptr || !tutorialHandler->HoldsBoardInput())) {
         HeadlessGameScene::Update();
     }
 }
@@ -345,6 +354,7 @@ void GameScene::RestartGame() {
     task->actionAfter = [self] {
         GameScene* scene = self.get();
         if (scene == nullptr) return;
+        if (scene->tutorialHandler != nullptr) scene->tutorialHandler->StopTutorial();
         scene->ResetAttempt();
         scene->gameUi->SetLevel(scene->PlayedLevelNumber());
         // The board framed itself again for the new attempt: frame it for the window.

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "board/BoardSetup.h"
 #include "board/HeadlessGameScene.h"
@@ -9,6 +10,7 @@
 #include "engine/Routine.h"
 #include "engine/Tween.h"
 #include "flow/economy/Economy.h"
+#include "flow/front/Tutorial.h"
 #include "services/EventData.h"
 
 namespace engine {
@@ -44,7 +46,7 @@ public:
 // the canvas with the in-level display and its popups: the goals popup and the life taken on
 // every entry, the start boosters, the back key and the pause button, the faster win sequence on
 // a touch, the stars, score and progress stored on a win, and leaving through the level-exit
-// flow (replay, next level, the level list).
+// flow (replay, next level, the level map).
 class GameScene : public Common::HeadlessGameScene, public Core::ILevelSceneInfo, public IPopper {
 public:
     static constexpr float kEndSequenceTimeScale = 2.5f;
@@ -65,16 +67,20 @@ public:
     engine::ui::Text* ingameBoosterText = nullptr;
     engine::TweenHandle ingameBoosterBgTweenId;
     Economy::Economy economy;
+    // The tutorials of the levels that have one, over the board.
+    Tandry::GameTools::TutorialHandler* tutorialHandler = nullptr;
 
     // The scene around a level's board: its canvas, display and popup templates, linked to the
-    // board. The level loads with LoadLevel.
-    static GameScene& Create(engine::World& world, const Common::BoardObjects& objects, Economy::Economy economy);
+    // board, and the level tutorials given. The level loads with LoadLevel.
+    static GameScene& Create(engine::World& world, const Common::BoardObjects& objects, Economy::Economy economy,
+                             std::vector<Tandry::GameTools::TutorialData> tutorials = {});
 
     // Builds the selected level and opens its goals popup.
     void LoadLevel();
     // Takes a life and opens the goals popup, which starts the start boosters when it closes.
     void OpenLevelGoalsPopup();
-    // Applies the boosters armed before the level, 0.6 s apart, then starts play.
+    // Applies the boosters armed before the level, 0.6 s apart, then starts play and, on the
+    // level's first attempt, its tutorial when it has one.
     engine::Routine AddLevelBoosters();
 
     void ShowWinRoutine() override;
@@ -83,7 +89,7 @@ public:
     void OpenLosePopup();
     // Replays the level through the level-exit flow; a new life is taken.
     void RestartGame() override;
-    // Leaves for the level list through the level-exit flow, with a fade.
+    // Leaves for the level map through the level-exit flow, with a fade.
     void ExitToMap();
     void OnPauseButtonPressed();
     void EnableBoosterMode(Common::IBoosterButton& button);

@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "flow/GoalUiElement.h"
+#include "flow/economy/BuyCoinsPopup.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/PopupWidgets.h"
 #include "services/GameData.h"
@@ -128,7 +129,8 @@ void LevelGoalsPopup::OnBuyClicked() {
     if (coins == nullptr || coins->coins() < kOfferPrice) {
         if (Core::BaseScene* base = parentScene.get()) {
             engine::Ref<LevelGoalsPopup> self(this);
-            base->OpenPopup<Core::Popup>("Popups/BuyCoinsPopup", [self](Core::Popup& shop) {
+            base->OpenPopup<BuyCoinsPopup>("Popups/BuyCoinsPopup", [self](BuyCoinsPopup& shop) {
+                shop.openingSourceTag = "LevelGoalsPopup";
                 shop.onClose.push_back([self] {
                     if (LevelGoalsPopup* popup = self.get()) popup->Resume(1.5f);
                 });

@@ -8,6 +8,7 @@
 #include "core/SoundManager.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
+#include "flow/economy/BuyCoinsPopup.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/PopupWidgets.h"
 #include "services/GameData.h"
@@ -154,7 +155,8 @@ void NoMovesOrTimePopup::OpenCoinShop() {
     engine::Ref<Core::BaseScene> baseRef(base);
     engine::Ref<Scenes::GameScene> scene = gameScene;
     Close();
-    base->OpenPopup<Core::Popup>("Popups/BuyCoinsPopup", [baseRef, scene](Core::Popup& shop) {
+    base->OpenPopup<BuyCoinsPopup>("Popups/BuyCoinsPopup", [baseRef, scene](BuyCoinsPopup& shop) {
+        shop.openingSourceTag = "NoMovesOrTimePopup";
         shop.onClose.push_back([baseRef, scene] {
             Core::BaseScene* owner = baseRef.get();
             Scenes::GameScene* gameScene = scene.get();

@@ -36,7 +36,7 @@ private:
     void ShowSwitches();
 };
 
-// Asks whether to leave the level: Quit goes to the level list (the life taken on entry stays
+// Asks whether to leave the level: Quit goes to the level map (the life taken on entry stays
 // spent); Continue and the close button only close.
 class ExitGamePopup : public Core::Popup {
 public:

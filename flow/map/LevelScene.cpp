@@ -1,103 +1,189 @@
 #include "flow/map/LevelScene.h"
 
-#include <string>
-
-#include "board/PuzzleMatchManager.h"
 #include "core/BaseScene.h"
 #include "core/Transition.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/economy/BuyCoinsBar.h"
+#include "flow/economy/BuyLivesBar.h"
+#include "flow/economy/CoinsHolderAnim.h"
+#include "flow/economy/EconomySetup.h"
+#include "flow/map/LevelButton.h"
+#include "flow/map/MapBuilder.h"
+#include "flow/map/NewScrollRect.h"
+#include "flow/map/StartGamePopup.h"
+#include "flow/map/rewards/DailyButton.h"
+#include "flow/map/rewards/RewardPopups.h"
 #include "services/GameData.h"
+#include "services/GameEvents.h"
 #include "services/PlayerData.h"
 #include "services/TandryManager.h"
 
 namespace Gemwick::Game::Scenes {
 
-namespace Widgets = Popups::Widgets;
-
 namespace {
 
-constexpr float kButtonSize = 200;
-constexpr float kButtonGap = 40;
+// Below the top bar's canvas and the popups'.
+constexpr int kMapCanvasOrder = 0;
+constexpr int kTopCanvasOrder = 1;
+constexpr int kPopupCanvasOrder = 2;
+
+engine::ui::Canvas& NewCanvas(engine::World& world, const char* name, engine::Vec2 reference, int order) {
+    auto& canvas = world.CreateObject(name).AddComponent<engine::ui::Canvas>();
+    canvas.referenceResolution = reference;
+    canvas.sortingOrder = order;
+    return canvas;
+}
 
 }  // namespace
 
-int LevelScene::UnlockedLevel() {
-    const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
-    return player == nullptr || player->nextLevel == 0 ? 1 : player->nextLevel;
-}
-
 LevelScene& LevelScene::Create(engine::World& world, Economy::Economy economy) {
-    engine::GameObject& root = world.CreateObject("LevelScene");
+    engine::GameObject& root = world.CreateObject(Name);
     auto& base = root.AddComponent<Core::BaseScene>();
     auto& scene = root.AddComponent<LevelScene>();
     scene.baseScene = &base;
     scene.economy = economy;
 
-    engine::GameObject& canvas = world.CreateObject("LevelSceneCanvas");
-    canvas.AddComponent<engine::ui::Canvas>();
-    base.canvas = &canvas;
-    engine::GameObject& top = engine::ui::CreateWidget(canvas, "TopBar");
-    top.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {0, -20}, {1040, 260}, {0.5f, 1.0f});
-    top.AddComponent<engine::ui::Image>("topBar").raycastTarget = false;
-    Widgets::Label(top, "Title", {0.5f, 1.0f}, {0, -70}, {900, 100}, 80, Widgets::kTitleColor).text = "Levels";
-    scene.coinsText = &Widgets::Label(top, "Coins", {0.5f, 0.0f}, {-250, 60}, {440, 80}, 56);
-    scene.livesText = &Widgets::Label(top, "Lives", {0.5f, 0.0f}, {250, 60}, {440, 80}, 56);
+    // The map's canvas is as wide as the map: its height follows the screen's shape.
+    scene.mapCanvas = &NewCanvas(world, "LevelMapCanvas", {kMapWidth, 1}, kMapCanvasOrder);
+    engine::GameObject& view = engine::ui::CreateWidget(scene.mapCanvas->gameObject(), "ScrollView");
+    view.GetComponent<engine::ui::RectTransform>()->Stretch();
+    scene.scrollView = &view;
+    scene.scrollRect = &view.AddComponent<UI::NewScrollRect>();
+    engine::GameObject& content = engine::ui::CreateWidget(view, "Content");
+    content.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {}, {kMapWidth, 1});
+    scene.scrollRect->content = content.GetComponent<engine::ui::RectTransform>();
+    engine::GameObject& sections = engine::ui::CreateWidget(content, "LevelMap");
+    sections.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {}, {kMapWidth, 1});
+    engine::GameObject& end = engine::ui::CreateWidget(content, "LevelMapEnd");
+    scene.avatar = &UI::LevelAvatar::Create(sections);
+    scene.avatar->gameObject().SetActive(false);
 
-    const int unlocked = UnlockedLevel();
-    for (int level = 1; level <= kMaxLevels; ++level) {
-        if (!world.resources().LoadText(Tandry::PlayerData::GetLevelPath(level)).has_value()) break;
-        const int column = (level - 1) % kColumns;
-        const int row = (level - 1) / kColumns;
-        const float x = (static_cast<float>(column) - (kColumns - 1) / 2.0f) * (kButtonSize + kButtonGap);
-        const float y = -340 - kButtonSize / 2 - static_cast<float>(row) * (kButtonSize + kButtonGap);
-        const bool open = level <= unlocked;
-        engine::GameObject& button = Widgets::Button(
-            canvas, "LevelButton", std::to_string(level), {0.5f, 1.0f}, {x, y}, {kButtonSize, kButtonSize},
-            [&scene, level, open] {
-                if (open) scene.OpenLevel(level);
-            },
-            open ? "button" : "popupWindow");
-        if (!open) button.GetComponent<engine::ui::Image>()->color = engine::Color{0.6f, 0.6f, 0.6f, 1};
-        scene.levelButtons.push_back(&button);
-    }
+    engine::GameObject& pools = engine::ui::CreateWidget(scene.mapCanvas->gameObject(), "Pools");
+    auto& builder = root.AddComponent<UI::MapBuilder>();
+    builder.levelpool = &UI::LevelPool::Create(pools, &scene);
+    builder.contentRectTransform = content.GetComponent<engine::ui::RectTransform>();
+    builder.levelMapRectTransform = sections.GetComponent<engine::ui::RectTransform>();
+    builder.levelMapEnd = &end;
+    builder.avatar = scene.avatar;
+    builder.canvas = scene.mapCanvas;
+    builder.scrollRect = scene.scrollRect;
+    scene.mapBuilder = &builder;
+
+    // The top bar: lives, the daily bonus button's slot, coins.
+    scene.topCanvas = &NewCanvas(world, "TopBarCanvas", {1080, 1920}, kTopCanvasOrder);
+    engine::GameObject& top = engine::ui::CreateWidget(scene.topCanvas->gameObject(), "TopBar");
+    top.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {0, -10}, {1060, 170}, {0.5f, 1.0f});
+    top.AddComponent<engine::ui::Image>("topBar");
+    scene.topBar = &top;
+    scene.livesBar = &UI::BuyLivesBar::Create(top, base);
+    scene.livesBar->gameObject().GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {-300, 0}, {400, 100});
+    scene.coinsBar = &UI::BuyCoinsBar::Create(top, base);
+    scene.coinsBar->gameObject().GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {330, 0}, {360, 100});
+    scene.dailyBonusButtonSlot = &engine::ui::CreateWidget(top, "DailyBonusButtonSlot");
+    scene.dailyBonusButtonSlot->GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {25, 0}, {200, 150});
+
+    // Coins a video earned fly from the middle of the screen into the counter, with it above
+    // any popup while they fly.
+    scene.coinsHolderAnim = &UI::CoinsHolderAnim::Create(scene.topCanvas->gameObject(), {0.5f, 0.5f}, {0, 0});
+
+    // The popups, above the map and the top bar.
+    engine::ui::Canvas& popups = NewCanvas(world, "LevelSceneCanvas", {1080, 1920}, kPopupCanvasOrder);
+    base.canvas = &popups.gameObject();
+    scene.scrollRect->overlays = {scene.topCanvas, &popups};
+
+    Common::RegisterEconomyPopups(base);
+    Popups::RegisterRewardPopups(base);
+    // The daily bonus button decides on arrival whether the calendar or the start popup opens.
+    DailyButton& daily = DailyButton::Create(*scene.dailyBonusButtonSlot, base, [&scene] { scene.CheckIfShouldShowStartLevelPopup(); });
+    daily.gameObject().GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {150, 150});
+    scene.startPopupLeftToDailyButton = true;
+    base.popupTemplates["Popups/StartGamePopup"] = [](engine::GameObject& canvas) -> Core::Popup& {
+        return Popups::StartGamePopup::Create(canvas);
+    };
     return scene;
 }
 
-void LevelScene::Start() {
-    // Coins a video earned on the win popup are paid again here.
-    const int owed = Tandry::TandryManager::tempData.getRvCoinsInLevelScreen();
-    if (owed > 0 && economy.coins != nullptr) {
-        economy.coins->BuyCoins(owed, Tandry::CoinSource::RewardedAd_Map);
-        Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(0);
-    }
-    coinsText->text = "Coins: " + std::to_string(economy.coins != nullptr ? economy.coins->coins() : 0);
-    livesText->text = "Lives: " + std::to_string(economy.lives != nullptr ? economy.lives->lives() : 0);
-    // Next on the win popup asked for this level: it opens as its start popup would.
-    if (Tandry::TandryManager::Instance != nullptr) {
-        Tandry::GameData* data = Tandry::TandryManager::Instance->gameData();
-        const int asked = data->showStartPopupOnLevelMap;
-        data->showStartPopupOnLevelMap = 0;
-        if (asked > 0 && asked <= UnlockedLevel() && asked <= static_cast<int>(levelButtons.size())) {
-            StartRoutine(OpenLevelAfterFade(asked));
-        }
+void LevelScene::FitCamera() {
+    const engine::Screen& screen = world().screen();
+    screenWidth_ = screen.width;
+    screenHeight_ = screen.height;
+    if (engine::Camera* camera = world().mainCamera(); camera != nullptr && screen.width > 0) {
+        camera->orthographicSize = static_cast<float>(screen.height) * kMapWidth / static_cast<float>(screen.width) * 0.5f;
     }
 }
 
-engine::Routine LevelScene::OpenLevelAfterFade(int level) {
+void LevelScene::Start() {
+    WantUpdate();
+    FitCamera();
+    scrollRect->vertical = false;
+    if (rewardedAdButton != nullptr) rewardedAdButton->SetActive(false);
+    Tandry::GameEvents::cb_MapPageView.Raise();
+
+    // Coins a video earned on the win popup are paid again here, one flying coin at a time.
+    const int owed = Tandry::TandryManager::tempData.getRvCoinsInLevelScreen();
+    if (owed != 0) {
+        Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(0);
+        coinsHolderAnim->Pay(owed, economy.coins, Tandry::CoinSource::WinpopupCoins);
+    }
+    mapBuilder->Build();
+    StartRoutine(AfterFadeIn());
+}
+
+engine::Routine LevelScene::AfterFadeIn() {
     // The fade that brought this scene in ends first; its overlay goes with it.
     do {
         co_await engine::WaitFrames{1};
     } while (Core::Transition::canvasObject.get() != nullptr);
-    OpenLevel(level);
+    if (!startPopupLeftToDailyButton) CheckIfShouldShowStartLevelPopup();
 }
 
-void LevelScene::OpenLevel(int level) {
-    if (Core::Transition::canvasObject.get() != nullptr) return;
-    if (Common::PuzzleMatchManager::instance != nullptr) Common::PuzzleMatchManager::instance->lastSelectedLevel = level;
-    Core::Transition::LoadLevel(world(), "GameScene", Core::Transition::NORMAL_Transition_DURATION);
+void LevelScene::Update() {
+    const engine::Screen& screen = world().screen();
+    if (screen.width != screenWidth_ || screen.height != screenHeight_) FitCamera();
+    // Scrolling waits while a popup is open.
+    if (mapBuilder->built()) scrollRect->vertical = baseScene->currentPopup() == nullptr;
+    if (world().input().GetBackKeyDown()) OnBackKey();
+}
+
+void LevelScene::OnBackKey() {
+    if (baseScene->currentPopup() != nullptr) {
+        baseScene->CloseCurrentPopup();
+        return;
+    }
+    if (backButton != nullptr && backButton->activeInHierarchy()) {
+        if (auto* button = backButton->GetComponent<engine::ui::Button>()) button->Click();
+    }
+}
+
+void LevelScene::CheckIfShouldShowStartLevelPopup() {
+    if (Tandry::TandryManager::Instance == nullptr) return;
+    Tandry::GameData* data = Tandry::TandryManager::Instance->gameData();
+    const int n = data->showStartPopupOnLevelMap;
+    const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+    const int nextLevel = player != nullptr ? player->nextLevel : 0;
+    if (n != 0 && (n % 20 != 0 || n != nextLevel)) {
+        OpenStartPopup(n);
+        data->showStartPopupOnLevelMap = 0;
+    }
+}
+
+void LevelScene::OnSpinWheelButtonPressed() {
+    baseScene->OpenPopup<Core::Popup>("Popups/SpinWheelPopup", [](Core::Popup& popup) {
+        if (auto* wheel = dynamic_cast<ISpinWheelPopup*>(&popup)) wheel->SetInfo();
+    });
+}
+
+void LevelScene::OpenStartPopup(int level) {
+    baseScene->OpenPopup<Popups::StartGamePopup>("Popups/StartGamePopup",
+                                                 [level](Popups::StartGamePopup& popup) { popup.LoadLevelData(level); });
+}
+
+bool LevelScene::TapAllowed() const {
+    return scrollRect->TapAllowed() && baseScene->currentPopup() == nullptr && Core::Transition::canvasObject.get() == nullptr;
 }
 
 }  // namespace Gemwick::Game::Scenes

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "flow/economy/Economy.h"
@@ -10,7 +8,7 @@ namespace engine {
 class GameObject;
 class World;
 namespace ui {
-class Text;
+class Canvas;
 }
 }  // namespace engine
 
@@ -18,35 +16,76 @@ namespace Gemwick::Core {
 class BaseScene;
 }
 
+namespace Gemwick::Game::UI {
+class BuyCoinsBar;
+class BuyLivesBar;
+class CoinsHolderAnim;
+class LevelAvatar;
+class MapBuilder;
+class NewScrollRect;
+}  // namespace Gemwick::Game::UI
+
 namespace Gemwick::Game::Scenes {
 
-// The level list: one button per level, the unlocked ones playable, with the player's coins and
-// lives above. A level the win popup's Next asked for opens at once; coins a video earned on the
-// win popup are paid on arrival.
+// What the wheel of fortune's popup is told when the map opens it.
+class ISpinWheelPopup {
+public:
+    virtual ~ISpinWheelPopup() = default;
+    virtual void SetInfo() = 0;
+};
+
+// The level map: an endless path of level buttons over repeating sections, scrolled by dragging,
+// with the avatar at the current level, the lives and coins counters in the top bar and a slot
+// beside them for the daily bonus button. A level's button opens its start popup; a chest every
+// 20 levels and a wheel every 30 open their popups. Coins a video earned on the win popup fly
+// into the counter on arrival.
 class LevelScene : public engine::Component {
 public:
-    static constexpr int kMaxLevels = 200;
-    static constexpr int kColumns = 4;
+    static constexpr const char* Name = "LevelScene";
+    // The map is this many units wide on any screen.
+    static constexpr float kMapWidth = 1176.0f;
 
     Core::BaseScene* baseScene = nullptr;
-    engine::ui::Text* coinsText = nullptr;
-    engine::ui::Text* livesText = nullptr;
-    // The buttons, by level number from 1.
-    std::vector<engine::GameObject*> levelButtons;
+    UI::NewScrollRect* scrollRect = nullptr;
+    engine::GameObject* scrollView = nullptr;
+    engine::GameObject* rewardedAdButton = nullptr;
+    engine::GameObject* backButton = nullptr;
+    UI::CoinsHolderAnim* coinsHolderAnim = nullptr;
+    UI::MapBuilder* mapBuilder = nullptr;
+    UI::LevelAvatar* avatar = nullptr;
+    UI::BuyLivesBar* livesBar = nullptr;
+    UI::BuyCoinsBar* coinsBar = nullptr;
+    engine::GameObject* topBar = nullptr;
+    // Where the daily bonus button goes: an empty box in the top bar, between the counters.
+    engine::GameObject* dailyBonusButtonSlot = nullptr;
+    // Set by the daily bonus button, which then decides when the start popup of
+    // CheckIfShouldShowStartLevelPopup opens; without one the map asks itself on arrival.
+    bool startPopupLeftToDailyButton = false;
+    engine::ui::Canvas* mapCanvas = nullptr;
+    engine::ui::Canvas* topCanvas = nullptr;
     Economy::Economy economy;
 
     static LevelScene& Create(engine::World& world, Economy::Economy economy);
 
-    // The highest level the player may play.
-    static int UnlockedLevel();
-    // Plays the level: the game scene loads behind a fade.
-    void OpenLevel(int level);
+    // Opens the start popup of the level that the win popup's Next asked for, unless that level
+    // is the current one at a multiple of 20: its chest waits on the map.
+    void CheckIfShouldShowStartLevelPopup();
+    void OnSpinWheelButtonPressed();
+    void OpenStartPopup(int level);
+    // Whether the tap being handled is one on the map: not the end of a drag, not on the top bar
+    // or a popup, no popup open and no fade under way.
+    bool TapAllowed() const;
+    void OnBackKey();
 
 protected:
     void Start() override;
+    void Update() override;
 
 private:
-    engine::Routine OpenLevelAfterFade(int level);
+    engine::Routine AfterFadeIn();
+    void FitCamera();
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
 };
 
 }  // namespace Gemwick::Game::Scenes

@@ -112,6 +112,21 @@ TEST(Settle, NewCandiesEnterFromAboveInTheOrderTheyWillLie) {
     EXPECT_EQ(second->transform().position(), b.tilePositions[1]);
 }
 
+TEST(Settle, DesignedEmptyCellsAreRefilledWhenPlayStartsAndHolesStayEmpty) {
+    BoardWorld w(LevelFromRows({"R..#", "GBYG", "BYGB"}, R"("limit": 9)"));
+    GameBoard& b = w.board();
+    ASSERT_EQ(w.Rows()[0], "R..#");
+    b.StartGame();
+    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked; }, 10));
+    const std::string top = w.Rows()[0];
+    EXPECT_EQ(top[0], 'R');
+    EXPECT_NE(std::string("RGBYOP").find(top[1]), std::string::npos) << top;
+    EXPECT_NE(std::string("RGBYOP").find(top[2]), std::string::npos) << top;
+    EXPECT_EQ(top[3], '#');
+    EXPECT_EQ(b.currentLimit, 9) << "the refill costs no move";
+    EXPECT_EQ(b.gameState.stepsTaken, 0);
+}
+
 struct Landing {
     const char* name;
     std::vector<std::string> rows;

@@ -85,6 +85,7 @@ TEST_F(CommandLine, BadValuesNameTheOptionAndWhatItAccepts) {
         {game + " --seconds 1.5", 2, "gemwick: --seconds wants a whole number from 1 to 86399, found \"1.5\""},
         {game + " --size 10x10", 2, "gemwick: --size wants WIDTHxHEIGHT, each from 64 to 16384 pixels (640x960), found \"10x10\""},
         {game + " --tap-boosters yes", 2, "gemwick: --tap-boosters wants on or off, found \"yes\""},
+        {game + " --tutorials no", 2, "gemwick: --tutorials wants on or off, found \"no\""},
         {game + " --lvl 3", 2, "gemwick: unknown option \"--lvl\" (see --help)"},
         {game + " --script " + folder_.string(), 2,
          "gemwick: --script wants a file of events, and " + folder_.string() + " is not a file"},

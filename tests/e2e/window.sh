@@ -2,12 +2,14 @@
 # Plays the game in a real window under Xvfb, driven by scripts, and checks each run's report and
 # screenshot:
 #   - a matching swap on level 1 (480 x 720): one move used, points scored;
+#   - level 1's tutorial: its swap shown, made, the tutorial gone and play going on;
 #   - scripted swaps on levels 10 and 11, whose first possible swaps no player can make;
 #   - level 1 again against a proxy server that accepts and never answers: the window must not
 #     wait for it, the run must play the same, and leaving must not wait for the time-out;
-#   - level 1 won through the win popup, then Next into level 2 (1280 x 720);
+#   - level 1 won through the win popup, then Next to the map with the start popup of level 2,
+#     and Play into level 2 (1280 x 720);
 #   - an 8-second level lost through the no-moves and lose popups, then Replay, then leaving
-#     through the pause popup to the level list (720 x 1280).
+#     through the pause popup to the map (720 x 1280).
 # Scripted runs are unpaced, so each takes seconds.
 #   tests/e2e/window.sh path/to/gemwick   (GEMWICK_E2E_KEEP=DIR keeps the screenshots and reports)
 set -euo pipefail
@@ -60,6 +62,16 @@ score=$(sed -n 's/.*"score": \([0-9]*\),.*/\1/p' "$out/swap.json")
 shot swap 480 720
 echo "window e2e: level 1 swap scored $score"
 
+# Level 1's tutorial: its swap shown over the darkened board, then made, the tutorial gone and a
+# second swap played.
+run tutorial 480x720 --level 1 --script "$here/tutorial.script" --frames 250
+expect tutorial '"movesLeft": 20,' '"tutorialStep": 0,' '"tutorialShown": true,' '"tutorialEnded": false'
+shot tutorial 480 720
+run tutorial-played 480x720 --level 1 --script "$here/tutorial.script" --frames 480
+expect tutorial-played '"movesLeft": 18,' '"tutorialShown": false,' '"tutorialEnded": true'
+shot tutorial-played 480 720
+echo "window e2e: level 1's tutorial showed its swap, took it and gave way to play"
+
 for level in 10 11; do
   run "blocked$level" 480x720 --level "$level" --script "$here/blocked-swaps.script" --frames 900
   used=$(sed -n 's/.*"movesUsed": \([0-9]*\),.*/\1/p' "$out/blocked$level.json")
@@ -89,10 +101,13 @@ echo "window e2e: level 1 replayed the same with a silent proxy, in ${took} s"
 run won 1280x720 --level 1 --script "$here/win-next.script" --seconds 43
 expect won '"popup": "Popups/WinPopup"' '"nextLevel": 2,' '"lives": 5,'
 shot won 1280 720
-run next 1280x720 --level 1 --script "$here/win-next.script" --seconds 48
+run map 1280x720 --level 1 --script "$here/win-next.script" --seconds 46
+expect map '"scene": "LevelScene"' '"popup": "Popups/StartGamePopup"' '"nextLevel": 2,' '"coins": 252,'
+shot map 1280 720
+run next 1280x720 --level 1 --script "$here/win-next.script" --seconds 49
 expect next '"scene": "GameScene"' '"level": 2,' '"popup": "Popups/LevelGoalsPopup"' '"nextLevel": 2,' '"lives": 5,'
 shot next 1280 720
-echo "window e2e: level 1 won through the win popup, Next opened level 2"
+echo "window e2e: level 1 won through the win popup, Next opened the map on level 2's start popup, Play level 2"
 
 # Level 6 with 8 seconds instead of 90, from a copy of the resources in which lives count from
 # the first level, so that this new player's attempts cost lives.
@@ -107,4 +122,4 @@ shot lost 720 1280
 run left 720x1280 --level 6 --script "$here/lose-replay-exit.script" --seconds 25
 expect left '"scene": "LevelScene"' '"popup": ""' '"lives": 3,'
 shot left 720 1280
-echo "window e2e: level 6 lost through the no-moves and lose popups, replayed, left for the level list"
+echo "window e2e: level 6 lost through the no-moves and lose popups, replayed, left for the map"

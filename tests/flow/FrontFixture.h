@@ -15,8 +15,8 @@ protected:
     FrontTest();
     ~FrontTest() override;
 
-    // Boots on `store` and registers the scenes, with the home scene's extra popups.
-    void LaunchScenes(engine::Settings* store = nullptr, Game::Scenes::PopupTemplates homePopups = {});
+    // Boots on `store` and registers the scenes.
+    void LaunchScenes(engine::Settings* store = nullptr);
     // Opens the splash and runs until the home scene is on.
     void ToHome();
     // The first live component of that kind, or null.

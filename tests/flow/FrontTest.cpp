@@ -30,12 +30,6 @@ namespace {
 
 using Game::Popups::SettingsPopup;
 
-// The popup the test entry opens, as the test popup's own registration would provide it.
-Game::Scenes::PopupTemplates TestPopupStandIn() {
-    return {{std::string(SettingsPopup::kTestPopupName),
-             [](engine::GameObject& canvas) -> Core::Popup& { return Game::Popups::AlertPopup::Create(canvas); }}};
-}
-
 TEST_F(FrontTest, TheSplashFadesItsLogoInThenHandsOverToTheHomeScene) {
     LaunchScenes();
     world().world().scenes().LoadScene("SplashScreen");
@@ -354,7 +348,7 @@ TEST_F(SettingsTest, HelpAndAboutOpenTheirAlerts) {
 
 TEST_F(SettingsTest, TheHiddenEntryOpensTheTestPopupFromTheFifthTapForTestUsersOnly) {
     for (const bool testUser : {true, false}) {
-        LaunchScenes(nullptr, TestPopupStandIn());
+        LaunchScenes();
         ToHome();
         Tandry::TandryManager::Instance->isTestUser = testUser;
         Open();

@@ -15,13 +15,16 @@
 #include "engine/Ui.h"
 #include "flow/GoalUiElement.h"
 #include "flow/Scenes.h"
+#include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/EconomySetup.h"
 #include "flow/level/EndGamePopups.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
+#include "flow/level/LevelGoalsPopup.h"
 #include "flow/level/NoMovesOrTimePopup.h"
 #include "flow/level/NoticePopups.h"
 #include "flow/map/LevelScene.h"
+#include "flow/map/StartGamePopup.h"
 #include "services/DefaultAdSteps.h"
 #include "services/GameEvents.h"
 #include "services/GameFlowManager.h"
@@ -268,7 +271,7 @@ TEST_F(LevelFlowTest, LeavingTheWinPopupAfterOneCoinPaysTheRestAndGivesTheLifeBa
     EXPECT_EQ(record().coins, 253);
 }
 
-TEST_F(LevelFlowTest, NextLeavesForTheLevelListWithTheNextLevelSelected) {
+TEST_F(LevelFlowTest, NextLeavesForTheMapWithTheNextLevelSelected) {
     world.world().resources().Add("Levels/2", Testing::LevelFromRows({"RGBY", "BYRG"}, R"("id": 2)"));
     Load(R"("goals": [], "awardSpecialCandies": false)");
     WinWith(3000);
@@ -276,7 +279,7 @@ TEST_F(LevelFlowTest, NextLeavesForTheLevelListWithTheNextLevelSelected) {
     ASSERT_TRUE(world.RunUntil([this] { return Find<LevelScene>() != nullptr; }, 10));
     EXPECT_EQ(Common::PuzzleMatchManager::instance->lastSelectedLevel, 2);
     EXPECT_EQ(Find<GameScene>(), nullptr);
-    EXPECT_EQ(LevelScene::UnlockedLevel(), 2);
+    EXPECT_EQ(record().nextLevel, 2);
 }
 
 TEST_F(LevelFlowTest, ReplayWithoutALifeOpensTheLivesShopAndKeepsTheLosePopup) {
@@ -380,6 +383,7 @@ TEST_F(LevelFlowTest, ShortOfCoinsTheShopOpensAndClosingItReopensTheNoMovesPopup
     RunOutOfMoves();
     Tap("BuyButton");
     EXPECT_EQ(TopName(), "Popups/BuyCoinsPopup");
+    EXPECT_EQ(dynamic_cast<Popups::BuyCoinsPopup*>(Top())->openingSourceTag, "NoMovesOrTimePopup");
     Tap("CloseButton");
     auto* again = dynamic_cast<Popups::NoMovesOrTimePopup*>(Top());
     ASSERT_NE(again, nullptr);
@@ -388,6 +392,17 @@ TEST_F(LevelFlowTest, ShortOfCoinsTheShopOpensAndClosingItReopensTheNoMovesPopup
               "Add +" + std::to_string(Common::PuzzleMatchManager::instance->gameConfig.numExtraTime) +
                   " extra seconds to continue.");
     EXPECT_FALSE(again->movesGroup->activeSelf());
+}
+
+TEST_F(LevelFlowTest, ShortOfCoinsTheGoalsPopupsOfferOpensTheShopWithItsTag) {
+    record().coins = 1;
+    Load(R"("limit": 20)");
+    auto* goals = dynamic_cast<Popups::LevelGoalsPopup*>(Top());
+    ASSERT_NE(goals, nullptr);
+    goals->OnBuyClicked();
+    auto* shop = dynamic_cast<Popups::BuyCoinsPopup*>(Top());
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->openingSourceTag, "LevelGoalsPopup");
 }
 
 TEST(LevelFlowTexts, NoticesAndBoosterInstructions) {
@@ -469,9 +484,12 @@ TEST_F(LevelFlowTest, QuittingDuringASettleLeavesTheNextAttemptStill) {
     ASSERT_EQ(TopName(), "Popups/ExitGamePopup");
     Tap("ExitButton");
     ASSERT_TRUE(world.RunUntil([this] { return Find<LevelScene>() != nullptr && Core::Transition::canvasObject.get() == nullptr; }, 10));
-    LevelScene* list = Find<LevelScene>();
-    ASSERT_NE(list, nullptr);
-    list->OpenLevel(1);
+    LevelScene* map = Find<LevelScene>();
+    ASSERT_NE(map, nullptr);
+    map->OpenStartPopup(1);
+    auto* start = dynamic_cast<Popups::StartGamePopup*>(map->baseScene->currentPopup());
+    ASSERT_NE(start, nullptr);
+    start->OnPlayClicked();
     ASSERT_TRUE(world.RunUntil([this] { return Find<GameScene>() != nullptr; }, 10));
     scene = Find<GameScene>();
     PastGoals();

@@ -82,6 +82,37 @@ TEST_F(PopupStackTest, FastAlertPanelIsFaintAtOnce) {
     EXPECT_EQ(scene->currentPanels.size(), 1u);
 }
 
+TEST_F(PopupStackTest, TheDailyBonusCalendarHasNoPanelAndOpensOnTheWorldCanvas) {
+    engine::GameObject& worldCanvas = world.world().CreateObject("WorldCanvas");
+    worldCanvas.AddComponent<engine::ui::Canvas>();
+    scene->worldCanvas = &worldCanvas;
+    scene->popupTemplates["Popups/DailyBonusPopup"] = [](engine::GameObject& parent) -> Popup& {
+        return AlertPopup::Create(parent);
+    };
+    AlertPopup* a = scene->OpenPopup<AlertPopup>("Popups/APopup");
+    AlertPopup* calendar = scene->OpenPopup<AlertPopup>("Popups/DailyBonusPopup");
+    AlertPopup* b = scene->OpenPopup<AlertPopup>("Popups/BPopup");
+    ASSERT_TRUE(a && calendar && b);
+    EXPECT_EQ(calendar->gameObject().transform().parent(), &worldCanvas);
+    ASSERT_EQ(scene->currentPanels.size(), 3u);
+    EXPECT_EQ(scene->currentPanels[1].get(), nullptr);
+    engine::Ref<engine::GameObject> panelA(scene->currentPanels[0].get());
+    engine::Ref<engine::GameObject> panelB(scene->currentPanels[2].get());
+    world.Step(0.3f);
+
+    // Each close takes its own popup's panel, if any, whatever stands between.
+    calendar->Close();
+    world.Step(0.3f);
+    EXPECT_TRUE(panelA);
+    EXPECT_TRUE(panelB);
+    EXPECT_EQ(scene->currentPanels.size(), 2u);
+    b->Close();
+    world.Step(0.3f);
+    EXPECT_FALSE(panelB);
+    EXPECT_TRUE(panelA);
+    EXPECT_FLOAT_EQ(PanelAlpha(0), BaseScene::kPanelOpacity);
+}
+
 TEST_F(PopupStackTest, OverlayTapClosesTheTopPopup) {
     AlertPopup* a = scene->OpenPopup<AlertPopup>("Popups/APopup", {}, true, /*closeOnOverlayClick=*/true);
     scene->OpenPopup<AlertPopup>("Popups/BPopup");

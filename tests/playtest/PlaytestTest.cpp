@@ -135,7 +135,7 @@ TEST(PlaytestRunner, OnlyTheMovesTheBoardTookAreCounted) {
                                             R"("availableColors": ["Blue", "Green", "Orange", "Purple", "Red", "Yellow"],
                                                "limit": 6, "goals": [{"$type": "Gemwick.Game.Common.ReachScoreGoal",
                                                                       "score": 2000000000}])"));
-    const LevelRunner runner(resources, 1, RunnerOptions{.check = true});
+    LevelRunner runner(resources, 1, RunnerOptions{.check = true});
     RandomStrategy strategy;
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
         const AttemptResult result = runner.Play(seed, strategy);
@@ -146,7 +146,7 @@ TEST(PlaytestRunner, OnlyTheMovesTheBoardTookAreCounted) {
 }
 
 TEST(PlaytestRunner, AShippedLevelPlaysToItsEndTheSameWayForTheSameSeed) {
-    const LevelRunner runner(engine::Resources(), 1, RunnerOptions{.check = true});
+    LevelRunner runner(engine::Resources(), 1, RunnerOptions{.check = true});
     GreedyStrategy strategy;
     const AttemptResult first = runner.Play(42, strategy);
     const AttemptResult again = runner.Play(42, strategy);
@@ -230,7 +230,7 @@ TEST(PlaytestBoosters, ABoosterUsedThroughTheBoardComesOutOfTheStock) {
 }
 
 TEST(PlaytestRunner, BoostersArePlayedAndCountedTheSameWayForTheSameSeed) {
-    const LevelRunner runner(engine::Resources(), 11, RunnerOptions{.check = true, .boosters = 3});
+    LevelRunner runner(engine::Resources(), 11, RunnerOptions{.check = true, .boosters = 3});
     GreedyStrategy strategy;
     int used = 0;
     for (std::uint64_t seed = 1; seed <= 6; ++seed) {

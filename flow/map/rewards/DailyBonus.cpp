@@ -1,0 +1,63 @@
+#include "flow/map/rewards/DailyBonus.h"
+
+#include <algorithm>
+
+namespace Gemwick::Game::Rewards {
+
+namespace {
+
+constexpr std::int64_t kTicksPerMinute = 60 * Tandry::DateTime::TicksPerSecond;
+constexpr std::int64_t kTicksPerHour = 60 * kTicksPerMinute;
+
+std::string TwoDigits(std::int64_t value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+}  // namespace
+
+Tandry::DateTime UnlockMoment(Tandry::DateTime lastClaim) {
+    return lastClaim.Date().AddDays(1).AddSeconds(12 * 3600);
+}
+
+std::string TimeLeftText(std::int64_t ticksLeft) {
+    const std::int64_t hours = ticksLeft / kTicksPerHour;
+    const std::int64_t minutes = (ticksLeft / kTicksPerMinute) % 60;
+    return TwoDigits(hours) + ":" + TwoDigits(minutes);
+}
+
+DailyStatus CheckDaily(int nextLevel, const std::optional<std::string>& dateLastPlayed, Tandry::DateTime now) {
+    DailyStatus status;
+    if (nextLevel < kDailyLevelStartFrom) {
+        return status;
+    }
+    const auto ready = [&status] {
+        status.look = DailyStatus::Look::Ready;
+        status.text = "READY";
+        status.canClaim = true;
+        return status;
+    };
+    if (!dateLastPlayed || dateLastPlayed->empty()) {
+        status.neverClaimed = true;
+        return ready();
+    }
+    // A moment that does not read names no wait: the gift is there and the streak goes on.
+    const std::optional<Tandry::DateTime> claimed = Tandry::ParseInvariant(*dateLastPlayed);
+    if (!claimed) {
+        return ready();
+    }
+    const std::int64_t left = UnlockMoment(*claimed).ticks() - now.ticks();
+    // A minute or more to wait; less than that counts as open.
+    if (left >= kTicksPerMinute) {
+        status.look = DailyStatus::Look::Waiting;
+        status.text = TimeLeftText(left);
+        return status;
+    }
+    status.streakBroken = left <= -Tandry::DateTime::TicksPerDay;
+    return ready();
+}
+
+int ClampBonusDay(int day) { return std::clamp(day, 0, kLastBonusDay); }
+
+int NextBonusDay(int day) { return std::min(ClampBonusDay(day) + 1, kLastBonusDay); }
+
+}  // namespace Gemwick::Game::Rewards

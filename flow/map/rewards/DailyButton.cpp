@@ -1,0 +1,134 @@
+#include "flow/map/rewards/DailyButton.h"
+
+#include "core/AnimatedButton.h"
+#include "core/BaseScene.h"
+#include "core/SoundManager.h"
+#include "core/Transition.h"
+#include "engine/Animator.h"
+#include "engine/GameObject.h"
+#include "engine/Ui.h"
+#include "flow/map/rewards/DailyBonus.h"
+#include "flow/map/rewards/DailyBonusPopup.h"
+#include "services/GameEvents.h"
+#include "services/TandryManager.h"
+
+using Tandry::TandryManager;
+namespace Rewards = Gemwick::Game::Rewards;
+
+DailyButton& DailyButton::Create(engine::GameObject& parent, Gemwick::Core::BaseScene& scene,
+                                 std::function<void()> checkStartPopup) {
+    engine::GameObject& root = engine::ui::CreateWidget(parent, "DailyButton");
+    auto& daily = root.AddComponent<DailyButton>();
+    daily.levelScene = &scene;
+    daily.checkStartPopup = std::move(checkStartPopup);
+    daily.image = &root.AddComponent<engine::ui::Image>(daily.sprites[0]);
+    root.AddComponent<engine::Animator>();
+    daily.button = &root.AddComponent<Gemwick::Core::AnimatedButton>();
+    engine::Ref<DailyButton> self(&daily);
+    daily.button->onClick.push_back([self] {
+        if (DailyButton* d = self.get()) {
+            Gemwick::Core::SoundManager::Play("Button");
+            d->OnPressed();
+        }
+    });
+    // The time left sits on a band across the lower part of the picture.
+    engine::GameObject& band = engine::ui::CreateWidget(root, "TimeBand");
+    band.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.0f}, {0, 4}, {190, 62}, {0.5f, 0.0f});
+    daily.timeBand = &band;
+    auto& bandImage = band.AddComponent<engine::ui::Image>("counterPanel");
+    bandImage.raycastTarget = false;
+    engine::GameObject& text = engine::ui::CreateWidget(band, "Text");
+    text.GetComponent<engine::ui::RectTransform>()->Stretch();
+    daily.textField = &text.AddComponent<engine::ui::Text>("", 40);
+    return daily;
+}
+
+void DailyButton::Start() {
+    canClaimPrize = false;
+    isStart = true;
+    DailyCheck();
+    StartRoutine(RecheckLoop());
+}
+
+engine::Routine DailyButton::RecheckLoop() {
+    // The fade that brought the map in ends before a popup opens over it.
+    while (Gemwick::Core::Transition::canvasObject.get() != nullptr) co_await engine::WaitFrames{1};
+    if (!canClaimPrize || TandryManager::tempData.AlreadyOpendDaily()) {
+        if (checkStartPopup) checkStartPopup();
+    } else {
+        TandryManager::tempData.SetAlreadyOpendDaily(true);
+        OpenDailyPopup();
+    }
+    while (true) {
+        co_await engine::WaitRealSeconds{kRecheckSeconds};
+        canClaimPrize = false;
+        DailyCheck();
+    }
+}
+
+void DailyButton::DailyCheck() {
+    Tandry::PlayerData* player = TandryManager::playerData.get();
+    if (player == nullptr || TandryManager::Instance == nullptr) {
+        return;
+    }
+    const Rewards::DailyStatus status =
+        Rewards::CheckDaily(player->nextLevel, player->dateLastPlayed, TandryManager::Instance->clock().LocalNow());
+    const bool band = status.look != Rewards::DailyStatus::Look::Locked;
+    if (textField != nullptr) textField->text = status.text;
+    if (timeBand != nullptr) timeBand->SetActive(band);
+    if (image != nullptr) image->sprite = sprites[static_cast<std::size_t>(status.look)];
+    if (!band) {
+        canClaimPrize = false;
+        return;
+    }
+    if (status.neverClaimed && isStart) {
+        isStart = false;
+        Tandry::GameEvents::cb_DailyRewardedFeatureUnlocked.Raise();
+    }
+    if (status.streakBroken) {
+        player->dateLastPlayed = "";
+        player->dailyBonusDay = 0;
+    }
+    canClaimPrize = status.canClaim;
+}
+
+void DailyButton::OnPressed() {
+    DailyCheck();
+    OpenDailyPopup();
+}
+
+void DailyButton::OpenDailyPopup() {
+    Gemwick::Core::BaseScene* scene = levelScene.get();
+    Tandry::PlayerData* player = TandryManager::playerData.get();
+    if (scene == nullptr || player == nullptr) {
+        return;
+    }
+    // The calendar has no panel over the top bar, so the button stays in reach: one calendar
+    // at a time.
+    for (const auto& open : scene->currentPopups) {
+        const engine::GameObject* object = open.get();
+        if (object != nullptr && object->GetComponent<Gemwick::Game::Popups::DailyBonusPopup>() != nullptr) return;
+    }
+    const int day = Rewards::ClampBonusDay(player->dailyBonusDay);
+    const bool claimable = canClaimPrize;
+    engine::Ref<DailyButton> self(this);
+    scene->OpenPopup<Gemwick::Game::Popups::DailyBonusPopup>(
+        Gemwick::Game::Popups::DailyBonusPopup::kName, [day, claimable, self](Gemwick::Game::Popups::DailyBonusPopup& popup) {
+            popup.SetInfo(day, claimable, [self] {
+                if (DailyButton* d = self.get()) d->SetBonusDay();
+            });
+        });
+}
+
+void DailyButton::SetBonusDay() {
+    Tandry::PlayerData* player = TandryManager::playerData.get();
+    if (player == nullptr || TandryManager::Instance == nullptr) {
+        return;
+    }
+    const Tandry::DateTime now = TandryManager::Instance->clock().LocalNow();
+    player->dateLastPlayed = Tandry::FormatInvariant(now);
+    player->dailyBonusDay = Rewards::NextBonusDay(player->dailyBonusDay);
+    TandryManager::Instance->SavePlayerData();
+    canClaimPrize = false;
+    DailyCheck();
+}

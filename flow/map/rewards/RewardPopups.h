@@ -1,0 +1,19 @@
+#pragma once
+
+#include "records/Enums.h"
+
+namespace Gemwick::Core {
+class BaseScene;
+}
+
+namespace Gemwick::Game::Popups {
+
+// Registers the map's free rewards on a scene: "Popups/DailyBonusPopup", "Popups/GiftPopup",
+// "Popups/TreasureChestPopup" and "Popups/SpinWheelPopup", and the plain "Popups/AlertPopup"
+// the wheel names its prize in.
+void RegisterRewardPopups(Core::BaseScene& scene);
+
+// Adds `amount` to the in-level stock of a booster and saves the player record.
+void AddToBoosterStock(Common::BoosterType type, int amount);
+
+}  // namespace Gemwick::Game::Popups

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "core/BaseScene.h"
+#include "engine/GameObject.h"
+#include "flow/AlertPopup.h"
+#include "flow/economy/EconomySetup.h"
+#include "flow/map/LevelButton.h"
+#include "flow/map/LevelScene.h"
+#include "flow/map/MapBuilder.h"
+#include "flow/map/rewards/SpinWheelPopup.h"
+#include "flow/map/rewards/TreasureChestPopup.h"
+#include "tests/flow/EconomyFixture.h"
+
+namespace Gemwick::Testing {
+namespace {
+
+using Game::Popups::AlertPopup;
+using Game::Popups::SpinWheelPopup;
+using Game::Popups::TreasureChestPopup;
+using Game::Scenes::LevelScene;
+
+// The map over the economy of a booted framework, for a player whose daily gift was claimed a
+// moment ago (so that no calendar opens by itself).
+class MapRewardsTest : public EconomyTest {
+protected:
+    void Start(int nextLevel) {
+        Launch(nullptr, [&](Tandry::PlayerData& record) {
+            record.nextLevel = nextLevel;
+            record.dateLastPlayed = Tandry::FormatInvariant(clock.LocalNow());
+        });
+        EnterMap();
+    }
+    void EnterMap() {
+        if (map != nullptr) world().world().Destroy(map->gameObject());
+        map = &LevelScene::Create(world().world(), Game::Common::EconomyOf(manager()));
+        ASSERT_TRUE(world().RunUntil([this] { return map->mapBuilder->built(); }, 5));
+        world().StepFrames(2);
+    }
+    Game::UI::LevelButton* Button(int level) const {
+        for (const auto* section : map->mapBuilder->Sections()) {
+            for (Game::UI::LevelButton* button : section->buttons) {
+                if (button->numLevel == level) return button;
+            }
+        }
+        return nullptr;
+    }
+    Core::Popup* Top() const { return map->baseScene->currentPopup(); }
+
+    LevelScene* map = nullptr;
+};
+
+TEST_F(MapRewardsTest, TheChestAtLevelTwentyPaysOnceAndIsGoneOnTheNextVisit) {
+    Start(20);
+    Game::UI::LevelButton* button = Button(20);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->treasureChest->activeSelf());
+    button->OnChestClick();
+    ASSERT_NE(dynamic_cast<TreasureChestPopup*>(Top()), nullptr);
+    EXPECT_TRUE(world().RunUntil([this] { return Top() == nullptr; }, 10));
+    EXPECT_EQ(player().coins, 270);
+    EXPECT_EQ(Stored()->lastLevelChestOpened, 20);
+    EXPECT_EQ(Stored()->coins, 270);
+
+    EnterMap();
+    button = Button(20);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->treasureChest->activeSelf());
+    EXPECT_TRUE(button->button->activeSelf());
+    EXPECT_EQ(player().coins, 270);
+}
+
+TEST_F(MapRewardsTest, TheWheelAtLevelThirtyPaysItsPrizeAndIsUsedUp) {
+    Start(31);
+    manager().gameConfigSO.spinWheelItems = std::vector<Game::Common::SpinWheelItem>(
+        8, {Game::Common::SpinWheelIType::Bomb, 2, "Bomb", "bomb"});
+    Game::UI::LevelButton* button = Button(30);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->wheelSpin->activeSelf());
+    button->OnWheelClick();
+    auto* wheel = dynamic_cast<SpinWheelPopup*>(Top());
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->spinWheelItems.size(), 8u);
+    world().StepFrames(1);
+    wheel->Spin();
+    EXPECT_TRUE(world().RunUntil([this] { return dynamic_cast<AlertPopup*>(Top()) != nullptr; }, 10));
+    const auto stored = Stored();
+    EXPECT_EQ(stored->GetBoosterAmount(static_cast<int>(Game::Common::BoosterType::Bomb)), 1);
+    EXPECT_EQ(stored->GetFromlevelNumWithSpecialFeature(30), Tandry::SpecialButton::SpinWheel);
+    EXPECT_EQ(stored->lastLevelChestOpened, 30);
+
+    Top()->Close();
+    world().Step(1);
+    EnterMap();
+    ASSERT_NE(Button(30), nullptr);
+    EXPECT_FALSE(Button(30)->wheelSpin->activeSelf());
+}
+
+}  // namespace
+}  // namespace Gemwick::Testing
