@@ -1,8 +1,10 @@
 #include "board/LevelFiles.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "core/FileUtils.h"
+#include "records/LevelCheck.h"
 
 namespace Gemwick::Game::Common {
 
@@ -40,6 +42,10 @@ int AddLevelFile(engine::Resources& resources, const std::filesystem::path& file
     engine::Resources alone(resources.root());
     alone.Add(file.string(), *text);
     const std::optional<Level> level = Core::LoadJsonFile<Level>(alone, file.string());
+    if (level) {
+        const std::vector<std::string> faults = LevelFaults(*level);
+        if (!faults.empty()) throw std::runtime_error(file.string() + ": " + faults.front());
+    }
     const int number = level && level->id > 0 ? level->id : 1;
     resources.Add("Levels/" + std::to_string(number), std::move(*text));
     return number;

@@ -38,7 +38,8 @@ private:
 
 // Reads a level file from outside the shipped levels and serves it as "Levels/N" of `resources`,
 // N being the file's "id" (1 when it has none), which it returns. Throws std::runtime_error that
-// names the file, and for a level that does not read, the field and what is wrong with it.
+// names the file, and for a level that does not read, the field and what is wrong with it; a
+// level that reads but cannot be played fairly (LevelFaults) is refused with its first fault.
 int AddLevelFile(engine::Resources& resources, const std::filesystem::path& file);
 
 }  // namespace Gemwick::Game::Common

@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,74 +12,124 @@
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 #include "apps/common/CommandLine.h"
+#include "apps/gemwick-sim/Report.h"
+#include "apps/gemwick-sim/playtest/LevelFigures.h"
 #include "apps/gemwick-sim/playtest/LevelRunner.h"
 #include "apps/gemwick-sim/playtest/Strategy.h"
 #include "board/LevelFiles.h"
+#include "engine/Json.h"
 
 namespace {
 
 using namespace Gemwick::Playtest;
+using Gemwick::App::OptionError;
 
 struct Options {
     std::vector<int> levels;
     bool allLevels = false;
-    int attempts = 100;
-    std::string strategy = "greedy";
-    std::uint64_t seed = 1;
-    bool tapBoosters = false;
+    RunSpec run;
+    bool tapBoosters = true;
     bool check = false;
     bool trace = false;
     int boosters = 0;
+    float thinkSeconds = 1.5f;
     std::string jsonPath;
+    std::string htmlPath;
+    std::filesystem::path recipes;
     std::string levelFile;
-    int jobs = 1;
+    // merge FILES...: no play, the slices' figures added up.
+    std::vector<std::string> mergeFiles;
+    bool merge = false;
 };
 
 void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: gemwick-sim [--level N|all | --level-file FILE] [--attempts N] [--strategy random|greedy|goal]\n"
-        "                   [--seed N] [--tap-boosters on|off] [--boosters N] [--check] [--trace] [--json FILE]\n"
-        "                   [--jobs N]\n"
+        "                   [--skill S] [--seed N] [--tap-boosters on|off] [--boosters N] [--think-seconds S]\n"
+        "                   [--check] [--trace] [--json FILE] [--html FILE] [--jobs N] [--shard K/N | --shards N]\n"
+        "       gemwick-sim merge FILE... [--json FILE]\n"
         "  Plays each level N times with the real board, headless, and prints per level the pass\n"
-        "  rate, the mean moves used, the mean score, the stars, the attempts left with no move the\n"
-        "  board takes (stuck), the in-level boosters used and the moves resolved per second.\n"
+        "  rate, the mean moves used, the mean score, the stars of the won attempts, the moves (or\n"
+        "  seconds) left on a win, the attempts left with no move the board takes (stuck), the\n"
+        "  in-level boosters used and the moves resolved per second.\n"
         "  --version       prints the version and exits\n"
-        "  --level all     every level under resources/Levels (default: level 1)\n"
+        "  --level all     every level under resources/Levels (default: level 1); a level that does\n"
+        "                  not read or cannot be played fairly is reported and the others still run\n"
         "  --level-file F  the level in file F instead of a shipped one\n"
         "  --attempts N    attempts per level (default 100)\n"
         "  --strategy S    random: any possible swap; greedy: the swap that clears most tiles;\n"
         "                  goal: the swap that does most for the unfinished goals (default greedy)\n"
+        "  --skill S       from 0 (careless: moves drawn with a softmax over their ratings) to 1\n"
+        "                  (careful: always a best-rated move; the default)\n"
         "  --seed N        attempt k plays with seed N + k; the same seed gives the same results\n"
-        "  --tap-boosters  the A/B flag that switches the tap specials and square matching on\n"
+        "  --tap-boosters  the A/B flag of tap specials and square matching; on (the default) is\n"
+        "                  what every new player gets\n"
         "  --boosters N    the player holds N lollipops, bombs, colour bombs and switches and uses\n"
         "                  them on the board: to finish a goal, or when no swap is left (default 0)\n"
+        "  --think-seconds S  on a time level, the player's thinking time before each move (1.5)\n"
         "  --check         check the board's invariants after every settle and the explosions and\n"
         "                  new specials inside each move; a lost attempt must stay lost once the\n"
         "                  board settles; stop at the first fault\n"
         "  --trace         print every move and the board it leaves (use with --attempts 1)\n"
         "  --json FILE     also write the results as JSON\n"
+        "  --html FILE     write the difficulty report: each level played by goal at three skills\n"
+        "                  (careless 0.3, average 0.6, careful 1), charts, a sortable table, the\n"
+        "                  boards and each level's target band from --recipes\n"
+        "  --recipes DIR   the level recipes with the target bands (default: levels/recipes beside\n"
+        "                  the resources)\n"
         "  --jobs N        plays the attempts on N threads, each with its own world; the results are\n"
-        "                  the same for any N, and moves/s is then per second of the level's run\n",
+        "                  the same for any N, and moves/s is then per second of the level's run\n"
+        "  --shard K/N     plays the K-th (1 to N) of N disjoint slices of the attempts: attempt k\n"
+        "                  when k mod N = K - 1, with its own seed; `merge` adds the slices up\n"
+        "  --shards N      the same, K taken from the batch scheduler: JOB_COMPLETION_INDEX (a\n"
+        "                  Kubernetes indexed Job) or SLURM_ARRAY_TASK_ID (a Slurm array), from 0\n"
+        "  merge FILE...   adds up the --json files of the slices of one run into the figures of\n"
+        "                  the whole run\n",
         out);
+}
+
+double FractionOption(std::string_view option, std::string_view text, double least, double most) {
+    const std::string value(text);
+    char* end = nullptr;
+    const double read = std::strtod(value.c_str(), &end);
+    if (value.empty() || end != value.c_str() + value.size() || !(read > least) || read > most) {
+        throw OptionError(fmt::format("{} wants a number above {} and at most {}, found \"{}\"", option, least, most,
+                                      value));
+    }
+    return read;
+}
+
+Shard ShardFromScheduler(int count) {
+    for (const char* name : {"JOB_COMPLETION_INDEX", "SLURM_ARRAY_TASK_ID"}) {
+        if (const char* value = std::getenv(name)) {
+            const long long index = Gemwick::App::WholeNumberOption(name, value, 0, count - 1);
+            return {static_cast<int>(index), count};
+        }
+    }
+    throw OptionError("--shards wants the slice's index in JOB_COMPLETION_INDEX or SLURM_ARRAY_TASK_ID, and neither is set");
 }
 
 // Reads the command line; throws OptionError naming a bad option or value.
 void ParseOptions(int argc, char** argv, Options& options) {
-    using Gemwick::App::OptionError;
     using Gemwick::App::OptionValue;
     using Gemwick::App::WholeNumberOption;
     const engine::Resources resources;
-    for (int i = 1; i < argc; ++i) {
+    options.recipes = resources.root().parent_path() / "levels" / "recipes";
+    int first = 1;
+    if (argc > 1 && std::string_view(argv[1]) == "merge") {
+        options.merge = true;
+        first = 2;
+    }
+    for (int i = first; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
@@ -89,6 +137,11 @@ void ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--version") {
             Gemwick::App::PrintVersion("gemwick-sim");
             std::exit(0);
+        } else if (arg == "--json") {
+            options.jsonPath = OptionValue(argc, argv, i);
+        } else if (options.merge) {
+            if (arg.starts_with("--")) throw OptionError("merge takes files and --json, found \"" + std::string(arg) + "\"");
+            options.mergeFiles.emplace_back(arg);
         } else if (arg == "--check") {
             options.check = true;
         } else if (arg == "--trace") {
@@ -102,20 +155,34 @@ void ParseOptions(int argc, char** argv, Options& options) {
                     Gemwick::App::LevelOption(arg, text, Gemwick::App::ShippedLevels(resources.root() / "Levels")));
             }
         } else if (arg == "--attempts") {
-            options.attempts = static_cast<int>(WholeNumberOption(arg, OptionValue(argc, argv, i), 1, 100'000'000));
+            options.run.attempts = static_cast<int>(WholeNumberOption(arg, OptionValue(argc, argv, i), 1, 100'000'000));
         } else if (arg == "--strategy") {
             const std::string_view text = OptionValue(argc, argv, i);
             if (!MakeStrategy(text)) {
                 throw OptionError("--strategy wants random, greedy or goal, found \"" + std::string(text) + "\"");
             }
-            options.strategy = text;
+            options.run.strategy = text;
+        } else if (arg == "--skill") {
+            options.run.skill = FractionOption(arg, OptionValue(argc, argv, i), 0, 1);
+        } else if (arg == "--think-seconds") {
+            options.thinkSeconds = static_cast<float>(FractionOption(arg, OptionValue(argc, argv, i), -1e-9, 60));
         } else if (arg == "--seed") {
-            options.seed = static_cast<std::uint64_t>(
+            options.run.seed = static_cast<std::uint64_t>(
                 WholeNumberOption(arg, OptionValue(argc, argv, i), 0, std::numeric_limits<long long>::max()));
         } else if (arg == "--boosters") {
             options.boosters = static_cast<int>(WholeNumberOption(arg, OptionValue(argc, argv, i), 0, 1000));
         } else if (arg == "--jobs") {
-            options.jobs = static_cast<int>(WholeNumberOption(arg, OptionValue(argc, argv, i), 1, 256));
+            options.run.jobs = static_cast<int>(WholeNumberOption(arg, OptionValue(argc, argv, i), 1, 256));
+        } else if (arg == "--shard") {
+            const std::string_view text = OptionValue(argc, argv, i);
+            const std::size_t slash = text.find('/');
+            if (slash == std::string_view::npos) throw OptionError("--shard wants K/N, found \"" + std::string(text) + "\"");
+            const long long count = WholeNumberOption(arg, text.substr(slash + 1), 1, 100'000);
+            const long long index = WholeNumberOption(arg, text.substr(0, slash), 1, count);
+            options.run.shard = {static_cast<int>(index - 1), static_cast<int>(count)};
+        } else if (arg == "--shards") {
+            options.run.shard =
+                ShardFromScheduler(static_cast<int>(WholeNumberOption(arg, OptionValue(argc, argv, i), 1, 100'000)));
         } else if (arg == "--level-file") {
             options.levelFile = OptionValue(argc, argv, i);
         } else if (arg == "--tap-boosters") {
@@ -124,73 +191,57 @@ void ParseOptions(int argc, char** argv, Options& options) {
                 throw OptionError("--tap-boosters wants on or off, found \"" + std::string(text) + "\"");
             }
             options.tapBoosters = text == "on";
-        } else if (arg == "--json") {
-            options.jsonPath = OptionValue(argc, argv, i);
+        } else if (arg == "--html") {
+            options.htmlPath = OptionValue(argc, argv, i);
+        } else if (arg == "--recipes") {
+            options.recipes = OptionValue(argc, argv, i);
         } else {
             throw OptionError("unknown option \"" + std::string(arg) + "\" (see --help)");
         }
     }
-    if (options.trace && options.jobs > 1) {
+    if (options.merge) {
+        if (options.mergeFiles.empty()) throw OptionError("merge wants the --json files of the slices");
+        return;
+    }
+    if (options.trace && options.run.jobs > 1) {
         throw OptionError("--trace prints one attempt's moves in order: leave out --jobs");
     }
     if (!options.levelFile.empty() && (!options.levels.empty() || options.allLevels)) {
         throw OptionError("--level-file plays one level: leave out --level");
     }
+    if (!options.htmlPath.empty() && options.run.shard.count > 1) {
+        throw OptionError("--html reports whole runs: leave out --shard, or merge the slices' --json");
+    }
     if (options.levels.empty() && !options.allLevels && options.levelFile.empty()) options.levels.push_back(1);
 }
 
-struct LevelStats {
-    int level = 0;
-    int attempts = 0;
-    int wins = 0;
-    int stuck = 0;
-    long long boostersUsed = 0;
-    long long moves = 0;
-    long long score = 0;
-    std::array<int, 4> stars{};
-    double playSeconds = 0;
-    // With several threads: the level's whole run, building included.
-    double wallSeconds = 0;
-
-    void Add(const AttemptResult& result) {
-        ++attempts;
-        wins += result.won ? 1 : 0;
-        stuck += result.stuck ? 1 : 0;
-        boostersUsed += result.boostersUsed;
-        moves += result.movesUsed;
-        score += result.score;
-        ++stars[static_cast<std::size_t>(std::clamp(result.stars, 0, 3))];
-        playSeconds += result.playSeconds;
-    }
-    double passRate() const { return attempts ? 100.0 * wins / attempts : 0; }
-    double meanMoves() const { return attempts ? static_cast<double>(moves) / attempts : 0; }
-    double meanScore() const { return attempts ? static_cast<double>(score) / attempts : 0; }
-    double meanBoosters() const { return attempts ? static_cast<double>(boostersUsed) / attempts : 0; }
-    double movesPerSecond() const {
-        const double seconds = wallSeconds > 0 ? wallSeconds : playSeconds;
-        return seconds > 0 ? static_cast<double>(moves) / seconds : 0;
-    }
-};
-
-// A bar on standard error, for runs long enough to wait for, and only on a terminal.
+// Progress on standard error for runs long enough to wait for: a bar on a terminal, else a line
+// per level as it finishes, with attempts per second and the time left.
 class Progress {
 public:
-    explicit Progress(long long total) : total_(total), enabled_(isatty(STDERR_FILENO) != 0) {}
+    explicit Progress(long long total) : total_(total), terminal_(isatty(STDERR_FILENO) != 0) {}
     ~Progress() { Finish(); }
 
     void Advance(int level) {
         ++done_;
-        if (!enabled_) return;
+        if (!terminal_) return;
         const auto now = Clock::now();
         if (now - started_ < std::chrono::seconds(1) || now - drawn_ < std::chrono::milliseconds(100)) return;
         drawn_ = now;
         shown_ = true;
         constexpr int kWidth = 30;
         const int filled = static_cast<int>(kWidth * done_ / total_);
-        std::fprintf(stderr, "\r[%s%s] %3lld%%  level %d  %lld/%lld", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+        std::fprintf(stderr, "\r[%s%s] %3lld%%  level %d  %lld/%lld  %s left",
+                     std::string(static_cast<std::size_t>(filled), '#').c_str(),
                      std::string(static_cast<std::size_t>(kWidth - filled), ' ').c_str(), 100 * done_ / total_, level,
-                     done_, total_);
+                     done_, total_, Left().c_str());
         std::fflush(stderr);
+    }
+    void LevelDone(int level, const std::string& what) {
+        if (terminal_) return;
+        const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
+        std::fprintf(stderr, "level %d: %s; %lld/%lld attempts, %.0f attempts/s, %s left\n", level, what.c_str(), done_,
+                     total_, seconds > 0 ? static_cast<double>(done_) / seconds : 0.0, Left().c_str());
     }
     void Finish() {
         if (shown_) std::fputs("\r\033[K", stderr);
@@ -199,107 +250,160 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    std::string Left() const {
+        const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
+        if (done_ == 0) return "?";
+        const long long left = std::llround(seconds * static_cast<double>(total_ - done_) / static_cast<double>(done_));
+        return fmt::format("{}:{:02}", left / 60, left % 60);
+    }
     long long total_;
     long long done_ = 0;
-    bool enabled_;
+    bool terminal_;
     bool shown_ = false;
     Clock::time_point started_ = Clock::now();
     Clock::time_point drawn_;
 };
 
-void PrintTable(const Options& options, const std::vector<LevelStats>& levels) {
-    fmt::print("strategy {}, seed {}, tap boosters {}, boosters {}\n\n", options.strategy, options.seed,
-               options.tapBoosters ? "on" : "off", options.boosters);
-    fmt::print("{:>5}  {:>8}  {:>9}  {:>10}  {:>10}  {:>17}  {:>5}  {:>8}  {:>10}\n", "level", "attempts", "pass rate",
-               "mean moves", "mean score", "stars 0/1/2/3", "stuck", "boosters", "moves/s");
-    for (const LevelStats& s : levels) {
-        fmt::print("{:>5}  {:>8}  {:>8.1f}%  {:>10.2f}  {:>10.1f}  {:>17}  {:>5}  {:>8.2f}  {:>10.0f}\n", s.level,
-                   s.attempts, s.passRate(), s.meanMoves(), s.meanScore(),
-                   fmt::format("{}/{}/{}/{}", s.stars[0], s.stars[1], s.stars[2], s.stars[3]), s.stuck,
-                   s.meanBoosters(), s.movesPerSecond());
+void PrintTable(const Options& options, const std::vector<LevelFigures>& levels) {
+    fmt::print("strategy {}, skill {}, seed {}, tap boosters {}, boosters {}{}\n\n", options.run.strategy,
+               options.run.skill, options.run.seed, options.tapBoosters ? "on" : "off", options.boosters,
+               options.run.shard.count > 1
+                   ? fmt::format(", shard {}/{}", options.run.shard.index + 1, options.run.shard.count)
+                   : "");
+    fmt::print("{:>5}  {:>8}  {:>9}  {:>7}  {:>10}  {:>10}  {:>15}  {:>14}  {:>5}  {:>8}  {:>10}\n", "level",
+               "attempts", "pass rate", "best 5%", "mean used", "mean score", "won stars 1/2/3", "left on win", "stuck",
+               "boosters", "moves/s");
+    for (const LevelFigures& s : levels) {
+        const std::string used = s.limitType == "Time" ? fmt::format("{:.1f}s/{}s", s.meanSeconds(), s.limit)
+                                                       : fmt::format("{:.2f}/{}", s.meanMoves(), s.limit);
+        fmt::print("{:>5}  {:>8}  {:>8.1f}%  {:>6.1f}%  {:>10}  {:>10.1f}  {:>15}  {:>14}  {:>5}  {:>8.2f}  {:>10.0f}\n",
+                   s.level, s.attempts, 100 * s.passRate(), 100 * s.best5PassRate(), used, s.meanScore(),
+                   fmt::format("{}/{}/{}", s.stars[1], s.stars[2], s.stars[3]),
+                   s.wins ? fmt::format("{} ({}-{})", s.LimitLeftQuantile(0.5), s.LimitLeftQuantile(0.1),
+                                        s.LimitLeftQuantile(0.9))
+                          : "-",
+                   s.stuck, s.meanBoosters(), s.movesPerSecond());
+        for (std::size_t g = 0; g < s.goals.size() && s.goals.size() > 1; ++g) {
+            fmt::print("       goal \"{}\" unmet in {} of {} losses\n", s.goals[g], s.unmet[g], s.attempts - s.wins);
+        }
     }
 }
 
-bool WriteJson(const Options& options, const std::vector<LevelStats>& levels) {
-    nlohmann::ordered_json out = {{"strategy", options.strategy},
-                                  {"seed", options.seed},
+nlohmann::ordered_json RunJson(const Options& options, const std::vector<LevelFigures>& levels) {
+    nlohmann::ordered_json out = {{"strategy", options.run.strategy},
+                                  {"skill", options.run.skill},
+                                  {"seed", options.run.seed},
+                                  {"attempts", options.run.attempts},
                                   {"tapBoosters", options.tapBoosters},
                                   {"boosters", options.boosters},
+                                  {"thinkSeconds", options.thinkSeconds},
+                                  {"shard", {{"index", options.run.shard.index}, {"count", options.run.shard.count}}},
                                   {"levels", nlohmann::ordered_json::array()}};
-    for (const LevelStats& s : levels) {
-        out["levels"].push_back({{"level", s.level},
-                                 {"attempts", s.attempts},
-                                 {"wins", s.wins},
-                                 {"passRate", s.passRate()},
-                                 {"meanMoves", s.meanMoves()},
-                                 {"meanScore", s.meanScore()},
-                                 {"stars", s.stars},
-                                 {"stuck", s.stuck},
-                                 {"boostersUsed", s.boostersUsed},
-                                 {"meanBoostersUsed", s.meanBoosters()},
-                                 // Timing is the machine's, not the game's: it alone differs between runs.
-                                 {"timing", {{"movesPerSecond", s.movesPerSecond()}}}});
-    }
-    std::ofstream file(options.jsonPath);
-    file << out.dump(2) << '\n';
+    for (const LevelFigures& s : levels) out["levels"].push_back(ToJson(s));
+    return out;
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
     if (!file) {
-        std::fprintf(stderr, "gemwick-sim: cannot write \"%s\"\n", options.jsonPath.c_str());
+        std::fprintf(stderr, "gemwick-sim: cannot write \"%s\"\n", path.c_str());
         return false;
     }
     return true;
 }
 
-// Plays a level's attempts, on `options.jobs` threads each with its own runner, world and
-// player, and returns the results in attempt order; attempt k plays with seed N + k whichever
-// thread takes it, so the results are the same for any number of threads. `advance` is called
-// on this thread once an attempt is done.
-template <class Advance>
-std::vector<AttemptResult> PlayAttempts(const engine::Resources& resources, int level, const RunnerOptions& runnerOptions,
-                                        const Options& options, Advance advance) {
-    std::vector<AttemptResult> results(static_cast<std::size_t>(options.attempts));
-    std::atomic<int> next{0};
-    std::atomic<int> done{0};
-    std::atomic<bool> stop{false};
-    std::mutex failureLock;
-    std::exception_ptr failure;
-    auto work = [&] {
+// Adds up the slices of one run: same run settings, every shard index of the count once.
+int Merge(const Options& options) {
+    std::optional<nlohmann::ordered_json> head;
+    std::vector<bool> seen;
+    std::vector<LevelFigures> levels;
+    for (const std::string& path : options.mergeFiles) {
+        const std::optional<std::string> text = engine::ReadTextFile(path);
+        if (!text) throw std::runtime_error(path + ": cannot be read");
+        nlohmann::ordered_json run;
         try {
-            const LevelRunner runner(resources, level, runnerOptions);
-            const std::unique_ptr<Strategy> strategy = MakeStrategy(options.strategy);
-            for (int attempt = next++; attempt < options.attempts && !stop; attempt = next++) {
-                AttemptResult& result = results[static_cast<std::size_t>(attempt)];
-                result = runner.Play(options.seed + static_cast<std::uint64_t>(attempt), *strategy);
-                ++done;
+            run = nlohmann::ordered_json::parse(*text);
+            const int count = run.at("shard").at("count").get<int>();
+            const int index = run.at("shard").at("index").get<int>();
+            if (!head) {
+                head = run;
+                head->erase("levels");
+                seen.assign(static_cast<std::size_t>(count), false);
             }
-        } catch (...) {
-            const std::lock_guard lock(failureLock);
-            if (!failure) failure = std::current_exception();
-            stop = true;
+            for (const char* key : {"strategy", "skill", "seed", "attempts", "tapBoosters", "boosters", "thinkSeconds"}) {
+                if (run.at(key) != head->at(key)) throw std::runtime_error(std::string(key) + " differs from the first file's");
+            }
+            if (count != static_cast<int>(seen.size()) || index < 0 || index >= count) {
+                throw std::runtime_error("shard: not a slice of the first file's " + std::to_string(seen.size()));
+            }
+            if (seen[static_cast<std::size_t>(index)]) throw std::runtime_error("shard " + std::to_string(index + 1) + " is given twice");
+            seen[static_cast<std::size_t>(index)] = true;
+            const auto& slices = run.at("levels");
+            if (levels.empty()) levels.resize(slices.size());
+            if (slices.size() != levels.size()) throw std::runtime_error("levels: not the first file's levels");
+            for (std::size_t i = 0; i < slices.size(); ++i) {
+                LevelFigures slice = FiguresFromJson(slices[i]);
+                if (levels[i].goals.empty() && levels[i].attempts == 0) {
+                    levels[i].level = slice.level;
+                    levels[i].limitType = slice.limitType;
+                    levels[i].limit = slice.limit;
+                    levels[i].goals = slice.goals;
+                } else if (levels[i].level != slice.level) {
+                    throw std::runtime_error("levels: not the first file's levels");
+                }
+                levels[i].Merge(slice);
+            }
+        } catch (const std::exception& error) {
+            throw std::runtime_error(path + ": " + error.what());
         }
-    };
-    if (options.jobs == 1) {
-        const LevelRunner runner(resources, level, runnerOptions);
-        const std::unique_ptr<Strategy> strategy = MakeStrategy(options.strategy);
-        for (int attempt = 0; attempt < options.attempts; ++attempt) {
-            AttemptResult& result = results[static_cast<std::size_t>(attempt)];
-            result = runner.Play(options.seed + static_cast<std::uint64_t>(attempt), *strategy);
-            advance();
-            // The first broken invariant ends the run: the attempts after it need not be played.
-            if (!result.violation.empty()) break;
+    }
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        if (!seen[i]) throw std::runtime_error(fmt::format("merge: shard {}/{} is missing", i + 1, seen.size()));
+    }
+    Options whole = options;
+    whole.run.strategy = head->at("strategy").get<std::string>();
+    whole.run.skill = head->at("skill").get<double>();
+    whole.run.seed = head->at("seed").get<std::uint64_t>();
+    whole.run.attempts = head->at("attempts").get<int>();
+    whole.tapBoosters = head->at("tapBoosters").get<bool>();
+    whole.boosters = head->at("boosters").get<int>();
+    whole.thinkSeconds = head->at("thinkSeconds").get<float>();
+    whole.run.shard = {};
+    PrintTable(whole, levels);
+    if (!options.jsonPath.empty() && !WriteText(options.jsonPath, RunJson(whole, levels).dump(2) + "\n")) return 1;
+    return 0;
+}
+
+// The figures of one level's run; a broken invariant is printed with its replay line and ends
+// the program (returns false).
+bool PlayLevel(const engine::Resources& resources, int level, const RunnerOptions& runnerOptions, const Options& options,
+               const RunSpec& spec, Progress& progress, LevelFigures& stats) {
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<AttemptResult> attempts =
+        PlayAttempts(resources, level, runnerOptions, spec, [&] { progress.Advance(level); });
+    if (spec.jobs > 1) {
+        stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
+    const std::vector<std::uint64_t> seeds = AttemptSeeds(spec);
+    for (std::size_t i = 0; i < attempts.size(); ++i) {
+        const AttemptResult& result = attempts[i];
+        if (!result.violation.empty()) {
+            progress.Finish();
+            const std::string where = options.levelFile.empty() ? fmt::format("--level {}", level)
+                                                                : "--level-file " + options.levelFile;
+            std::fprintf(stderr,
+                         "gemwick-sim: level %d, seed %llu, after move %d: %s\n"
+                         "  replay: gemwick-sim %s --seed %llu --attempts 1 --strategy %s%s%s --check\n",
+                         level, static_cast<unsigned long long>(seeds[i]), result.violationMove,
+                         result.violation.c_str(), where.c_str(), static_cast<unsigned long long>(seeds[i]),
+                         spec.strategy.c_str(), options.tapBoosters ? " --tap-boosters on" : " --tap-boosters off",
+                         options.boosters > 0 ? fmt::format(" --boosters {}", options.boosters).c_str() : "");
+            return false;
         }
-        return results;
+        stats.Add(result, static_cast<int>(seeds[i] - spec.seed));
     }
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<std::size_t>(options.jobs));
-    for (int i = 0; i < options.jobs; ++i) threads.emplace_back(work);
-    int shown = 0;
-    while (done < options.attempts && !stop) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        for (const int now = done; shown < now; ++shown) advance();
-    }
-    for (std::thread& thread : threads) thread.join();
-    if (failure) std::rethrow_exception(failure);
-    return results;
+    return true;
 }
 
 }  // namespace
@@ -313,6 +417,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        if (options.merge) return Merge(options);
         engine::Resources resources;
         if (!options.levelFile.empty()) {
             options.levels = {Gemwick::Game::Common::AddLevelFile(resources, options.levelFile)};
@@ -326,43 +431,63 @@ int main(int argc, char** argv) {
         }
         const RunnerOptions runnerOptions{.tapBoosters = options.tapBoosters,
                                           .check = options.check,
+                                          .thinkSeconds = options.thinkSeconds,
                                           .boosters = options.boosters,
                                           .trace = options.trace ? stdout : nullptr};
+        const bool report = !options.htmlPath.empty();
+        // The report plays each level at three skills; the careful run gives the other figures.
+        std::vector<RunSpec> specs = {options.run};
+        if (report) {
+            specs.clear();
+            for (const double skill : kReportSkills) {
+                RunSpec spec = options.run;
+                spec.strategy = "goal";
+                spec.skill = skill;
+                specs.push_back(spec);
+            }
+        }
 
-        std::vector<LevelStats> results;
-        Progress progress(static_cast<long long>(options.levels.size()) * options.attempts);
+        std::vector<LevelFigures> results;
+        std::vector<ReportLevel> reported;
+        int broken = 0;
+        Progress progress(static_cast<long long>(options.levels.size()) *
+                          static_cast<long long>(AttemptSeeds(options.run).size()) * static_cast<long long>(specs.size()));
         for (const int level : options.levels) {
-            LevelStats& stats = results.emplace_back();
-            stats.level = level;
-            const auto started = std::chrono::steady_clock::now();
-            const std::vector<AttemptResult> attempts =
-                PlayAttempts(resources, level, runnerOptions, options, [&] { progress.Advance(level); });
-            if (options.jobs > 1) {
-                stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            }
-            for (int attempt = 0; attempt < options.attempts; ++attempt) {
-                const std::uint64_t seed = options.seed + static_cast<std::uint64_t>(attempt);
-                const AttemptResult& result = attempts[static_cast<std::size_t>(attempt)];
-                if (!result.violation.empty()) {
-                    progress.Finish();
-                    const std::string where = options.levelFile.empty() ? fmt::format("--level {}", level)
-                                                                        : "--level-file " + options.levelFile;
-                    std::fprintf(stderr,
-                                 "gemwick-sim: level %d, seed %llu, after move %d: %s\n"
-                                 "  replay: gemwick-sim %s --seed %llu --attempts 1 --strategy %s%s%s"
-                                 " --check\n",
-                                 level, static_cast<unsigned long long>(seed), result.violationMove,
-                                 result.violation.c_str(), where.c_str(), static_cast<unsigned long long>(seed),
-                                 options.strategy.c_str(), options.tapBoosters ? " --tap-boosters on" : "",
-                                 options.boosters > 0 ? fmt::format(" --boosters {}", options.boosters).c_str() : "");
-                    return 1;
+            std::vector<LevelFigures> figures(specs.size());
+            try {
+                for (LevelFigures& f : figures) {
+                    const std::vector<std::string> faults = DescribeLevel(resources, level, f);
+                    if (!faults.empty()) throw std::runtime_error(faults.front());
                 }
-                stats.Add(result);
+            } catch (const std::exception& error) {
+                // A level that does not read, or cannot be played fairly: the others still run.
+                progress.Finish();
+                std::fprintf(stderr, "gemwick-sim: level %d: %s\n", level, error.what());
+                ++broken;
+                continue;
             }
+            for (std::size_t i = 0; i < specs.size(); ++i) {
+                if (!PlayLevel(resources, level, runnerOptions, options, specs[i], progress, figures[i])) return 1;
+            }
+            const LevelFigures& main = figures.back();
+            progress.LevelDone(level, fmt::format("{:.1f}% passed", 100 * main.passRate()));
+            results.push_back(main);
+            if (report) reported.push_back(MakeReportLevel(resources, options.recipes, level, figures));
         }
         progress.Finish();
         PrintTable(options, results);
-        if (!options.jsonPath.empty() && !WriteJson(options, results)) return 1;
+        if (!options.jsonPath.empty() && !WriteText(options.jsonPath, RunJson(options, results).dump(2) + "\n")) return 1;
+        if (report) {
+            const ReportSettings settings{.seed = options.run.seed,
+                                          .attempts = options.run.attempts,
+                                          .tapBoosters = options.tapBoosters,
+                                          .boosters = options.boosters};
+            if (!WriteText(options.htmlPath, DifficultyReport(reported, settings))) return 1;
+        }
+        if (broken > 0) {
+            std::fprintf(stderr, "gemwick-sim: %d level%s could not be played\n", broken, broken == 1 ? "" : "s");
+            return 1;
+        }
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "gemwick-sim: %s\n", error.what());

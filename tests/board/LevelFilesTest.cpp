@@ -50,8 +50,9 @@ std::filesystem::path WriteFile(const std::string& name, const std::string& text
 TEST(LevelFiles, ALevelFileIsServedUnderItsIdOrRefusedWithTheFieldNamed) {
     const std::string candy = R"({"$type": "Gemwick.Game.Common.CandyTile", "elementType": "None", "type": "RandomCandy"})";
     engine::Resources resources;
+    const std::string goal = R"("limit": 10, "goals": [{"$type": "Gemwick.Game.Common.ReachScoreGoal", "score": 100}])";
     const auto good = WriteFile("good.json", R"({"id": 77, "width": 1, "height": 1, "tiles": [)" + candy +
-                                                 R"(], "availableColors": ["Red", "Blue", "Green"]})");
+                                                 R"(], "availableColors": ["Red", "Blue", "Green"], )" + goal + "}");
     EXPECT_EQ(Gemwick::Game::Common::AddLevelFile(resources, good), 77);
     EXPECT_TRUE(resources.LoadText("Levels/77"));
 
@@ -68,6 +69,12 @@ TEST(LevelFiles, ALevelFileIsServedUnderItsIdOrRefusedWithTheFieldNamed) {
         {"colours.json", R"({"width": 1, "height": 1, "availableColors": [], "tiles": [)" + candy + "]}",
          "availableColors: expected at least three different colours"},
         {"broken.json", R"({"width": 1,)", "parse error"},
+        {"unfair.json", R"({"width": 1, "height": 1, "availableColors": ["Red", "Blue", "Green"], "tiles": [)" + candy + "]}",
+         "limit: 0 moves leave no play"},
+        {"unreachable.json", R"({"width": 1, "height": 1, "availableColors": ["Red", "Blue", "Green"], "tiles": [)" + candy +
+                                 R"(], "limit": 9, "goals": [{"$type": "Gemwick.Game.Common.CollectSpecialBlockGoal", )"
+                                 R"("specialBlockType": "Chocolate", "amount": 4}]})",
+         "goal \"Collect 4 Chocolate\" cannot be met: the level holds 0 Chocolate"},
     };
     for (const Case& c : cases) {
         engine::Resources mine;

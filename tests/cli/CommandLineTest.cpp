@@ -52,6 +52,10 @@ protected:
         Write("backwards.script", "1 back\n0.5 back\n");
         Write("outside.script", "0.5 cell-down 9 0\n");
         Write("notext.script", "0.5 text\n");
+        const std::string candy = R"({"$type": "Gemwick.Game.Common.CandyTile", "elementType": "None", "type": "RandomCandy"})";
+        Write("unreachable.json", R"({"id": 5, "width": 3, "height": 1, "tiles": [)" + candy + "," + candy + "," + candy +
+                                      R"(], "limit": 10, "availableColors": ["Red", "Blue", "Green"], "goals": [)"
+                                      R"({"$type": "Gemwick.Game.Common.CollectElementGoal", "elementType": "Ice", "amount": 5}]})");
     }
     ~CommandLine() override {
         std::error_code error;
@@ -67,7 +71,8 @@ protected:
 TEST_F(CommandLine, BadValuesNameTheOptionAndWhatItAccepts) {
     const std::string game = GEMWICK_GAME_PROGRAM;
     const std::string sim = GEMWICK_SIM_PROGRAM;
-    const std::string levels = "wants one of the levels 1 to 12, found ";
+    const std::string levelgen = GEMWICK_LEVELGEN_PROGRAM;
+    const std::string levels = "wants one of the levels 1 to 120, found ";
     const std::string seeds = "--seed wants a whole number from 0 to 9223372036854775807, found ";
     struct Case {
         std::string command;
@@ -77,7 +82,7 @@ TEST_F(CommandLine, BadValuesNameTheOptionAndWhatItAccepts) {
     const std::vector<Case> cases = {
         {game + " --level 0", 2, "gemwick: --level " + levels + "\"0\""},
         {game + " --level abc", 2, "gemwick: --level " + levels + "\"abc\""},
-        {game + " --level 13", 2, "gemwick: --level " + levels + "\"13\""},
+        {game + " --level 121", 2, "gemwick: --level " + levels + "\"121\""},
         {game + " --level", 2, "gemwick: --level wants a value"},
         {game + " --seed -5", 2, "gemwick: " + seeds + "\"-5\""},
         {game + " --seed 99999999999999999999", 2, "gemwick: " + seeds + "\"99999999999999999999\""},
@@ -98,7 +103,19 @@ TEST_F(CommandLine, BadValuesNameTheOptionAndWhatItAccepts) {
         {"GEMWICK_FONT=" + In("swap.script") + " " + game + " --level 1 --frames 2", 0,
          "GEMWICK_FONT: " + In("swap.script") + " cannot be read as a font; using DejaVu Sans instead"},
         {sim + " --level 0", 2, "gemwick-sim: --level " + levels + "\"0\""},
-        {sim + " --level 13", 2, "gemwick-sim: --level " + levels + "\"13\""},
+        {sim + " --level 121", 2, "gemwick-sim: --level " + levels + "\"121\""},
+        {sim + " --skill 0", 2, "gemwick-sim: --skill wants a number above 0 and at most 1, found \"0\""},
+        {sim + " --shard 5/4", 2, "gemwick-sim: --shard wants a whole number from 1 to 4, found \"5\""},
+        {"env -u JOB_COMPLETION_INDEX -u SLURM_ARRAY_TASK_ID " + sim + " --shards 4", 2,
+         "gemwick-sim: --shards wants the slice's index in JOB_COMPLETION_INDEX or SLURM_ARRAY_TASK_ID"},
+        {"SLURM_ARRAY_TASK_ID=4 " + sim + " --shards 4", 2,
+         "gemwick-sim: SLURM_ARRAY_TASK_ID wants a whole number from 0 to 3, found \"4\""},
+        {sim + " merge", 2, "gemwick-sim: merge wants the --json files of the slices"},
+        {sim + " merge " + In("swap.script"), 1, "gemwick-sim: " + In("swap.script") + ": "},
+        {sim + " --level-file " + In("unreachable.json"), 1,
+         In("unreachable.json") + ": goal \"Collect 5 Ice\" cannot be met: the level holds 0 Ice"},
+        {levelgen, 2, "gemwick-levelgen: wants a recipe file (see --help)"},
+        {levelgen + " " + In("swap.script"), 1, "gemwick-levelgen: " + In("swap.script") + ": recipe: not JSON"},
         {sim + " --level abc", 2, "gemwick-sim: --level " + levels + "\"abc\""},
         {sim + " --seed -5", 2, "gemwick-sim: " + seeds + "\"-5\""},
         {sim + " --seed 99999999999999999999", 2, "gemwick-sim: " + seeds + "\"99999999999999999999\""},

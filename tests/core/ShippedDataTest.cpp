@@ -3,6 +3,8 @@
 #include "records/GameConfiguration.h"
 #include "records/GameState.h"
 #include "records/Level.h"
+#include "records/LevelCheck.h"
+#include "records/LevelText.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +22,16 @@ using Game::Common::Level;
 TEST(ShippedData, EveryLevelIsPlayable) {
     const engine::Resources resources;
     std::set<std::string> goalKinds;
+    std::set<std::string> cellKinds;
     bool anyTimeLimit = false;
-    for (int id = 1; id <= 10; ++id) {
+    int id = 1;
+    for (; resources.LoadText("Levels/" + std::to_string(id)); ++id) {
         SCOPED_TRACE("level " + std::to_string(id));
         const auto level = LoadJsonFile<Level>(resources, "Levels/" + std::to_string(id));
         ASSERT_TRUE(level.has_value());
+        // The generator writes this form, so a level rebuilt from its recipe diffs cleanly.
+        EXPECT_EQ(Game::Common::LevelFileText(*level), *resources.LoadText("Levels/" + std::to_string(id)));
+        for (const std::string& fault : Game::Common::LevelFaults(*level)) ADD_FAILURE() << fault;
         EXPECT_EQ(level->id, id);
         EXPECT_EQ(level->tiles.size(), static_cast<std::size_t>(level->width * level->height));
         EXPECT_GE(level->width, 7);
@@ -43,13 +50,28 @@ TEST(ShippedData, EveryLevelIsPlayable) {
             goalKinds.insert(typeid(kind).name());
             EXPECT_FALSE(goal->IsComplete(Game::Common::GameState{})) << goal->ToString();
         }
+        for (const auto& cell : level->tiles) {
+            if (cell == nullptr) continue;
+            if (cell->elementType != Game::Common::ElementType::None) {
+                cellKinds.insert(std::string(engine::EnumToName(cell->elementType)));
+            }
+            if (const auto* block = dynamic_cast<const Game::Common::SpecialBlockTile*>(cell.get())) {
+                cellKinds.insert(std::string(engine::EnumToName(block->type)));
+            } else if (const auto* collectable = dynamic_cast<const Game::Common::CollectableTile*>(cell.get())) {
+                cellKinds.insert(std::string(engine::EnumToName(collectable->type)));
+            }
+        }
         anyTimeLimit = anyTimeLimit || level->limitType == Game::Common::LimitType::Time;
         const auto holes = std::count_if(level->tiles.begin(), level->tiles.end(), [](const auto& tile) {
             return dynamic_cast<const HoleTile*>(tile.get()) != nullptr;
         });
         EXPECT_LT(holes, static_cast<long>(level->tiles.size()) / 4);
     }
+    EXPECT_GE(id - 1, 120) << "the levels run without a gap from 1";
     EXPECT_EQ(goalKinds.size(), 6u) << "every kind of goal is played somewhere";
+    EXPECT_EQ(cellKinds, (std::set<std::string>{"Chocolate", "Cherry", "Honey", "Ice", "Marshmallow", "Syrup1", "Syrup2",
+                                                "Unbreakable", "Watermelon"}))
+        << "every blocker, layer and collectable is played somewhere";
     EXPECT_TRUE(anyTimeLimit);
 }
 

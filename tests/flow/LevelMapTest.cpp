@@ -377,23 +377,23 @@ TEST_F(MapTest, TheWheelStandsBesideAMultipleOfThirtyUntilUsed) {
 }
 
 TEST_F(MapTest, TappingALevelOpensItsStartPopupAndOnlyThen) {
-    Open(14, [](Tandry::PlayerData& record) { record.lives = 5; });
-    // Level 13 has no file among the shipped levels.
-    ASSERT_FALSE(world().world().resources().LoadText("Levels/13").has_value());
-    Button(15)->OnButtonClick();
+    Open(122, [](Tandry::PlayerData& record) { record.lives = 5; });
+    // Level 121 has no file among the shipped levels.
+    ASSERT_FALSE(world().world().resources().LoadText("Levels/121").has_value());
+    Button(123)->OnButtonClick();
     EXPECT_EQ(TopName(), "");
-    Button(13)->OnButtonClick();
+    Button(121)->OnButtonClick();
     ASSERT_EQ(TopName(), "Popups/AlertPopup");
     auto* alert = dynamic_cast<Game::Popups::AlertPopup*>(map->baseScene->currentPopup());
     EXPECT_EQ(alert->bodyText->text, "This level does not exist.");
     // With a popup open the map takes no taps.
-    Button(3)->OnButtonClick();
+    Button(120)->OnButtonClick();
     EXPECT_EQ(TopName(), "Popups/AlertPopup");
     map->baseScene->CloseCurrentPopup();
     world().Step(0.6f);
-    Button(3)->OnButtonClick();
+    Button(120)->OnButtonClick();
     ASSERT_EQ(TopName(), "Popups/StartGamePopup");
-    EXPECT_EQ(dynamic_cast<Game::Popups::StartGamePopup*>(map->baseScene->currentPopup())->numLevel, 3);
+    EXPECT_EQ(dynamic_cast<Game::Popups::StartGamePopup*>(map->baseScene->currentPopup())->numLevel, 120);
 }
 
 TEST_F(MapTest, WithoutLivesALevelOpensTheLivesShop) {

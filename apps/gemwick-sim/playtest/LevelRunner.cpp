@@ -168,6 +168,8 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
     const engine::Micros limit = session.world().time().unscaledNow() + engine::ToMicros(options_.maxSeconds);
 
     const auto started = std::chrono::steady_clock::now();
+    const engine::Micros startedAt = session.world().time().unscaledNow();
+    const bool timed = session.board().level->limitType == LimitType::Time;
     TurnInvariants turn;
     // Moves the player made; the board may not take the last ones (the level ended meanwhile),
     // so the moves used are the board's own count.
@@ -213,6 +215,16 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
                 break;
             }
         }
+        if (timed && options_.thinkSeconds > 0) {
+            // The player looks at the board before moving; the countdown goes on meanwhile.
+            const engine::Micros thought = session.world().time().unscaledNow() + engine::ToMicros(options_.thinkSeconds);
+            while (session.Playing() && session.Wait(std::min(thought, limit))) {
+            }
+            if (!session.Playing()) break;
+            if (!session.Ready()) continue;
+            move = strategy.Choose(session.board(), playerRandom);
+            if (!move) continue;
+        }
         session.MakeMove(*move);
         ++movesMade;
         if (options_.trace != nullptr) {
@@ -221,6 +233,7 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
                        move->kind == MoveKind::Tap ? " tap" : move->kind == MoveKind::Combo ? " combo" : "");
         }
     }
+    result.secondsUsed = static_cast<double>(session.world().time().unscaledNow() - startedAt) / 1e6;
     if (options_.trace != nullptr) TraceBoard(options_.trace, session.board(), session.scene());
     result.playSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
@@ -249,6 +262,12 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
     result.won = session.scene().result.outcome == HeadlessGameScene::Outcome::Won;
     result.score = board.gameState.score;
     result.stars = board.gameState.GetNumberOfStars(*board.level);
+    // A won moves level turns its moves left into specials, so they are counted from the limit.
+    result.limitLeft = board.level->limitType == LimitType::Moves ? std::max(board.level->limit - result.movesUsed, 0)
+                                                                  : board.currentLimit;
+    for (std::size_t i = 0; i < board.level->goals.size() && i < 32; ++i) {
+        if (!board.level->goals[i]->IsComplete(board.gameState)) result.unmetGoals |= 1u << i;
+    }
     for (const int left : session.boosters()) {
         result.boostersUsed += options_.boosters - left;
     }

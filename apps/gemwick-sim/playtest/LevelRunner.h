@@ -105,6 +105,13 @@ struct AttemptResult {
     int movesUsed = 0;
     int score = 0;
     int stars = 0;
+    // Moves or seconds left when the attempt ended (on a won moves level, before the award
+    // turned them into specials).
+    int limitLeft = 0;
+    // Game seconds from the first turn to the end.
+    double secondsUsed = 0;
+    // Bit i is set when the level's goal i was still unmet at the end.
+    std::uint32_t unmetGoals = 0;
     // In-level boosters the board took from the player's stock.
     int boostersUsed = 0;
     // The player was left with no move the board would take and the board did not regenerate
@@ -123,6 +130,9 @@ struct RunnerOptions {
     bool check = false;
     // Game seconds one attempt may take before it is called stuck.
     float maxSeconds = 3600;
+    // Game seconds the player thinks before each move on a time level (a moves level does not
+    // wait: its clock does not count).
+    float thinkSeconds = 1.5f;
     // The stock of each in-level booster the player may spend in an attempt.
     int boosters = 0;
     // When set, each move and the board it leaves are written here, for looking into a seed.

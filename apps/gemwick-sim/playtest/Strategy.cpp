@@ -1,6 +1,7 @@
 #include "apps/gemwick-sim/playtest/Strategy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <limits>
@@ -233,15 +234,31 @@ void ClearedCells(GameBoard& board, const Move& move, std::vector<TileDef>& out)
 std::optional<Move> Strategy::Choose(GameBoard& board, engine::Random& random) {
     LegalMoves(board, moves_);
     if (moves_.empty()) return std::nullopt;
-    best_.clear();
+    ratings_.resize(moves_.size());
     int bestRating = std::numeric_limits<int>::min();
     for (std::size_t i = 0; i < moves_.size(); ++i) {
-        const int rating = Rate(board, moves_[i]);
-        if (rating > bestRating) {
-            bestRating = rating;
-            best_.clear();
+        ratings_[i] = Rate(board, moves_[i]);
+        bestRating = std::max(bestRating, ratings_[i]);
+    }
+    if (skill_ < 1) {
+        // A softmax over the ratings: the careless player often takes a worse move.
+        const double temperature = kSkillScale * (1 / skill_ - 1);
+        weights_.resize(moves_.size());
+        double total = 0;
+        for (std::size_t i = 0; i < moves_.size(); ++i) {
+            weights_[i] = std::exp((ratings_[i] - bestRating) / temperature);
+            total += weights_[i];
         }
-        if (rating == bestRating) best_.push_back(i);
+        double drawn = random.Value() * total;
+        for (std::size_t i = 0; i < moves_.size(); ++i) {
+            drawn -= weights_[i];
+            if (drawn < 0) return moves_[i];
+        }
+        return moves_.back();
+    }
+    best_.clear();
+    for (std::size_t i = 0; i < moves_.size(); ++i) {
+        if (ratings_[i] == bestRating) best_.push_back(i);
     }
     return moves_[best_[static_cast<std::size_t>(random.Range(0, static_cast<int>(best_.size())))]];
 }
@@ -392,11 +409,13 @@ int GoalStrategy::Rate(GameBoard& board, const Move& move) {
     return rating * 16 + static_cast<int>(cleared_.size()) + SpecialValue(board, move, cleared_);
 }
 
-std::unique_ptr<Strategy> MakeStrategy(std::string_view name) {
-    if (name == "random") return std::make_unique<RandomStrategy>();
-    if (name == "greedy") return std::make_unique<GreedyStrategy>();
-    if (name == "goal") return std::make_unique<GoalStrategy>();
-    return nullptr;
+std::unique_ptr<Strategy> MakeStrategy(std::string_view name, double skill) {
+    std::unique_ptr<Strategy> strategy;
+    if (name == "random") strategy = std::make_unique<RandomStrategy>();
+    if (name == "greedy") strategy = std::make_unique<GreedyStrategy>();
+    if (name == "goal") strategy = std::make_unique<GoalStrategy>();
+    if (strategy) strategy->SetSkill(skill);
+    return strategy;
 }
 
 }  // namespace Gemwick::Playtest

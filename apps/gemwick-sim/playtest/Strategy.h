@@ -70,6 +70,14 @@ public:
     // The move to make, or none when the board offers none.
     std::optional<Move> Choose(GameBoard& board, engine::Random& random);
 
+    // How carefully the player picks, from 0 (exclusive: ever more careless) to 1 (always a
+    // best-rated move). Below 1 the move is drawn with a chance growing with exp(rating / T),
+    // T = kSkillScale × (1 / skill − 1): at 0.5 a move one goal tile worse is drawn e times
+    // less often than the best.
+    void SetSkill(double skill) { skill_ = skill; }
+    double skill() const { return skill_; }
+    static constexpr double kSkillScale = 16;
+
     // A booster to use before the next move, or none. `hasMove` tells whether Choose found a
     // move. A lollipop goes on a tile that completes a goal; with no move, a colour bomb, a
     // bomb, a switch that makes a match or a lollipop, the first of them in stock that has a
@@ -88,6 +96,9 @@ private:
 
     std::vector<Move> moves_;
     std::vector<std::size_t> best_;
+    std::vector<int> ratings_;
+    std::vector<double> weights_;
+    double skill_ = 1;
 };
 
 // A uniformly drawn legal move.
@@ -119,8 +130,9 @@ protected:
     int Rate(GameBoard& board, const Move& move) override;
 };
 
-// "random", "greedy" or "goal"; null for any other name.
-std::unique_ptr<Strategy> MakeStrategy(std::string_view name);
+// "random", "greedy" or "goal", playing at `skill` (see Strategy::SetSkill); null for any other
+// name.
+std::unique_ptr<Strategy> MakeStrategy(std::string_view name, double skill = 1);
 // The names MakeStrategy knows, for help texts.
 inline constexpr std::string_view kStrategyNames[] = {"random", "greedy", "goal"};
 
