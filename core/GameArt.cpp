@@ -9,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/FrontArt.h"
+
 namespace Gemwick::Core {
 
 namespace {
@@ -408,6 +410,7 @@ engine::Picture GameArt::Paint(std::string_view name, int size) const {
         if (!key.empty()) key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
     }
     const std::string_view n = key;
+    if (PaintFrontArt(painter, n)) return painter.Done();
     const int color = ColorIndex(n);
     const std::string_view rest = color >= 0 ? n.substr(std::string_view(kColorWords[static_cast<std::size_t>(color)]).size()) : n;
 

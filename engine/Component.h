@@ -61,6 +61,8 @@ protected:
     virtual void Start() {}
     virtual void Update() {}
     virtual void OnDestroy() {}
+    // The application went to the background (true) or came back to the foreground (false).
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
 
     // Only components that ask for it are called every frame; the rest cost nothing per frame.
     void WantUpdate();

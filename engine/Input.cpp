@@ -1,5 +1,7 @@
 #include "engine/Input.h"
 
+#include <utility>
+
 namespace engine {
 
 void Input::PushPointerDown(Vec2 screen) { events_.push_back({Kind::Down, screen}); }
@@ -8,7 +10,11 @@ void Input::PushPointerUp(Vec2 screen) { events_.push_back({Kind::Up, screen}); 
 void Input::PushBackKey() { events_.push_back({Kind::Back, {}}); }
 void Input::PushKeyDown(char key) { events_.push_back({Kind::Key, {}, static_cast<unsigned char>(key)}); }
 
+void Input::PushText(std::string_view text) { typed_ += text; }
+
 void Input::BeginFrame() {
+    text_.clear();
+    std::swap(text_, typed_);
     down_ = false;
     up_ = false;
     back_ = false;

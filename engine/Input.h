@@ -1,6 +1,8 @@
 #pragma once
 
 #include <bitset>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Math.h"
@@ -18,6 +20,8 @@ public:
     void PushBackKey();
     // A key pressed, by its character (lower case for letters).
     void PushKeyDown(char key);
+    // Typed text (UTF-8), '\b' for a backspace: it all reaches the next frame's inputString.
+    void PushText(std::string_view text);
 
     bool GetMouseButtonDown(int button = 0) const { return button == 0 && down_; }
     bool GetMouseButtonUp(int button = 0) const { return button == 0 && up_; }
@@ -25,7 +29,9 @@ public:
     Vec2 mousePosition() const { return position_; }
     bool GetBackKeyDown() const { return back_; }
     bool GetKeyDown(char key) const { return keys_.test(static_cast<unsigned char>(key)); }
-    bool HasPendingEvents() const { return next_ < events_.size(); }
+    // What was typed since the last frame.
+    const std::string& inputString() const { return text_; }
+    bool HasPendingEvents() const { return next_ < events_.size() || !typed_.empty(); }
 
     // How far, in screen pixels, a held pointer moves before it counts as a drag.
     float pixelDragThreshold = 10;
@@ -50,6 +56,8 @@ private:
     bool held_ = false;
     bool back_ = false;
     std::bitset<256> keys_;
+    std::string typed_;
+    std::string text_;
 };
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include "engine/Platform.h"
 
+#include <spawn.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -8,6 +11,9 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <utility>
+
+#include "engine/Log.h"
 
 #include "engine/Routine.h"
 #include "engine/Settings.h"
@@ -65,17 +71,60 @@ Platform::Platform(World& world, Settings& settings)
       applicationIdentifier_(settings.GetString(kApplicationIdentifierKey, kDefaultApplicationIdentifier)),
       version_(settings.GetString(kVersionKey, std::string(kVersion))),
       companyName_(settings.GetString(kCompanyNameKey, "Gemwick")),
-      productName_(settings.GetString(kProductNameKey, "Gemwick")) {
+      productName_(settings.GetString(kProductNameKey, "Gemwick")),
+      urlOpener_(settings.GetString(kUrlOpenerKey, "xdg-open")) {
     Platform* none = nullptr;
     currentPlatform.compare_exchange_strong(none, this);
 }
 
 Platform::~Platform() {
+    ReapOpeners();
     Platform* self = this;
     currentPlatform.compare_exchange_strong(self, nullptr);
 }
 
 Platform* Platform::current() { return currentPlatform.load(); }
+
+bool Platform::IsWebAddress(std::string_view url) {
+    constexpr std::size_t kMaxLength = 4096;
+    const bool web = url.starts_with("https://") || url.starts_with("http://");
+    if (!web || url.size() > kMaxLength) return false;
+    const std::size_t host = url.find("//") + 2;
+    if (host >= url.size() || url[host] == '/') return false;
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7f) return false;
+    }
+    return true;
+}
+
+bool Platform::OpenURL(const std::string& url) {
+    ReapOpeners();
+    if (!IsWebAddress(url)) {
+        log::Error("Platform.OpenURL: only http and https addresses are opened, not \"" + url.substr(0, 200) + "\"");
+        return false;
+    }
+    openedUrls_.push_back(url);
+    if (urlOpener_ == "none") return true;
+    std::string program = urlOpener_;
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    const int failed = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (failed != 0) {
+        log::Error("Platform.OpenURL: could not start " + program + " (error " + std::to_string(failed) + ")");
+        return false;
+    }
+    openers_.push_back(pid);
+    return true;
+}
+
+void Platform::ReapOpeners() {
+    std::erase_if(openers_, [](pid_t pid) {
+        int status = 0;
+        return ::waitpid(pid, &status, WNOHANG) != 0;
+    });
+}
 
 int Platform::screenWidth() const { return screenWidthSetting_ > 0 ? screenWidthSetting_ : world_.screen().width; }
 

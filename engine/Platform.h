@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <vector>
 
 namespace engine {
 
@@ -36,6 +38,8 @@ public:
     static constexpr std::string_view kAdvertisingIdErrorKey = "Platform.AdvertisingIdError";
     // When set to 1, the platform refuses identifier requests.
     static constexpr std::string_view kAdvertisingIdUnsupportedKey = "Platform.AdvertisingIdUnsupported";
+    // The program that opens addresses ("xdg-open"); "none" only records them.
+    static constexpr std::string_view kUrlOpenerKey = "Platform.UrlOpener";
 
     // The first platform made becomes current until it is destroyed.
     Platform(World& world, Settings& settings);
@@ -68,6 +72,16 @@ public:
     // the identifier is a random UUID made on the first request and kept in the settings.
     bool RequestAdvertisingIdentifierAsync(AdvertisingIdentifierCallback callback);
 
+    // Opens an http or https address in the desktop's browser: the opener is started without a
+    // shell, with the address as its one argument, and the address is recorded. False, and
+    // nothing started or recorded, for any other address (or one with control characters);
+    // false too when the opener cannot be started (the address stays recorded). Main thread.
+    bool OpenURL(const std::string& url);
+    // The addresses asked to open, in order.
+    const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+    // Whether the address is one OpenURL accepts.
+    static bool IsWebAddress(std::string_view url);
+
     // A random version 4 UUID in its lower-case text form.
     static std::string NewUuid();
 
@@ -84,6 +98,11 @@ private:
     std::string version_;
     std::string companyName_;
     std::string productName_;
+    std::string urlOpener_;
+    std::vector<std::string> openedUrls_;
+    // Openers started and not yet reaped.
+    std::vector<pid_t> openers_;
+    void ReapOpeners();
 };
 
 }  // namespace engine

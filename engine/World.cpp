@@ -223,6 +223,22 @@ void World::LoadPendingScene() {
     scenes_.BuilderOf(*name)(*this);
 }
 
+void World::SetApplicationPaused(bool paused) {
+    if (paused == applicationPaused_) return;
+    applicationPaused_ = paused;
+    // By index: a listener may make objects or components, which hear the next change.
+    const std::size_t objects = objects_.size();
+    for (std::size_t i = 0; i < objects; ++i) {
+        GameObject& object = *objects_[i];
+        if (object.destroyPending_) continue;
+        const std::size_t count = object.components_.size();
+        for (std::size_t c = 0; c < count; ++c) {
+            Component& component = *object.components_[c];
+            if (component.isActiveAndEnabled()) component.OnApplicationPause(paused);
+        }
+    }
+}
+
 void World::Tick(Micros unscaled) { RunFrame(unscaled, time_.ScaledAdvance(unscaled)); }
 
 void World::RunFrame(Micros unscaled, Micros scaled) {
@@ -268,7 +284,7 @@ std::optional<World::Wake> World::NextWake() const {
         consider(Wake{std::max(*wakes.unscaled, time_.unscaledNow()), std::nullopt});
     }
     if (wakes.nextFrame || input_.HasPendingEvents() || !starts_.empty() || !pendingDestroy_.empty() ||
-        scenes_.pending_) {
+        scenes_.LoadDue()) {
         consider(Wake{time_.unscaledNow() + Time::kHeadlessFrame, std::nullopt});
     }
     return best;

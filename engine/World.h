@@ -73,6 +73,15 @@ public:
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
 
+    // The application went to the background (true) or came back (false): each change reaches
+    // every live component once, in the order the objects were made. The window reports it.
+    void SetApplicationPaused(bool paused);
+    bool applicationPaused() const { return applicationPaused_; }
+
+    // The game asks to end: the window closes after the frame (headless loops may look too).
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
     // The first enabled camera, or null.
     Camera* mainCamera() const { return cameras_.empty() ? nullptr : cameras_.front(); }
 
@@ -162,6 +171,8 @@ private:
     std::vector<Ref<Component>> starts_;
     std::vector<Ref<Component>> runningStarts_;
     std::uint64_t nextSerial_ = 1;
+    bool applicationPaused_ = false;
+    bool quitRequested_ = false;
     bool tearingDown_ = false;
 };
 

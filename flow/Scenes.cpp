@@ -3,6 +3,8 @@
 #include "board/BoardSetup.h"
 #include "board/GameBoard.h"
 #include "engine/World.h"
+#include "flow/front/HomeScene.h"
+#include "flow/front/SplashScreen.h"
 #include "flow/front/Tutorials.h"
 #include "flow/level/GameScene.h"
 #include "flow/map/LevelScene.h"
@@ -17,6 +19,8 @@ void RegisterScenes(engine::World& world, SceneSetup setup) {
                           setup.tutorials ? Tandry::GameTools::ShippedTutorials() : std::vector<Tandry::GameTools::TutorialData>{})
             .LoadLevel();
     });
+    world.scenes().Register("SplashScreen", [](engine::World& w) { SplashScreen::Create(w); });
+    world.scenes().Register("HomeScene", [](engine::World& w) { HomeScene::Create(w); });
     world.scenes().Register("LevelScene", [setup](engine::World& w) { LevelScene::Create(w, setup.economy); });
 }
 

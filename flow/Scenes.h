@@ -19,8 +19,9 @@ struct SceneSetup {
     bool tutorials = false;
 };
 
-// Registers "GameScene" (the level last selected, from its goals popup on) and "LevelScene"
-// (the level map).
+// Registers "SplashScreen" (the logo, then the home scene), "HomeScene" (the title screen),
+// "GameScene" (the level last selected, from its goals popup on) and "LevelScene" (the level
+// map).
 void RegisterScenes(engine::World& world, SceneSetup setup);
 
 }  // namespace Gemwick::Game::Scenes

@@ -61,6 +61,10 @@ const std::vector<Setting>& Settings() {
         {"AppLovinSdkKey", "GEMWICK_APPLOVIN_SDK_KEY", &E::AppLovinSdkKey},
         {"SmartlookProjectKey", "GEMWICK_SMARTLOOK_KEY", &E::SmartlookProjectKey},
         {"levelToPopRateUs", "", &E::levelToPopRateUs},
+        {"PrivacyPolicyUrl", "", &E::PrivacyPolicyUrl},
+        {"TermsOfUseUrl", "", &E::TermsOfUseUrl},
+        {"ShareLink", "", &E::ShareLink},
+        {"AboutCredits", "", &E::AboutCredits},
         {"HttpConnectTimeoutMs", "GEMWICK_HTTP_CONNECT_TIMEOUT_MS", &E::HttpConnectTimeoutMs},
         {"HttpTimeoutMs", "GEMWICK_HTTP_TIMEOUT_MS", &E::HttpTimeoutMs},
         {"HttpMaxBodyBytes", "GEMWICK_HTTP_MAX_BODY_BYTES", &E::HttpMaxBodyBytes},
@@ -219,6 +223,10 @@ void Environment::Reset() {
     AppLovinSdkKey.clear();
     SmartlookProjectKey.clear();
     levelToPopRateUs = 10;
+    PrivacyPolicyUrl = kDefaultPrivacyPolicyUrl;
+    TermsOfUseUrl = kDefaultTermsOfUseUrl;
+    ShareLink = kDefaultShareLink;
+    AboutCredits = kDefaultAboutCredits;
     HttpConnectTimeoutMs = kDefaultConnectTimeoutMs;
     HttpTimeoutMs = kDefaultTimeoutMs;
     HttpMaxBodyBytes = kDefaultMaxBodyBytes;

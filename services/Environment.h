@@ -30,6 +30,12 @@ class Environment {
 public:
     Environment() = delete;
 
+    static constexpr std::string_view kDefaultPrivacyPolicyUrl = "https://gemwick.example/privacy";
+    static constexpr std::string_view kDefaultTermsOfUseUrl = "https://gemwick.example/terms";
+    static constexpr std::string_view kDefaultShareLink =
+        "https://gemwick.example/install?redirect=store&id=com.gemwick.puzzle";
+    static constexpr std::string_view kDefaultAboutCredits = "Gemwick, made by the Gemwick team.";
+
     static inline std::string GameId;
     // The ad-configuration server's base URL; ProxyServerUrl is built from it.
     static inline std::string ProxyServerBaseUrl;
@@ -74,6 +80,13 @@ public:
     static inline std::string AppLovinSdkKey;
     static inline std::string SmartlookProjectKey;
     static inline std::int32_t levelToPopRateUs = 10;
+    // The legal pages the consent prompt and the home scene link to.
+    static inline std::string PrivacyPolicyUrl{kDefaultPrivacyPolicyUrl};
+    static inline std::string TermsOfUseUrl{kDefaultTermsOfUseUrl};
+    // The link a share posts: the store page through the install-attribution redirect.
+    static inline std::string ShareLink{kDefaultShareLink};
+    // The credit lines of the settings popup's About box, before its version line.
+    static inline std::string AboutCredits{kDefaultAboutCredits};
     // "market://details?id=" + PackageName.
     static inline std::string storeLink{"market://details?id=" + PackageName};
     // Time-outs of every HTTP exchange, in milliseconds. One below kMinHttpTimeoutMs (0 would

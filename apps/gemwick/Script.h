@@ -11,13 +11,15 @@ namespace Gemwick::App {
 
 // One scripted input: at `at` seconds of the run, a pointer event at a screen point (pixels
 // from the bottom-left), at a cell's centre, the back key, a drag along the first swap that
-// makes a match and that a player can make, or a tap on a button of the screen by its name.
+// makes a match and that a player can make, a tap on a button of the screen by its name, or
+// text typed on the keyboard.
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Back, CellDown, CellMove, CellUp, SwapHint, Button };
+    enum class Kind { Down, Move, Up, Back, CellDown, CellMove, CellUp, SwapHint, Button, Text };
     float at = 0;
     Kind kind = Kind::Down;
     engine::Vec2 point;
-    // The button's widget name, and which of the shown ones with that name (0 the topmost).
+    // The button's widget name, and which of the shown ones with that name (0 the topmost); or
+    // the text typed.
     std::string name;
     int index = 0;
 
@@ -25,7 +27,8 @@ struct ScriptEvent {
 };
 
 // Reads a script: one event a line, "TIME down|move|up X Y", "TIME cell-down|cell-move|cell-up
-// COLUMN ROW", "TIME back", "TIME swap-hint", "TIME button NAME [INDEX]"; blank lines and lines
+// COLUMN ROW", "TIME back", "TIME swap-hint", "TIME button NAME [INDEX]", "TIME text WORDS..." (the
+// words typed, one space between them); blank lines and lines
 // from "#" on are skipped.
 // Times are seconds from 0 on, in order; cells are whole numbers from 0. Throws
 // std::runtime_error naming `name`, the line and what is wrong with it.

@@ -25,9 +25,10 @@
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlWindow.h"
 #include "engine/Ui.h"
+#include "flow/front/GDPR_Prompt.h"
+#include "flow/front/Tutorial.h"
 #include "flow/map/LevelScene.h"
 #include "flow/map/MapBuilder.h"
-#include "flow/front/Tutorial.h"
 #include "services/TandryManager.h"
 
 namespace Gemwick::App {
@@ -83,6 +84,7 @@ void Push(engine::World& world, const ScriptEvent& event, std::vector<ScriptEven
         case K::Move: input.PushPointerMove(event.point); break;
         case K::Up: input.PushPointerUp(event.point); break;
         case K::Back: input.PushBackKey(); break;
+        case K::Text: input.PushText(event.name); break;
         case K::CellDown: input.PushPointerDown(CellPoint(world, board, event.point)); break;
         case K::CellMove: input.PushPointerMove(CellPoint(world, board, event.point)); break;
         case K::CellUp: input.PushPointerUp(CellPoint(world, board, event.point)); break;
@@ -148,6 +150,15 @@ std::string ReportJson(const engine::World& world) {
         }
     }
     report["popup"] = popup;
+    // The consent prompt is no popup of a scene: it stands over the home scene until accepted.
+    bool consent = false;
+    for (const auto& object : world.objects()) {
+        if (const auto* prompt = object->GetComponent<GDPR_Prompt>(); prompt != nullptr && !object->destroyed()) {
+            const engine::GameObject* shown = prompt->popup.get();
+            consent = shown != nullptr && !shown->destroyed() && !prompt->GetAcceptedPolicyState();
+        }
+    }
+    report["consentPrompt"] = consent;
     if (Tandry::PlayerData* player = Tandry::TandryManager::playerData.get()) {
         report["coins"] = player->coins;
         report["lives"] = player->lives;
@@ -290,7 +301,7 @@ int RunWindow(engine::World& world, const std::function<bool()>& startScene, con
                 firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - options.started).count();
             }
         }
-        if (lastFrame) break;
+        if (lastFrame || world.quitRequested()) break;
         if (!fixedStep) {
             if (world.QuietForAFrame() && !window.animating()) {
                 // Nothing moves by itself: the next frame comes with the player's input, or after
@@ -305,7 +316,7 @@ int RunWindow(engine::World& world, const std::function<bool()>& startScene, con
             std::this_thread::sleep_until(last + std::chrono::microseconds(frameTime - 1000));
         }
     }
-    if (options.screenshot && !options.frames) {
+    if (options.screenshot && (!options.frames || frame < *options.frames)) {
         window.Draw(options.screenshot);
     }
     if (options.benchFrames && !frameCpu.empty()) {

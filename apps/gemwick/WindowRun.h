@@ -31,12 +31,12 @@ struct WindowOptions {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
-// Opens the window at once and plays until it is closed or the frames are done. Before each
-// frame, until it says the first scene is up, `startScene` may start it (it waits for what the
-// scene needs, such as the player record, while the start-up runs beside the first frames);
-// the script's events wait for that too, then go to whatever scene is open. Scripted or
-// counted runs step a fixed 60 Hz frame, unpaced (as fast as frames are drawn), so that they
-// replay exactly and quickly.
+// Opens the window at once and plays until it is closed, the game quits or the frames are
+// done. Before each frame, until it says the first scene is up, `startScene` may start it (it
+// waits for what the scene needs, such as the player record, while the start-up runs beside the
+// first frames); the script's events wait for that too, then go to whatever scene is open.
+// Scripted or counted runs step a fixed 60 Hz frame, unpaced (as fast as frames are drawn), so
+// that they replay exactly and quickly.
 int RunWindow(engine::World& world, const std::function<bool()>& startScene, const WindowOptions& options);
 
 // The level's board in the open scene, or null away from a level.

@@ -13,6 +13,7 @@
 
 #include "apps/common/CommandLine.h"
 #include "apps/gemwick/Boot.h"
+#include "apps/gemwick/DesktopShare.h"
 #include "apps/gemwick/GameAds.h"
 #include "apps/gemwick/WindowRun.h"
 #include "board/BoardScene.h"
@@ -37,7 +38,8 @@ namespace {
 using namespace Gemwick::Game::Common;
 
 struct Options {
-    int level = 1;
+    // None: the game opens on its splash and title screen.
+    std::optional<int> level;
     // A level file outside the shipped ones, played instead of --level.
     std::string levelFile;
     // None: the player's own experiment value decides.
@@ -57,7 +59,9 @@ void PrintUsage(std::FILE* out) {
         "               [--seed N] [--tutorials on|off]\n"
         "               [--size WxH] [--script FILE] [--frames N | --seconds S] [--screenshot FILE]\n"
         "               [--report FILE] [--bench-frames N]\n"
-        "  Boots the services framework, then plays level N (resources/Levels/N.json) in a window.\n"
+        "  Boots the services framework and opens the game in a window: the logo, the consent prompt\n"
+        "  until it is accepted, the title screen; with --level N straight into level N\n"
+        "  (resources/Levels/N.json).\n"
         "  Without --tap-boosters the player's experiment decides.\n"
         "  --level-file FILE  plays the level in FILE instead of a shipped one.\n"
         "  --map         opens on the level map instead of in a level.\n"
@@ -69,15 +73,18 @@ void PrintUsage(std::FILE* out) {
         "  --script FILE input at given times, one event a line:\n"
         "                TIME down|move|up X Y (pixels from the bottom-left), TIME cell-down|cell-move|\n"
         "                cell-up COLUMN ROW, TIME back, TIME swap-hint (drags the first matching swap, or the one a tutorial shows),\n"
-        "                TIME button NAME [INDEX] (taps the shown button of that widget name, 0 the topmost).\n"
+        "                TIME button NAME [INDEX] (taps the shown button of that widget name, 0 the topmost),\n"
+        "                TIME text WORDS... (types the words).\n"
         "  --frames N    stops after N frames; scripted and counted runs step a fixed 60 Hz frame, unpaced.\n"
         "  --seconds S   stops after S seconds of game time (S x 60 frames).\n"
         "  --screenshot FILE  saves the last frame as a PNG.\n"
-        "  --report FILE      writes the scene, the open popup, coins, lives, next level, daily bonus day,\n"
-        "                     on the map its sections and the levels in view and, in a level, level,\n"
-        "                     moves or seconds left, score, goals, stars and grid rows as JSON.\n"
-        "  --bench-frames N   plays N fixed-step frames at 1280x720 and prints the median CPU time of a\n"
-        "                     frame's update and draw, and the time from start to the first frame.\n",
+        "  --report FILE      writes the scene, the open popup, whether the consent prompt is up, coins,\n"
+        "                     lives, next level, daily bonus day, on the map its sections and the levels\n"
+        "                     in view and, in a level, level, moves or seconds left, score, goals, stars\n"
+        "                     and grid rows as JSON.\n"
+        "  --bench-frames N   plays N fixed-step frames of a level (1 unless --level) at 1280x720 and\n"
+        "                     prints the median CPU time of a frame's update and draw, and the time\n"
+        "                     from start to the first frame.\n",
         out);
 }
 
@@ -178,7 +185,7 @@ int main(int argc, char** argv) {
         // Ads are shown in the window only; the headless runs boot without them.
         const bool window = !options.headless && !options.bootOnly;
         Gemwick::App::FrameworkBoot boot(world, window ? &ads : nullptr, window);
-        PuzzleMatchManager::instance->lastSelectedLevel = options.level;
+        PuzzleMatchManager::instance->lastSelectedLevel = options.level.value_or(1);
         if (Gemwick::Core::SoundManager::instance == nullptr) {
             world.CreateObject("SoundManager").AddComponent<Gemwick::Core::SoundManager>();
         }
@@ -197,7 +204,14 @@ int main(int argc, char** argv) {
             // The window opens at once; the start-up runs beside its first frames, and the level
             // starts as soon as the player record is there (the proxy answer comes when it comes).
             world.screen() = {options.window.width, options.window.height};
+            Gemwick::App::DesktopShare share;
+            Gemwick::Game::Front::IShare::current = &share;
+            struct ShareOff {
+                ~ShareOff() { Gemwick::Game::Front::IShare::current = nullptr; }
+            } shareOff;
             bool sceneAsked = false;
+            // The frame benchmark measures a level, whatever the first scene is.
+            const bool toLevel = !options.map && (options.level.has_value() || options.window.benchFrames.has_value());
             const auto startScene = [&]() -> bool {
                 if (Tandry::TandryManager::playerData == nullptr) return false;
                 if (!sceneAsked) {
@@ -205,9 +219,10 @@ int main(int argc, char** argv) {
                     startEconomy();
                     Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &player, EconomyOf(*PuzzleMatchManager::instance),
                                                                    options.tutorials});
-                    world.scenes().LoadScene(options.map ? "LevelScene" : "GameScene");
+                    world.scenes().LoadScene(options.map ? "LevelScene" : toLevel ? "GameScene" : "SplashScreen");
                     sceneAsked = true;
-                    return false;
+                    // The splash is up at once; a level or the map once it is built.
+                    return !options.map && !toLevel;
                 }
                 if (options.map) return world.Find("LevelScene") != nullptr;
                 GameBoard* board = Gemwick::App::FindBoard(world);

@@ -192,11 +192,25 @@ bool SdlWindow::PumpEvents() {
         switch (event.type) {
             case SDL_QUIT: return false;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(); break;
+                    // A window out of sight or out of focus is a phone's game in the background.
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                    case SDL_WINDOWEVENT_FOCUS_LOST: world_.SetApplicationPaused(true); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: world_.SetApplicationPaused(false); break;
+                    default: break;
+                }
                 break;
+            case SDL_APP_WILLENTERBACKGROUND: world_.SetApplicationPaused(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: world_.SetApplicationPaused(false); break;
+            case SDL_TEXTINPUT: input.PushText(event.text.text); break;
             case SDL_KEYDOWN:
                 if (event.key.repeat != 0) break;
                 if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) input.PushBackKey();
+                if (event.key.keysym.sym == SDLK_BACKSPACE) input.PushText("\b");
                 if (event.key.keysym.sym == SDLK_F11) {
                     fullScreen_ = !fullScreen_;
                     SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

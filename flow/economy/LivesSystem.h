@@ -45,7 +45,7 @@ public:
     [[nodiscard]] Listener Subscribe(std::function<void(double, int)> update, std::function<void(int)> finish);
 
     // The application went to the background (true) or came back (false).
-    void OnApplicationPause(bool paused);
+    void OnApplicationPause(bool paused) override;
 
     // The lives now; 0 without a player record.
     static int Lives();

@@ -8,6 +8,7 @@
 #include "flow/GoalUiElement.h"
 #include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/CoinsHolderAnim.h"
+#include "flow/front/ShareToFacebook.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
 #include "flow/level/PopupWidgets.h"
@@ -111,6 +112,8 @@ WinPopup& WinPopup::Create(engine::GameObject& canvas) {
         popup.coins[static_cast<std::size_t>(i)] = &Widgets::Picture(window, "Coin", "coinOff", {0.5f, 0.0f}, {x, 620}, {70, 70});
     }
     popup.coinsText = &Widgets::Label(window, "CoinsText", {0.5f, 0.0f}, {310, 620}, {160, 80}, 60, Widgets::kTitleColor);
+    // The share button stands at the end of the score's row.
+    popup.shareButton = &ShareToFacebook::Create(window, {1.0f, 1.0f}, {-95, -560});
     // The won coins leave from the lit coin pictures for the counter above the window.
     UI::CoinsHolderAnim& flight = UI::CoinsHolderAnim::Create(window, {0.5f, 0.0f}, {-50, 620}, 3);
     for (std::size_t i = 0; i < flight.coins.size(); ++i) {
@@ -168,6 +171,7 @@ void WinPopup::SetStars(int n) {
         if (i < stars) coins[static_cast<std::size_t>(i)]->sprite = "coin";
     }
     coinsText->text = std::to_string(stars);
+    if (shareButton != nullptr) shareButton->SetStars(stars);
 }
 
 engine::Routine WinPopup::ShowTextButtonLater() {

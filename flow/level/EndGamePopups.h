@@ -16,6 +16,8 @@ class Text;
 }  // namespace ui
 }  // namespace engine
 
+class ShareToFacebook;
+
 namespace Gemwick::Core {
 class SceneTransition;
 }
@@ -79,6 +81,7 @@ public:
     engine::GameObject* NextLevelButton = nullptr;
     engine::GameObject* NextLevelTextButton = nullptr;
     Core::SceneTransition* sceneTransition = nullptr;
+    ShareToFacebook* shareButton = nullptr;
     engine::Ref<UI::CoinsHolderAnim> coinsHolderAnim;
     engine::Ref<UI::BuyCoinsBar> coinsBar;
     int stars = 0;

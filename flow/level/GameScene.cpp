@@ -18,6 +18,7 @@
 #include "flow/economy/BoosterBar.h"
 #include "flow/economy/BuyBoostersPopup.h"
 #include "flow/economy/EconomySetup.h"
+#include "flow/front/RateUsPopups.h"
 #include "flow/front/Tutorial.h"
 #include "flow/level/EndGamePopups.h"
 #include "flow/level/GameUi.h"
@@ -128,6 +129,15 @@ void GameScene::RegisterPopups() {
     Register<SpecialCandiesAwardPopup>(*baseScene, "Popups/SpecialCandiesAwardPopup", *this);
     Register<FastAlertPopup>(*baseScene, "Popups/FastAlertPopup", *this);
     Register<RegenLevelPopup>(*baseScene, "Popups/RegenLevelPopup", *this);
+    baseScene->popupTemplates["Popups/RateUsPopup"] = [](engine::GameObject& c) -> Core::Popup& {
+        return RateUsPopup::Create(c);
+    };
+    baseScene->popupTemplates["Popups/FeedbackPopup"] = [](engine::GameObject& c) -> Core::Popup& {
+        return FeedbackPopup::Create(c);
+    };
+    baseScene->popupTemplates["Popups/ThankYouPopup"] = [](engine::GameObject& c) -> Core::Popup& {
+        return ThankYouPopup::Create(c);
+    };
     Common::RegisterEconomyPopups(*baseScene);
 }
 
@@ -228,6 +238,8 @@ void GameScene::HandleBackKey() {
     if (auto* noMoves = dynamic_cast<Popups::NoMovesOrTimePopup*>(top)) {
         // Closed, it would leave the ended level with no way on: the back key gives up instead.
         noMoves->OnExitClicked();
+    } else if (Popups::LeaveRateUsChain(top)) {
+        // A popup of the rate-us chain left as its close button leaves it, on to the win popup.
     } else if (top != nullptr) {
         baseScene->CloseCurrentPopup();
     } else {
@@ -263,10 +275,14 @@ void GameScene::OnGoalsComplete() {
 void GameScene::ShowWinRoutine() {
     if (skipText != nullptr) skipText->SetActive(false);
     FireEvent_levelComplete();
-    // The rate-us popup would take its turn here at the configured level; until it exists the
-    // win popup opens directly.
+    // At the configured level the rate-us chain takes its turn first and opens the win popup
+    // when the player leaves it.
     if (PlayedLevelNumber() == Tandry::Environment::levelToPopRateUs) {
         Tandry::Utils::Logger::Log("RateUs : Level " + std::to_string(PlayedLevelNumber()));
+        isPlayingEndGameSequence = false;
+        Record(Outcome::Won);
+        StartRoutine(Popups::RateUsPopup::OpenPopup_RateUsAsync(*this, this));
+        return;
     }
     HeadlessGameScene::ShowWinRoutine();
 }

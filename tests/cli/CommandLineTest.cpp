@@ -51,6 +51,7 @@ protected:
         Write("trailing.script", "0.5 down 10 20 30\n");
         Write("backwards.script", "1 back\n0.5 back\n");
         Write("outside.script", "0.5 cell-down 9 0\n");
+        Write("notext.script", "0.5 text\n");
         const std::string candy = R"({"$type": "Gemwick.Game.Common.CandyTile", "elementType": "None", "type": "RandomCandy"})";
         Write("unreachable.json", R"({"id": 5, "width": 3, "height": 1, "tiles": [)" + candy + "," + candy + "," + candy +
                                       R"(], "limit": 10, "availableColors": ["Red", "Blue", "Green"], "goals": [)"
@@ -96,6 +97,7 @@ TEST_F(CommandLine, BadValuesNameTheOptionAndWhatItAccepts) {
         {game + " --script " + In("trailing.script"), 2, In("trailing.script") + ":1: unexpected \"30\" after down"},
         {game + " --script " + In("backwards.script"), 2,
          In("backwards.script") + ":2: the time 0.5 comes before the line above it"},
+        {game + " --script " + In("notext.script"), 2, In("notext.script") + ":1: expected the words to type after text"},
         {game + " --level 1 --frames 5 --script " + In("outside.script"), 1,
          "gemwick: --script: the cell (9, 0) at 0.5 s is outside the 9 x 9 board"},
         {"GEMWICK_FONT=" + In("swap.script") + " " + game + " --level 1 --frames 2", 0,

@@ -223,6 +223,56 @@ TEST(SceneManager, LoadReplacesTheSceneButKeepsSurvivors) {
     EXPECT_THROW(world.world().scenes().LoadScene("Nowhere"), std::out_of_range);
 }
 
+TEST(SceneManager, AHeldLoadWaitsUntilItsActivationIsAllowed) {
+    TestWorld world;
+    engine::SceneManager& scenes = world.world().scenes();
+    scenes.Register("Home", [](engine::World& w) { w.CreateObject("home root"); });
+    scenes.Register("Map", [](engine::World& w) { w.CreateObject("map root"); });
+    world.world().CreateObject("splash");
+    const auto load = scenes.LoadSceneAsync("Home");
+    EXPECT_FALSE(load->allowSceneActivation);
+    world.Step(3);
+    EXPECT_NE(world.world().Find("splash"), nullptr);
+    EXPECT_FLOAT_EQ(load->progress, 0.9f);
+    EXPECT_FALSE(load->isDone);
+    load->allowSceneActivation = true;
+    world.StepFrames(1);
+    EXPECT_EQ(world.world().Find("splash"), nullptr);
+    EXPECT_NE(world.world().Find("home root"), nullptr);
+    EXPECT_TRUE(load->isDone);
+    EXPECT_EQ(scenes.activeScene(), "Home");
+
+    // A plain load asked meanwhile replaces a held one.
+    const auto held = scenes.LoadSceneAsync("Home");
+    scenes.LoadScene("Map");
+    held->allowSceneActivation = true;
+    world.StepFrames(2);
+    EXPECT_EQ(scenes.activeScene(), "Map");
+    EXPECT_FALSE(held->isDone);
+    EXPECT_THROW(scenes.LoadSceneAsync("Nowhere"), std::out_of_range);
+}
+
+// Every live component hears each change of the application's pause once, in order of making.
+TEST(World, PauseAndResumeReachEveryLiveComponentOnce) {
+    struct Listener : engine::Component {
+        std::vector<std::string>* heard = nullptr;
+        std::string name;
+        void OnApplicationPause(bool paused) override { heard->push_back(name + (paused ? " paused" : " resumed")); }
+    };
+    TestWorld world;
+    std::vector<std::string> heard;
+    for (const char* name : {"a", "off", "b"}) {
+        auto& listener = world.world().CreateObject(name).AddComponent<Listener>();
+        listener.heard = &heard;
+        listener.name = name;
+    }
+    world.world().Find("off")->SetActive(false);
+    world.world().SetApplicationPaused(true);
+    world.world().SetApplicationPaused(true);
+    world.world().SetApplicationPaused(false);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a paused", "b paused", "a resumed", "b resumed"}));
+}
+
 TEST(Physics2D, RaycastHitsTheTopmostActiveCollider) {
     TestWorld world;
     auto makeBox = [&](const char* name, Vec3 at, int order) -> GameObject& {

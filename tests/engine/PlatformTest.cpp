@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/Settings.h"
 #include "engine/testing/TestWorld.h"
@@ -94,3 +102,66 @@ TEST(Platform, SettingsCanMakeTheIdentifierRequestFailOrBeRefused) {
 }
 
 }  // namespace
+
+TEST(Platform, OpensOnlyWebAddresses) {
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://gemwick.example/privacy", true},
+        {"http://127.0.0.1:8765/terms?x=1&y=2", true},
+        {"https://a.example/x;$(touch${IFS}nothing)|`id`", true},
+        {"market://details?id=com.gemwick.puzzle", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"-https://a.example", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"https://a.example/with space", false},
+        {"https://a.example/\nline", false},
+        {"", false},
+    };
+    engine::testing::TestWorld world;
+    engine::MemorySettings settings;
+    settings.SetString(engine::Platform::kUrlOpenerKey, "none");
+    engine::Platform platform(world.world(), settings);
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform.OpenURL(c.url), c.opens) << c.url;
+        if (c.opens) expected.emplace_back(c.url);
+    }
+    EXPECT_EQ(platform.openedUrls(), expected);
+}
+
+// The opener gets the address as its one argument, with no shell between to read it.
+TEST(Platform, StartsTheOpenerWithTheAddressAsItsOneArgument) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("gemwick-opener-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                      std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto opener = dir / "opener";
+    const auto seen = dir / "seen";
+    {
+        std::ofstream script(opener);
+        script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << seen.string() << ".part' && mv '" << seen.string()
+               << ".part' '" << seen.string() << "'\n";
+    }
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    engine::testing::TestWorld world;
+    engine::MemorySettings settings;
+    settings.SetString(engine::Platform::kUrlOpenerKey, opener.string());
+    const std::string url = "https://a.example/x;touch${IFS}" + (dir / "pwned").string() + "&y=$(id)";
+    {
+        engine::Platform platform(world.world(), settings);
+        ASSERT_TRUE(platform.OpenURL(url));
+        for (int i = 0; i < 500 && !std::filesystem::exists(seen); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    std::ifstream in(seen);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "1|" + url);
+    EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
+    std::filesystem::remove_all(dir);
+}

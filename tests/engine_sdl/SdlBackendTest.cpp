@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +11,16 @@
 
 #include <zlib.h>
 
+#include <SDL.h>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Painting.h"
 #include "engine/sdl/Png.h"
 #include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/SdlWindow.h"
+#include "engine/testing/TestWorld.h"
 
 namespace engine::sdl {
 namespace {
@@ -63,3 +72,54 @@ TEST(SdlAudio, SynthesisesEveryClipOfTheGame) {
 
 }  // namespace
 }  // namespace engine::sdl
+
+namespace {
+
+class PlainArt final : public engine::SpriteArt {
+public:
+    engine::Picture Paint(std::string_view, int size) const override {
+        return {size, std::vector<std::uint8_t>(static_cast<std::size_t>(size * size * 4), 255)};
+    }
+    engine::Color SparkColor(std::string_view) const override { return {}; }
+};
+
+struct PauseListener : engine::Component {
+    std::vector<bool>* heard = nullptr;
+    void OnApplicationPause(bool paused) override { heard->push_back(paused); }
+};
+
+void PushWindowEvent(Uint8 kind) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = kind;
+    SDL_PushEvent(&event);
+}
+
+}  // namespace
+
+// The window tells the game when it goes out of sight or focus and when it comes back, and
+// passes typed text on, as the desktop's events arrive.
+TEST(SdlWindow, ReportsPauseResumeAndTypedText) {
+    engine::testing::TestWorld world;
+    const PlainArt art;
+    engine::sdl::SdlWindow window(world.world(), art, "pause", 320, 480, false);
+    window.PumpEvents();
+    world.world().SetApplicationPaused(false);
+    std::vector<bool> heard;
+    world.world().CreateObject("listener").AddComponent<PauseListener>().heard = &heard;
+
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "h\xc3\xa9");
+    SDL_PushEvent(&text);
+    ASSERT_TRUE(window.PumpEvents());
+    EXPECT_EQ(heard, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(world.world().applicationPaused());
+    world.StepFrames(1);
+    EXPECT_EQ(world.world().input().inputString(), "h\xc3\xa9");
+}

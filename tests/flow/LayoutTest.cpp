@@ -12,6 +12,8 @@
 #include "engine/Ui.h"
 #include "flow/GoalUiElement.h"
 #include "flow/Scenes.h"
+#include "flow/front/GDPR_Prompt.h"
+#include "flow/front/HomeScene.h"
 #include "flow/economy/EconomySetup.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
@@ -194,7 +196,8 @@ TEST_P(LayoutTest, EveryPopupFitsTheWindowWithItsWidgetsApart) {
     CheckTopPopup("LevelGoalsPopup");
     for (const char* name : {"Popups/InGameSettingsPopup", "Popups/ExitGamePopup", "Popups/FastAlertPopup",
                              "Popups/RegenLevelPopup", "Popups/SpecialCandiesAwardPopup", "Popups/BuyCoinsPopup",
-                             "Popups/BuyLivesPopup"}) {
+                             "Popups/BuyLivesPopup", "Popups/RateUsPopup", "Popups/FeedbackPopup",
+                             "Popups/ThankYouPopup"}) {
         scene->OpenPopup(name, {}, true, false);
         CheckTopPopup(name);
     }
@@ -205,6 +208,40 @@ TEST_P(LayoutTest, EveryPopupFitsTheWindowWithItsWidgetsApart) {
     scene->gameBoard->UpdateScore(100000);
     scene->OpenWinPopup();
     CheckTopPopup("WinPopup");
+}
+
+// The title screen with the consent prompt over it, then its settings popup and alerts.
+TEST_P(LayoutTest, TheTitleScreenAndItsPopupsFitTheWindow) {
+    Load(1);
+    engine::World& w = world.world();
+    w.scenes().LoadScene("HomeScene");
+    world.StepFrames(2);
+    HomeScene* home = nullptr;
+    for (const auto& object : w.objects()) {
+        if (auto* found = object->GetComponent<HomeScene>(); found != nullptr && !object->destroyed()) home = found;
+    }
+    ASSERT_NE(home, nullptr);
+    const engine::Vec2 size = home->baseScene->canvas->GetComponent<engine::ui::Canvas>()->size();
+    const Box canvas{"the canvas", 0, 0, size.x, size.y};
+    ASSERT_NE(home->consent->popup.get(), nullptr);
+    engine::GameObject& consentWindow = *home->consent->popup.get()->transform().GetChild(0);
+    EXPECT_TRUE(Inside(BoxOf(consentWindow), canvas)) << Where() << ": the consent prompt leaves the window";
+    ExpectLaidOut(consentWindow, BoxOf(consentWindow), Where() + " consent prompt");
+    home->consent->AcceptPolicy();
+    world.Step(1);
+    engine::GameObject& controls = *home->playButton->transform().parent();
+    ExpectLaidOut(controls, canvas, Where() + " title screen");
+    for (const char* name : {"Popups/SettingsPopup", "Popups/AlertPopup"}) {
+        home->baseScene->OpenPopup<Core::Popup>(name);
+        world.StepFrames(1);
+        Core::Popup* popup = home->baseScene->currentPopup();
+        ASSERT_NE(popup, nullptr) << name;
+        const Box window = BoxOf(popup->gameObject());
+        EXPECT_TRUE(Inside(window, canvas)) << Where() << ": " << name << " leaves the window";
+        ExpectLaidOut(popup->gameObject(), window, Where() + " " + name);
+        home->baseScene->CloseCurrentPopup();
+        world.Step(1.0f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest,

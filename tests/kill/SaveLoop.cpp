@@ -3,7 +3,10 @@
 // the game's own save paths (PlayerData after each result, a plain setting beside it),
 // printing each count once it is committed. Each result also moves the economy through its
 // own systems, each step saving the record: 10 coins earned, 3 spent on a bomb, the bomb
-// stocked, a life taken and given back. With --check it reads the store back instead.
+// stocked, a life taken and given back, and the sound switched through the settings popup's
+// Save (on after an even number of results, off after an odd one). Each launch first accepts
+// the consent prompt, takes the first play's shortcut (the flag saved in GameData) and sends a
+// feedback text (nothing of it is stored). With --check it reads the store back instead.
 //
 //   gemwick-save-loop STORE           runs until killed
 //   gemwick-save-loop --check STORE   prints "COUNT FIRST-OPEN" of a sound store, or fails
@@ -28,6 +31,13 @@
 #include "flow/economy/EconomySetup.h"
 #include "flow/economy/LivesSystem.h"
 #include "flow/economy/PlayerProgress.h"
+#include "core/SoundManager.h"
+#include "engine/Ui.h"
+#include "flow/front/GDPR_Prompt.h"
+#include "flow/front/HomeScene.h"
+#include "flow/front/RateUsPopups.h"
+#include "flow/front/SettingsPopup.h"
+#include "services/MessagePoster.h"
 #include "tests/support/BootFixture.h"
 
 namespace {
@@ -53,8 +63,16 @@ int EconomyStep(Tandry::PlayerData& player, int results) {
     return -1;
 }
 
+// The sound is on after an even number of results; the switch for the next result is saved
+// after its economy steps, before the result itself.
+bool SoundAfter(int results) { return results % 2 == 0; }
+
 std::string EconomyFault(Tandry::PlayerData& player, int results) {
-    if (EconomyStep(player, results) >= 0) return {};
+    const int step = EconomyStep(player, results);
+    if (step >= 0 && (player.soundOn == SoundAfter(results) || step == 3)) return {};
+    if (step >= 0) {
+        return "after " + std::to_string(results) + " results the sound is switched for the next one before its economy";
+    }
     return "after " + std::to_string(results) + " results the record holds " + std::to_string(player.coins) +
            " coins, " + std::to_string(player.GetBoosterAmount(static_cast<int>(kBooster))) + " bombs and " +
            std::to_string(player.lives) + " lives";
@@ -92,6 +110,10 @@ int Check(const char* file) {
     if (count > 0 && (!playerText || !gameText)) {
         return Fail("a record is missing");
     }
+    // Both are stored at the start of the launch that committed the first count.
+    if (count > 0 && !settings.HasKey("GDPR")) {
+        return Fail("the consent was lost");
+    }
     const Tandry::SystemClock clock;
     std::string firstOpen = "-";
     if (gameText) {
@@ -100,6 +122,9 @@ int Check(const char* file) {
             return Fail("GameData is null");
         }
         firstOpen = Tandry::FormatRoundTrip(game->firstAppOpenDate, 0);
+        if (count > 0 && !game->IsFlagged(GoStraightToLevel::kFirstSessionFlag)) {
+            return Fail("the first play's flag was lost");
+        }
     }
     if (playerText) {
         const auto player = Tandry::PlayerData::FromJson(*playerText);
@@ -138,6 +163,20 @@ int Loop(const char* file) {
     Gemwick::Game::Common::InstallEconomy(manager, nullptr, &settings);
     Gemwick::Game::Common::PlayerProgress progress;
     Tandry::PlayerData& player = *Tandry::TandryManager::playerData;
+    engine::World& world = launch.world().world();
+    world.CreateObject("SoundManager").AddComponent<Gemwick::Core::SoundManager>();
+    engine::GameObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<engine::ui::Canvas>();
+
+    // The front's saves: the consent, the first play's flag, a feedback text.
+    auto& consent = world.CreateObject("Consent").AddComponent<GDPR_Prompt>();
+    consent.settings = &settings;
+    if (!consent.GetAcceptedPolicyState()) consent.AcceptPolicy();
+    world.CreateObject("PlayButton").AddComponent<GoStraightToLevel>().GoStraightToLevelIfFirstSession();
+    if (launch.root().messagePoster != nullptr) {
+        launch.root().messagePoster->PostRequest(Gemwick::Game::Popups::FeedbackPopup::FeedbackJson("kill test"));
+    }
+
     // The record may be one result ahead of the setting, written after it, and part of the way
     // into the next: the loop goes on from where the record stands, as the game would, so that
     // nothing is paid twice.
@@ -155,6 +194,14 @@ int Loop(const char* file) {
         }
         if (player.lives == 5) manager.livesSystem->RemoveLife();
         manager.livesSystem->AddLife();
+        // Saved only when it changes the switch, so a loop that goes on after a kill does not
+        // flip it back.
+        auto& settingsPopup = Gemwick::Game::Popups::SettingsPopup::Create(canvas);
+        settingsPopup.currentAvatar = player.avatarSelected;
+        settingsPopup.currentMusic = player.musicOn ? 1 : 0;
+        settingsPopup.OnSoundSliderValueChanged(SoundAfter(count + 1) ? 1 : 0);
+        settingsPopup.OnSaveButtonPressed();
+        world.Destroy(settingsPopup.gameObject());
         player.IncrementLevelRetries(level);
         player.SetLevelScore(level, count);
         player.SetStarsAmount(level, count % 4);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Kills a program that saves the records through the game's own save paths with kill -9 at
 # random moments, a few hundred times, and after each kill checks that the store reads back:
-# integrity_check ok, no committed count lost, no record unreadable, GameData not rebuilt, and
+# integrity_check ok, no committed count lost, no record unreadable, GameData not rebuilt, the
+# consent and the first play's flag kept, the sound switch that of the results, and
 # the coins, lives and boosters of the record those of its results, none lost or counted twice.
 #   tests/kill/kill.sh path/to/gemwick-save-loop [KILLS]
 set -euo pipefail

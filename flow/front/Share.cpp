@@ -1,0 +1,18 @@
+#include "flow/front/Share.h"
+
+namespace Gemwick::Game::Front {
+
+thread_local IShare* IShare::current = nullptr;
+
+void ScriptedShare::ShareLink(const std::string& link, const std::string& title, const std::string& description,
+                              Callback done) {
+    calls.push_back({link, title, description});
+    ShareResult result;
+    if (!outcomes.empty()) {
+        result = outcomes.front();
+        outcomes.erase(outcomes.begin());
+    }
+    if (done) done(result);
+}
+
+}  // namespace Gemwick::Game::Front

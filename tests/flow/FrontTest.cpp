@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/AnimatedButton.h"
+#include "core/BaseScene.h"
+#include "core/SpriteSwapper.h"
+#include "core/Transition.h"
+#include "engine/GameObject.h"
+#include "engine/Platform.h"
+#include "engine/SceneManager.h"
+#include "engine/Ui.h"
+#include "engine/testing/TestWorld.h"
+#include "flow/AlertPopup.h"
+#include "flow/front/GDPR_Prompt.h"
+#include "flow/front/HomeScene.h"
+#include "flow/front/SettingsPopup.h"
+#include "flow/front/SplashScreen.h"
+#include "flow/front/TextField.h"
+#include "flow/economy/EconomySetup.h"
+#include "services/Environment.h"
+#include "services/GameData.h"
+#include "services/GameEvents.h"
+#include "services/TandryManager.h"
+#include "tests/flow/FrontFixture.h"
+
+namespace Gemwick::Testing {
+namespace {
+
+using Game::Popups::SettingsPopup;
+
+TEST_F(FrontTest, TheSplashFadesItsLogoInThenHandsOverToTheHomeScene) {
+    LaunchScenes();
+    world().world().scenes().LoadScene("SplashScreen");
+    world().StepFrames(2);
+    SplashScreen* splash = Find<SplashScreen>();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_FLOAT_EQ(splash->logo->color.a, 0);
+    ASSERT_NE(splash->load(), nullptr);
+    EXPECT_FALSE(splash->load()->allowSceneActivation);
+    const float start = world().world().time().time();
+    const float fadedIn = splash->preFadeDuration + splash->fadeDuration_In;
+    world().StepFrames(static_cast<int>((splash->preFadeDuration + splash->fadeDuration_In / 2) * 60));
+    EXPECT_EQ(sceneName(), "SplashScreen");
+    EXPECT_NEAR(splash->logo->color.a, 0.5f, 0.1f);
+    // The home scene takes over as soon as the fade-in allows it, before the logo's stay.
+    ASSERT_TRUE(world().RunUntil([this] { return sceneName() == "HomeScene"; }, 5));
+    const float handedOver = world().world().time().time() - start;
+    EXPECT_LT(handedOver, fadedIn + 0.1f);
+    EXPECT_EQ(Find<SplashScreen>(), nullptr);
+}
+
+TEST_F(FrontTest, EveryReturnFromAPauseChecksTheLives) {
+    Launch();
+    player().lives = 3;
+    player().nextLifeTime = MomentIn(-10);
+    world().world().SetApplicationPaused(true);
+    EXPECT_EQ(player().lives, 3);
+    world().world().SetApplicationPaused(false);
+    EXPECT_EQ(player().lives, 4);
+}
+
+TEST(TextField, TypesAndErasesWholeCharacters) {
+    struct Case {
+        std::string typed;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"Nice game", "Nice game"},
+        {"Sch\xc3\xb6n\b\b", "Sch"},
+        {"ab\b\b\bc", "c"},
+        {"tab\there\nnow\x7f", "tabherenow"},
+        {std::string(999, 'x') + "\xc3\xa9!", std::string(999, 'x')},
+    };
+    for (const Case& c : cases) {
+        engine::testing::TestWorld world;
+        engine::GameObject& canvas = world.world().CreateObject("Canvas");
+        canvas.AddComponent<engine::ui::Canvas>();
+        auto& field = Game::UI::TextField::Create(canvas, "Field", {0.5f, 0.5f}, {0, 0}, {600, 200}, "Type here");
+        field.Type(c.typed);
+        EXPECT_EQ(field.text(), c.text) << c.typed.substr(0, 20);
+    }
+}
+
+class ConsentTest : public FrontTest {
+protected:
+    bool PromptShown() {
+        const auto* prompt = Find<GDPR_Prompt>();
+        return prompt != nullptr && prompt->popup.get() != nullptr && !prompt->popup.get()->destroyed();
+    }
+    bool ControlsShown() { return Shown("PlayButton") && Shown("SettingsButton") && Shown("SoundButton"); }
+};
+
+TEST_F(ConsentTest, OnlyTheKeysPresenceCountsAsAccepted) {
+    struct Case {
+        const char* stored;  // null: nothing stored
+        bool asked;
+    };
+    const Case cases[] = {{nullptr, true}, {"yes", false}, {"no", false}, {"", false}};
+    for (const Case& c : cases) {
+        engine::MemorySettings store;
+        if (c.stored != nullptr) store.SetString("GDPR", c.stored);
+        LaunchScenes(&store);
+        ToHome();
+        EXPECT_EQ(PromptShown(), c.asked) << (c.stored ? c.stored : "(none)");
+        EXPECT_EQ(ControlsShown(), !c.asked) << (c.stored ? c.stored : "(none)");
+        Quit();
+    }
+}
+
+TEST_F(ConsentTest, AcceptingStoresYesShowsTheScreenAndDropsThePromptAfterItsFade) {
+    int clicked = 0;
+    auto counted = Tandry::GameEvents::cb_GDPRClicked.Subscribe([&clicked] { ++clicked; });
+    LaunchScenes();
+    ToHome();
+    ASSERT_TRUE(PromptShown());
+    EXPECT_FALSE(Shown("PlayButton"));
+    Tap("Accept");
+    EXPECT_EQ(settings.GetString("GDPR"), "yes");
+    EXPECT_EQ(clicked, 1);
+    EXPECT_TRUE(ControlsShown());
+    // The 0.15 s of the tap are behind; the popup goes 0.75 s after the acceptance.
+    world().Step(0.5f);
+    EXPECT_TRUE(PromptShown());
+    world().Step(0.2f);
+    EXPECT_FALSE(PromptShown());
+}
+
+TEST_F(ConsentTest, TheLinksOpenTheirPagesAndStoreNothing) {
+    LaunchScenes();
+    ToHome();
+    Tap("Terms");
+    Tap("Policy");
+    EXPECT_FALSE(settings.GetString("GDPR").has_value());
+    world().Step(2);
+    EXPECT_TRUE(PromptShown());
+    const std::vector<std::string> opened{Tandry::Environment::TermsOfUseUrl, Tandry::Environment::PrivacyPolicyUrl};
+    EXPECT_EQ(engine::Platform::current()->openedUrls(), opened);
+}
+
+TEST_F(ConsentTest, TheGameAsksOnEveryLaunchUntilAccepted) {
+    // Two launches that leave without accepting, one that accepts, one after.
+    const bool accepts[] = {false, false, true, false};
+    const bool asked[] = {true, true, true, false};
+    for (int launch = 0; launch < 4; ++launch) {
+        LaunchScenes();
+        ToHome();
+        EXPECT_EQ(PromptShown(), asked[launch]) << "launch " << launch;
+        if (accepts[launch]) Tap("Accept");
+        Quit();
+    }
+}
+
+class HomeTest : public FrontTest {
+protected:
+    void SetUp() override {
+        settings.SetString("GDPR", "yes");
+    }
+    // Plays through the transition the play button started.
+    void PlayAndArrive() {
+        Tap("PlayButton");
+        ASSERT_TRUE(world().RunUntil([this] { return Core::Transition::canvasObject.get() == nullptr; }, 5));
+    }
+};
+
+TEST_F(HomeTest, TheFirstPlayGoesStraightToLevelOneAndLaterOnesToTheMap) {
+    LaunchScenes();
+    ToHome();
+    manager().lastSelectedLevel = 7;
+    PlayAndArrive();
+    EXPECT_EQ(sceneName(), "GameScene");
+    EXPECT_EQ(manager().lastSelectedLevel, 1);
+    const auto stored = Tandry::GameData::FromJson(settings.GetString("GameData").value_or("null"), clock);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->IsFlagged("firstSessionOver"));
+
+    // Back on the home scene in the same run, and on the next launch after a progress reset.
+    world().world().scenes().LoadScene("HomeScene");
+    world().StepFrames(2);
+    PlayAndArrive();
+    EXPECT_EQ(sceneName(), "LevelScene");
+    Quit();
+    LaunchScenes();
+    ToHome();
+    Tap("SettingsButton");
+    Tap("ResetProgressButton");
+    Tap("SaveButton");
+    PlayAndArrive();
+    EXPECT_EQ(sceneName(), "LevelScene");
+}
+
+TEST_F(HomeTest, LivesAboveTheMaximumAreLoweredHalfASecondInWithoutSaving) {
+    Launch();
+    player().lives = 9;
+    Game::Scenes::RegisterScenes(world().world(), {false, &progress, Game::Common::EconomyOf(manager())});
+    world().world().scenes().LoadScene("HomeScene");
+    world().StepFrames(2);
+    world().Step(0.4f);
+    EXPECT_EQ(player().lives, 9);
+    world().Step(0.2f);
+    EXPECT_EQ(player().lives, config.maxLives);
+    const auto stored = Stored();
+    EXPECT_TRUE(stored == nullptr || stored->lives != config.maxLives);
+}
+
+TEST_F(HomeTest, TheBackKeyClosesTheTopPopupAndWithNoneQuits) {
+    LaunchScenes();
+    ToHome();
+    Tap("SettingsButton");
+    auto* home = Find<Game::Scenes::HomeScene>();
+    ASSERT_NE(home->baseScene->currentPopup(), nullptr);
+    world().world().input().PushBackKey();
+    world().StepFrames(2);
+    EXPECT_EQ(home->baseScene->currentPopup(), nullptr);
+    EXPECT_FALSE(world().world().quitRequested());
+    world().world().input().PushBackKey();
+    world().StepFrames(2);
+    EXPECT_TRUE(world().world().quitRequested());
+}
+
+TEST_F(HomeTest, TheLegalLinksOpenTheirPages) {
+    LaunchScenes();
+    ToHome();
+    Tap("PrivacyButton");
+    world().Step(0.5f);
+    Tap("TermsButton");
+    const std::vector<std::string> opened{Tandry::Environment::PrivacyPolicyUrl, Tandry::Environment::TermsOfUseUrl};
+    EXPECT_EQ(engine::Platform::current()->openedUrls(), opened);
+    EXPECT_EQ(sceneName(), "HomeScene");
+}
+
+TEST_F(HomeTest, TheSwitchesFlipSoundAndMusicAndShowThem) {
+    LaunchScenes();
+    ToHome();
+    int muted = 0;
+    auto sound = Tandry::GameEvents::cb_MuteSoundClick.Subscribe([&muted] { ++muted; });
+    const auto icon = [this](const char* button) {
+        engine::GameObject* object = nullptr;
+        for (const auto& o : world().world().objects()) {
+            if (o->name() == button && !o->destroyed()) object = o.get();
+        }
+        return object->GetComponentInChildren<Core::SpriteSwapper>()->image->sprite;
+    };
+    ASSERT_TRUE(player().soundOn);
+    EXPECT_EQ(icon("SoundButton"), "soundOn");
+    Tap("SoundButton");
+    EXPECT_FALSE(player().soundOn);
+    EXPECT_EQ(muted, 1);
+    EXPECT_EQ(icon("SoundButton"), "soundOff");
+    ASSERT_NE(Stored(), nullptr);
+    EXPECT_FALSE(Stored()->soundOn);
+    world().Step(0.5f);
+    Tap("MusicButton");
+    EXPECT_FALSE(player().musicOn);
+    EXPECT_EQ(icon("MusicButton"), "musicOff");
+}
+
+class SettingsTest : public HomeTest {
+protected:
+    SettingsPopup& Open() {
+        Tap("SettingsButton");
+        auto* popup = Find<SettingsPopup>();
+        EXPECT_NE(popup, nullptr);
+        return *popup;
+    }
+};
+
+TEST_F(SettingsTest, ChoicesApplyOnSaveOnlyAndUnchangedSlidersRaiseNothing) {
+    LaunchScenes();
+    ToHome();
+    std::vector<std::string> events;
+    auto sound = Tandry::GameEvents::cb_MuteSoundClick.Subscribe([&events] { events.push_back("sound"); });
+    auto music = Tandry::GameEvents::cb_MuteMusicClick.Subscribe([&events] { events.push_back("music"); });
+    player().notificationsEnabled = false;
+
+    Open();
+    Tap("SaveButton");
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(player().soundOn);
+    EXPECT_TRUE(player().musicOn);
+    EXPECT_FALSE(player().notificationsEnabled) << "with no choice made the player's own stays";
+
+    world().Step(1);
+    SettingsPopup& closing = Open();
+    Tap("SoundSlider");
+    Tap("BoyAvatar");
+    EXPECT_EQ(closing.currentSound, 0);
+    Tap("CloseButton");
+    EXPECT_TRUE(player().soundOn);
+    EXPECT_EQ(player().avatarSelected, 0);
+
+    world().Step(1);
+    Open();
+    Tap("SoundSlider");
+    Tap("MusicSlider");
+    Tap("BoyAvatar");
+    Tap("SaveButton");
+    EXPECT_EQ(events, (std::vector<std::string>{"sound", "music"}));
+    EXPECT_FALSE(player().soundOn);
+    EXPECT_FALSE(player().musicOn);
+    EXPECT_EQ(player().avatarSelected, 1);
+}
+
+TEST_F(SettingsTest, AResetZeroesProgressAndStarsAndKeepsTheRestUnsaved) {
+    LaunchScenes();
+    ToHome();
+    player().nextLevel = 6;
+    player().levelStars = std::vector<int>{0, 3, 2, 1, 3, 2};
+    player().levelScore = std::vector<int>{0, 900, 800};
+    player().levelRetries = std::vector<int>{0, 4, 1};
+    player().coins = 321;
+    player().lives = 2;
+    manager().lastSelectedLevel = 5;
+    const std::string before = settings.GetString("PlayerData").value_or("");
+
+    SettingsPopup& popup = Open();
+    Tap("ResetProgressButton");
+    EXPECT_EQ(manager().lastSelectedLevel, 0);
+    EXPECT_EQ(player().nextLevel, 0);
+    EXPECT_EQ(player().levelStars, (std::vector<int>{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(player().levelScore, (std::vector<int>{0, 900, 800}));
+    EXPECT_EQ(player().levelRetries, (std::vector<int>{0, 4, 1}));
+    EXPECT_EQ(player().coins, 321);
+    EXPECT_EQ(player().lives, 2);
+    EXPECT_EQ(settings.GetString("PlayerData").value_or(""), before);
+    EXPECT_EQ(popup.resetProgressImage->sprite, popup.resetProgressDisabledSprite);
+    EXPECT_FALSE(popup.resetProgressButton->GetComponent<Core::AnimatedButton>()->interactable);
+}
+
+TEST_F(SettingsTest, HelpAndAboutOpenTheirAlerts) {
+    LaunchScenes();
+    ToHome();
+    Open();
+    Tap("HelpButton");
+    auto* help = dynamic_cast<Game::Popups::AlertPopup*>(Find<Game::Scenes::HomeScene>()->baseScene->currentPopup());
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->titleText->text, "Help");
+    EXPECT_EQ(help->bodyText->text, "Do you need help?");
+    help->Close();
+    world().Step(1);
+    Tap("AboutButton");
+    auto* about = dynamic_cast<Game::Popups::AlertPopup*>(Find<Game::Scenes::HomeScene>()->baseScene->currentPopup());
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->titleText->text, "About");
+    EXPECT_EQ(about->bodyText->text, Tandry::Environment::AboutCredits + "\nVersion: " + engine::Platform::current()->version());
+}
+
+TEST_F(SettingsTest, TheHiddenEntryOpensTheTestPopupFromTheFifthTapForTestUsersOnly) {
+    for (const bool testUser : {true, false}) {
+        LaunchScenes();
+        ToHome();
+        Tandry::TandryManager::Instance->isTestUser = testUser;
+        Open();
+        std::vector<int> opened;
+        for (int tap = 1; tap <= 6; ++tap) {
+            Tap("QaSettingsButton");
+            int count = 0;
+            for (const auto& p : Find<Game::Scenes::HomeScene>()->baseScene->currentPopups) {
+                if (p.get() != nullptr && p.get()->GetComponent<Core::Popup>()->popupName == SettingsPopup::kTestPopupName) ++count;
+            }
+            opened.push_back(count);
+        }
+        const std::vector<int> expected = testUser ? std::vector<int>{0, 0, 0, 0, 1, 2} : std::vector<int>{0, 0, 0, 0, 0, 0};
+        EXPECT_EQ(opened, expected) << (testUser ? "test user" : "player");
+        Quit();
+    }
+}
+
+}  // namespace
+}  // namespace Gemwick::Testing

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "board/GameBoard.h"
+#include "core/BaseScene.h"
+#include "engine/Platform.h"
+#include "engine/Ui.h"
+#include "flow/front/RateUsPopups.h"
+#include "flow/front/Share.h"
+#include "flow/front/ShareToFacebook.h"
+#include "flow/front/TextField.h"
+#include "flow/level/EndGamePopups.h"
+#include "flow/level/GameScene.h"
+#include "services/DateTime.h"
+#include "services/Environment.h"
+#include "services/GameEvents.h"
+#include "services/TandryManager.h"
+#include "tests/flow/FrontFixture.h"
+#include "tests/support/LocalHttpServer.h"
+
+namespace Gemwick::Testing {
+namespace {
+
+using Game::Popups::FeedbackPopup;
+using Game::Popups::RateUsPopup;
+using Game::Popups::WinPopup;
+
+// A level won through the window's level scene, with the hub's rate-us events recorded.
+class WinFlowTest : public FrontTest {
+protected:
+    WinFlowTest() {
+        const auto note = [this](const char* name) { return [this, name] { events.emplace_back(name); }; };
+        subscriptions.push_back(Tandry::GameEvents::cb_RateUsOpened.Subscribe(note("RateUsOpened")));
+        subscriptions.push_back(Tandry::GameEvents::cb_RateUsClosed.Subscribe(note("RateUsClosed")));
+        subscriptions.push_back(Tandry::GameEvents::cb_RateUsClicked_high.Subscribe(note("RateUsClicked_high")));
+        subscriptions.push_back(Tandry::GameEvents::cb_RateUsClicked_low.Subscribe(note("RateUsClicked_low")));
+        subscriptions.push_back(Tandry::GameEvents::cb_FeedbackOpened.Subscribe(note("FeedbackOpened")));
+        subscriptions.push_back(Tandry::GameEvents::cb_FeedbackClosed.Subscribe(note("FeedbackClosed")));
+    }
+
+    void Start(int rateUsLevel) {
+        settings.SetString(engine::Platform::kUrlOpenerKey, "none");
+        Launch();
+        Tandry::Environment::levelToPopRateUs = rateUsLevel;
+        level = &OpenLevel();
+    }
+    void Win(int score = 1500) {
+        level->gameBoard->UpdateScore(score);
+        level->CheckEndGame();
+    }
+    std::string TopName() {
+        Core::Popup* top = level->baseScene->currentPopup();
+        return top != nullptr ? top->popupName : "";
+    }
+    int WinPopups() {
+        int count = 0;
+        for (const auto& object : world().world().objects()) {
+            if (!object->destroyed() && object->GetComponent<WinPopup>() != nullptr) ++count;
+        }
+        return count;
+    }
+
+    Game::Scenes::GameScene* level = nullptr;
+    std::vector<std::string> events;
+    std::vector<Tandry::Subscription> subscriptions;
+};
+
+TEST_F(WinFlowTest, OtherLevelsOpenTheWinPopupStraightAway) {
+    Start(10);
+    Win();
+    ASSERT_TRUE(world().RunUntil([this] { return TopName() == "Popups/WinPopup"; }, 10));
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(WinFlowTest, EveryWayThroughTheRateUsChainEndsInOneWinPopup) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> taps;
+        std::vector<std::string> events;
+        bool storeOpened;
+    };
+    const Case cases[] = {
+        {"close", {"CloseButton"}, {"RateUsOpened", "RateUsClosed"}, false},
+        {"top rating", {"FiveStarsButton", "ContinueButton"}, {"RateUsOpened", "RateUsClicked_high"}, true},
+        {"lower rating, closed",
+         {"FourStarsButton", "CloseButton"},
+         {"RateUsOpened", "RateUsClicked_low", "FeedbackOpened", "FeedbackClosed"},
+         false},
+        {"lower rating, sent",
+         {"FourStarsButton", "SubmitButton", "ContinueButton"},
+         {"RateUsOpened", "RateUsClicked_low", "FeedbackOpened"},
+         false},
+    };
+    for (const Case& c : cases) {
+        events.clear();
+        Start(1);
+        Win();
+        // The level's end plays out; the rating is asked a second after the win step.
+        ASSERT_TRUE(world().RunUntil([this] { return level->result.outcome == Game::Common::HeadlessGameScene::Outcome::Won; }, 10)) << c.name;
+        world().Step(RateUsPopup::kOpenDelay - 0.05f);
+        EXPECT_EQ(TopName(), "") << c.name;
+        world().Step(0.1f);
+        ASSERT_EQ(TopName(), "Popups/RateUsPopup") << c.name;
+        world().StepFrames(1);
+        for (const std::string& tap : c.taps) {
+            EXPECT_EQ(WinPopups(), 0) << c.name << " before " << tap;
+            Tap(tap);
+            world().Step(0.6f);
+        }
+        EXPECT_EQ(events, c.events) << c.name;
+        world().Step(2);
+        EXPECT_EQ(WinPopups(), 1) << c.name;
+        EXPECT_EQ(TopName(), "Popups/WinPopup") << c.name;
+        EXPECT_EQ(engine::Platform::current()->openedUrls().size(), c.storeOpened ? 1u : 0u) << c.name;
+        Quit();
+    }
+}
+
+TEST_F(WinFlowTest, TheBackKeyLeavesTheChainOnToTheWinPopup) {
+    Start(1);
+    Win();
+    ASSERT_TRUE(world().RunUntil([this] { return TopName() == "Popups/RateUsPopup"; }, 10));
+    world().StepFrames(1);
+    Tap("FourStarsButton");
+    world().Step(0.6f);
+    ASSERT_EQ(TopName(), "Popups/FeedbackPopup");
+    world().world().input().PushBackKey();
+    world().Step(1);
+    EXPECT_EQ(TopName(), "Popups/WinPopup");
+    EXPECT_EQ(WinPopups(), 1);
+    EXPECT_EQ(events.back(), "FeedbackClosed");
+}
+
+TEST_F(WinFlowTest, TheRatingIsAskedAgainOnEveryWinOfThatLevel) {
+    Start(1);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Win();
+        ASSERT_TRUE(world().RunUntil([this] { return TopName() == "Popups/RateUsPopup"; }, 10)) << attempt;
+        world().StepFrames(1);
+        Tap("CloseButton");
+        ASSERT_TRUE(world().RunUntil([this] { return TopName() == "Popups/WinPopup"; }, 5)) << attempt;
+        world().StepFrames(1);
+        Tap("ReplayButton");
+        ASSERT_TRUE(world().RunUntil([this] { return level->gameStarted && TopName().empty(); }, 10)) << attempt;
+    }
+    EXPECT_EQ(std::count(events.begin(), events.end(), "RateUsOpened"), 2);
+}
+
+// The feedback reaches a real server on loopback through the messages service: the record of
+// the game's constant values, named "Games_UserRated", with the typed text, also when empty.
+class FeedbackThreadedTest : public WinFlowTest {
+protected:
+    static constexpr const char* kToken = "QmFzaWMtdGVzdC10b2tlbi0xMjM0NTY3ODkwYWI=";
+};
+
+TEST_F(FeedbackThreadedTest, TheTextIsSentOnCloseAndOnSubmit) {
+    LocalHttpServer server;
+    server.SetReply(Reply::With(200, "{}"));
+    struct Case {
+        const char* button;
+        std::string typed;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"CloseButton", "Too hard\bd!", "Too hard!"},
+        {"SubmitButton", "More levels please", "More levels please"},
+        {"SubmitButton", "", ""},
+    };
+    std::size_t expected = 0;
+    for (const Case& c : cases) {
+        Start(1);
+        Tandry::Environment::Apply(R"({"MessagesServerUrl": ")" + server.url() + R"(", "MessagesServerBasicAuthToken": ")" +
+                                   kToken + R"("})");
+        Win();
+        ASSERT_TRUE(world().RunUntil([this] { return TopName() == "Popups/RateUsPopup"; }, 10));
+        world().StepFrames(1);
+        Tap("FourStarsButton");
+        world().Step(0.6f);
+        auto* feedback = dynamic_cast<FeedbackPopup*>(level->baseScene->currentPopup());
+        ASSERT_NE(feedback, nullptr);
+        Tap("FreeTextInput");
+        world().world().input().PushText(c.typed);
+        world().StepFrames(2);
+        EXPECT_EQ(feedback->TypedText(), c.sent);
+        Tap(c.button);
+        ++expected;
+        ASSERT_TRUE(StepFramesUntil(world(), [&] { return server.requests().size() == expected; })) << c.button;
+        const RecordedRequest request = server.requests().back();
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.target, "/api/message/");
+        EXPECT_EQ(request.Header("Authorization"), std::string("Basic ") + kToken);
+        EXPECT_EQ(request.Header("Content-Type"), "application/json");
+        const auto body = nlohmann::ordered_json::parse(request.body);
+        EXPECT_EQ(body.at("name"), "Games_UserRated");
+        EXPECT_EQ(body.at("param1"), c.sent);
+        EXPECT_EQ(body.at("counter"), -1) << "the feedback record keeps its unset counter";
+        EXPECT_EQ(body.begin().key(), "counter");
+        Quit();
+    }
+}
+
+// The share button of the win popup, over a scripted share.
+class ShareTest : public WinFlowTest {
+protected:
+    ShareTest() { Game::Front::IShare::current = &share; }
+    ~ShareTest() override { Game::Front::IShare::current = nullptr; }
+
+    std::string HoursAgo(int hours) {
+        return Tandry::FormatInvariant(clock.LocalNow().AddSeconds(-static_cast<std::int64_t>(hours) * 3600));
+    }
+    ShareToFacebook* ShownShare() {
+        auto* button = Find<ShareToFacebook>();
+        return button != nullptr && button->gameObject().activeInHierarchy() ? button : nullptr;
+    }
+
+    Game::Front::ScriptedShare share;
+};
+
+TEST_F(ShareTest, TheButtonShowsToNewSharersAndAfter312HoursOnThreeStars) {
+    struct Case {
+        std::optional<int> sharedHoursAgo;
+        int stars;
+        bool shown;
+    };
+    const Case cases[] = {
+        {std::nullopt, 0, true}, {std::nullopt, 2, true}, {311, 3, false}, {312, 3, true}, {312, 2, false}, {400, 1, false},
+    };
+    for (const Case& c : cases) {
+        const std::string now = Tandry::FormatInvariant(clock.LocalNow());
+        const std::string last = c.sharedHoursAgo ? HoursAgo(*c.sharedHoursAgo) : "";
+        EXPECT_EQ(ShareToFacebook::ShouldShow(c.sharedHoursAgo ? &last : nullptr, c.stars, now), c.shown)
+            << (c.sharedHoursAgo ? *c.sharedHoursAgo : -1) << " h, " << c.stars << " stars";
+    }
+    // On the win popup, from the level's stars.
+    for (const int score : {2500, 3000}) {
+        Start(10);
+        player().last_facebook_share = HoursAgo(312);
+        Win(score);
+        ASSERT_TRUE(world().RunUntil([this] { return TopName() == "Popups/WinPopup"; }, 10));
+        world().StepFrames(1);
+        EXPECT_EQ(ShownShare() != nullptr, score >= 3000) << score;
+        Quit();
+    }
+}
+
+TEST_F(ShareTest, EachOutcomeRaisesItsEventAndOnlyAPlainSuccessStoresTheTime) {
+    struct Case {
+        const char* name;
+        Game::Front::ShareResult result;
+        const char* event;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"success", {}, "Succeeded", true},
+        {"success with a post", {false, "", "1234_5678"}, "", false},
+        {"cancelled", {true, "", ""}, "Cancel", false},
+        {"error", {false, "network down", ""}, "Cancel", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> shareEvents;
+        std::vector<int> levels;
+        auto clicked = Tandry::GameEvents::cb_FaceBookShareClicked.Subscribe(
+            [&](const Tandry::EventData_Level& record) { levels.push_back(record.levelID); });
+        auto cancel = Tandry::GameEvents::cb_FaceBookShareCancel.Subscribe(
+            [&](const Tandry::EventData_Level&) { shareEvents.emplace_back("Cancel"); });
+        auto succeeded = Tandry::GameEvents::cb_FaceBookShareSucceeded.Subscribe(
+            [&](const Tandry::EventData_Level&) { shareEvents.emplace_back("Succeeded"); });
+        share.outcomes = {c.result};
+        Start(10);
+        Win();
+        ASSERT_TRUE(world().RunUntil([this] { return TopName() == "Popups/WinPopup"; }, 10));
+        world().StepFrames(1);
+        ASSERT_NE(ShownShare(), nullptr) << c.name;
+        EXPECT_EQ(ShownShare()->coinsText->text, "x100");
+        world().Step(3);
+        const int coins = player().coins;
+        Tap("ShareButton");
+        EXPECT_EQ(levels, std::vector<int>{1}) << c.name;
+        EXPECT_EQ(shareEvents, *c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(player().last_facebook_share.has_value(), c.stored) << c.name;
+        if (c.stored) {
+            EXPECT_EQ(*player().last_facebook_share, Tandry::FormatInvariant(clock.LocalNow()));
+        }
+        EXPECT_EQ(ShownShare() == nullptr, c.stored) << c.name << ": the button goes only after a plain success";
+        EXPECT_EQ(player().coins, coins) << c.name << ": sharing pays nothing";
+        ASSERT_EQ(share.calls.size(), 1u);
+        EXPECT_EQ(share.calls[0].link, Tandry::Environment::ShareLink);
+        EXPECT_EQ(share.calls[0].title, "");
+        share.calls.clear();
+        Quit();
+    }
+}
+
+}  // namespace
+}  // namespace Gemwick::Testing
