@@ -111,6 +111,45 @@ BENCHMARK(BM_HandleMatchesThree);
 
 // One player move with all its cascades, from press to the next stable board. The move is
 // drawn at random from the legal ones, so that the time is the board's, not the player's.
+class PlainPlayer {
+public:
+    explicit PlainPlayer(const engine::Resources& resources) : session_(resources, 1, false, seed_), player_(11) {}
+
+    // Waits for the board and makes one move; `pause` and `resume` bracket the waits for a
+    // regeneration and the restarts. False when the board never settles or has no move.
+    template <class Pause, class Resume>
+    bool PlayOne(Pause pause, Resume resume) {
+        const engine::Micros patience = engine::ToMicros(60);
+        if (!session_.WaitForTurn(session_.world().time().unscaledNow() + patience)) return false;
+        auto move = strategy_.Choose(session_.board(), player_);
+        if (!move) {
+            // No move: wait for the regeneration, or play the level again when only a combo
+            // would do (combos are not played here), outside the timing.
+            pause();
+            const engine::Micros giveUp = session_.world().time().unscaledNow() + engine::ToMicros(10);
+            while (!move && session_.Wait(giveUp)) {
+                if (session_.Ready()) move = strategy_.Choose(session_.board(), player_);
+            }
+            if (!move) {
+                session_.Restart(++seed_);
+                session_.WaitForTurn(session_.world().time().unscaledNow() + patience);
+                move = strategy_.Choose(session_.board(), player_);
+            }
+            resume();
+            if (!move) return false;
+        }
+        session_.MakeMove(*move);
+        return true;
+    }
+
+private:
+    std::uint64_t seed_ = 7;
+    PlaySession session_;
+    RandomStrategy strategy_;
+    engine::Random player_;
+};
+
+// After a warm-up that brings every pool to the size the level needs.
 void BM_PlayerMove(benchmark::State& state) {
     engine::Resources resources;
     resources.Add("Levels/1", LevelFromRows(std::vector<std::string>(9, std::string(9, '*')),
@@ -118,40 +157,30 @@ void BM_PlayerMove(benchmark::State& state) {
                                                 R"(, "limit": 1000000000,
                                                    "goals": [{"$type": "Gemwick.Game.Common.ReachScoreGoal",
                                                               "score": 2000000000}])"));
-    std::uint64_t seed = 7;
-    auto session = std::make_unique<PlaySession>(resources, 1, false, seed);
-    RandomStrategy strategy;
-    engine::Random player(11);
+    PlainPlayer player(resources);
+    auto nothing = [] {};
+    for (int i = 0; i < 5000; ++i) {
+        if (!player.PlayOne(nothing, nothing)) {
+            state.SkipWithError("the warm-up did not play");
+            return;
+        }
+    }
     AllocationCount count;
     long long moves = 0;
-    const engine::Micros patience = engine::ToMicros(60);
     for (auto _ : state) {
-        if (!session->WaitForTurn(session->world().time().unscaledNow() + patience)) {
-            state.SkipWithError("the board never settled");
+        const bool played = player.PlayOne(
+            [&] {
+                state.PauseTiming();
+                count.Pause();
+            },
+            [&] {
+                count.Resume();
+                state.ResumeTiming();
+            });
+        if (!played) {
+            state.SkipWithError("the board never settled, or a new board has no move");
             break;
         }
-        auto move = strategy.Choose(session->board(), player);
-        if (!move) {
-            // No move: wait for the regeneration, or start a new board when only a combo would
-            // do (combos are not played here), outside the timing.
-            state.PauseTiming();
-            count.Pause();
-            const engine::Micros giveUp = session->world().time().unscaledNow() + engine::ToMicros(10);
-            while (!move && session->Wait(giveUp)) {
-                if (session->Ready()) move = strategy.Choose(session->board(), player);
-            }
-            if (!move) {
-                session = std::make_unique<PlaySession>(resources, 1, false, ++seed);
-                move = strategy.Choose(session->board(), player);
-            }
-            count.Resume();
-            state.ResumeTiming();
-            if (!move) {
-                state.SkipWithError("a new board has no move");
-                break;
-            }
-        }
-        session->MakeMove(*move);
         ++moves;
     }
     count.Report(state);

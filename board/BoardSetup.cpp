@@ -1,5 +1,7 @@
 #include "board/BoardSetup.h"
 
+#include "board/BoardCamera.h"
+
 #include "board/BoardCombos.h"
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
@@ -22,6 +24,9 @@ BoardObjects CreateBoardObjects(engine::World& world, bool isTappingBoosters) {
     objects.board = &world.CreateObject("GameBoard").AddComponent<GameBoard>(isTappingBoosters);
     objects.board->tilePool = objects.tilePool;
     objects.board->fxPool = objects.fxPool;
+    objects.boardCamera = &camera.AddComponent<BoardCamera>();
+    objects.boardCamera->board = objects.board;
+    objects.board->boardCamera = objects.boardCamera;
     auto& combos = objects.board->gameObject().AddComponent<BoardCombos>();
     combos.board = objects.board;
     objects.board->comboHandler = &combos;

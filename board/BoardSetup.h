@@ -8,6 +8,7 @@ class Camera;
 
 namespace Gemwick::Game::Common {
 
+class BoardCamera;
 class FxPool;
 class GameBoard;
 class ParticlesFactory;
@@ -17,6 +18,7 @@ class TilePool;
 // linked together. The scene around the board sets its scene links.
 struct BoardObjects {
     engine::Camera* camera = nullptr;
+    BoardCamera* boardCamera = nullptr;
     TilePool* tilePool = nullptr;
     FxPool* fxPool = nullptr;
     GameBoard* board = nullptr;

@@ -48,7 +48,7 @@ void ExplodeLines(GameBoard& board, FxPool& fxPool, int x, int y, int rowReach, 
 // Every candy of `color`, scanned from the last cell to the first, is replaced by a wrapped
 // or striped one of that colour (the tap kinds in the tap variant); they all go off later.
 void TurnCandiesInto(GameBoard& board, std::vector<Tile*>& tiles, CandyColor color, bool wrapped) {
-    std::vector<Tile*> generated;
+    std::vector<Core::PoolRef<Tile>> generated = board.TakeTileList();
     engine::Random& random = board.world().random();
     for (std::size_t i = tiles.size(); i-- > 0;) {
         const auto* candy = As<Candy>(tiles[i]);
@@ -61,11 +61,11 @@ void TurnCandiesInto(GameBoard& board, std::vector<Tile*>& tiles, CandyColor col
             continue;
         }
         if (wrapped) {
-            generated.push_back(board.CreateWrappedTile(cell.x, cell.y, color));
+            generated.emplace_back(board.CreateWrappedTile(cell.x, cell.y, color));
         } else if (random.Range(0, 2) == 0) {
-            generated.push_back(board.CreateHorizontalStripedTile(cell.x, cell.y, color));
+            generated.emplace_back(board.CreateHorizontalStripedTile(cell.x, cell.y, color));
         } else {
-            generated.push_back(board.CreateVerticalStripedTile(cell.x, cell.y, color));
+            generated.emplace_back(board.CreateVerticalStripedTile(cell.x, cell.y, color));
         }
     }
     Core::SoundManager::Play("ColorBomb");

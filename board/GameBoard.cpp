@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/BoardArt.h"
+#include "board/BoardCamera.h"
 #include "board/BoardObserver.h"
 #include "board/FxPool.h"
 #include "board/LevelFiles.h"
@@ -67,6 +68,8 @@ void GameBoard::StopLastAttempt() {
     inputLocked = false;
     currentlySwapping = false;
     drag = false;
+    // A cascade's four-in-a-row is striped across the last swap: a new attempt has had none.
+    swapDirection = SwapDirection::Horizontal;
     swapSelected_ = nullptr;
     swapHit_ = nullptr;
     switchButton_ = nullptr;
@@ -219,8 +222,8 @@ void GameBoard::ResetLevelData() {
     }
 
     // 9. The camera frames the board for this screen.
-    if (engine::Camera* camera = world().mainCamera()) {
-        camera->orthographicSize = gameConfig.GetZoomLevel(world().screen().width, world().screen().height);
+    if (boardCamera != nullptr) {
+        boardCamera->Frame();
     }
 
     // 10. The moves the player has.

@@ -23,6 +23,7 @@
 
 namespace Gemwick::Game::Common {
 
+class BoardCamera;
 class FxPool;
 class IBoardObserver;
 class IComboHandler;
@@ -142,6 +143,8 @@ public:
     FxPool* fxPool = nullptr;
     // The large one-off effects of the tap variant; none shows nothing.
     ParticlesFactory* particlesFactory = nullptr;
+    // Frames the camera on the board each time the level is built.
+    BoardCamera* boardCamera = nullptr;
     // Watches the explosions and new specials of each move; none watches nothing.
     IBoardObserver* observer = nullptr;
     engine::Vec3 boardCenter;
@@ -345,9 +348,13 @@ public:
 
     ComboDetector comboDetector;
     DroneHelper droneHelper;
-    // The specials a combo made go off with their chains 1.5 s later, then the board settles.
-    void ExplodeGeneratedTiles(std::vector<Tile*> genTiles);
-    engine::Routine ExplodeGeneratedTilesAsync(std::vector<Tile*> genTiles);
+    // The specials a combo made go off with their chains 1.5 s later (those that nothing took
+    // meanwhile), then the board settles. The list comes from TakeTileList.
+    void ExplodeGeneratedTiles(std::vector<Core::PoolRef<Tile>> genTiles);
+    engine::Routine ExplodeGeneratedTilesAsync(std::vector<Core::PoolRef<Tile>> genTiles);
+    // An empty list that a routine may hold tiles in across its waits, from those the board
+    // keeps for reuse, so that a running level allocates none.
+    std::vector<Core::PoolRef<Tile>> TakeTileList();
     // The merge of a tap combo's tiles onto the tapped one; they are hidden at its end.
     engine::Routine JoinObjects_Hard(TapCombo* combo);
     // A tapped special goes off, with the tap specials next to it when they make a combo,
@@ -425,6 +432,8 @@ private:
     std::vector<Swap> hintCandidates_;
     std::vector<Tile*> highlight_;
     std::vector<Tile*> chocolates_;
+    // Tile lists that routines gave back, for TakeTileList.
+    std::vector<std::vector<Core::PoolRef<Tile>>> spareTileLists_;
 
     // The two tiles of the swap in flight.
     Tile* swapSelected_ = nullptr;
@@ -433,8 +442,10 @@ private:
     engine::Vec3 swapHitFrom_;
     // The first landing of a fall pass plays the falling sound.
     bool fallSoundPending_ = false;
-    // The colours DetectPossibleSwaps tries its exchanges on.
+    // The colours DetectPossibleSwaps tries its exchanges on, and those every match detector
+    // of one DetectAllMatches reads.
     ColorGrid swapGrid_;
+    ColorGrid matchGrid_;
     // The chocolate has spread (or been spared) on a stable board since the last move or booster.
     bool chocolateAnswered_ = false;
     // Settle routines running now; only the last of them may call the board stable.

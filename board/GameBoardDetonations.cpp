@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <array>
+
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
 #include "board/ParticlesFactory.h"
@@ -27,37 +30,59 @@ void ShiftSortingOrder(Tile& tile, int delta) {
 
 }  // namespace
 
-void GameBoard::ExplodeGeneratedTiles(std::vector<Tile*> genTiles) {
+std::vector<Core::PoolRef<Tile>> GameBoard::TakeTileList() {
+    if (spareTileLists_.empty()) {
+        return {};
+    }
+    std::vector<Core::PoolRef<Tile>> list = std::move(spareTileLists_.back());
+    spareTileLists_.pop_back();
+    list.clear();
+    return list;
+}
+
+void GameBoard::ExplodeGeneratedTiles(std::vector<Core::PoolRef<Tile>> genTiles) {
     StartRoutine(ExplodeGeneratedTilesAsync(std::move(genTiles)));
 }
 
-engine::Routine GameBoard::ExplodeGeneratedTilesAsync(std::vector<Tile*> genTiles) {
+engine::Routine GameBoard::ExplodeGeneratedTilesAsync(std::vector<Core::PoolRef<Tile>> genTiles) {
     // Counted as a settle: the board is not stable while the new specials wait to go off.
     const SettleCount settling(runningSettles_);
     LockInput();
-    // A special that something else took meanwhile may be back on the board as another tile.
-    std::vector<Core::PoolRef<Tile>> specials(genTiles.begin(), genTiles.end());
     co_await engine::WaitSeconds{1.5f};
-    for (const Core::PoolRef<Tile>& special : specials) {
+    // A special that something else took meanwhile may be back on the board as another tile.
+    for (const Core::PoolRef<Tile>& special : genTiles) {
         if (Tile* tile = special.get()) {
             ExplodeTile(tile, nullptr);
         }
     }
+    genTiles.clear();
+    spareTileLists_.push_back(std::move(genTiles));
     StartRoutine(ApplyGravityAsync(0.5f));
 }
 
 engine::Routine GameBoard::JoinObjects_Hard(TapCombo* combo) {
     const engine::Vec3 target = combo->tappedTile->transform().position();
     engine::Tweens& tweens = world().tweens();
-    std::vector<Core::PoolRef<Tile>> merged(combo->meregedTiles.begin(), combo->meregedTiles.end());
-    for (Tile* tile : combo->meregedTiles) {
+    // The tapped tile and its four neighbours at most: held here, not in an allocated list.
+    std::array<Core::PoolRef<Tile>, 5> merged;
+    const std::size_t count = std::min(merged.size(), combo->meregedTiles.size());
+    std::copy_n(combo->meregedTiles.begin(), count, merged.begin());
+    for (std::size_t i = 0; i < count; ++i) {
+        Tile* tile = combo->meregedTiles[i];
         ShiftSortingOrder(*tile, 100);
         const engine::Vec3 from = tile->transform().position();
         // Each tile backs off a little before it rushes onto the tapped one.
-        tweens.Move(*this, tile->gameObject(), from + (from - target) * 0.2f, 0.26f, engine::Ease::OutCirc,
-                    [this, tile, target] { world().tweens().Move(*this, tile->gameObject(), target, 0.39f, engine::Ease::InCirc); });
+        tweens.Move(*this, tile->gameObject(), from + (from - target) * 0.2f, 0.26f, engine::Ease::OutCirc);
     }
-    co_await engine::WaitSeconds{0.65f};
+    // The rush starts as the back-off has landed, after the frame's tweens.
+    co_await engine::WaitSeconds{0.26f};
+    co_await engine::WaitEndOfFrame{};
+    for (std::size_t i = 0; i < count; ++i) {
+        if (Tile* tile = merged[i].get()) {
+            tweens.Move(*this, tile->gameObject(), target, 0.39f, engine::Ease::InCirc);
+        }
+    }
+    co_await engine::WaitSeconds{0.39f};
     for (const Core::PoolRef<Tile>& ref : merged) {
         if (Tile* tile = ref.get()) {
             ShiftSortingOrder(*tile, -100);
@@ -130,11 +155,14 @@ engine::Routine GameBoard::ExplodeDrone(Tile* tileObj) {
     if (engine::GameObject* glitter = tileObj->transform().Find("ParticlesGlitter")) {
         glitter->SetActive(false);
     }
-    world().tweens().Move(*this, tileObj->gameObject(), from + (from - to) * 0.1f, 0.4f, engine::Ease::OutCirc,
-                          [this, tileObj, to] {
-                              world().tweens().Move(*this, tileObj->gameObject(), to, 1.6f, engine::Ease::InOutCubic);
-                          });
-    co_await engine::WaitSeconds{2.0f};
+    world().tweens().Move(*this, tileObj->gameObject(), from + (from - to) * 0.1f, 0.4f, engine::Ease::OutCirc);
+    // The flight starts as the take-off has landed, after the frame's tweens.
+    co_await engine::WaitSeconds{0.4f};
+    co_await engine::WaitEndOfFrame{};
+    if (Tile* self = drone.get()) {
+        world().tweens().Move(*this, self->gameObject(), to, 1.6f, engine::Ease::InOutCubic);
+    }
+    co_await engine::WaitSeconds{1.6f};
     if (Tile* self = drone.get()) {
         ShiftSortingOrder(*self, -100);
     }

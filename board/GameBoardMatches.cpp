@@ -77,11 +77,12 @@ void GameBoard::AddMatches(MatchList& matches, const MatchList& newMatches) {
 
 const MatchList& GameBoard::DetectAllMatches() {
     matches_.Clear();
+    matchGrid_.Fill(*this);
     const MatchDetector* detectors[] = {&tShapedMatchDetector, &lShapedMatchDetector, &squareMatchDetector,
                                         &horizontalMatchDetector, &verticalMatchDetector};
     for (const MatchDetector* detector : detectors) {
         detected_.Clear();
-        detector->DetectMatches(*this, detected_);
+        detector->DetectMatches(*this, matchGrid_, detected_);
         AddMatches(matches_, detected_);
     }
     return matches_;

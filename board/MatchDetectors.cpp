@@ -170,7 +170,10 @@ int ColorGrid::RunThrough(int x, int y, int dx, int dy) const {
 }
 
 bool ColorGrid::HasMatch(int x, int y, bool squares) const {
-    if (at(x, y) == kNone) {
+    const std::int8_t color = at(x, y);
+    // A line of three or a square through the cell holds one of its four neighbours.
+    if (color == kNone || (at(x - 1, y) != color && at(x + 1, y) != color && at(x, y - 1) != color &&
+                           at(x, y + 1) != color)) {
         return false;
     }
     if (RunThrough(x, y, 1, 0) >= 3 || RunThrough(x, y, 0, 1) >= 3) {
@@ -179,7 +182,6 @@ bool ColorGrid::HasMatch(int x, int y, bool squares) const {
     if (!squares) {
         return false;
     }
-    const std::int8_t color = at(x, y);
     for (const Offset anchor : {Offset{0, 0}, Offset{-1, -1}, Offset{-1, 0}, Offset{0, -1}}) {
         const int ax = x + anchor.dx;
         const int ay = y + anchor.dy;
@@ -190,27 +192,23 @@ bool ColorGrid::HasMatch(int x, int y, bool squares) const {
     return false;
 }
 
-void HorizontalMatchDetector::DetectMatches(const GameBoard& board, MatchList& matches) const {
-    grid_.Fill(board);
-    DetectRuns(board, grid_, matches, MatchType::Horizontal);
+void HorizontalMatchDetector::DetectMatches(const GameBoard& board, const ColorGrid& grid, MatchList& matches) const {
+    DetectRuns(board, grid, matches, MatchType::Horizontal);
 }
 
-void VerticalMatchDetector::DetectMatches(const GameBoard& board, MatchList& matches) const {
-    grid_.Fill(board);
-    DetectRuns(board, grid_, matches, MatchType::Vertical);
+void VerticalMatchDetector::DetectMatches(const GameBoard& board, const ColorGrid& grid, MatchList& matches) const {
+    DetectRuns(board, grid, matches, MatchType::Vertical);
 }
 
-void TshapedMatchDetector::DetectMatches(const GameBoard& board, MatchList& matches) const {
-    grid_.Fill(board);
-    DetectPatterns(board, grid_, matches, MatchType::TShaped, kTPatterns);
+void TshapedMatchDetector::DetectMatches(const GameBoard& board, const ColorGrid& grid, MatchList& matches) const {
+    DetectPatterns(board, grid, matches, MatchType::TShaped, kTPatterns);
 }
 
-void LshapedMatchDetector::DetectMatches(const GameBoard& board, MatchList& matches) const {
-    grid_.Fill(board);
-    DetectPatterns(board, grid_, matches, MatchType::LShaped, kLPatterns);
+void LshapedMatchDetector::DetectMatches(const GameBoard& board, const ColorGrid& grid, MatchList& matches) const {
+    DetectPatterns(board, grid, matches, MatchType::LShaped, kLPatterns);
 }
 
-void SquareMatchDetector::DetectMatches(const GameBoard& board, MatchList& matches) const {
+void SquareMatchDetector::DetectMatches(const GameBoard& board, const ColorGrid&, MatchList& matches) const {
     if (!board.SquareMatchesAllowed()) {
         return;
     }

@@ -12,21 +12,29 @@ namespace Gemwick::Game::Common {
 namespace {
 
 constexpr float kArrowAngles[] = {0, 90, 180, 270};
+// A cascade of tapped specials may show a few of one kind at once; past that the oldest ends
+// early rather than the pool growing in play.
+constexpr int kMostAtOnce = 6;
 
 }  // namespace
 
 void ParticlesFactory::Awake() {
-    fireArrow = BoardArt::BigEffect("fireArrow", kArrowFireTime, 8);
-    megaDynamite = BoardArt::BigEffect("megaDynamite", kMegaTntTime, 40, {24, 16});
-    laser = BoardArt::BigEffect("laser", 1.0f, 6);
-    lightningProjectile = BoardArt::BigEffect("lightningProjectile", 1.0f, 6);
+    auto pool = [this](Core::Template prefab) {
+        return &gameObject().AddComponent<Core::ObjectPool>(std::move(prefab), 0, kMostAtOnce);
+    };
     for (std::size_t i = 0; i < colorBombs.size(); ++i) {
         const auto color = static_cast<CandyColor>(i);
-        colorBombs[i] = BoardArt::BigEffect(BoardArt::ColorWord(color) + "ColorBombFx", kColorBombTime, 30, {18});
+        colorBombs[i] = pool(BoardArt::BigEffect(BoardArt::ColorWord(color) + "ColorBombFx", kColorBombTime, 30, {18}));
     }
-    dynamite = BoardArt::BigEffect("dynamiteFx", kDynamiteTime, 30, {12});
-    megaColorBomb = BoardArt::BigEffect("megaColorBomb", kMegaColorBombTime, 48, {30, 20});
-    starExplosion = BoardArt::BigEffect("starExplosion", kStarExplosionTime, 24, {12});
+    dynamite = pool(BoardArt::BigEffect("dynamiteFx", kDynamiteTime, 30, {12}));
+    megaColorBomb = pool(BoardArt::BigEffect("megaColorBomb", kMegaColorBombTime, 48, {30, 20}));
+    megaDynamite = pool(BoardArt::BigEffect("megaDynamite", kMegaTntTime, 40, {24, 16}));
+    starExplosion = pool(BoardArt::BigEffect("starExplosion", kStarExplosionTime, 24, {12}));
+}
+
+std::array<Core::ObjectPool*, 10> ParticlesFactory::OneOffPools() const {
+    return {colorBombs[0], colorBombs[1], colorBombs[2], colorBombs[3], colorBombs[4],
+            colorBombs[5], dynamite,      megaColorBomb, megaDynamite,  starExplosion};
 }
 
 void ParticlesFactory::Initialize(const BoardObjects& scene) {
@@ -34,14 +42,14 @@ void ParticlesFactory::Initialize(const BoardObjects& scene) {
     board = scene.board;
 }
 
-engine::GameObject* ParticlesFactory::Spawn(const Core::Template& prefab, engine::Vec3 position, float seconds) {
-    if (!prefab) {
+engine::GameObject* ParticlesFactory::Spawn(Core::ObjectPool* pool, engine::Vec3 position, float seconds) {
+    if (pool == nullptr) {
         return nullptr;
     }
-    engine::GameObject& effect = prefab(gameObject());
+    engine::GameObject& effect = pool->GetObject();
     effect.transform().SetPosition(position);
     FxPool::PlayParticles(effect);
-    StartRoutine(DestroyAfter(&effect, seconds));
+    StartRoutine(ReturnToPoolAfter(&effect, seconds));
     return &effect;
 }
 
@@ -126,13 +134,6 @@ void ParticlesFactory::ShowFX_TripleArrow(int idx) {
     }
 }
 
-engine::Routine ParticlesFactory::DestroyAfter(engine::Ref<engine::GameObject> object, float seconds) {
-    co_await engine::WaitSeconds{seconds};
-    if (engine::GameObject* alive = object.get()) {
-        world().Destroy(*alive);
-    }
-}
-
 engine::Routine ParticlesFactory::ReturnToPoolAfter(Core::PoolRef<engine::GameObject> object, float seconds) {
     co_await engine::WaitSeconds{seconds};
     engine::GameObject* alive = object.get();
@@ -148,14 +149,20 @@ engine::Routine ParticlesFactory::ReturnToPoolAfter(Core::PoolRef<engine::GameOb
 
 void ParticlesFactory::Clear() {
     StopAllRoutines();
-    for (engine::GameObject* effect : transform().children()) {
-        world().Destroy(*effect);
+    for (Core::ObjectPool* pool : OneOffPools()) {
+        pool->Reset();
     }
     if (fxPool != nullptr) {
         fxPool->arrowFireFxPool->Reset();
     }
 }
 
-int ParticlesFactory::liveEffectCount() const { return transform().childCount(); }
+int ParticlesFactory::liveEffectCount() const {
+    int count = 0;
+    for (const Core::ObjectPool* pool : OneOffPools()) {
+        count += pool->activeCount();
+    }
+    return count;
+}
 
 }  // namespace Gemwick::Game::Common

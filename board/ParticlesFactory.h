@@ -15,9 +15,9 @@ class FxPool;
 class GameBoard;
 struct BoardObjects;
 
-// The board's larger effects: one-off effects made from templates and destroyed after a fixed
-// time, and the fire arrows and lightning taken from the effect pool. None of them touches the
-// game state.
+// The board's larger effects: one-off effects taken from pools of their own and sent back after
+// a fixed time, and the fire arrows and lightning taken from the effect pool. None of them
+// touches the game state.
 class ParticlesFactory : public engine::Component {
 public:
     // How long each one-off effect stays, and how long a fire arrow flies before it goes back.
@@ -33,15 +33,13 @@ public:
     FxPool* fxPool = nullptr;
     GameBoard* board = nullptr;
 
-    Core::Template fireArrow;
-    Core::Template megaDynamite;
-    Core::Template laser;
-    Core::Template lightningProjectile;
+    // A pool each, on this object, so that every effect stands as a child of the factory.
     // Indexed by CandyColor.
-    std::array<Core::Template, 6> colorBombs;
-    Core::Template dynamite;
-    Core::Template megaColorBomb;
-    Core::Template starExplosion;
+    std::array<Core::ObjectPool*, 6> colorBombs{};
+    Core::ObjectPool* dynamite = nullptr;
+    Core::ObjectPool* megaColorBomb = nullptr;
+    Core::ObjectPool* megaDynamite = nullptr;
+    Core::ObjectPool* starExplosion = nullptr;
 
     // Takes the effect pool and the board from the objects the board stands on.
     void Initialize(const BoardObjects& scene);
@@ -62,23 +60,24 @@ public:
     // Three arrows side by side each way on cell index `idx`; nothing outside the board.
     void ShowFX_TripleArrow(int idx);
 
-    engine::Routine DestroyAfter(engine::Ref<engine::GameObject> object, float seconds);
     // Returns this use of the effect; an effect that went back sooner (a pool reset) and was
     // taken again is left to its new use.
     engine::Routine ReturnToPoolAfter(Core::PoolRef<engine::GameObject> object, float seconds);
 
-    // Ends every effect now: the one-off effects go and the fire arrows go back to their pool.
+    // Ends every effect now: the one-off effects and the fire arrows go back to their pools.
     void Clear();
 
-    // The number of one-off effects alive now.
+    // The number of one-off effects showing now.
     int liveEffectCount() const;
 
 protected:
     void Awake() override;
 
 private:
-    // An instance of `prefab` at `position`, its particles playing, destroyed after `seconds`.
-    engine::GameObject* Spawn(const Core::Template& prefab, engine::Vec3 position, float seconds);
+    // An instance from `pool` at `position`, its particles playing, sent back after `seconds`.
+    engine::GameObject* Spawn(Core::ObjectPool* pool, engine::Vec3 position, float seconds);
+    // Every pool of one-off effects.
+    std::array<Core::ObjectPool*, 10> OneOffPools() const;
     // The world position of cell `idx`, when it is on the board.
     bool CellPosition(int idx, engine::Vec3& position) const;
 };

@@ -79,7 +79,11 @@ public:
 class StripedCandy final : public Candy {
 public:
     StripedCandy(CandyColor color, StripeDirection direction)
-        : Candy(color, TileKind::StripedCandy), direction(direction) {}
+        : Candy(color, TileKind::StripedCandy), direction(direction) {
+        cachedTiles.reserve(kLineReach);
+    }
+    // Room for a row or column of a 9 x 9 board, so that the line's list does not grow in play.
+    static constexpr std::size_t kLineReach = 9;
     static constexpr bool IsKind(TileKind k) { return k == TileKind::StripedCandy; }
     StripeDirection direction;
     std::vector<Tile*> cachedTiles;
@@ -132,7 +136,9 @@ public:
 
 class LineBomb final : public Tile {
 public:
-    explicit LineBomb(StripeDirection direction) : Tile(TileKind::LineBomb), direction(direction) {}
+    explicit LineBomb(StripeDirection direction) : Tile(TileKind::LineBomb), direction(direction) {
+        cachedTiles.reserve(StripedCandy::kLineReach);
+    }
     static constexpr bool IsKind(TileKind k) { return k == TileKind::LineBomb; }
     StripeDirection direction;
     std::vector<Tile*> cachedTiles;

@@ -13,9 +13,11 @@ namespace {
 constexpr std::array<CandyColor, 6> kColors = {CandyColor::Blue,   CandyColor::Green, CandyColor::Orange,
                                                CandyColor::Purple, CandyColor::Red,   CandyColor::Yellow};
 
-// Enough idle instances for a full 9 x 9 board of one kind without creating any in play.
+// Enough idle instances for a full 9 x 9 board of one kind without creating any in play; for
+// the specials, enough of each kind for a level rich in them (a colour bomb's combo turns every
+// candy of a colour into one), so that their pools seldom grow in play.
 constexpr int kCandyPoolSize = 30;
-constexpr int kSpecialPoolSize = 4;
+constexpr int kSpecialPoolSize = 12;
 constexpr int kLayerPoolSize = 20;
 constexpr int kBackgroundPoolSize = 41;
 

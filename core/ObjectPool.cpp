@@ -54,12 +54,21 @@ engine::GameObject& ObjectPool::GetObject() {
             instance = nullptr;
         }
     }
+    if (instance == nullptr && maxSize > 0 && createdCount() >= maxSize) {
+        instance = OldestInUse();
+        if (instance != nullptr) {
+            ReturnObject(*instance);
+            idle_.pop_back();
+        }
+    }
     if (instance == nullptr) {
         instance = &Create();
     }
     auto* marker = instance->GetComponent<PooledObject>();
     marker->idle = false;
     ++marker->generation;
+    marker->takenAt = ++takes_;
+    ++inUse_;
     marker->Restore();
     instance->SetActive(true);
     return *instance;
@@ -74,16 +83,37 @@ void ObjectPool::ReturnObject(engine::GameObject& instance) {
     }
     marker->Restore();
     marker->idle = true;
+    --inUse_;
     idle_.push_back(&instance);
 }
 
 void ObjectPool::Reset() {
+    if (inUse_ == 0) {
+        return;
+    }
     for (auto& ref : instances_) {
         engine::GameObject* instance = ref.get();
         if (instance != nullptr && !instance->GetComponent<PooledObject>()->idle) {
             ReturnObject(*instance);
         }
     }
+}
+
+engine::GameObject* ObjectPool::OldestInUse() const {
+    engine::GameObject* oldest = nullptr;
+    std::uint64_t oldestTake = 0;
+    for (const auto& ref : instances_) {
+        engine::GameObject* instance = ref.get();
+        if (instance == nullptr) {
+            continue;
+        }
+        const auto* marker = instance->GetComponent<PooledObject>();
+        if (!marker->idle && (oldest == nullptr || marker->takenAt < oldestTake)) {
+            oldest = instance;
+            oldestTake = marker->takenAt;
+        }
+    }
+    return oldest;
 }
 
 int ObjectPool::activeCount() const {

@@ -31,6 +31,9 @@ public:
     bool idle = false;
     // Counts the takes from the pool, so that each use of the instance can be told from the next.
     std::uint32_t generation = 0;
+    // The pool's count of takes at this instance's last take: the lowest among the instances in
+    // use is the one taken longest ago.
+    std::uint64_t takenAt = 0;
 
     void Restore();
 
@@ -46,14 +49,20 @@ private:
 class ObjectPool : public engine::Component {
 public:
     ObjectPool() = default;
-    ObjectPool(Template prefab, int initialSize) : prefab(std::move(prefab)), initialSize(initialSize) {}
+    ObjectPool(Template prefab, int initialSize, int maxSize = 0)
+        : prefab(std::move(prefab)), initialSize(initialSize), maxSize(maxSize) {}
 
     Template prefab;
     int initialSize = 0;
+    // With a cap (above 0), a pool that has made `maxSize` instances and has none idle takes
+    // back the one taken longest ago instead of making another: for effects, which only show,
+    // so that a level at its busiest allocates nothing. Without one it grows as needed.
+    int maxSize = 0;
 
     // Creates `initialSize` idle instances.
     void Initialize();
-    // An idle instance, or a new one when none is idle, activated.
+    // An idle instance, or a new one when none is idle (or, at the cap, the oldest in use, taken
+    // back first), activated.
     engine::GameObject& GetObject();
     // Deactivates the instance and keeps it for reuse (once, however often it is returned).
     void ReturnObject(engine::GameObject& instance);
@@ -69,8 +78,14 @@ public:
 private:
     engine::GameObject& Create();
 
+    // The instance in use that was taken longest ago, or null.
+    engine::GameObject* OldestInUse() const;
+
     std::vector<engine::Ref<engine::GameObject>> instances_;
     std::vector<engine::GameObject*> idle_;
+    std::uint64_t takes_ = 0;
+    // Instances taken and not given back: a reset of a pool with none has nothing to look at.
+    int inUse_ = 0;
 };
 
 // A reference to a pooled object, or to a component of one, for one use of it: it reads as null

@@ -1,6 +1,7 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -230,8 +231,22 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
             return;  // a hook turned the object back
         }
     }
-    const std::vector<GameObject*> children = transform_.children_;
-    for (GameObject* child : children) {
+    // The hooks may add or remove children while they are told: walk a copy, on the stack for
+    // the few children a pooled tile or effect has, so that taking one from its pool allocates
+    // nothing.
+    const std::vector<GameObject*>& children = transform_.children_;
+    constexpr std::size_t kOnStack = 8;
+    if (children.size() <= kOnStack) {
+        std::array<GameObject*, kOnStack> copy{};
+        const std::size_t count = children.size();
+        std::copy(children.begin(), children.end(), copy.begin());
+        for (std::size_t i = 0; i < count; ++i) {
+            copy[i]->UpdateActiveInHierarchy(activeInHierarchy_);
+        }
+        return;
+    }
+    const std::vector<GameObject*> copy = children;
+    for (GameObject* child : copy) {
         child->UpdateActiveInHierarchy(activeInHierarchy_);
     }
 }

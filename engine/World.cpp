@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Camera.h"
+#include "engine/ParticleSystem.h"
 
 namespace engine {
 
@@ -276,6 +277,19 @@ std::optional<World::Wake> World::NextWake() const {
 std::optional<Micros> World::NextWakeUp() const {
     auto wake = NextWake();
     return wake ? std::optional<Micros>(wake->unscaled) : std::nullopt;
+}
+
+bool World::QuietForAFrame() const {
+    if (tweens_.ActiveCount() > 0) {
+        return false;
+    }
+    for (const Component* burst : LiveList(ParticleSystem::kKind)) {
+        if (static_cast<const ParticleSystem*>(burst)->isPlaying()) {
+            return false;
+        }
+    }
+    const auto wake = NextWake();
+    return !wake || wake->unscaled > time_.unscaledNow() + Time::kHeadlessFrame;
 }
 
 bool World::FastForwardStep(std::optional<Micros> limit) {

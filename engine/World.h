@@ -51,6 +51,10 @@ public:
     bool FastForwardStep(std::optional<Micros> limit = std::nullopt);
     // The unscaled time of that next instant, if any.
     std::optional<Micros> NextWakeUp() const;
+    // Whether nothing the game shows moves by itself during the next 60 Hz frame: no tween runs,
+    // no burst plays, no input waits and no routine, start or scene load is due by then.
+    // Input, work from other threads and the components' own updates may change that at once.
+    bool QuietForAFrame() const;
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }

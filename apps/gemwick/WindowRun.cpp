@@ -222,6 +222,9 @@ static double ThreadCpuMilliseconds() {
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// How long a frame on a still screen waits for input at most.
+constexpr int kQuietFrameMs = 100;
+
 int RunWindow(engine::World& world, const std::function<bool()>& startScene, const WindowOptions& options) {
     const Gemwick::Core::GameArt art;
     const bool fixedStep = !options.script.empty() || options.frames.has_value() || options.benchFrames.has_value();
@@ -289,6 +292,12 @@ int RunWindow(engine::World& world, const std::function<bool()>& startScene, con
         }
         if (lastFrame) break;
         if (!fixedStep) {
+            if (world.QuietForAFrame() && !window.animating()) {
+                // Nothing moves by itself: the next frame comes with the player's input, or after
+                // a short while for what the components do on their own (a countdown's text).
+                window.WaitForEvent(kQuietFrameMs);
+                continue;
+            }
             // At most the target rate (60 frames a second unless the game set one) where the
             // renderer does not wait for the display.
             const int rate = world.time().targetFrameRate;

@@ -50,14 +50,17 @@ void DrawBurst(SDL_Renderer* renderer, SDL_Texture* spark, const ParticleSystem&
 
 }  // namespace
 
-float SdlWindow::Pose(const GameObject& object) const {
+float SdlWindow::Pose(const GameObject& object) {
     // The animator's last trigger stands for the state it left the object in: a pressed tile is
     // lifted, a hinted one pulses until the hint ends.
     const auto* animator = object.GetComponent<Animator>();
     if (animator == nullptr) return 1.0f;
     const std::string& state = animator->lastTrigger();
     if (state == "Pressed") return 1.15f;
-    if (state == "SuggestedMatch") return 1.0f + 0.07f * std::sin(world_.time().unscaledTime() * 7.0f);
+    if (state == "SuggestedMatch") {
+        animating_ = true;
+        return 1.0f + 0.07f * std::sin(world_.time().unscaledTime() * 7.0f);
+    }
     return 1.0f;
 }
 
@@ -432,8 +435,11 @@ void SdlWindow::DrawCanvases() {
     }
 }
 
+void SdlWindow::WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, std::max(0, milliseconds)); }
+
 bool SdlWindow::Draw(const std::optional<std::filesystem::path>& screenshot) {
     UpdateScreenSize();
+    animating_ = false;
     const Screen& screen = world_.screen();
     // A deep violet backdrop, lighter towards the top.
     for (int band = 0; band < 16; ++band) {

@@ -48,6 +48,11 @@ public:
     bool PumpEvents();
     // Draws a frame; with `screenshot`, also saves it as a PNG first. False when saving failed.
     bool Draw(const std::optional<std::filesystem::path>& screenshot = std::nullopt);
+    // Whether the last frame drawn shows something that moves with time by itself (a hinted
+    // tile's pulse).
+    bool animating() const { return animating_; }
+    // Waits until an event comes or `milliseconds` have passed, leaving the event to PumpEvents.
+    void WaitForEvent(int milliseconds);
 
     // The font the window draws text with: DejaVu Sans (bold), from GEMWICK_FONT or the usual
     // font folders. Throws with the places looked in when there is none.
@@ -57,7 +62,7 @@ private:
     SDL_Texture* SpriteTexture(std::string_view name);
     TTF_Font* Font(int pixels);
     // The extra scale an object's animation state gives its sprite.
-    float Pose(const GameObject& object) const;
+    float Pose(const GameObject& object);
     void DrawSprites();
     void DrawCanvases();
     void DrawText(const std::string& text, float x, float y, float w, float h, int pixels, int alignment,
@@ -78,6 +83,7 @@ private:
     std::vector<const ParticleSystem*> drawnBursts_;
     std::vector<const ui::Canvas*> drawnCanvases_;
     bool fullScreen_ = false;
+    bool animating_ = false;
 };
 
 }  // namespace engine::sdl

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "board/BoardCamera.h"
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
 #include "board/PuzzleMatchManager.h"
@@ -10,7 +11,6 @@
 #include "core/Popup.h"
 #include "core/SoundManager.h"
 #include "core/Transition.h"
-#include "engine/Camera.h"
 #include "services/Logger.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
@@ -170,34 +170,13 @@ void GameScene::FitCamera() {
     screenWidth_ = screen.width;
     screenHeight_ = screen.height;
     const engine::Rect region = gameUi->Layout();
-    engine::Camera* camera = world().mainCamera();
     const auto* canvasComponent = canvas->GetComponent<engine::ui::Canvas>();
-    if (camera == nullptr || gameBoard == nullptr || !gameBoard->level || canvasComponent == nullptr) {
+    if (gameBoard == nullptr || gameBoard->boardCamera == nullptr || canvasComponent == nullptr) {
         return;
     }
-    // The board fills the box the display leaves, with half a cell to spare on each side.
+    // The board fills the box the display leaves.
     const float unit = canvasComponent->scaleFactor();
-    const float regionW = region.size.x * unit;
-    const float regionH = region.size.y * unit;
-    const float columns = static_cast<float>(gameBoard->level->width) + 0.6f;
-    const float rows = static_cast<float>(gameBoard->level->height) + 0.6f;
-    const float pixelsPerUnit = std::max(1.0f, std::min(regionW / columns, regionH / rows));
-    camera->orthographicSize = static_cast<float>(screen.height) / (2 * pixelsPerUnit);
-    const float offsetX = (region.center.x * unit - static_cast<float>(screen.width) / 2) / pixelsPerUnit;
-    const float offsetY = (region.center.y * unit - static_cast<float>(screen.height) / 2) / pixelsPerUnit;
-    camera->transform().SetLocalPosition({gameBoard->boardCenter.x - offsetX, gameBoard->boardCenter.y - offsetY, -10});
-    // Candies falling in from above show only once they cross the board's top edge.
-    if (!gameBoard->tilePositions.empty()) {
-        engine::Vec2 low{gameBoard->tilePositions.front().x, gameBoard->tilePositions.front().y};
-        engine::Vec2 high = low;
-        for (const engine::Vec3& p : gameBoard->tilePositions) {
-            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
-            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
-        }
-        const engine::Vec2 half{gameBoard->tileW / 2, gameBoard->tileH / 2};
-        camera->clipTag = "Tile";
-        camera->clipRect = engine::Rect{(low + high) * 0.5f, high - low + half * 2.0f};
-    }
+    gameBoard->boardCamera->FitTo(engine::Rect{region.center * unit, region.size * unit});
     // The skip hint stands under the board's box.
     if (auto* box = skipText->GetComponent<engine::ui::RectTransform>()) {
         box->Place({0, 0}, {region.center.x, region.center.y - region.size.y / 2 + 60}, {900, 80});
@@ -345,8 +324,6 @@ void GameScene::RestartGame() {
         if (scene->tutorialHandler != nullptr) scene->tutorialHandler->StopTutorial();
         scene->ResetAttempt();
         scene->gameUi->SetLevel(scene->PlayedLevelNumber());
-        // The board framed itself again for the new attempt: frame it for the window.
-        scene->screenWidth_ = 0;
         scene->OpenLevelGoalsPopup();
     };
     Tandry::GameEvents::cb_RestartLevelClick.Raise(task);

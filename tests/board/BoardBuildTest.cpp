@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "board/BoardCamera.h"
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
 #include "board/Tile.h"
@@ -253,6 +255,25 @@ TEST(BoardBuild, TheInterfaceAndCameraAreSetForTheLevel) {
     EXPECT_EQ(w.board().currentLimit, 90);
     // The headless screen is 1080 x 1920.
     EXPECT_NEAR(w.objects.camera->orthographicSize, 10.86f, 0.01f);
+}
+
+// The window gives the camera the box beside its display; building the level again for a
+// replay keeps the board in that box instead of zooming for the whole screen.
+TEST(BoardBuild, ABoardBuiltAgainStaysInTheBoxItWasFittedTo) {
+    BoardWorld w(LevelFromRows({"*****", "*****", "*****"}));
+    const engine::Rect box{{700, 1200}, {600, 400}};
+    w.objects.boardCamera->FitTo(box);
+    const float size = w.objects.camera->orthographicSize;
+    auto inBox = [&](engine::Vec3 cell) {
+        const engine::Vec2 at = w.objects.camera->WorldToScreenPoint(cell);
+        return std::abs(at.x - box.center.x) < box.size.x / 2 && std::abs(at.y - box.center.y) < box.size.y / 2;
+    };
+    EXPECT_TRUE(inBox(w.CellPosition(0, 0)));
+    EXPECT_TRUE(inBox(w.CellPosition(4, 2)));
+    w.board().ResetLevelData();
+    EXPECT_FLOAT_EQ(w.objects.camera->orthographicSize, size);
+    EXPECT_TRUE(inBox(w.CellPosition(0, 0)));
+    EXPECT_TRUE(inBox(w.CellPosition(4, 2)));
 }
 
 TEST(BoardBuild, LevelStartEventsInOrderWithTheUniqueStartOnlyOnTheFirstAttempt) {

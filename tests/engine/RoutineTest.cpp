@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/ParticleSystem.h"
+#include "engine/World.h"
 #include "engine/testing/TestWorld.h"
 
 namespace {
@@ -268,6 +270,39 @@ TEST_F(RoutineTest, TimeScaleStretchesGameTimeWaits) {
     world.Step(0.5f);
     EXPECT_EQ(runner.times, std::vector<float>{1.0f});
     EXPECT_EQ(world.world().time().unscaledNow(), 2'000'000);
+}
+
+// The window waits for input instead of drawing while nothing moves by itself.
+TEST_F(RoutineTest, AWorldIsQuietOnlyWhileNothingMovesOrIsDueWithinAFrame) {
+    engine::World& w = world.world();
+    world.StepFrames(1);  // the runner's start
+    EXPECT_TRUE(w.QuietForAFrame()) << "nothing at all";
+
+    runner.StartRoutine(runner.Waits({5.0f}));
+    EXPECT_TRUE(w.QuietForAFrame()) << "a wake-up five seconds away";
+    world.Step(4.99f);
+    EXPECT_FALSE(w.QuietForAFrame()) << "a wake-up within the frame";
+    world.Step(0.02f);
+    EXPECT_TRUE(w.QuietForAFrame()) << "the routine has ended";
+
+    runner.StartRoutine(runner.Frames());
+    EXPECT_FALSE(w.QuietForAFrame()) << "a routine waiting for frames";
+    world.StepFrames(4);
+    EXPECT_TRUE(w.QuietForAFrame());
+
+    engine::GameObject& moved = w.CreateObject("moved");
+    world.StepFrames(1);
+    w.tweens().Move(runner, moved, {3, 0, 0}, 2.0f);
+    EXPECT_FALSE(w.QuietForAFrame()) << "a tween two seconds long";
+    world.Step(2.1f);
+    EXPECT_TRUE(w.QuietForAFrame());
+
+    auto& burst = w.CreateObject("burst").AddComponent<engine::ParticleSystem>(6, 0.5f);
+    world.StepFrames(1);
+    burst.Play();
+    EXPECT_FALSE(w.QuietForAFrame()) << "a burst playing";
+    world.Step(0.6f);
+    EXPECT_TRUE(w.QuietForAFrame());
 }
 
 }  // namespace

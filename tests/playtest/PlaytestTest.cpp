@@ -145,6 +145,23 @@ TEST(PlaytestRunner, OnlyTheMovesTheBoardTookAreCounted) {
     }
 }
 
+// A runner plays its attempts one after the other in one world; nothing of an attempt may
+// reach the next. Seed 35 of level 6 follows an attempt that ends on a vertical swap and opens
+// with a colour bomb combo, whose cascade makes striped candies across the last swap.
+TEST(PlaytestRunner, AnAttemptAfterAnotherPlaysAsInAFreshWorld) {
+    LevelRunner reused(engine::Resources(), 6, RunnerOptions{.check = true});
+    RandomStrategy strategy;
+    for (std::uint64_t seed = 33; seed <= 35; ++seed) {
+        const AttemptResult next = reused.Play(seed, strategy);
+        LevelRunner fresh(engine::Resources(), 6, RunnerOptions{.check = true});
+        const AttemptResult alone = fresh.Play(seed, strategy);
+        EXPECT_EQ(next.violation, "");
+        EXPECT_EQ(next.movesUsed, alone.movesUsed) << "seed " << seed;
+        EXPECT_EQ(next.score, alone.score) << "seed " << seed;
+        EXPECT_EQ(next.won, alone.won) << "seed " << seed;
+    }
+}
+
 TEST(PlaytestRunner, AShippedLevelPlaysToItsEndTheSameWayForTheSameSeed) {
     LevelRunner runner(engine::Resources(), 1, RunnerOptions{.check = true});
     GreedyStrategy strategy;

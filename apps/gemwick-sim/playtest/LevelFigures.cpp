@@ -200,7 +200,7 @@ std::vector<AttemptResult> PlayAttempts(const engine::Resources& resources, int 
     const int count = static_cast<int>(seeds.size());
     std::vector<AttemptResult> results(seeds.size());
     if (spec.jobs <= 1) {
-        const LevelRunner runner(resources, level, runnerOptions);
+        LevelRunner runner(resources, level, runnerOptions);
         const std::unique_ptr<Strategy> strategy = MakeStrategy(spec.strategy, spec.skill);
         for (int i = 0; i < count; ++i) {
             AttemptResult& result = results[static_cast<std::size_t>(i)];
@@ -221,7 +221,7 @@ std::vector<AttemptResult> PlayAttempts(const engine::Resources& resources, int 
     std::exception_ptr failure;
     auto work = [&] {
         try {
-            const LevelRunner runner(resources, level, runnerOptions);
+            LevelRunner runner(resources, level, runnerOptions);
             const std::unique_ptr<Strategy> strategy = MakeStrategy(spec.strategy, spec.skill);
             for (int i = next++; i < count && !stop; i = next++) {
                 results[static_cast<std::size_t>(i)] = runner.Play(seeds[static_cast<std::size_t>(i)], *strategy);

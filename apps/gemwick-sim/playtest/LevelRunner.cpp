@@ -80,7 +80,7 @@ bool TryBooster(PlaySession& session, Strategy& strategy, bool hasMove, engine::
 
 PlaySession::PlaySession(const engine::Resources& resources, int level, bool tapBoosters, std::uint64_t seed,
                          int boosters, const LevelFiles* files)
-    : world_(resources) {
+    : world_(resources), boosters_(boosters) {
     player_.boosters.fill(boosters);
     engine::World& w = world_.world();
     w.random().Seed(seed);
@@ -93,6 +93,14 @@ PlaySession::PlaySession(const engine::Resources& resources, int level, bool tap
     board().InitializeObjectPools();
     board().LoadLevel();
     scene_->StartGame();
+}
+
+void PlaySession::Restart(std::uint64_t seed) {
+    world().random().Seed(seed);
+    player_.boosters.fill(boosters_);
+    scene_->compliments.clear();
+    scene_->popups.clear();
+    scene_->RestartGame();
 }
 
 bool PlaySession::Playing() const { return scene_->result.outcome == HeadlessGameScene::Outcome::Playing; }
@@ -160,9 +168,14 @@ LevelRunner::LevelRunner(engine::Resources resources, int level, RunnerOptions o
       options_(options),
       files_(std::make_unique<LevelFiles>(resources_)) {}
 
-AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) const {
-    PlaySession session(resources_, level_, options_.tapBoosters, WorldSeed(seed, level_), options_.boosters,
-                        files_.get());
+AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) {
+    if (session_ == nullptr) {
+        session_ = std::make_unique<PlaySession>(resources_, level_, options_.tapBoosters, WorldSeed(seed, level_),
+                                                 options_.boosters, files_.get());
+    } else {
+        session_->Restart(WorldSeed(seed, level_));
+    }
+    PlaySession& session = *session_;
     engine::Random playerRandom(Mix(seed) ^ 0x5bd1e995u);
     AttemptResult result;
     const engine::Micros limit = session.world().time().unscaledNow() + engine::ToMicros(options_.maxSeconds);

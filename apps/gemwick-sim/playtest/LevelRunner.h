@@ -64,6 +64,10 @@ public:
     PlaySession(const engine::Resources& resources, int level, bool tapBoosters, std::uint64_t seed,
                 int boosters = 0, const Game::Common::LevelFiles* files = nullptr);
 
+    // The next attempt in this world: the generator reseeded with `seed`, the player's stock
+    // refilled, the last attempt's routines, tweens and effects stopped and the level built again.
+    void Restart(std::uint64_t seed);
+
     GameBoard& board() { return *objects_.board; }
     Game::Common::HeadlessGameScene& scene() { return *scene_; }
     engine::World& world() { return world_.world(); }
@@ -89,6 +93,7 @@ private:
     engine::Vec3 Position(TileDef cell);
 
     engine::testing::TestWorld world_;
+    int boosters_ = 0;
     Game::Common::HeadlessGameUi ui_;
     SimPlayer player_;
     std::array<SimBoosterButton, 4> buttons_{SimBoosterButton(Game::Common::BoosterType::Lollipop),
@@ -141,13 +146,14 @@ struct RunnerOptions {
 
 // Plays attempts at one level with the real board, headless and in fast-forward, pressing and
 // dragging on cells as a player's pointer would. The level and configuration files are read
-// once; each attempt builds a fresh world, so attempts are independent and a seed replays one
-// exactly.
+// once and the world with its pools is built once: each next attempt restarts the level in it,
+// as the window's Replay does, and plays exactly as it would in a fresh world, so a seed
+// replays one attempt by itself.
 class LevelRunner {
 public:
     LevelRunner(engine::Resources resources, int level, RunnerOptions options);
 
-    AttemptResult Play(std::uint64_t seed, Strategy& strategy) const;
+    AttemptResult Play(std::uint64_t seed, Strategy& strategy);
 
     int level() const { return level_; }
 
@@ -156,6 +162,8 @@ private:
     int level_;
     RunnerOptions options_;
     std::unique_ptr<Game::Common::LevelFiles> files_;
+    // Built with the first attempt and restarted for each next one.
+    std::unique_ptr<PlaySession> session_;
 };
 
 // The seed of the game world for one attempt at one level: attempts and levels draw apart,
