@@ -23,6 +23,8 @@ void ProvidersApi::Initialize() {
     Initialize(TandryManager::Instance != nullptr ? &TandryManager::Instance->gameObject() : nullptr);
 }
 
+void ProvidersApi::OnApplicationPause(bool paused) { Networks::IronSource::onApplicationPause(paused); }
+
 void ProvidersApi::InitializeAdMob() {
     if (adMobInitialized_.exchange(true)) return;
     Logger::Log("ProvidersApi.InitializeAdMob");

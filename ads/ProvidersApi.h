@@ -24,6 +24,8 @@ public:
 
     // As the start-up calls it: with the framework root's object, when there is one.
     void Initialize() override;
+    // IronSource hears of every pause and resume of the application.
+    void OnApplicationPause(bool paused) override;
 
     static void ResetForTests();
 

@@ -45,6 +45,9 @@ class IAdProviderRegistry {
 public:
     virtual ~IAdProviderRegistry() = default;
     virtual void Initialize() {}
+    // The application paused (true) or came back (false): the networks that ask to hear of it
+    // are told.
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
 };
 
 // One of the three ad managers, as the start-up drives it.

@@ -126,6 +126,7 @@ public:
     void OnApplicationQuit();
 
     IScreenRecorder& screenRecorder() const { return *setup_.screenRecorder; }
+    IAdProviderRegistry& adProviderRegistry() const { return *setup_.adProviderRegistry; }
     engine::Settings& settings() const { return *setup_.settings; }
     const Clock& clock() const { return *setup_.clock; }
 

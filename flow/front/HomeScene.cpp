@@ -137,8 +137,11 @@ void HomeScene::Update() {
 }
 
 void HomeScene::OnApplicationPause(bool paused) {
-    // The phone's ad SDK hears of it; the desktop has none, so it is only logged.
     Tandry::Utils::Logger::Log(std::string("HomeScene.OnApplicationPause ") + (paused ? "true" : "false"));
+    // The ad network that asks for it hears of every pause and resume.
+    if (Tandry::TandryManager::Instance != nullptr) {
+        Tandry::TandryManager::Instance->adProviderRegistry().OnApplicationPause(paused);
+    }
 }
 
 void HomeScene::RefreshSoundButtons() {

@@ -247,6 +247,12 @@ void GameScene::HandleBackKey() {
     }
 }
 
+void GameScene::OnApplicationPause(bool paused) {
+    if (Tandry::TandryManager::Instance != nullptr) {
+        Tandry::TandryManager::Instance->adProviderRegistry().OnApplicationPause(paused);
+    }
+}
+
 void GameScene::OnPauseButtonPressed() {
     if (!baseScene->currentPopups.empty()) {
         baseScene->CloseCurrentPopup();

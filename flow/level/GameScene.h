@@ -117,6 +117,8 @@ public:
 protected:
     void OnGoalsComplete() override;
     void Update() override;
+    // Tells the ad network that asks for it of every pause and resume.
+    void OnApplicationPause(bool paused) override;
 
 private:
     void RegisterPopups();

@@ -33,7 +33,7 @@ EconomyTest::~EconomyTest() { launch_.reset(); }
 
 void EconomyTest::Launch(engine::Settings* settingsStore, const std::function<void(Tandry::PlayerData&)>& beforeEconomy) {
     store_ = settingsStore != nullptr ? settingsStore : &settings;
-    launch_ = std::make_unique<FrameworkLaunch>(*store_, clock, config);
+    launch_ = std::make_unique<FrameworkLaunch>(*store_, clock, config, 1, plugins);
     ASSERT_TRUE(launch_->RunBoot());
     engine::World& w = world().world();
     if (Core::SoundManager::instance == nullptr) w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();

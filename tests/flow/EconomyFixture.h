@@ -61,6 +61,8 @@ protected:
     std::vector<std::string> storeOpenTags;
     std::vector<Tandry::EventData_Level> storeOpenRecords;
     std::vector<Tandry::EventData_BoosterButtons> boosterClicks;
+    // The framework's plug-ins for the next launch (every one left null does nothing).
+    Tandry::TandrySetup plugins;
 
 private:
     std::unique_ptr<FrameworkLaunch> launch_;

@@ -61,6 +61,32 @@ TEST_F(FrontTest, EveryReturnFromAPauseChecksTheLives) {
     EXPECT_EQ(player().lives, 4);
 }
 
+// Hears what the scenes tell the ad networks of the application's pauses.
+struct PauseListeningNetworks : Tandry::IAdProviderRegistry {
+    std::vector<bool> heard;
+    void OnApplicationPause(bool paused) override { heard.push_back(paused); }
+};
+
+TEST_F(FrontTest, TheTitleScreenTellsTheAdNetworksOfEveryPauseAndResume) {
+    PauseListeningNetworks networks;
+    plugins.adProviderRegistry = &networks;
+    LaunchScenes();
+    ToHome();
+    world().world().SetApplicationPaused(true);
+    world().world().SetApplicationPaused(false);
+    EXPECT_EQ(networks.heard, (std::vector<bool>{true, false}));
+}
+
+TEST_F(FrontTest, TheLevelTellsTheAdNetworksOfEveryPauseAndResume) {
+    PauseListeningNetworks networks;
+    plugins.adProviderRegistry = &networks;
+    Launch();
+    OpenLevel();
+    world().world().SetApplicationPaused(true);
+    world().world().SetApplicationPaused(false);
+    EXPECT_EQ(networks.heard, (std::vector<bool>{true, false}));
+}
+
 TEST(TextField, TypesAndErasesWholeCharacters) {
     struct Case {
         std::string typed;
