@@ -36,7 +36,7 @@ using Gemwick::App::OptionError;
 struct Options {
     std::vector<int> levels;
     bool allLevels = false;
-    RunSpec run;
+    RunPlan run;
     bool tapBoosters = true;
     bool check = false;
     bool trace = false;
@@ -378,14 +378,14 @@ int Merge(const Options& options) {
 // The figures of one level's run; a broken invariant is printed with its replay line and ends
 // the program (returns false).
 bool PlayLevel(const engine::Resources& resources, int level, const RunnerOptions& runnerOptions, const Options& options,
-               const RunSpec& spec, Progress& progress, LevelFigures& stats) {
+               const RunPlan& plan, Progress& progress, LevelFigures& stats) {
     const auto started = std::chrono::steady_clock::now();
     const std::vector<AttemptResult> attempts =
-        PlayAttempts(resources, level, runnerOptions, spec, [&] { progress.Advance(level); });
-    if (spec.jobs > 1) {
+        PlayAttempts(resources, level, runnerOptions, plan, [&] { progress.Advance(level); });
+    if (plan.jobs > 1) {
         stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
-    const std::vector<std::uint64_t> seeds = AttemptSeeds(spec);
+    const std::vector<std::uint64_t> seeds = AttemptSeeds(plan);
     for (std::size_t i = 0; i < attempts.size(); ++i) {
         const AttemptResult& result = attempts[i];
         if (!result.violation.empty()) {
@@ -397,11 +397,11 @@ bool PlayLevel(const engine::Resources& resources, int level, const RunnerOption
                          "  replay: gemwick-sim %s --seed %llu --attempts 1 --strategy %s%s%s --check\n",
                          level, static_cast<unsigned long long>(seeds[i]), result.violationMove,
                          result.violation.c_str(), where.c_str(), static_cast<unsigned long long>(seeds[i]),
-                         spec.strategy.c_str(), options.tapBoosters ? " --tap-boosters on" : " --tap-boosters off",
+                         plan.strategy.c_str(), options.tapBoosters ? " --tap-boosters on" : " --tap-boosters off",
                          options.boosters > 0 ? fmt::format(" --boosters {}", options.boosters).c_str() : "");
             return false;
         }
-        stats.Add(result, static_cast<int>(seeds[i] - spec.seed));
+        stats.Add(result, static_cast<int>(seeds[i] - plan.seed));
     }
     return true;
 }
@@ -436,14 +436,14 @@ int main(int argc, char** argv) {
                                           .trace = options.trace ? stdout : nullptr};
         const bool report = !options.htmlPath.empty();
         // The report plays each level at three skills; the careful run gives the other figures.
-        std::vector<RunSpec> specs = {options.run};
+        std::vector<RunPlan> plans = {options.run};
         if (report) {
-            specs.clear();
+            plans.clear();
             for (const double skill : kReportSkills) {
-                RunSpec spec = options.run;
-                spec.strategy = "goal";
-                spec.skill = skill;
-                specs.push_back(spec);
+                RunPlan plan = options.run;
+                plan.strategy = "goal";
+                plan.skill = skill;
+                plans.push_back(plan);
             }
         }
 
@@ -451,9 +451,9 @@ int main(int argc, char** argv) {
         std::vector<ReportLevel> reported;
         int broken = 0;
         Progress progress(static_cast<long long>(options.levels.size()) *
-                          static_cast<long long>(AttemptSeeds(options.run).size()) * static_cast<long long>(specs.size()));
+                          static_cast<long long>(AttemptSeeds(options.run).size()) * static_cast<long long>(plans.size()));
         for (const int level : options.levels) {
-            std::vector<LevelFigures> figures(specs.size());
+            std::vector<LevelFigures> figures(plans.size());
             try {
                 for (LevelFigures& f : figures) {
                     const std::vector<std::string> faults = DescribeLevel(resources, level, f);
@@ -466,8 +466,8 @@ int main(int argc, char** argv) {
                 ++broken;
                 continue;
             }
-            for (std::size_t i = 0; i < specs.size(); ++i) {
-                if (!PlayLevel(resources, level, runnerOptions, options, specs[i], progress, figures[i])) return 1;
+            for (std::size_t i = 0; i < plans.size(); ++i) {
+                if (!PlayLevel(resources, level, runnerOptions, options, plans[i], progress, figures[i])) return 1;
             }
             const LevelFigures& main = figures.back();
             progress.LevelDone(level, fmt::format("{:.1f}% passed", 100 * main.passRate()));

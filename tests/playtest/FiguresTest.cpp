@@ -92,8 +92,8 @@ TEST(PlaytestFigures, FourShardsAddUpToTheWholeRun) {
     const engine::Resources resources;
     const RunnerOptions runner{.tapBoosters = true};
     // Enough attempts for two groups of a player's tries, so the best-5 % figure merges too.
-    RunSpec spec{.strategy = "goal", .skill = 0.6, .seed = 11, .attempts = 30, .jobs = 1, .shard = {}};
-    auto play = [&](const RunSpec& s) {
+    RunPlan plan{.strategy = "goal", .skill = 0.6, .seed = 11, .attempts = 30, .jobs = 1, .shard = {}};
+    auto play = [&](const RunPlan& s) {
         LevelFigures figures;
         DescribeLevel(resources, 3, figures);
         const std::vector<std::uint64_t> seeds = AttemptSeeds(s);
@@ -101,12 +101,12 @@ TEST(PlaytestFigures, FourShardsAddUpToTheWholeRun) {
         for (std::size_t i = 0; i < results.size(); ++i) figures.Add(results[i], static_cast<int>(seeds[i] - s.seed));
         return figures;
     };
-    LevelFigures whole = play(spec);
+    LevelFigures whole = play(plan);
     LevelFigures merged;
     for (int k = 0; k < 4; ++k) {
-        spec.shard = {k, 4};
-        spec.jobs = k % 2 + 1;
-        const LevelFigures slice = FiguresFromJson(ToJson(play(spec)));
+        plan.shard = {k, 4};
+        plan.jobs = k % 2 + 1;
+        const LevelFigures slice = FiguresFromJson(ToJson(play(plan)));
         if (k == 0) {
             merged = slice;
         } else {

@@ -52,9 +52,9 @@ public:
         engine::Resources resources = resources_;
         resources.Add("Levels/" + std::to_string(level.id), Game::Common::LevelFileText(level));
         const Playtest::RunnerOptions runner{.tapBoosters = recipe_.tapBoosters};
-        const Playtest::RunSpec spec{.strategy = "goal", .skill = skill, .seed = options_.playSeed,
+        const Playtest::RunPlan plan{.strategy = "goal", .skill = skill, .seed = options_.playSeed,
                                      .attempts = attempts, .jobs = options_.jobs, .shard = {}};
-        return Playtest::PlayAttempts(resources, level.id, runner, spec);
+        return Playtest::PlayAttempts(resources, level.id, runner, plan);
     }
 
     double PassRate(int step, int limit) {

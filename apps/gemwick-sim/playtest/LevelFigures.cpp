@@ -185,23 +185,23 @@ LevelFigures FiguresFromJson(const nlohmann::json& json) {
     return s;
 }
 
-std::vector<std::uint64_t> AttemptSeeds(const RunSpec& spec) {
+std::vector<std::uint64_t> AttemptSeeds(const RunPlan& plan) {
     std::vector<std::uint64_t> seeds;
-    for (int k = spec.shard.index; k < spec.attempts; k += spec.shard.count) {
-        seeds.push_back(spec.seed + static_cast<std::uint64_t>(k));
+    for (int k = plan.shard.index; k < plan.attempts; k += plan.shard.count) {
+        seeds.push_back(plan.seed + static_cast<std::uint64_t>(k));
     }
     return seeds;
 }
 
 std::vector<AttemptResult> PlayAttempts(const engine::Resources& resources, int level,
-                                        const RunnerOptions& runnerOptions, const RunSpec& spec,
+                                        const RunnerOptions& runnerOptions, const RunPlan& plan,
                                         const std::function<void()>& advance) {
-    const std::vector<std::uint64_t> seeds = AttemptSeeds(spec);
+    const std::vector<std::uint64_t> seeds = AttemptSeeds(plan);
     const int count = static_cast<int>(seeds.size());
     std::vector<AttemptResult> results(seeds.size());
-    if (spec.jobs <= 1) {
+    if (plan.jobs <= 1) {
         LevelRunner runner(resources, level, runnerOptions);
-        const std::unique_ptr<Strategy> strategy = MakeStrategy(spec.strategy, spec.skill);
+        const std::unique_ptr<Strategy> strategy = MakeStrategy(plan.strategy, plan.skill);
         for (int i = 0; i < count; ++i) {
             AttemptResult& result = results[static_cast<std::size_t>(i)];
             result = runner.Play(seeds[static_cast<std::size_t>(i)], *strategy);
@@ -222,7 +222,7 @@ std::vector<AttemptResult> PlayAttempts(const engine::Resources& resources, int 
     auto work = [&] {
         try {
             LevelRunner runner(resources, level, runnerOptions);
-            const std::unique_ptr<Strategy> strategy = MakeStrategy(spec.strategy, spec.skill);
+            const std::unique_ptr<Strategy> strategy = MakeStrategy(plan.strategy, plan.skill);
             for (int i = next++; i < count && !stop; i = next++) {
                 results[static_cast<std::size_t>(i)] = runner.Play(seeds[static_cast<std::size_t>(i)], *strategy);
                 ++done;
@@ -234,8 +234,8 @@ std::vector<AttemptResult> PlayAttempts(const engine::Resources& resources, int 
         }
     };
     std::vector<std::thread> threads;
-    threads.reserve(static_cast<std::size_t>(spec.jobs));
-    for (int i = 0; i < spec.jobs; ++i) threads.emplace_back(work);
+    threads.reserve(static_cast<std::size_t>(plan.jobs));
+    for (int i = 0; i < plan.jobs; ++i) threads.emplace_back(work);
     int shown = 0;
     while (done < count && !stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

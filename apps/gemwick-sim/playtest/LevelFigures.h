@@ -81,7 +81,7 @@ struct Shard {
 
 // The run of one level: `attempts` attempts, attempt k with seed `seed` + k, on `jobs` threads
 // each with its own runner and player; the results are the same for any number of threads.
-struct RunSpec {
+struct RunPlan {
     std::string strategy = "greedy";
     double skill = 1;
     std::uint64_t seed = 1;
@@ -94,10 +94,10 @@ struct RunSpec {
 // is called on this thread as attempts finish. With one job the run stops at the first broken
 // invariant. Rethrows what a thread threw.
 std::vector<AttemptResult> PlayAttempts(const engine::Resources& resources, int level,
-                                        const RunnerOptions& runnerOptions, const RunSpec& spec,
+                                        const RunnerOptions& runnerOptions, const RunPlan& plan,
                                         const std::function<void()>& advance = {});
 
 // The seeds of the attempts `PlayAttempts` returns, in the same order.
-std::vector<std::uint64_t> AttemptSeeds(const RunSpec& spec);
+std::vector<std::uint64_t> AttemptSeeds(const RunPlan& plan);
 
 }  // namespace Gemwick::Playtest
