@@ -1,4 +1,4 @@
-#include "ads/sim/SimNetwork.h"
+#include "tests/ads/SimNetwork.h"
 
 #include "services/Logger.h"
 #include "services/MainThreadDispatcher.h"

@@ -8,6 +8,8 @@
 #include "ads/SuspendableProvider.h"
 #include "ads/sim/SimAdSdk.h"
 
+// The mediation tests' own network, under every tag whatever network it names; the game uses
+// each network's own simulated network (ads/networks) through its adapter (ads/providers).
 namespace Tandry::Ads::Sim {
 
 // The adapter of the simulated network: a provider per tag, whatever network the tag names,

@@ -4,7 +4,7 @@
 #include <map>
 #include <thread>
 
-#include "ads/sim/SimNetwork.h"
+#include "tests/ads/SimNetwork.h"
 #include "services/GameEvents.h"
 #include "tests/ads/MediationFixture.h"
 
