@@ -17,6 +17,10 @@
 // Hooks are raised on the main thread only: BasicAd hands every network callback to the main
 // thread before it changes state or raises anything (see BasicAd.h).
 
+namespace Tandry::Utils {
+class MainThreadInbox;
+}
+
 namespace Tandry::Ads::Providers {
 
 class IAd;
@@ -63,6 +67,9 @@ public:
     virtual float RPC() const = 0;
     virtual const std::string& ScenarioId() const = 0;
     virtual const std::string& ScenarioAbTestId() const = 0;
+    // The door into the world whose manager made the provider: its ads hand their network
+    // callbacks through it. Null for a provider made outside a world.
+    virtual const Utils::MainThreadInbox* mainThreadInbox() const { return nullptr; }
 
     // A load was started (raised inside SearchForAd, after any answer given synchronously).
     ProviderEvent OnAdSent;

@@ -1,5 +1,7 @@
 #include "ads/BasicAd.h"
 
+#include "engine/Log.h"
+
 #include <exception>
 #include <random>
 #include <utility>
@@ -34,7 +36,11 @@ int DrawOneToTen() {
 }  // namespace
 
 BasicAd::BasicAd(std::string className, const std::shared_ptr<IAdsProvider>& provider)
-    : className_(std::move(className)), provider_(provider) {}
+    : className_(std::move(className)), provider_(provider) {
+    if (provider != nullptr) {
+        if (const Utils::MainThreadInbox* inbox = provider->mainThreadInbox()) inbox_ = *inbox;
+    }
+}
 
 BasicAd::~BasicAd() = default;
 
@@ -90,7 +96,11 @@ bool BasicAd::BeginDestroy() {
 }
 
 void BasicAd::OnMainThread(std::function<void(BasicAd&)> handle) {
-    Utils::MainThreadDispatcher::executeInUpdate([weak = weak_from_this(), handle = std::move(handle)] {
+    if (!inbox_) {
+        engine::log::Error(className_ + ": a network callback of an ad made outside a world is dropped");
+        return;
+    }
+    inbox_->executeInUpdate([weak = weak_from_this(), handle = std::move(handle)] {
         // Held for the handling, so a listener that lets go of the ad does not end it midway.
         if (const std::shared_ptr<BasicAd> self = weak.lock()) {
             handle(*self);

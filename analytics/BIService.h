@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "analytics/BIEventArgs.h"
 #include "analytics/BIOutbox.h"
+#include "engine/Random.h"
 
 namespace Tandry::Services::BI {
 
@@ -50,13 +52,10 @@ struct BIEventsPayload {
 // becomes one batch, written to the outbox before anything is posted. The sending thread posts
 // the outbox's batches oldest first, one at a time, and removes each only when the collector
 // answers 2xx, so records reach the collector in the order they were tracked. A batch whose answer
-// is lost is posted again with the same X-Batch-Id header: at least once, never lost.
+// is lost is posted again with the same X-Batch-Id header: at least once, never lost. Each world's
+// BI provider owns one.
 class BIService {
 public:
-    static BIService& Instance();
-    // Stops the threads (no final post) and drops the instance.
-    static void ResetForTests();
-
     BIService() = default;
     ~BIService();
     BIService(const BIService&) = delete;
@@ -105,6 +104,8 @@ private:
 
     BIConfig config;
     std::vector<Tracked> unHandledEvents;
+    // The sampling draws, made on the aggregation thread only.
+    engine::Random aggregationDraws_{std::random_device{}()};
     std::unique_ptr<BIOutbox> outbox_;
 
     // Guards everything below it up to the threads.

@@ -46,7 +46,7 @@ void SceneTransition::GoToNextLevel() {
         Transition::FadeOutScene(*w, fade, fadeColor);
     };
     task->actionAfter = [fade] { Transition::FadeInScene("LevelScene", fade); };
-    Tandry::GameEvents::cb_NextLevelClick.Raise(task);
+    world().Get<Tandry::GameEvents>().cb_NextLevelClick.Raise(task);
 }
 
 void SceneTransition::NextLevel() {
@@ -57,7 +57,7 @@ void SceneTransition::NextLevel() {
     const engine::Color fadeColor = color;
     task->actionBefore = [w, fade, fadeColor] { Transition::FadeOutScene(*w, fade, fadeColor); };
     task->actionAfter = [fade, target = scene] { Transition::FadeInScene(target, fade); };
-    Tandry::GameEvents::cb_NextLevelClick.Raise(task);
+    world().Get<Tandry::GameEvents>().cb_NextLevelClick.Raise(task);
 }
 
 }  // namespace Gemwick::Core

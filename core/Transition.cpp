@@ -117,7 +117,7 @@ engine::Routine Transition::RunFadeOut(float duration, engine::Color fadeColor) 
     PrepareOverlay(fadeColor);
     co_await FadeTo(0, 1, duration);
     co_await engine::WaitFrames{1};
-    Tandry::GameEvents::cb_FadeOutComplete.Raise();
+    world().Get<Tandry::GameEvents>().cb_FadeOutComplete.Raise();
 }
 
 engine::Routine Transition::RunFadeIn(float duration) {

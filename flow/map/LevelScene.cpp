@@ -121,7 +121,7 @@ void LevelScene::Start() {
     FitCamera();
     scrollRect->vertical = false;
     if (rewardedAdButton != nullptr) rewardedAdButton->SetActive(false);
-    Tandry::GameEvents::cb_MapPageView.Raise();
+    world().Get<Tandry::GameEvents>().cb_MapPageView.Raise();
 
     // Coins a video earned on the win popup are paid again here, one flying coin at a time.
     const int owed = Tandry::TandryManager::tempData.getRvCoinsInLevelScreen();

@@ -1,4 +1,5 @@
 #include "tests/analytics/AnalyticsFixture.h"
+#include "engine/World.h"
 #include "tests/analytics/CollectorSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +53,8 @@ TEST_F(AnalyticsBootThreaded, AFirstLaunchSendsItsStartRecordsInOrderWithNoCount
     Run([] {
         EventData_Level level;
         level.levelID = 4;
-        GameEvents::cb_LevelStarted.Raise(level);
-        GameEvents::cb_MapPageView.Raise();
+        world().Get<GameEvents>().cb_LevelStarted.Raise(level);
+        world().Get<GameEvents>().cb_MapPageView.Raise();
     });
     EXPECT_EQ(ReceivedMembers(collector, "name"),
               (Strings{"gameLoad", "firstOpen", "appOpenDay", "levelStart", "mapPageView"}));

@@ -15,6 +15,7 @@
 #include "core/FileUtils.h"
 #include "engine/Camera.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/World.h"
 #include "services/GameEvents.h"
 #include "tests/support/BoardFixture.h"
 
@@ -280,14 +281,14 @@ TEST(BoardBuild, LevelStartEventsInOrderWithTheUniqueStartOnlyOnTheFirstAttempt)
     std::vector<std::string> events;
     std::vector<Tandry::EventData_Level> records;
     using Tandry::GameEvents;
-    auto a = GameEvents::cb_LevelStarted.Subscribe([&](const Tandry::EventData_Level& d) {
+    auto a = world().Get<GameEvents>().cb_LevelStarted.Subscribe([&](const Tandry::EventData_Level& d) {
         events.push_back("LevelStarted");
         records.push_back(d);
     });
-    auto b = GameEvents::cb_LevelStartCoinsBalance.Subscribe(
+    auto b = world().Get<GameEvents>().cb_LevelStartCoinsBalance.Subscribe(
         [&](const Tandry::EventData_Level&) { events.push_back("LevelStartCoinsBalance"); });
-    auto c = GameEvents::cb_LevelProgress.Subscribe([&](float p) { events.push_back("LevelProgress " + std::to_string(p)); });
-    auto d = GameEvents::cb_UniqueLevelStart.Subscribe(
+    auto c = world().Get<GameEvents>().cb_LevelProgress.Subscribe([&](float p) { events.push_back("LevelProgress " + std::to_string(p)); });
+    auto d = world().Get<GameEvents>().cb_UniqueLevelStart.Subscribe(
         [&](const Tandry::EventData_Level&) { events.push_back("UniqueLevelStart"); });
 
     BoardWorld w(LevelFromRows({"***"}));
@@ -307,7 +308,7 @@ TEST(BoardBuild, LevelStartEventsInOrderWithTheUniqueStartOnlyOnTheFirstAttempt)
 
 TEST(BoardBuild, AMissingLevelIsAClearError) {
     BoardWorld w(LevelFromRows({"***"}));
-    Gemwick::Game::Common::PuzzleMatchManager::instance->lastSelectedLevel = 999;
+    world().Find<Gemwick::Game::Common::PuzzleMatchManager>()->lastSelectedLevel = 999;
     try {
         w.board().ResetLevelData();
         FAIL() << "no error";

@@ -5,6 +5,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "flow/map/rewards/DailyBonus.h"
 #include "flow/map/rewards/DailyBonusPopup.h"
 #include "flow/map/rewards/DailyButton.h"
@@ -70,9 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
 class DailyButtonTest : public EconomyTest {
 protected:
     DailyButtonTest() {
-        subs.push_back(Tandry::GameEvents::cb_DailyRewardedFeatureUnlocked.Subscribe([this] { ++unlocked; }));
-        subs.push_back(Tandry::GameEvents::cb_RewardCalendarOpened.Subscribe([this](bool can) { calendarOpened.push_back(can); }));
-        subs.push_back(Tandry::GameEvents::cb_ClaimedRewardClick.Subscribe([this](std::int32_t day) { claimedDays.push_back(day); }));
+        subs.push_back(world().Get<Tandry::GameEvents>().cb_DailyRewardedFeatureUnlocked.Subscribe([this] { ++unlocked; }));
+        subs.push_back(world().Get<Tandry::GameEvents>().cb_RewardCalendarOpened.Subscribe([this](bool can) { calendarOpened.push_back(can); }));
+        subs.push_back(world().Get<Tandry::GameEvents>().cb_ClaimedRewardClick.Subscribe([this](std::int32_t day) { claimedDays.push_back(day); }));
     }
 
     void Start(int nextLevel, std::optional<std::string> lastClaim, int day = 0) {

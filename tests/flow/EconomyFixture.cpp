@@ -5,6 +5,7 @@
 #include "core/SoundManager.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "flow/level/GameScene.h"
 #include "flow/economy/EconomySetup.h"
 #include "services/GameEvents.h"
@@ -15,17 +16,17 @@ namespace Gemwick::Testing {
 using Tandry::GameEvents;
 
 EconomyTest::EconomyTest() {
-    subscriptions_.push_back(GameEvents::cb_CoinsReceived.Subscribe([this](const Tandry::EventData_Coins& e) { received.push_back(e); }));
-    subscriptions_.push_back(GameEvents::cb_CoinsSpent.Subscribe([this](const Tandry::EventData_Coins& e) { spent.push_back(e); }));
-    subscriptions_.push_back(GameEvents::cb_PurchasableClick.Subscribe([this](const Tandry::Event_IAP& e) { purchaseClicks.push_back(e); }));
-    subscriptions_.push_back(GameEvents::cb_IAPComplete.Subscribe([this](const Tandry::Event_IAP& e) { completed.push_back(e); }));
-    subscriptions_.push_back(GameEvents::cb_IAPFailed.Subscribe([this](const Tandry::Event_IAP& e) { failed.push_back(e); }));
-    subscriptions_.push_back(GameEvents::cb_CoinStoreOpen.Subscribe(
+    subscriptions_.push_back(world().Get<GameEvents>().cb_CoinsReceived.Subscribe([this](const Tandry::EventData_Coins& e) { received.push_back(e); }));
+    subscriptions_.push_back(world().Get<GameEvents>().cb_CoinsSpent.Subscribe([this](const Tandry::EventData_Coins& e) { spent.push_back(e); }));
+    subscriptions_.push_back(world().Get<GameEvents>().cb_PurchasableClick.Subscribe([this](const Tandry::Event_IAP& e) { purchaseClicks.push_back(e); }));
+    subscriptions_.push_back(world().Get<GameEvents>().cb_IAPComplete.Subscribe([this](const Tandry::Event_IAP& e) { completed.push_back(e); }));
+    subscriptions_.push_back(world().Get<GameEvents>().cb_IAPFailed.Subscribe([this](const Tandry::Event_IAP& e) { failed.push_back(e); }));
+    subscriptions_.push_back(world().Get<GameEvents>().cb_CoinStoreOpen.Subscribe(
         [this](const Tandry::EventData_Level& level, const std::string& tag) {
             storeOpenTags.push_back(tag);
             storeOpenRecords.push_back(level);
         }));
-    subscriptions_.push_back(GameEvents::cb_InLevelBoosterClick.Subscribe(
+    subscriptions_.push_back(world().Get<GameEvents>().cb_InLevelBoosterClick.Subscribe(
         [this](const Tandry::EventData_BoosterButtons& e) { boosterClicks.push_back(e); }));
 }
 
@@ -36,7 +37,7 @@ void EconomyTest::Launch(engine::Settings* settingsStore, const std::function<vo
     launch_ = std::make_unique<FrameworkLaunch>(*store_, clock, config, 1, plugins);
     ASSERT_TRUE(launch_->RunBoot());
     engine::World& w = world().world();
-    if (Core::SoundManager::instance == nullptr) w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();
+    if (world().Find<Core::SoundManager>() == nullptr) w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();
     auto& manager = w.CreateObject("PuzzleMatchManager").AddComponent<Game::Common::PuzzleMatchManager>();
     if (beforeEconomy) beforeEconomy(player());
     Game::Common::InstallEconomy(manager, nullptr, store_);

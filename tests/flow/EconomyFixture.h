@@ -43,7 +43,7 @@ protected:
 
     engine::testing::TestWorld& world() { return launch_->world(); }
     Tandry::PlayerData& player() { return *Tandry::TandryManager::playerData; }
-    Game::Common::PuzzleMatchManager& manager() { return *Game::Common::PuzzleMatchManager::instance; }
+    Game::Common::PuzzleMatchManager& manager() { return *Game::world().Find<Common::PuzzleMatchManager>(); }
     Game::Common::LivesSystem& lives() { return *manager().livesSystem; }
     Game::Common::CoinsSystem& coins() { return *manager().coinsSystem; }
     Game::Common::DesktopStore& store();

@@ -9,6 +9,7 @@
 #include "core/BaseScene.h"
 #include "engine/Platform.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "flow/front/RateUsPopups.h"
 #include "flow/front/Share.h"
 #include "flow/front/ShareToFacebook.h"
@@ -34,12 +35,12 @@ class WinFlowTest : public FrontTest {
 protected:
     WinFlowTest() {
         const auto note = [this](const char* name) { return [this, name] { events.emplace_back(name); }; };
-        subscriptions.push_back(Tandry::GameEvents::cb_RateUsOpened.Subscribe(note("RateUsOpened")));
-        subscriptions.push_back(Tandry::GameEvents::cb_RateUsClosed.Subscribe(note("RateUsClosed")));
-        subscriptions.push_back(Tandry::GameEvents::cb_RateUsClicked_high.Subscribe(note("RateUsClicked_high")));
-        subscriptions.push_back(Tandry::GameEvents::cb_RateUsClicked_low.Subscribe(note("RateUsClicked_low")));
-        subscriptions.push_back(Tandry::GameEvents::cb_FeedbackOpened.Subscribe(note("FeedbackOpened")));
-        subscriptions.push_back(Tandry::GameEvents::cb_FeedbackClosed.Subscribe(note("FeedbackClosed")));
+        subscriptions.push_back(world().Get<Tandry::GameEvents>().cb_RateUsOpened.Subscribe(note("RateUsOpened")));
+        subscriptions.push_back(world().Get<Tandry::GameEvents>().cb_RateUsClosed.Subscribe(note("RateUsClosed")));
+        subscriptions.push_back(world().Get<Tandry::GameEvents>().cb_RateUsClicked_high.Subscribe(note("RateUsClicked_high")));
+        subscriptions.push_back(world().Get<Tandry::GameEvents>().cb_RateUsClicked_low.Subscribe(note("RateUsClicked_low")));
+        subscriptions.push_back(world().Get<Tandry::GameEvents>().cb_FeedbackOpened.Subscribe(note("FeedbackOpened")));
+        subscriptions.push_back(world().Get<Tandry::GameEvents>().cb_FeedbackClosed.Subscribe(note("FeedbackClosed")));
     }
 
     void Start(int rateUsLevel) {
@@ -263,11 +264,11 @@ TEST_F(ShareTest, EachOutcomeRaisesItsEventAndOnlyAPlainSuccessStoresTheTime) {
     for (const Case& c : cases) {
         std::vector<std::string> shareEvents;
         std::vector<int> levels;
-        auto clicked = Tandry::GameEvents::cb_FaceBookShareClicked.Subscribe(
+        auto clicked = world().Get<Tandry::GameEvents>().cb_FaceBookShareClicked.Subscribe(
             [&](const Tandry::EventData_Level& record) { levels.push_back(record.levelID); });
-        auto cancel = Tandry::GameEvents::cb_FaceBookShareCancel.Subscribe(
+        auto cancel = world().Get<Tandry::GameEvents>().cb_FaceBookShareCancel.Subscribe(
             [&](const Tandry::EventData_Level&) { shareEvents.emplace_back("Cancel"); });
-        auto succeeded = Tandry::GameEvents::cb_FaceBookShareSucceeded.Subscribe(
+        auto succeeded = world().Get<Tandry::GameEvents>().cb_FaceBookShareSucceeded.Subscribe(
             [&](const Tandry::EventData_Level&) { shareEvents.emplace_back("Succeeded"); });
         share.outcomes = {c.result};
         Start(10);

@@ -4,6 +4,7 @@
 #include "core/Transition.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "flow/GoalUiElement.h"
 #include "flow/Scenes.h"
 #include "flow/economy/BoosterUiElement.h"
@@ -28,8 +29,8 @@ constexpr const char* kBlue = R"({"$type": "Gemwick.Game.Common.CollectCandyGoal
 class StartPopupTest : public EconomyTest {
 protected:
     StartPopupTest() {
-        subscriptions.push_back(Tandry::GameEvents::cb_ShowBanner.Subscribe([this](std::int32_t level) { shown.push_back(level); }));
-        subscriptions.push_back(Tandry::GameEvents::cb_DestroyBanner.Subscribe([this] { ++destroyed; }));
+        subscriptions.push_back(world().Get<Tandry::GameEvents>().cb_ShowBanner.Subscribe([this](std::int32_t level) { shown.push_back(level); }));
+        subscriptions.push_back(world().Get<Tandry::GameEvents>().cb_DestroyBanner.Subscribe([this] { ++destroyed; }));
     }
 
     void Launch(const std::function<void(Tandry::PlayerData&)>& setup = {}) {

@@ -1,4 +1,5 @@
 #include "services/GameEvents.h"
+#include "engine/World.h"
 
 #include <gtest/gtest.h>
 
@@ -16,31 +17,31 @@ struct GameEventsTest : testing::Test {
 };
 
 TEST_F(GameEventsTest, RaisingUnheardHooksDoesNothing) {
-    EXPECT_FALSE(GameEvents::cb_LevelStarted.HasSubscribers());
-    GameEvents::cb_LevelStarted.Raise(EventData_Level{});
-    GameEvents::cb_FadeOutComplete.Raise();
-    GameEvents::cb_RewardedGiven.Raise(std::nullopt, EventData_Level{});
-    GameEvents::cb_MenuClick.Raise(nullptr);
+    EXPECT_FALSE(world().Get<GameEvents>().cb_LevelStarted.HasSubscribers());
+    world().Get<GameEvents>().cb_LevelStarted.Raise(EventData_Level{});
+    world().Get<GameEvents>().cb_FadeOutComplete.Raise();
+    world().Get<GameEvents>().cb_RewardedGiven.Raise(std::nullopt, EventData_Level{});
+    world().Get<GameEvents>().cb_MenuClick.Raise(nullptr);
 }
 
 TEST_F(GameEventsTest, LevelHooksCarryTheRecordInRaiseOrder) {
     std::vector<std::string> order;
     EventData_Level started;
     float progress = -1.0f;
-    auto s1 = GameEvents::cb_LevelStarted.Subscribe([&](const EventData_Level& d) {
+    auto s1 = world().Get<GameEvents>().cb_LevelStarted.Subscribe([&](const EventData_Level& d) {
         order.push_back("started");
         started = d;
     });
-    auto s2 = GameEvents::cb_LevelStartCoinsBalance.Subscribe([&](const EventData_Level&) { order.push_back("balance"); });
-    auto s3 = GameEvents::cb_LevelProgress.Subscribe([&](float p) {
+    auto s2 = world().Get<GameEvents>().cb_LevelStartCoinsBalance.Subscribe([&](const EventData_Level&) { order.push_back("balance"); });
+    auto s3 = world().Get<GameEvents>().cb_LevelProgress.Subscribe([&](float p) {
         order.push_back("progress");
         progress = p;
     });
 
     const EventData_Level data{.levelID = 12, .boosterStartedWith = 3, .coins = 250, .levelRetries = 1, .lives = 4};
-    GameEvents::cb_LevelStarted.Raise(data);
-    GameEvents::cb_LevelStartCoinsBalance.Raise(data);
-    GameEvents::cb_LevelProgress.Raise(0.0f);
+    world().Get<GameEvents>().cb_LevelStarted.Raise(data);
+    world().Get<GameEvents>().cb_LevelStartCoinsBalance.Raise(data);
+    world().Get<GameEvents>().cb_LevelProgress.Raise(0.0f);
 
     EXPECT_EQ(order, (std::vector<std::string>{"started", "balance", "progress"}));
     EXPECT_EQ(started, data);
@@ -52,27 +53,27 @@ TEST_F(GameEventsTest, RewardAndStoreHooksCarryTheirPayloads) {
     EventData_Level heardLevel;
     std::string tag;
     Event_IAP failure;
-    auto reward = GameEvents::cb_RewardedGiven.Subscribe([&](std::optional<RewardSource> s, const EventData_Level& l) {
+    auto reward = world().Get<GameEvents>().cb_RewardedGiven.Subscribe([&](std::optional<RewardSource> s, const EventData_Level& l) {
         heardSource = s;
         heardLevel = l;
     });
-    auto store = GameEvents::cb_CoinStoreOpen.Subscribe([&](const EventData_Level&, const std::string& t) { tag = t; });
-    auto failed = GameEvents::cb_IAPFailed.Subscribe([&](const Event_IAP& e) { failure = e; });
+    auto store = world().Get<GameEvents>().cb_CoinStoreOpen.Subscribe([&](const EventData_Level&, const std::string& t) { tag = t; });
+    auto failed = world().Get<GameEvents>().cb_IAPFailed.Subscribe([&](const Event_IAP& e) { failure = e; });
 
     const RewardSource source{.shouldConsiderInterstitial = true, .name = RewardSourceName::RVOutOfMoves};
-    GameEvents::cb_RewardedGiven.Raise(source, EventData_Level{.levelID = 9});
+    world().Get<GameEvents>().cb_RewardedGiven.Raise(source, EventData_Level{.levelID = 9});
     EXPECT_EQ(heardSource, source);
     EXPECT_EQ(heardLevel.levelID, 9);
 
     // A kind that is not configured travels as none.
-    GameEvents::cb_RewardedGiven.Raise(std::nullopt, EventData_Level{});
+    world().Get<GameEvents>().cb_RewardedGiven.Raise(std::nullopt, EventData_Level{});
     EXPECT_EQ(heardSource, std::nullopt);
 
-    GameEvents::cb_CoinStoreOpen.Raise(EventData_Level{}, "map");
+    world().Get<GameEvents>().cb_CoinStoreOpen.Raise(EventData_Level{}, "map");
     EXPECT_EQ(tag, "map");
 
     const Event_IAP iap{.source = std::nullopt, .id = "coins_100", .price = 0.99f, .levelData = {}, .error = std::string(IapFailureText(4))};
-    GameEvents::cb_IAPFailed.Raise(iap);
+    world().Get<GameEvents>().cb_IAPFailed.Raise(iap);
     EXPECT_EQ(failure, iap);
     EXPECT_FALSE(failure.source.has_value());
 }
@@ -80,24 +81,24 @@ TEST_F(GameEventsTest, RewardAndStoreHooksCarryTheirPayloads) {
 TEST_F(GameEventsTest, AdOpportunityHooksShareOneBag) {
     const Analytics::AnalyticsEventArgs* first = nullptr;
     const Analytics::AnalyticsEventArgs* second = nullptr;
-    auto a = GameEvents::cb_AdOpportunity.Subscribe([&](const Analytics::AnalyticsEventArgs& e) { first = &e; });
-    auto b = GameEvents::cb_AdOpportunityRewardedLoaded.Subscribe([&](const Analytics::AnalyticsEventArgs& e) { second = &e; });
+    auto a = world().Get<GameEvents>().cb_AdOpportunity.Subscribe([&](const Analytics::AnalyticsEventArgs& e) { first = &e; });
+    auto b = world().Get<GameEvents>().cb_AdOpportunityRewardedLoaded.Subscribe([&](const Analytics::AnalyticsEventArgs& e) { second = &e; });
 
     Analytics::AnalyticsEventArgs bag;
     bag.Set("isAdLoaded", true);
-    GameEvents::cb_AdOpportunity.Raise(bag);
-    GameEvents::cb_AdOpportunityRewardedLoaded.Raise(bag);
+    world().Get<GameEvents>().cb_AdOpportunity.Raise(bag);
+    world().Get<GameEvents>().cb_AdOpportunityRewardedLoaded.Raise(bag);
     EXPECT_EQ(first, &bag);
     EXPECT_EQ(second, &bag);
 }
 
 TEST_F(GameEventsTest, FlowTaskIsSharedAndItsActionsMayBeEmpty) {
     std::shared_ptr<GameFlowTask> stored;
-    auto token = GameEvents::cb_NextLevelClick.Subscribe([&](const std::shared_ptr<GameFlowTask>& t) { stored = t; });
+    auto token = world().Get<GameEvents>().cb_NextLevelClick.Subscribe([&](const std::shared_ptr<GameFlowTask>& t) { stored = t; });
 
     int after = 0;
     auto task = std::make_shared<GameFlowTask>(GameFlowTask{.levelData = {.levelID = 4}, .actionAfter = [&] { ++after; }});
-    GameEvents::cb_NextLevelClick.Raise(task);
+    world().Get<GameEvents>().cb_NextLevelClick.Raise(task);
     ASSERT_EQ(stored, task);
     EXPECT_FALSE(stored->actionBefore);
     ASSERT_TRUE(stored->actionAfter);
@@ -108,26 +109,26 @@ TEST_F(GameEventsTest, FlowTaskIsSharedAndItsActionsMayBeEmpty) {
 
 TEST_F(GameEventsTest, ResetForTestsDropsListenersAndLeavesTokensSafe) {
     int heard = 0;
-    auto token = GameEvents::cb_ShowBanner.Subscribe([&](std::int32_t) { ++heard; });
-    auto other = GameEvents::cb_RateUsOpened.Subscribe([&] { ++heard; });
+    auto token = world().Get<GameEvents>().cb_ShowBanner.Subscribe([&](std::int32_t) { ++heard; });
+    auto other = world().Get<GameEvents>().cb_RateUsOpened.Subscribe([&] { ++heard; });
     GameEvents::ResetForTests();
-    EXPECT_FALSE(GameEvents::cb_ShowBanner.HasSubscribers());
-    EXPECT_FALSE(GameEvents::cb_RateUsOpened.HasSubscribers());
-    GameEvents::cb_ShowBanner.Raise(3);
-    GameEvents::cb_RateUsOpened.Raise();
+    EXPECT_FALSE(world().Get<GameEvents>().cb_ShowBanner.HasSubscribers());
+    EXPECT_FALSE(world().Get<GameEvents>().cb_RateUsOpened.HasSubscribers());
+    world().Get<GameEvents>().cb_ShowBanner.Raise(3);
+    world().Get<GameEvents>().cb_RateUsOpened.Raise();
     EXPECT_EQ(heard, 0);
 
     // The stale tokens go without touching the new subscriber.
-    auto fresh = GameEvents::cb_ShowBanner.Subscribe([&](std::int32_t) { ++heard; });
+    auto fresh = world().Get<GameEvents>().cb_ShowBanner.Subscribe([&](std::int32_t) { ++heard; });
     token.Unsubscribe();
     other.Unsubscribe();
-    GameEvents::cb_ShowBanner.Raise(3);
+    world().Get<GameEvents>().cb_ShowBanner.Raise(3);
     EXPECT_EQ(heard, 1);
 }
 
 // Subscribed from a static initialiser, and destroyed at exit in either order with the hub's
 // lists; the sanitizer build checks that both orders are clean.
-Subscription staticToken = GameEvents::cb_GameExited.Subscribe([](const EventData_Level&) {});
+Subscription staticToken = world().Get<GameEvents>().cb_GameExited.Subscribe([](const EventData_Level&) {});
 
 TEST(EventDataLevel, FieldsFillPositionallyInTheirFixedOrder) {
     const EventData_Level data{1, 2, 3, 4, 5, 6, 7, 0.5f, 9, 10, 11, 12};

@@ -1,4 +1,5 @@
 #include "services/GameEvents.h"
+#include "engine/World.h"
 #include "services/GameFlowManager.h"
 #include "services/QaManager.h"
 
@@ -19,9 +20,9 @@ struct LevelExitChain : testing::Test {
 
     void SetUp() override {
         GameFlowManager::Instance();
-        exitLevel = GameEvents::cb_ExitLevel.Subscribe([this](const EventData_Level& data) {
+        exitLevel = world().Get<GameEvents>().cb_ExitLevel.Subscribe([this](const EventData_Level& data) {
             steps.push_back("exit " + std::to_string(data.levelID));
-            GameEvents::cb_DoLevelTransition.Raise(data);
+            world().Get<GameEvents>().cb_DoLevelTransition.Raise(data);
         });
     }
     void TearDown() override {
@@ -42,25 +43,25 @@ struct LevelExitChain : testing::Test {
 };
 
 TEST_F(LevelExitChain, TaskWithoutActionBeforeExitsAtOnce) {
-    GameEvents::cb_RestartLevelClick.Raise(Task(4, false));
+    world().Get<GameEvents>().cb_RestartLevelClick.Raise(Task(4, false));
     EXPECT_EQ(steps, (std::vector<std::string>{"exit 4", "load"}));
 }
 
 TEST_F(LevelExitChain, TaskWithActionBeforeWaitsForTheFade) {
-    for (auto* hook : {&GameEvents::cb_NextLevelClick, &GameEvents::cb_MenuClick}) {
+    for (auto* hook : {&world().Get<GameEvents>().cb_NextLevelClick, &world().Get<GameEvents>().cb_MenuClick}) {
         steps.clear();
         hook->Raise(Task(9, true));
         EXPECT_EQ(steps, (std::vector<std::string>{"fade"}));
-        GameEvents::cb_FadeOutComplete.Raise();
+        world().Get<GameEvents>().cb_FadeOutComplete.Raise();
         EXPECT_EQ(steps, (std::vector<std::string>{"fade", "exit 9", "load"}));
     }
 }
 
 TEST_F(LevelExitChain, TheLatestTaskIsTheOneCarriedOut) {
-    GameEvents::cb_MenuClick.Raise(Task(2, true));
+    world().Get<GameEvents>().cb_MenuClick.Raise(Task(2, true));
     auto restart = Task(3, false);
     restart->actionAfter = nullptr;
-    GameEvents::cb_RestartLevelClick.Raise(restart);
+    world().Get<GameEvents>().cb_RestartLevelClick.Raise(restart);
     EXPECT_EQ(steps, (std::vector<std::string>{"fade", "exit 3"}));
     EXPECT_EQ(GameFlowManager::Instance().task(), restart);
 }

@@ -3,6 +3,7 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/World.h"
 #include "services/GameEvents.h"
 #include "services/GameFlowManager.h"
 
@@ -22,7 +23,7 @@ using Gemwick::Testing::FrameworkTest;
 
 struct TandryBoot : FrameworkTest {
     std::vector<int> dailyFirstOpens;
-    Subscription dailyFirstOpen = GameEvents::cb_DailyFirstOpen.Subscribe([this](int day) { dailyFirstOpens.push_back(day); });
+    Subscription dailyFirstOpen = world().Get<GameEvents>().cb_DailyFirstOpen.Subscribe([this](int day) { dailyFirstOpens.push_back(day); });
 
     // One whole launch, as a new process: boots, then leaves.
     void Launch(std::uint64_t seed = 1) {
@@ -412,7 +413,7 @@ TEST_F(TandryBoot, StartUpDrivesThePlugInsInItsFixedOrder) {
     Recorder recorder(&steps);
     RegistryRecorder registry(&steps);
     ManagerRecorder interstitial("interstitial", &steps), rewarded("rewarded", &steps), banner("banner", &steps);
-    auto day = GameEvents::cb_DailyFirstOpen.Subscribe([&](int) { steps.push_back("day"); });
+    auto day = world().Get<GameEvents>().cb_DailyFirstOpen.Subscribe([&](int) { steps.push_back("day"); });
     settings.SetString("Platform.AdvertisingId", "idfa-1");
 
     TandrySetup plugins;
@@ -457,7 +458,7 @@ TEST_F(TandryBoot, QuittingLogsAndRaisesGameExited) {
     std::vector<std::string> lines;
     engine::log::SetSink([&](engine::LogType, std::string_view line) { lines.emplace_back(line); });
     int exited = 0;
-    auto sub = GameEvents::cb_GameExited.Subscribe([&](const EventData_Level& data) {
+    auto sub = world().Get<GameEvents>().cb_GameExited.Subscribe([&](const EventData_Level& data) {
         exited += data == EventData_Level{} ? 1 : 100;
     });
     FrameworkLaunch launch(settings, clock, config);

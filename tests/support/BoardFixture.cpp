@@ -98,8 +98,8 @@ BoardWorld::BoardWorld(const std::string& levelJson, bool tapBoosters, int level
     auto& app = w.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>();
     app.lastSelectedLevel = levelNumber;
     objects = CreateBoardObjects(w, tapBoosters);
-    // Sounds go through the one sound service; a second board world in a test shares the first.
-    if (Core::SoundManager::instance == nullptr) {
+    // Sounds go through the world's one sound service.
+    if (w.Find<Core::SoundManager>() == nullptr) {
         w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();
     }
     w.audio().onPlay = [this](std::string_view clip) { sounds.emplace_back(clip); };

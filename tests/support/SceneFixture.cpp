@@ -12,7 +12,7 @@ SceneWorld::SceneWorld(const std::string& levelJson, bool tapBoosters, int level
     w.random().Seed(7);
     w.audio().onPlay = [this](std::string_view clip) { sounds.emplace_back(clip); };
     // Sounds go through the one sound service; a second world in a test shares the first.
-    if (Core::SoundManager::instance == nullptr) {
+    if (world().Find<Core::SoundManager>() == nullptr) {
         w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();
     }
     w.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>().lastSelectedLevel = levelNumber;
