@@ -4,8 +4,6 @@
 #include "engine/Log.h"
 #include "services/Environment.h"
 #include "services/GameEvents.h"
-#include "services/GameFlowManager.h"
-#include "services/MainThreadDispatcher.h"
 #include "services/QaManager.h"
 
 namespace Gemwick::Testing {
@@ -24,6 +22,8 @@ FrameworkLaunch::FrameworkLaunch(engine::Settings& settings, const Tandry::Clock
 
 FrameworkLaunch::~FrameworkLaunch() = default;
 
+Tandry::GameEvents& FrameworkLaunch::hub() { return world_.world().Get<Tandry::GameEvents>(); }
+
 bool FrameworkLaunch::RunBoot(float maxSeconds) {
     return world_.RunUntil(
         [this] { return root_->initializationFinished() && Tandry::TandryManager::playerData != nullptr; },
@@ -32,7 +32,6 @@ bool FrameworkLaunch::RunBoot(float maxSeconds) {
 
 FrameworkTest::FrameworkTest() {
     ForgetProcess();
-    Tandry::GameEvents::ResetForTests();
     Tandry::Environment::Reset();
     engine::log::SetSink([errors = engineErrors_](engine::LogType type, std::string_view line) {
         if (type == engine::LogType::Error) {
@@ -43,16 +42,13 @@ FrameworkTest::FrameworkTest() {
 
 FrameworkTest::~FrameworkTest() {
     ForgetProcess();
-    Tandry::GameEvents::ResetForTests();
     Tandry::Environment::Reset();
     engine::log::SetSink({});
 }
 
 void FrameworkTest::ForgetProcess() {
     Tandry::TandryManager::ResetForTests();
-    Tandry::GameFlowManager::ResetForTests();
     Tandry::QaManager::ResetForTests();
-    Tandry::Utils::MainThreadDispatcher::ResetForTests();
 }
 
 }  // namespace Gemwick::Testing
