@@ -31,7 +31,7 @@ protected:
         Build();
         rewarded->InitializeSearching(true);
         rewarded->SearchForAds();
-        world().Get<GameEvents>().cb_LevelStarted.Raise(Level(3));
+        world.world().Get<GameEvents>().cb_LevelStarted.Raise(Level(3));
         interstitial->SearchForAds();
         world.StepFrames(2);
     }
@@ -41,7 +41,7 @@ protected:
 TEST_F(AdManagers, ALevelExitShowsTheInterstitialAndMovesOnOnceAfterItCloses) {
     Fill();
     interstitial->levelData.levelID = 3;
-    world().Get<GameEvents>().cb_ExitLevel.Raise(Level(3));
+    world.world().Get<GameEvents>().cb_ExitLevel.Raise(Level(3));
     ASSERT_EQ(opportunities.size(), 1u);
     EXPECT_EQ(opportunities[0].GetString("placement"), "interstitial");
     EXPECT_EQ(opportunities[0].GetString("isAdLoaded"), "True");
@@ -51,7 +51,7 @@ TEST_F(AdManagers, ALevelExitShowsTheInterstitialAndMovesOnOnceAfterItCloses) {
     EXPECT_EQ(transitions, 0) << "the transition waits for the close";
 
     int reportsAtTransition = -1;
-    Subscription watch = world().Get<GameEvents>().cb_DoLevelTransition.Subscribe(
+    Subscription watch = world.world().Get<GameEvents>().cb_DoLevelTransition.Subscribe(
         [this, &reportsAtTransition](const EventData_Level&) { reportsAtTransition = static_cast<int>(reports.size()); });
     ad->Click();
     ad->Closed();
@@ -62,7 +62,7 @@ TEST_F(AdManagers, ALevelExitShowsTheInterstitialAndMovesOnOnceAfterItCloses) {
 
     // The next exit of the same level has no ad: an opportunity without one, a start error,
     // the transition at once.
-    world().Get<GameEvents>().cb_ExitLevel.Raise(Level(3));
+    world.world().Get<GameEvents>().cb_ExitLevel.Raise(Level(3));
     EXPECT_EQ(transitions, 2);
     EXPECT_EQ(opportunities.back().GetString("isAdLoaded"), "False");
     EXPECT_EQ(ReportNames().back(), "AdStartError");
@@ -77,13 +77,13 @@ TEST_F(AdManagers, ANextLevelClickRunsItsTaskOnceAfterTheInterstitialOrAtOnceWit
     task->levelData = Level(3);
     task->actionAfter = [&nextScenes] { ++nextScenes; };
 
-    world().Get<GameEvents>().cb_NextLevelClick.Raise(task);
+    world.world().Get<GameEvents>().cb_NextLevelClick.Raise(task);
     ASSERT_TRUE(Shown("i") != nullptr && Shown("i")->IsPlaying());
     EXPECT_EQ(nextScenes, 0);
     Shown("i")->Closed();
     EXPECT_EQ(nextScenes, 1);
 
-    world().Get<GameEvents>().cb_NextLevelClick.Raise(task);
+    world.world().Get<GameEvents>().cb_NextLevelClick.Raise(task);
     EXPECT_EQ(nextScenes, 2) << "no ad ready: the next scene at once";
     GameFlowManager::ResetForTests();
 }
@@ -91,12 +91,12 @@ TEST_F(AdManagers, ANextLevelClickRunsItsTaskOnceAfterTheInterstitialOrAtOnceWit
 TEST_F(AdManagers, PausedAdsSkipOneLevelExitWithoutAnOpportunity) {
     Fill();
     interstitial->PauseAds = true;
-    world().Get<GameEvents>().cb_ExitLevel.Raise(Level(3));
+    world.world().Get<GameEvents>().cb_ExitLevel.Raise(Level(3));
     EXPECT_EQ(transitions, 1);
     EXPECT_TRUE(opportunities.empty());
     EXPECT_EQ(interstitial->adsQueue.Size(), 1) << "the ad waits for the next exit";
     EXPECT_FALSE(interstitial->PauseAds);
-    world().Get<GameEvents>().cb_ExitLevel.Raise(Level(3));
+    world.world().Get<GameEvents>().cb_ExitLevel.Raise(Level(3));
     EXPECT_TRUE(Shown("i")->IsPlaying());
 }
 
@@ -105,13 +105,13 @@ TEST_F(AdManagers, EveryStepOfAnAdsLifeIsReportedWithItsProviderAndLevel) {
     networks.answers = {{"a", Answer::Never}, {"i", Answer::Never}};
     units.interstitial = Tree({{"a"}, {"i"}});
     Build();
-    world().Get<GameEvents>().cb_LevelStarted.Raise(Level(7));
+    world.world().Get<GameEvents>().cb_LevelStarted.Raise(Level(7));
     interstitial->SearchForAds();
     networks.Provider("a").LastAd()->Failed("no fill");
     world.StepFrames(1);
     networks.Provider("i").LastAd()->Loaded();
     world.StepFrames(1);
-    world().Get<GameEvents>().cb_ExitLevel.Raise(Level(7));
+    world.world().Get<GameEvents>().cb_ExitLevel.Raise(Level(7));
     Shown("i")->Click();
     Shown("i")->Closed();
     EXPECT_EQ(ReportNames(), (Strings{"AdSent", "AdError", "AdSent", "AdReceived", "AdStart", "AdRevenue", "AdClick",
@@ -132,13 +132,13 @@ TEST_F(AdManagers, ARewardedVideoPaysItsSourceBeforeItsCloseIsHandledAndNothingW
     EXPECT_EQ(rewardedReady, 1);
     const RewardSource source{false, RewardSourceName::RVOutOfMoves};
 
-    world().Get<GameEvents>().cb_RewardedButtonClick.Raise(source, Level(3));
+    world.world().Get<GameEvents>().cb_RewardedButtonClick.Raise(source, Level(3));
     auto ad = Shown("r");
     ASSERT_TRUE(ad->IsPlaying());
     EXPECT_FALSE(rewarded->IsRewardedAdLoaded());
     ad->Rewarded();
     std::size_t reportsAtReward = 0;
-    Subscription watch = world().Get<GameEvents>().cb_RewardedGiven.Subscribe(
+    Subscription watch = world.world().Get<GameEvents>().cb_RewardedGiven.Subscribe(
         [this, &reportsAtReward](std::optional<RewardSource>, const EventData_Level&) { reportsAtReward = reports.size(); });
     ad->Closed();
     ASSERT_EQ(rewards.size(), 1u);
@@ -150,7 +150,7 @@ TEST_F(AdManagers, ARewardedVideoPaysItsSourceBeforeItsCloseIsHandledAndNothingW
     world.StepFrames(2);
     ASSERT_TRUE(rewarded->IsRewardedAdLoaded());
     EXPECT_EQ(rewardedReady, 2);
-    world().Get<GameEvents>().cb_RewardedButtonClick.Raise(source, Level(3));
+    world.world().Get<GameEvents>().cb_RewardedButtonClick.Raise(source, Level(3));
     ad = Shown("r");
     ASSERT_TRUE(ad->IsPlaying());
     ad->Closed();
@@ -159,14 +159,14 @@ TEST_F(AdManagers, ARewardedVideoPaysItsSourceBeforeItsCloseIsHandledAndNothingW
 
     // The level record of the reports is the level's until the level map opens.
     EXPECT_EQ(rewarded->levelData.levelID, 3);
-    world().Get<GameEvents>().cb_MapPageView.Raise();
+    world.world().Get<GameEvents>().cb_MapPageView.Raise();
     EXPECT_EQ(rewarded->levelData.levelID, 0);
 }
 
 TEST_F(AdManagers, AFailedRewardedShowReportsAStartErrorAndPaysNothing) {
     Fill();
     Shown("r")->showAccepted = false;
-    world().Get<GameEvents>().cb_RewardedButtonClick.Raise(RewardSource{}, Level(3));
+    world.world().Get<GameEvents>().cb_RewardedButtonClick.Raise(RewardSource{}, Level(3));
     EXPECT_EQ(ReportNames().back(), "AdStartError");
     EXPECT_TRUE(rewards.empty());
     EXPECT_EQ(Shown("r"), nullptr) << "an ad that would not show is dropped";
@@ -182,7 +182,7 @@ TEST_F(AdManagers, ABannerShowsOnRequestAndItsTeardownReportsItsClose) {
     banner->SearchForAds();
     networks.Provider("b").LastBanner()->Loaded();
     world.StepFrames(2);
-    world().Get<GameEvents>().cb_ShowBanner.Raise(5);
+    world.world().Get<GameEvents>().cb_ShowBanner.Raise(5);
     ASSERT_EQ(opportunities.size(), 1u);
     EXPECT_EQ(opportunities[0].GetInt("levelNumber"), 5);
     const auto shown = networks.Provider("b").LastBanner();
@@ -191,12 +191,12 @@ TEST_F(AdManagers, ABannerShowsOnRequestAndItsTeardownReportsItsClose) {
         << "the banner's own opening reports nothing";
     EXPECT_EQ(networks.requests.back().banner->width, 320);
 
-    world().Get<GameEvents>().cb_DestroyBanner.Raise();
+    world.world().Get<GameEvents>().cb_DestroyBanner.Raise();
     EXPECT_EQ(shown->bannerTeardowns, 2);
     EXPECT_EQ(ReportNames().back(), "AdSent") << "closed, then the eager check searched again";
     EXPECT_NE(LastReport("AdClosed"), nullptr);
     EXPECT_EQ(banner->shownAd, nullptr);
-    world().Get<GameEvents>().cb_DestroyBanner.Raise();
+    world.world().Get<GameEvents>().cb_DestroyBanner.Raise();
     EXPECT_EQ(shown->bannerTeardowns, 2) << "nothing is on screen any more";
 }
 
@@ -261,7 +261,7 @@ TEST_F(RewardedOption, AnInterstitialCloseInPriceHoldsTheVideoBackFromLevelSeven
 
 TEST_F(RewardedOption, AViewHoldsOffersBackForThreeChecksWhileAnInterstitialIsQueued) {
     Fill(0.1f, 1.0f);
-    world().Get<GameEvents>().cb_RewardedButtonClick.Raise(RewardSource{true, RewardSourceName::RVShop}, Level(3));
+    world.world().Get<GameEvents>().cb_RewardedButtonClick.Raise(RewardSource{true, RewardSourceName::RVShop}, Level(3));
     EXPECT_EQ(rewarded->cooldown, 3);
     Shown("r")->Closed();
     rewarded->SearchForAds();

@@ -94,12 +94,12 @@ MediationTest::MediationTest() {
             reports.push_back({name, args});
         }));
     }
-    tokens_.push_back(world().Get<GameEvents>().cb_DoLevelTransition.Subscribe([this](const EventData_Level&) { ++transitions; }));
-    tokens_.push_back(world().Get<GameEvents>().cb_RewardedGiven.Subscribe(
+    tokens_.push_back(world.world().Get<GameEvents>().cb_DoLevelTransition.Subscribe([this](const EventData_Level&) { ++transitions; }));
+    tokens_.push_back(world.world().Get<GameEvents>().cb_RewardedGiven.Subscribe(
         [this](std::optional<RewardSource> source, const EventData_Level&) { rewards.push_back(source); }));
-    tokens_.push_back(world().Get<GameEvents>().cb_AdOpportunity.Subscribe(
+    tokens_.push_back(world.world().Get<GameEvents>().cb_AdOpportunity.Subscribe(
         [this](const Analytics::AnalyticsEventArgs& args) { opportunities.push_back(args); }));
-    tokens_.push_back(world().Get<GameEvents>().cb_RewardedAdReady.Subscribe([this] { ++rewardedReady; }));
+    tokens_.push_back(world.world().Get<GameEvents>().cb_RewardedAdReady.Subscribe([this] { ++rewardedReady; }));
 
     engine::GameObject& object = world.world().CreateObject("Ads");
     interstitial = &object.AddComponent<InterstitialAdsManager>();

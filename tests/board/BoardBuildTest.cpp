@@ -280,18 +280,19 @@ TEST(BoardBuild, ABoardBuiltAgainStaysInTheBoxItWasFittedTo) {
 TEST(BoardBuild, LevelStartEventsInOrderWithTheUniqueStartOnlyOnTheFirstAttempt) {
     std::vector<std::string> events;
     std::vector<Tandry::EventData_Level> records;
-    using Tandry::GameEvents;
-    auto a = world().Get<GameEvents>().cb_LevelStarted.Subscribe([&](const Tandry::EventData_Level& d) {
-        events.push_back("LevelStarted");
-        records.push_back(d);
+    std::vector<Tandry::Subscription> tokens;
+    BoardWorld w(LevelFromRows({"***"}), false, 1, [&](engine::World& world) {
+        Tandry::GameEvents& hub = world.Get<Tandry::GameEvents>();
+        tokens.push_back(hub.cb_LevelStarted.Subscribe([&](const Tandry::EventData_Level& d) {
+            events.push_back("LevelStarted");
+            records.push_back(d);
+        }));
+        tokens.push_back(hub.cb_LevelStartCoinsBalance.Subscribe(
+            [&](const Tandry::EventData_Level&) { events.push_back("LevelStartCoinsBalance"); }));
+        tokens.push_back(hub.cb_LevelProgress.Subscribe([&](float p) { events.push_back("LevelProgress " + std::to_string(p)); }));
+        tokens.push_back(hub.cb_UniqueLevelStart.Subscribe(
+            [&](const Tandry::EventData_Level&) { events.push_back("UniqueLevelStart"); }));
     });
-    auto b = world().Get<GameEvents>().cb_LevelStartCoinsBalance.Subscribe(
-        [&](const Tandry::EventData_Level&) { events.push_back("LevelStartCoinsBalance"); });
-    auto c = world().Get<GameEvents>().cb_LevelProgress.Subscribe([&](float p) { events.push_back("LevelProgress " + std::to_string(p)); });
-    auto d = world().Get<GameEvents>().cb_UniqueLevelStart.Subscribe(
-        [&](const Tandry::EventData_Level&) { events.push_back("UniqueLevelStart"); });
-
-    BoardWorld w(LevelFromRows({"***"}));
     EXPECT_EQ(events, (std::vector<std::string>{"LevelStarted", "LevelStartCoinsBalance", "LevelProgress 0.000000",
                                                 "UniqueLevelStart"}));
     ASSERT_EQ(records.size(), 1u);
@@ -308,7 +309,7 @@ TEST(BoardBuild, LevelStartEventsInOrderWithTheUniqueStartOnlyOnTheFirstAttempt)
 
 TEST(BoardBuild, AMissingLevelIsAClearError) {
     BoardWorld w(LevelFromRows({"***"}));
-    world().Find<Gemwick::Game::Common::PuzzleMatchManager>()->lastSelectedLevel = 999;
+    w.world.Find<Gemwick::Game::Common::PuzzleMatchManager>()->lastSelectedLevel = 999;
     try {
         w.board().ResetLevelData();
         FAIL() << "no error";

@@ -81,7 +81,7 @@ TEST(LevelLimit, ContinueOnATimeLevelRestartsTheCountdownWithTheExtraSeconds) {
 
 TEST(LevelLimit, ExtraMovesAddTheApplicationsNumber) {
     BoardWorld w(LevelFromRows(kRows, R"("limit": 20)"));
-    world().Find<PuzzleMatchManager>()->gameConfig.numExtraMoves = 7;
+    w.world.Find<PuzzleMatchManager>()->gameConfig.numExtraMoves = 7;
     w.board().gameConfig.numExtraMoves = 5;
     w.board().currentLimit = 3;
     w.board().SetExtraMoves();

@@ -179,8 +179,8 @@ TEST(Moves, SpecialCandiesAreMadeWhereTheDraggedCandyLands) {
 
 TEST(Moves, TheLastMoveTakesTheLimitToZeroAndItStaysThere) {
     std::vector<float> progress;
-    auto token = world().Get<Tandry::GameEvents>().cb_LevelProgress.Subscribe([&](float p) { progress.push_back(p); });
     BoardWorld w(LevelFromRows(kFourInARow, R"("limit": 1)"));
+    auto token = w.world.Get<Tandry::GameEvents>().cb_LevelProgress.Subscribe([&](float p) { progress.push_back(p); });
     progress.clear();
     w.PressCell(2, 1);
     w.DragToCell(2, 0);

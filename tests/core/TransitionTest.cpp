@@ -89,7 +89,7 @@ TEST_F(Fades, LoadLevelFadesOutLoadsAndFadesInOverHalfTheDurationEach) {
 
 TEST_F(Fades, FadeOutReportsWhenOpaqueAndTheOverlayStaysUntilFadeIn) {
     int completions = 0;
-    auto token = world().Get<Tandry::GameEvents>().cb_FadeOutComplete.Subscribe([&] { ++completions; });
+    auto token = world.world().Get<Tandry::GameEvents>().cb_FadeOutComplete.Subscribe([&] { ++completions; });
     const engine::Color red{1, 0, 0, 1};
     Transition::FadeOutScene(world, 0.5f, red);
     const int reported = FramesUntil([&] { return completions == 1; });
@@ -129,10 +129,10 @@ TEST_F(Fades, ClosePanelClearsAStuckOverlayOnlyAfterThreeSeconds) {
 TEST_F(Fades, SceneTransitionGoesThroughTheLevelExitFlow) {
     std::vector<int> selected;
     std::shared_ptr<Tandry::GameFlowTask> task;
-    auto token = world().Get<Tandry::GameEvents>().cb_NextLevelClick.Subscribe(
+    auto token = world.world().Get<Tandry::GameEvents>().cb_NextLevelClick.Subscribe(
         [&](const std::shared_ptr<Tandry::GameFlowTask>& raised) { task = raised; });
     bool faded = false;
-    auto fadeToken = world().Get<Tandry::GameEvents>().cb_FadeOutComplete.Subscribe([&] { faded = true; });
+    auto fadeToken = world.world().Get<Tandry::GameEvents>().cb_FadeOutComplete.Subscribe([&] { faded = true; });
 
     struct Case {
         int level;

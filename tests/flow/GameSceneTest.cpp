@@ -60,9 +60,9 @@ protected:
         std::string json = Testing::LevelFromRows(rows, extra);
         w.resources().Add("Levels/" + std::to_string(number), json);
         w.random().Seed(7);
-        if (world().Find<Core::SoundManager>() == nullptr) w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();
-        if (world().Find<Common::PuzzleMatchManager>() == nullptr) w.CreateObject("PuzzleMatchManager").AddComponent<Common::PuzzleMatchManager>();
-        Common::PuzzleMatchManager& manager = *world().Find<Common::PuzzleMatchManager>();
+        if (world.world().Find<Core::SoundManager>() == nullptr) w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();
+        if (world.world().Find<Common::PuzzleMatchManager>() == nullptr) w.CreateObject("PuzzleMatchManager").AddComponent<Common::PuzzleMatchManager>();
+        Common::PuzzleMatchManager& manager = *world.world().Find<Common::PuzzleMatchManager>();
         manager.lastSelectedLevel = number;
         // Every level counts a life here.
         manager.gameConfig.maxLives = 5;
@@ -163,7 +163,7 @@ TEST_P(UnlockTest, WinningTheNextLevelUnlocksTheOneAfterAndSaves) {
     WinWith(10);
     EXPECT_EQ(record().nextLevel, c.nextLevelAfter);
     EXPECT_EQ(player.saves, c.saves);
-    EXPECT_EQ(world().Find<Common::PuzzleMatchManager>()->unlockedNextLevel, c.saves > 0);
+    EXPECT_EQ(world.world().Find<Common::PuzzleMatchManager>()->unlockedNextLevel, c.saves > 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelFlow, UnlockTest,
@@ -216,8 +216,8 @@ TEST_P(WinBannerTest, TheWinPopupAsksForABannerAndEveryWayOutTakesItAway) {
     Load(R"("awardSpecialCandies": false)");
     int shown = 0;
     int destroyed = 0;
-    Tandry::Subscription show = world().Get<Tandry::GameEvents>().cb_ShowBanner.Subscribe([&shown](std::int32_t) { ++shown; });
-    Tandry::Subscription hide = world().Get<Tandry::GameEvents>().cb_DestroyBanner.Subscribe([&destroyed] { ++destroyed; });
+    Tandry::Subscription show = world.world().Get<Tandry::GameEvents>().cb_ShowBanner.Subscribe([&shown](std::int32_t) { ++shown; });
+    Tandry::Subscription hide = world.world().Get<Tandry::GameEvents>().cb_DestroyBanner.Subscribe([&destroyed] { ++destroyed; });
     WinWith(1000);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(destroyed, 0);
@@ -295,7 +295,7 @@ TEST_F(LevelFlowTest, NextLeavesForTheMapWithTheNextLevelSelected) {
     WinWith(3000);
     Tap("NextLevelButton");
     ASSERT_TRUE(world.RunUntil([this] { return Find<LevelScene>() != nullptr; }, 10));
-    EXPECT_EQ(world().Find<Common::PuzzleMatchManager>()->lastSelectedLevel, 2);
+    EXPECT_EQ(world.world().Find<Common::PuzzleMatchManager>()->lastSelectedLevel, 2);
     EXPECT_EQ(Find<GameScene>(), nullptr);
     EXPECT_EQ(record().nextLevel, 2);
 }
@@ -328,9 +328,9 @@ TEST_F(LevelFlowTest, ReplayFromTheLosePopupStartsANewAttemptWithItsGoalsAndALif
 
 TEST_F(LevelFlowTest, UniqueEventsCountOnlyTheFirstWinAndTheFirstLoss) {
     std::vector<std::string> raised;
-    auto complete = world().Get<Tandry::GameEvents>().cb_UniqueLevelComplete.Subscribe(
+    auto complete = world.world().Get<Tandry::GameEvents>().cb_UniqueLevelComplete.Subscribe(
         [&](const Tandry::EventData_Level& d) { raised.push_back("complete " + std::to_string(d.levelID)); });
-    auto fail = world().Get<Tandry::GameEvents>().cb_UniqueLevelFail.Subscribe(
+    auto fail = world.world().Get<Tandry::GameEvents>().cb_UniqueLevelFail.Subscribe(
         [&](const Tandry::EventData_Level& d) { raised.push_back("fail " + std::to_string(d.initialMoves)); });
     Load(R"("limit": 20)");
     RunOutOfMoves();
@@ -352,8 +352,8 @@ TEST_F(LevelFlowTest, UniqueEventsCountOnlyTheFirstWinAndTheFirstLoss) {
 TEST_F(LevelFlowTest, AFirstAttemptWinIsAUniqueCompletion) {
     int unique = 0;
     int all = 0;
-    auto a = world().Get<Tandry::GameEvents>().cb_UniqueLevelComplete.Subscribe([&](const Tandry::EventData_Level&) { ++unique; });
-    auto b = world().Get<Tandry::GameEvents>().cb_LevelComplete.Subscribe([&](const Tandry::EventData_Level& d) {
+    auto a = world.world().Get<Tandry::GameEvents>().cb_UniqueLevelComplete.Subscribe([&](const Tandry::EventData_Level&) { ++unique; });
+    auto b = world.world().Get<Tandry::GameEvents>().cb_LevelComplete.Subscribe([&](const Tandry::EventData_Level& d) {
         ++all;
         EXPECT_FLOAT_EQ(d.goalsProgress, 1.0f);
         EXPECT_EQ(d.score, 1000);
@@ -370,7 +370,7 @@ TEST_F(LevelFlowTest, TheNoMovesPopupsFormsAndTexts) {
     RunOutOfMoves();
     auto* moves = dynamic_cast<Popups::NoMovesOrTimePopup*>(Top());
     ASSERT_NE(moves, nullptr);
-    const Common::GameConfiguration& config = world().Find<Common::PuzzleMatchManager>()->gameConfig;
+    const Common::GameConfiguration& config = world.world().Find<Common::PuzzleMatchManager>()->gameConfig;
     struct Text {
         const engine::ui::Text* text;
         std::string expected;
@@ -407,7 +407,7 @@ TEST_F(LevelFlowTest, ShortOfCoinsTheShopOpensAndClosingItReopensTheNoMovesPopup
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->title1Text->text, "Out of time!");
     EXPECT_EQ(again->title2Text->text,
-              "Add +" + std::to_string(world().Find<Common::PuzzleMatchManager>()->gameConfig.numExtraTime) +
+              "Add +" + std::to_string(world.world().Find<Common::PuzzleMatchManager>()->gameConfig.numExtraTime) +
                   " extra seconds to continue.");
     EXPECT_FALSE(again->movesGroup->activeSelf());
 }
@@ -458,7 +458,7 @@ TEST_F(LevelFlowTest, ATimeLevelAlertsOnceAtFiveSecondsAndOffersSeconds) {
     PastGoals();
     EXPECT_EQ(scene->gameUi->limitTitleText->text, "Time");
     EXPECT_EQ(scene->gameUi->extraMovesText->text,
-              "+" + std::to_string(world().Find<Common::PuzzleMatchManager>()->gameConfig.numExtraTime) + " s");
+              "+" + std::to_string(world.world().Find<Common::PuzzleMatchManager>()->gameConfig.numExtraTime) + " s");
     // The countdown takes its first second at once: 6 seconds are left after 1.5.
     world.Step(1.5f);
     EXPECT_EQ(scene->gameBoard->currentLimit, 6);

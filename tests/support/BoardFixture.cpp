@@ -91,8 +91,10 @@ std::string LevelWithLayers(const std::vector<std::string>& rows, const std::vec
     return level.dump();
 }
 
-BoardWorld::BoardWorld(const std::string& levelJson, bool tapBoosters, int levelNumber) {
+BoardWorld::BoardWorld(const std::string& levelJson, bool tapBoosters, int levelNumber,
+                       const std::function<void(engine::World&)>& beforeBuild) {
     engine::World& w = world.world();
+    if (beforeBuild) beforeBuild(w);
     w.resources().Add("Levels/" + std::to_string(levelNumber), levelJson);
     w.random().Seed(7);
     auto& app = w.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>();
