@@ -138,8 +138,8 @@ TEST_F(ConsentTest, OnlyTheKeysPresenceCountsAsAccepted) {
 
 TEST_F(ConsentTest, AcceptingStoresYesShowsTheScreenAndDropsThePromptAfterItsFade) {
     int clicked = 0;
-    auto counted = world().Get<Tandry::GameEvents>().cb_GDPRClicked.Subscribe([&clicked] { ++clicked; });
     LaunchScenes();
+    auto counted = world().Get<Tandry::GameEvents>().cb_GDPRClicked.Subscribe([&clicked] { ++clicked; });
     ToHome();
     ASSERT_TRUE(PromptShown());
     EXPECT_FALSE(Shown("PlayButton"));

@@ -44,11 +44,10 @@ class LevelFlowTest : public ::testing::Test {
 protected:
     LevelFlowTest() {
         Tandry::TandryManager::playerData = Tandry::PlayerData::FromJson(R"({"coins": 250, "lives": 5})");
-        Tandry::GameFlowManager::Instance();
+        world.Get<Tandry::GameFlowManager>();
         interstitial.Initialize();
     }
     ~LevelFlowTest() override {
-        Tandry::GameFlowManager::ResetForTests();
         Tandry::TandryManager::playerData.reset();
         Tandry::TandryManager::tempData = TempData{};
     }
@@ -129,8 +128,8 @@ protected:
 
     // Declared before the world, whose popups pay into them as they go.
     Testing::FakePlayer player;
-    Tandry::DefaultInterstitialStep interstitial;
     engine::testing::TestWorld world;
+    Tandry::DefaultInterstitialStep interstitial{world.Get<Tandry::GameEvents>()};
     GameScene* scene = nullptr;
 };
 
