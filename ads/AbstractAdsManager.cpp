@@ -87,7 +87,9 @@ AbstractAdsManager::ProviderPtr AbstractAdsManager::CreateFromNetworks(const Pro
     request.tag = &tag;
     request.managerObject = &gameObject();
     request.banner = banner;
-    return networks->CreateProvider(request);
+    std::shared_ptr<IAdsProvider> provider = networks->CreateProvider(request);
+    if (provider != nullptr) provider->mainThreadInbox = Utils::MainThreadDispatcher::InboxOf(world());
+    return provider;
 }
 
 void AbstractAdsManager::ClearProviders() {

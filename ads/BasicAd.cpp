@@ -1,7 +1,5 @@
 #include "ads/BasicAd.h"
 
-#include "engine/Log.h"
-
 #include <exception>
 #include <random>
 #include <utility>
@@ -37,9 +35,7 @@ int DrawOneToTen() {
 
 BasicAd::BasicAd(std::string className, const std::shared_ptr<IAdsProvider>& provider)
     : className_(std::move(className)), provider_(provider) {
-    if (provider != nullptr) {
-        if (const Utils::MainThreadInbox* inbox = provider->mainThreadInbox()) inbox_ = *inbox;
-    }
+    if (provider != nullptr) inbox_ = provider->mainThreadInbox;
 }
 
 BasicAd::~BasicAd() = default;
@@ -96,16 +92,18 @@ bool BasicAd::BeginDestroy() {
 }
 
 void BasicAd::OnMainThread(std::function<void(BasicAd&)> handle) {
-    if (!inbox_) {
-        engine::log::Error(className_ + ": a network callback of an ad made outside a world is dropped");
-        return;
-    }
-    inbox_->executeInUpdate([weak = weak_from_this(), handle = std::move(handle)] {
+    auto run = [weak = weak_from_this(), handle = std::move(handle)] {
         // Held for the handling, so a listener that lets go of the ad does not end it midway.
         if (const std::shared_ptr<BasicAd> self = weak.lock()) {
             handle(*self);
         }
-    });
+    };
+    // Outside a world (an adapter's own tests) there is no main thread to hand over to.
+    if (inbox_) {
+        inbox_->executeInUpdate(std::move(run));
+    } else {
+        run();
+    }
 }
 
 void BasicAd::HandleLoaded() {

@@ -42,7 +42,7 @@ public:
     const AdPayload& Payload() const { return args; }
     const std::string& ClassName() const { return className_; }
     // The door into the provider's world, which the adapter's network callbacks go through;
-    // null for an ad of a provider made outside a world.
+    // null for an ad of a provider made outside a world, whose callbacks run where they arrive.
     const Utils::MainThreadInbox* mainThreadInbox() const { return inbox_ ? &*inbox_ : nullptr; }
 
     // Load failures are sent to the messages service about one time in ten: when `drawOneToTen`

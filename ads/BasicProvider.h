@@ -2,12 +2,10 @@
 
 #include <atomic>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "ads/AdContract.h"
 #include "services/AdUnits.h"
-#include "services/MainThreadDispatcher.h"
 
 namespace Tandry::Ads::Providers {
 
@@ -40,9 +38,6 @@ public:
     float RPC() const override { return rpc; }
     const std::string& ScenarioId() const override { return scenarioId; }
     const std::string& ScenarioAbTestId() const override { return scenarioAbTestId; }
-    const Utils::MainThreadInbox* mainThreadInbox() const override { return inbox_ ? &*inbox_ : nullptr; }
-    // Set once by the factory that makes the provider for a manager of a world.
-    void SetMainThreadInbox(Utils::MainThreadInbox inbox) { inbox_ = std::move(inbox); }
 
 protected:
     // A new, unloaded ad of the adapter's kind bound to this provider (see Self()).
@@ -72,7 +67,6 @@ private:
     // Stops listening to the ad that answered and lets go of it.
     void Forget();
 
-    std::optional<Utils::MainThreadInbox> inbox_;
     // The ad being loaded, held until it answers.
     std::shared_ptr<IAd> searchingAd_;
     Subscription loadToken_;

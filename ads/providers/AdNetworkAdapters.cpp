@@ -6,14 +6,12 @@
 #include "ads/providers/AudienceNetworkAdapters.h"
 #include "ads/providers/IronSourceAdapters.h"
 #include "ads/providers/MoPubAdapters.h"
-#include "engine/GameObject.h"
-#include "services/MainThreadDispatcher.h"
 
 namespace Tandry::Ads::Providers {
 
 namespace {
 
-std::shared_ptr<BasicProvider> Interstitial(const ProviderRequest& request) {
+std::shared_ptr<IAdsProvider> Interstitial(const ProviderRequest& request) {
     const ProviderData& tag = *request.tag;
     switch (request.network) {
     case AdProviderType::Admob: return std::make_shared<AdMobInterstitialAdsProvider>(tag);
@@ -27,7 +25,7 @@ std::shared_ptr<BasicProvider> Interstitial(const ProviderRequest& request) {
     return nullptr;
 }
 
-std::shared_ptr<BasicProvider> Rewarded(const ProviderRequest& request) {
+std::shared_ptr<IAdsProvider> Rewarded(const ProviderRequest& request) {
     const ProviderData& tag = *request.tag;
     switch (request.network) {
     case AdProviderType::Admob: return std::make_shared<AdMobRewardedAdsProvider>(tag);
@@ -41,7 +39,7 @@ std::shared_ptr<BasicProvider> Rewarded(const ProviderRequest& request) {
     return nullptr;
 }
 
-std::shared_ptr<BasicProvider> Banner(const ProviderRequest& request) {
+std::shared_ptr<IAdsProvider> Banner(const ProviderRequest& request) {
     const ProviderData& tag = *request.tag;
     const BannerSettings settings = request.banner != nullptr ? *request.banner : BannerSettings{};
     switch (request.network) {
@@ -64,16 +62,12 @@ std::shared_ptr<IAdsProvider> AdNetworkAdapters::CreateProvider(const ProviderRe
     if (request.tag == nullptr) {
         return nullptr;
     }
-    std::shared_ptr<BasicProvider> provider;
     switch (request.placement) {
-    case AdPlacement::interstitial: provider = Interstitial(request); break;
-    case AdPlacement::rewarded: provider = Rewarded(request); break;
-    case AdPlacement::banner: provider = Banner(request); break;
+    case AdPlacement::interstitial: return Interstitial(request);
+    case AdPlacement::rewarded: return Rewarded(request);
+    case AdPlacement::banner: return Banner(request);
     }
-    if (provider != nullptr && request.managerObject != nullptr) {
-        provider->SetMainThreadInbox(Utils::MainThreadDispatcher::InboxOf(request.managerObject->world()));
-    }
-    return provider;
+    return nullptr;
 }
 
 }  // namespace Tandry::Ads::Providers

@@ -67,12 +67,17 @@ AdOnMainThread<Ad> WeakSelf(Ad& ad) {
 // so that an adapter's own state is touched on the main thread only, as BasicAd's is.
 template <class Ad, class Handle>
 void HandToMainThread(const AdOnMainThread<Ad>& weak, Handle handle) {
-    if (!weak.inbox) return;
-    weak.inbox->executeInUpdate([ad = weak.ad, handle = std::move(handle)]() mutable {
+    auto run = [ad = weak.ad, handle = std::move(handle)]() mutable {
         if (const std::shared_ptr<Ad> live = ad.lock()) {
             handle(*live);
         }
-    });
+    };
+    // Outside a world (an adapter's own tests) there is no main thread to hand over to.
+    if (weak.inbox) {
+        weak.inbox->executeInUpdate(std::move(run));
+    } else {
+        run();
+    }
 }
 
 }  // namespace Tandry::Ads::Providers

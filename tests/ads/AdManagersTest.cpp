@@ -70,8 +70,7 @@ TEST_F(AdManagers, ALevelExitShowsTheInterstitialAndMovesOnOnceAfterItCloses) {
 
 TEST_F(AdManagers, ANextLevelClickRunsItsTaskOnceAfterTheInterstitialOrAtOnceWithoutOne) {
     Fill();
-    GameFlowManager::ResetForTests();
-    GameFlowManager::Instance();
+    world.Get<GameFlowManager>();
     int nextScenes = 0;
     auto task = std::make_shared<GameFlowTask>();
     task->levelData = Level(3);
@@ -85,7 +84,6 @@ TEST_F(AdManagers, ANextLevelClickRunsItsTaskOnceAfterTheInterstitialOrAtOnceWit
 
     world.world().Get<GameEvents>().cb_NextLevelClick.Raise(task);
     EXPECT_EQ(nextScenes, 2) << "no ad ready: the next scene at once";
-    GameFlowManager::ResetForTests();
 }
 
 TEST_F(AdManagers, PausedAdsSkipOneLevelExitWithoutAnOpportunity) {

@@ -73,16 +73,13 @@ ScenariosTree Tree(const std::vector<std::vector<std::string>>& tiers, bool useT
 }
 
 MediationTest::MediationTest() {
-    GameEvents::ResetForTests();
-    Utils::MainThreadDispatcher::ResetForTests();
-    Analytics::AnalyticsManager::ResetForTests();
     TandryManager::ResetForTests();
     QaManager::ResetForTests();
     Providers::BasicAd::SetFailureReportingForTests([] { return 1; }, [](const auto&) {});
     Utils::MainThreadDispatcher::InitMainThreadExecuter(world);
     TandryManager::playerData = std::make_unique<PlayerData>(Gemwick::Game::Common::GameConfiguration{});
 
-    Analytics::AnalyticsManager& analytics = Analytics::AnalyticsManager::Instance();
+    Analytics::AnalyticsManager& analytics = world.Get<Analytics::AnalyticsManager>();
     const std::pair<Analytics::AnalyticsEvent*, const char*> events[] = {
         {&analytics.OnAdSent, "AdSent"},   {&analytics.OnAdReceived, "AdReceived"},
         {&analytics.OnAdError, "AdError"}, {&analytics.OnAdStart, "AdStart"},
@@ -123,9 +120,6 @@ MediationTest::~MediationTest() {
     world.StepFrames(1);
     Providers::BasicAd::SetFailureReportingForTests({}, {});
     TandryManager::ResetForTests();
-    Analytics::AnalyticsManager::ResetForTests();
-    Utils::MainThreadDispatcher::ResetForTests();
-    GameEvents::ResetForTests();
     QaManager::ResetForTests();
 }
 

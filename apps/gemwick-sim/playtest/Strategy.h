@@ -46,6 +46,10 @@ using BoosterStock = std::array<int, 4>;
 // player can press; then the combo swaps the possible swaps do not hold, or the taps on the
 // specials. `cellFlags` is room for what each cell allows, kept by the caller between calls.
 void LegalMoves(GameBoard& board, std::vector<Move>& out, std::vector<std::uint8_t>& cellFlags);
+inline void LegalMoves(GameBoard& board, std::vector<Move>& out) {
+    std::vector<std::uint8_t> cellFlags;
+    LegalMoves(board, out, cellFlags);
+}
 
 // What a move is worth beyond the tiles its match clears, in about the tiles it will take: a
 // combo or a tapped special by its reach, a swap by the special it makes and the specials it
