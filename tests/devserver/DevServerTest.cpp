@@ -328,8 +328,7 @@ TEST_F(ThreadedDevServerCollector, BadBatchesAreRefusedStoreNothingAndTheServerC
 // The game's own BI service posting to the collector.
 class ThreadedDevServerBIService : public DevServerTest {
 protected:
-    ThreadedDevServerBIService() { Tandry::Services::BI::BIService::ResetForTests(); }
-    ~ThreadedDevServerBIService() override { Tandry::Services::BI::BIService::ResetForTests(); }
+    Tandry::Services::BI::BIService service;
 
     Tandry::Services::BI::BIConfig Config() const {
         Tandry::Services::BI::BIConfig config;
@@ -353,7 +352,6 @@ protected:
 
 TEST_F(ThreadedDevServerBIService, TrackedRecordsAreStoredOneByOneInTheirOrder) {
     Start();
-    auto& service = Tandry::Services::BI::BIService::Instance();
     service.Initialize(Config());
     service.Track("levelStart", Level("1", "0"));
     service.Track("levelComplete", Level("1", "14"));
@@ -385,7 +383,6 @@ TEST_F(ThreadedDevServerBIService, ABatchWhoseAnswerCameTooLateIsSentAgainAndSto
     Start(std::move(options));
     auto config = Config();
     config.postTimeout = std::chrono::milliseconds(100);
-    auto& service = Tandry::Services::BI::BIService::Instance();
     service.Initialize(config);
     service.Track("levelStart", Level("1", "0"));
     service.Track("levelFail", Level("1", "20"));

@@ -10,13 +10,14 @@ namespace Gemwick::Testing {
 
 FrameworkLaunch::FrameworkLaunch(engine::Settings& settings, const Tandry::Clock& clock,
                                  const Gemwick::Game::Common::GameConfiguration& config, std::uint64_t seed,
-                                 Tandry::TandrySetup plugins) {
+                                 Tandry::TandrySetup plugins, const PlugIn& plugIn) {
     world_.world().random().Seed(seed);
     platform_ = std::make_unique<engine::Platform>(world_.world(), settings);
     plugins.settings = &settings;
     plugins.clock = &clock;
     plugins.platform = platform_.get();
     plugins.gameConfig = [&config] { return &config; };
+    if (plugIn) plugIn(world_.world(), plugins);
     root_ = &world_.world().CreateObject("TandryManager").AddComponent<Tandry::TandryManager>(std::move(plugins));
 }
 

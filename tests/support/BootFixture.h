@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,9 +26,11 @@ namespace Gemwick::Testing {
 // launch finds what the first one stored.
 class FrameworkLaunch {
 public:
+    // `plugIn` may plug parts of the launch's own world into the setup (its analytics).
+    using PlugIn = std::function<void(engine::World&, Tandry::TandrySetup&)>;
     FrameworkLaunch(engine::Settings& settings, const Tandry::Clock& clock,
                     const Gemwick::Game::Common::GameConfiguration& config, std::uint64_t seed = 1,
-                    Tandry::TandrySetup plugins = {});
+                    Tandry::TandrySetup plugins = {}, const PlugIn& plugIn = {});
     ~FrameworkLaunch();
 
     engine::testing::TestWorld& world() { return world_; }
