@@ -45,7 +45,7 @@ void SceneTransition::GoToNextLevel() {
         }
         Transition::FadeOutScene(*w, fade, fadeColor);
     };
-    task->actionAfter = [fade] { Transition::FadeInScene("LevelScene", fade); };
+    task->actionAfter = [&world = world(), fade] { Transition::FadeInScene(world, "LevelScene", fade); };
     world().Get<Tandry::GameEvents>().cb_NextLevelClick.Raise(task);
 }
 
@@ -56,7 +56,7 @@ void SceneTransition::NextLevel() {
     const float fade = duration;
     const engine::Color fadeColor = color;
     task->actionBefore = [w, fade, fadeColor] { Transition::FadeOutScene(*w, fade, fadeColor); };
-    task->actionAfter = [fade, target = scene] { Transition::FadeInScene(target, fade); };
+    task->actionAfter = [&world = world(), fade, target = scene] { Transition::FadeInScene(world, target, fade); };
     world().Get<Tandry::GameEvents>().cb_NextLevelClick.Raise(task);
 }
 

@@ -171,7 +171,7 @@ void HomeScene::OnMusicButtonPressed() {
 
 void GoStraightToLevel::GoStraightToLevelIfFirstSession() {
     // A second tap while the first one's fade runs would go to the map, the flag being set.
-    if (Gemwick::Core::Transition::canvasObject.get() != nullptr) return;
+    if (world().Get<Gemwick::Core::TransitionOverlay>().canvasObject.get() != nullptr) return;
     auto* transition = gameObject().GetComponent<Gemwick::Core::SceneTransition>();
     Tandry::TandryManager* root = Tandry::TandryManager::Instance;
     Tandry::GameData* data = root != nullptr ? root->gameData() : nullptr;

@@ -360,7 +360,7 @@ void GameScene::ExitToMap() {
         Core::Transition::FadeOutScene(*w, Core::Transition::NORMAL_Transition_DURATION,
                                        Core::Transition::NORMAL_Transition_COLOR);
     };
-    task->actionAfter = [] { Core::Transition::FadeInScene("LevelScene", Core::Transition::NORMAL_Transition_DURATION); };
+    task->actionAfter = [w] { Core::Transition::FadeInScene(*w, "LevelScene", Core::Transition::NORMAL_Transition_DURATION); };
     world().Get<Tandry::GameEvents>().cb_MenuClick.Raise(task);
 }
 

@@ -147,7 +147,7 @@ void StartGamePopup::CreateBoosterSlots() {
 
 void StartGamePopup::OnPlayClicked() {
     // Once the fade to the level runs, a second tap changes nothing.
-    if (Core::Transition::canvasObject.get() != nullptr) return;
+    if (world().Get<Core::TransitionOverlay>().canvasObject.get() != nullptr) return;
     world().Get<Tandry::GameEvents>().cb_DestroyBanner.Raise();
     if (world().Find<Common::PuzzleMatchManager>() != nullptr) world().Find<Common::PuzzleMatchManager>()->lastSelectedLevel = numLevel;
     sceneTransition->PerformTransition();

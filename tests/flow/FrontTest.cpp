@@ -187,7 +187,7 @@ protected:
     // Plays through the transition the play button started.
     void PlayAndArrive() {
         Tap("PlayButton");
-        ASSERT_TRUE(world().RunUntil([this] { return Core::Transition::canvasObject.get() == nullptr; }, 5));
+        ASSERT_TRUE(world().RunUntil([this] { return world().Get<Core::TransitionOverlay>().canvasObject.get() == nullptr; }, 5));
     }
 };
 

@@ -500,7 +500,7 @@ TEST_F(LevelFlowTest, QuittingDuringASettleLeavesTheNextAttemptStill) {
     Tap("ExitButton");
     ASSERT_EQ(TopName(), "Popups/ExitGamePopup");
     Tap("ExitButton");
-    ASSERT_TRUE(world.RunUntil([this] { return Find<LevelScene>() != nullptr && Core::Transition::canvasObject.get() == nullptr; }, 10));
+    ASSERT_TRUE(world.RunUntil([this] { return Find<LevelScene>() != nullptr && world.Get<Core::TransitionOverlay>().canvasObject.get() == nullptr; }, 10));
     LevelScene* map = Find<LevelScene>();
     ASSERT_NE(map, nullptr);
     map->OpenStartPopup(1);

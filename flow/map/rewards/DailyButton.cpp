@@ -53,7 +53,7 @@ void DailyButton::Start() {
 
 engine::Routine DailyButton::RecheckLoop() {
     // The fade that brought the map in ends before a popup opens over it.
-    while (Gemwick::Core::Transition::canvasObject.get() != nullptr) co_await engine::WaitFrames{1};
+    while (world().Get<Gemwick::Core::TransitionOverlay>().canvasObject.get() != nullptr) co_await engine::WaitFrames{1};
     if (!canClaimPrize || TandryManager::tempData.AlreadyOpendDaily()) {
         if (checkStartPopup) checkStartPopup();
     } else {
