@@ -2,24 +2,15 @@
 
 #include <sqlite3.h>
 
-#include <stdexcept>
-#include <system_error>
-
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/SqliteStore.h"
 
 namespace Tandry::Services::BI {
 
 namespace {
 
-class SqliteError : public std::runtime_error {
-public:
-    SqliteError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
-    int code() const { return code_; }
-
-private:
-    int code_;
-};
+using SqliteError = engine::sqlite::Error;
 
 // One prepared statement, finalised whichever way the block is left.
 class Statement {
@@ -83,63 +74,17 @@ constexpr const char* kSchema =
 
 }  // namespace
 
-void BIOutbox::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close(db); }
-
 BIOutbox::BIOutbox(std::filesystem::path file, std::int64_t capacityRecords)
     : file_(std::move(file)), capacity_(capacityRecords > 0 ? capacityRecords : 1) {
-    try {
-        Open();
-    } catch (const SqliteError& error) {
-        if (file_.empty() || (error.code() != SQLITE_NOTADB && error.code() != SQLITE_CORRUPT)) {
-            throw;
-        }
-        db_.reset();
-        std::filesystem::path aside = file_;
-        aside += ".unreadable";
-        for (int n = 2; std::filesystem::exists(aside); ++n) {
-            aside = file_;
-            aside += ".unreadable." + std::to_string(n);
-        }
-        std::filesystem::rename(file_, aside);
-        engine::log::Error("BIOutbox :: " + file_.string() + " is not a readable store (" + error.what() +
-                           "); moved to " + aside.string() + ", starting an empty one");
-        Open();
-    }
+    engine::sqlite::StoreOptions options;
+    options.owner = "BIOutbox";
+    options.setUp = [](sqlite3* db) { engine::sqlite::Exec(db, kSchema, "BIOutbox"); };
+    db_ = engine::sqlite::OpenStore(file_, options);
 }
 
 BIOutbox::~BIOutbox() = default;
 
-void BIOutbox::Open() {
-    std::string name = ":memory:";
-    if (!file_.empty()) {
-        if (file_.has_parent_path()) {
-            std::error_code ignored;
-            std::filesystem::create_directories(file_.parent_path(), ignored);
-        }
-        name = file_.string();
-    }
-    sqlite3* db = nullptr;
-    const int result = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    db_.reset(db);
-    if (result != SQLITE_OK) {
-        throw SqliteError(result, "BIOutbox: cannot open " + name);
-    }
-    sqlite3_busy_timeout(db, 2000);
-    // WAL with synchronous NORMAL keeps every committed batch through a kill of the process.
-    Exec("PRAGMA journal_mode=WAL;");
-    Exec("PRAGMA synchronous=NORMAL;");
-    Exec(kSchema);
-}
-
-void BIOutbox::Exec(const char* sql) {
-    char* message = nullptr;
-    const int result = sqlite3_exec(db_.get(), sql, nullptr, nullptr, &message);
-    if (result != SQLITE_OK) {
-        const std::string text = message != nullptr ? message : sqlite3_errstr(result);
-        sqlite3_free(message);
-        throw SqliteError(result, "BIOutbox: " + text);
-    }
-}
+void BIOutbox::Exec(const char* sql) { engine::sqlite::Exec(db_.get(), sql, "BIOutbox"); }
 
 std::int64_t BIOutbox::CountOf(const char* sql) {
     Statement query(db_.get(), sql);

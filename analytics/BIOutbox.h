@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/SqliteStore.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -39,8 +41,8 @@ public:
     };
 
     // Opens or creates the file (and its folder); an empty path keeps the batches in memory. A
-    // file that is not a readable database is moved aside to "<file>.unreadable" (or with a
-    // numeric suffix), reported on the engine log, and replaced by an empty store. Throws
+    // file that is not a readable database, or has damaged pages, is moved aside with its
+    // journal files (engine::sqlite::MoveAside) and replaced by an empty store. Throws
     // std::runtime_error when the store cannot be opened at all.
     BIOutbox(std::filesystem::path file, std::int64_t capacityRecords);
     ~BIOutbox();
@@ -63,18 +65,13 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    struct DatabaseCloser {
-        void operator()(sqlite3* db) const;
-    };
-
-    void Open();
     void Exec(const char* sql);
     std::int64_t CountOf(const char* sql);
 
     std::filesystem::path file_;
     std::int64_t capacity_;
     std::mutex lock_;
-    std::unique_ptr<sqlite3, DatabaseCloser> db_;
+    engine::sqlite::Database db_;
 };
 
 }  // namespace Tandry::Services::BI

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -59,6 +63,100 @@ TEST(BIOutbox, AnUnreadableFileIsMovedAsideAndAnEmptyOneStarted) {
     EXPECT_TRUE(std::filesystem::exists(aside));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(aside.string()), std::string::npos) << errors[0];
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::filesystem::path WithSuffix(std::filesystem::path file, const char* suffix) { return file += suffix; }
+
+// An outbox of 200 batches, checkpointed into its file.
+void FillAndClose(const std::filesystem::path& file) {
+    BIOutbox outbox(file, 100'000);
+    for (int i = 0; i < 200; ++i) {
+        outbox.Add(R"({"events":[")" + std::string(400, 'r') + R"("]})", 1);
+    }
+}
+
+// Overwrites one page in the middle of the file, its header left intact.
+std::string DamageOnePage(const std::filesystem::path& file) {
+    std::string bytes = ReadBytes(file);
+    EXPECT_GE(bytes.size(), 16u * 4096u);
+    bytes.replace(bytes.size() / 8192 * 4096, 4096, std::string(4096, '\xAB'));
+    WriteBytes(file, bytes);
+    return bytes;
+}
+
+TEST(BIOutbox, AFileDamagedMidWayIsMovedAsideOnOpenAndTheLaunchsRecordsAreKept) {
+    TemporaryFolder folder;
+    const auto file = folder.path() / "bi-outbox.db";
+    FillAndClose(file);
+    ASSERT_FALSE(std::filesystem::exists(WithSuffix(file, "-wal")));
+    const std::string damaged = DamageOnePage(file);
+
+    engine::log::SetSink([](engine::LogType, std::string_view) {});
+    BIOutbox outbox(file, 100'000);
+    engine::log::SetSink({});
+    EXPECT_NO_THROW(outbox.Add(R"({"events":["new"]})", 1));
+    EXPECT_EQ(outbox.counts().pendingBatches, 1);
+    EXPECT_TRUE(ReadBytes(WithSuffix(file, ".unreadable")) == damaged);
+}
+
+TEST(BIOutbox, ADamagedFileMovesAsideWithTheWriteAheadLogOfItsLastCommits) {
+    TemporaryFolder folder;
+    const auto original = folder.path() / "original.db";
+    const auto file = folder.path() / "bi-outbox.db";
+    FillAndClose(original);
+    {
+        // A process killed after three more commits leaves them in the log only.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(original.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw,
+                               "PRAGMA wal_autocheckpoint=0;"
+                               "INSERT INTO batches (batchId, body, records) VALUES ('a', '{}', 1), ('b', '{}', 1);"
+                               "INSERT INTO batches (batchId, body, records) VALUES ('c', '{}', 1);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        std::filesystem::copy_file(original, file);
+        std::filesystem::copy_file(WithSuffix(original, "-wal"), WithSuffix(file, "-wal"));
+        sqlite3_close(raw);
+    }
+    const std::string log = ReadBytes(WithSuffix(file, "-wal"));
+    ASSERT_FALSE(log.empty());
+    const std::string damaged = DamageOnePage(file);
+
+    engine::log::SetSink([](engine::LogType, std::string_view) {});
+    {
+        BIOutbox outbox(file, 100);
+        outbox.Add(R"({"events":[1]})", 1);
+        EXPECT_EQ(outbox.counts().pendingBatches, 1);
+    }
+    engine::log::SetSink({});
+    const auto aside = WithSuffix(file, ".unreadable");
+    EXPECT_TRUE(ReadBytes(aside) == damaged);
+    EXPECT_TRUE(ReadBytes(WithSuffix(aside, "-wal")) == log);
+    EXPECT_EQ(BIOutbox(file, 100).counts().pendingBatches, 1);
+}
+
+TEST(BIOutbox, ItsFilesAreReadableByTheirOwnerOnly) {
+    TemporaryFolder folder;
+    const auto file = folder.path() / "bi-outbox.db";
+    const mode_t previous = ::umask(022);
+    BIOutbox outbox(file, 100);
+    outbox.Add(R"({"events":[1]})", 1);
+    ::umask(previous);
+    for (const auto& written : {file, WithSuffix(file, "-wal"), WithSuffix(file, "-shm")}) {
+        SCOPED_TRACE(written.string());
+        ASSERT_TRUE(std::filesystem::exists(written));
+        const auto others = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+        EXPECT_EQ(std::filesystem::status(written).permissions() & others, std::filesystem::perms::none);
+    }
 }
 
 }  // namespace

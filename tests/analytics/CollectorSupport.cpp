@@ -2,10 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include <fcntl.h>
@@ -104,9 +106,19 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         argv.push_back(text.data());
     }
     argv.push_back(nullptr);
+    // The test's own variables win: one inherited under the same name is left out, since a
+    // program reads the first of two.
+    const auto ownName = [&environment](std::string_view entry) {
+        const std::string_view name = entry.substr(0, entry.find('='));
+        return std::any_of(environment.begin(), environment.end(), [name](const std::string& own) {
+            return own.size() > name.size() && own.compare(0, name.size(), name) == 0 && own[name.size()] == '=';
+        });
+    };
     std::vector<std::string> environmentTexts;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        environmentTexts.emplace_back(*entry);
+        if (!ownName(*entry)) {
+            environmentTexts.emplace_back(*entry);
+        }
     }
     environmentTexts.insert(environmentTexts.end(), environment.begin(), environment.end());
     std::vector<char*> envp;
