@@ -19,7 +19,8 @@ namespace Tandry::Services::BI {
 
 // The BI batches that the collector has not accepted yet, kept in an SQLite file of their own so
 // that a crash or a quit loses none of them. Each row is one batch: its idempotency id, its exact
-// JSON body and its record count. A pending batch is removed once the collector accepts it; a
+// JSON body and its record count; a batch that waits, never posted, may be joined to the one
+// before it so that a backlog leaves in fewer posts. A pending batch is removed once the collector accepts it; a
 // batch the collector refuses is kept aside as rejected. The store is bounded in records: adding
 // past the bound drops the oldest batches first, and the number of records dropped is counted in
 // the file. Any thread may call; one lock serialises the calls.
@@ -55,6 +56,14 @@ public:
     std::int64_t Add(std::string_view body, std::int64_t records, std::int64_t trimmed = 0);
     // The oldest pending batch, if any.
     std::optional<Batch> OldestPending();
+    // The next batch to post: the oldest pending one and, when it was never posted, the unposted
+    // batches after it joined to it, in order, while the whole stays within `maxRecords` records
+    // and `maxBytes` bytes of body. What it answers is sealed: posted again, it is the same body
+    // under the same id.
+    std::optional<Batch> NextToSend(std::int64_t maxRecords, std::size_t maxBytes);
+    // Replaces the batch by its two halves, in its place in the order, each sealed under an id of
+    // its own; false for a batch of one record.
+    bool Split(std::int64_t row);
     // The collector accepted the batch.
     void Remove(std::int64_t row);
     // The collector refused the batch for good: it is kept, out of the sending order.

@@ -67,7 +67,8 @@ TEST_F(BIOutboxCrashThreaded, AKillBetweenBatchesLosesNothingThatWasStored) {
     Restart(collector.url());
     ASSERT_TRUE(Drained());
     EXPECT_EQ(ReceivedMembers(collector, "param1"), Numbers(0, 15));
-    EXPECT_EQ(collector.requests().size(), 3u);
+    // The batch tried while the collector was down leaves as it was; those behind it, joined.
+    EXPECT_LE(collector.requests().size(), 2u);
 }
 
 TEST_F(BIOutboxCrashThreaded, AKillDuringAPostSendsThatBatchAgainWithTheSameBatchId) {

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,73 @@ TEST(BIOutbox, ItsFilesAreReadableByTheirOwnerOnly) {
         const auto others = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
         EXPECT_EQ(std::filesystem::status(written).permissions() & others, std::filesystem::perms::none);
     }
+}
+
+std::string BodyOf(const std::vector<int>& numbers) {
+    std::string body = R"({"events":[)";
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        body += (i > 0 ? "," : "") + std::string(R"({"n":")") + std::to_string(numbers[i]) + R"(","t":"a,]}\""})";
+    }
+    return body + "]}";
+}
+
+TEST(BIOutbox, WaitingBatchesLeaveJoinedInOrderWithinTheCapsAndAPostedOneLeavesAsItWas) {
+    struct Case {
+        const char* name;
+        std::int64_t maxRecords;
+        std::size_t maxBytes;
+        std::vector<std::vector<int>> posts;
+    };
+    // Five batches of two records each; the first was posted once before.
+    const Case cases[] = {
+        {"records cap", 5, 1u << 20, {{0, 1}, {2, 3, 4, 5}, {6, 7, 8, 9}}},
+        {"bytes cap", 100, BodyOf({2, 3, 4, 5, 6, 7}).size(), {{0, 1}, {2, 3, 4, 5, 6, 7}, {8, 9}}},
+        {"no room for two", 1, 1u << 20, {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, 9}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BIOutbox outbox({}, 100);
+        outbox.Add(BodyOf({0, 1}), 2);
+        const auto first = outbox.NextToSend(c.maxRecords, c.maxBytes);
+        ASSERT_TRUE(first);
+        for (int n = 2; n < 10; n += 2) {
+            outbox.Add(BodyOf({n, n + 1}), 2);
+        }
+        std::vector<std::string> ids;
+        for (const std::vector<int>& expected : c.posts) {
+            const auto batch = outbox.NextToSend(c.maxRecords, c.maxBytes);
+            ASSERT_TRUE(batch);
+            EXPECT_EQ(batch->body, BodyOf(expected));
+            EXPECT_EQ(batch->records, static_cast<std::int64_t>(expected.size()));
+            // Sent again, a post is the same body under the same id.
+            const auto again = outbox.NextToSend(c.maxRecords, c.maxBytes);
+            EXPECT_EQ(again->batchId, batch->batchId);
+            EXPECT_EQ(again->body, batch->body);
+            ids.push_back(batch->batchId);
+            outbox.Remove(batch->row);
+        }
+        EXPECT_EQ(ids.front(), first->batchId);
+        EXPECT_FALSE(outbox.NextToSend(c.maxRecords, c.maxBytes));
+    }
+}
+
+TEST(BIOutbox, ASplitBatchIsReplacedByItsHalvesInItsPlace) {
+    BIOutbox outbox({}, 100);
+    outbox.Add(BodyOf({0, 1, 2, 3, 4}), 5);
+    outbox.Add(BodyOf({5}), 1);
+    const auto whole = outbox.NextToSend(5, 1u << 20);
+    outbox.Add(BodyOf({6}), 1);
+    ASSERT_TRUE(outbox.Split(whole->row));
+    std::vector<std::string> bodies;
+    std::vector<std::string> ids{whole->batchId};
+    while (const auto batch = outbox.NextToSend(1, 1u << 20)) {
+        bodies.push_back(batch->body);
+        ids.push_back(batch->batchId);
+        EXPECT_FALSE(batch->records == 1 && outbox.Split(batch->row));
+        outbox.Remove(batch->row);
+    }
+    EXPECT_EQ(bodies, (std::vector<std::string>{BodyOf({0, 1}), BodyOf({2, 3, 4}), BodyOf({5}), BodyOf({6})}));
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
 }
 
 }  // namespace
