@@ -149,7 +149,7 @@ Database OpenStore(const fs::path& file, const StoreOptions& options) {
 }
 
 fs::path MoveAside(const fs::path& file, std::string_view owner, std::string_view reason) {
-    const auto taken = [&file](const fs::path& name) {
+    const auto taken = [](const fs::path& name) {
         if (Exists(name)) {
             return true;
         }
