@@ -1,6 +1,7 @@
 // Answer bodies as they come over the wire: the first byte picks the content encoding (gzip,
 // deflate or none), the rest is the body. Decoding gives text within the cap or an
-// HttpRequestError, whatever the bytes.
+// HttpRequestError, whatever the bytes, and the text is read as the JSON every answer is (a
+// document or a JsonError).
 //
 // Bytes mutated at random are almost never a stream the decompressor reads past its header, so
 // the mutator mostly works on the decoded text and compresses it again in the input's encoding
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/Json.h"
 #include "fuzz/FuzzInput.h"
 #include "services/Environment.h"
 #include "services/HttpRequestProvider.h"
@@ -128,7 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string text = Tandry::Utils::Http::HttpRequestProvider::ReadStream(response);
         Gemwick::Fuzz::Require(text.size() <= static_cast<std::size_t>(Tandry::Environment::HttpMaxBodyBytes),
                                "a decoded body stays within the cap");
+        (void)engine::ParseJson<engine::OrderedJson>(text);
     } catch (const Tandry::Utils::Http::HttpRequestError&) {
+    } catch (const engine::JsonError&) {
     }
     return 0;
 }
