@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/SqliteStore.h"
@@ -91,40 +92,10 @@ std::optional<std::string_view> RecordsText(std::string_view body) {
 
 // Each record of the body's list, as its JSON text; none when the body is not such a list.
 std::optional<std::vector<std::string_view>> Records(std::string_view body) {
-    const std::optional<std::string_view> text = RecordsText(body);
-    if (!text) {
+    if (!RecordsText(body)) {
         return std::nullopt;
     }
-    std::vector<std::string_view> records;
-    int depth = 0;
-    bool inString = false;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text->size(); ++i) {
-        const char c = (*text)[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            ++depth;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        } else if (c == ',' && depth == 0) {
-            records.push_back(text->substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    if (depth != 0 || inString) {
-        return std::nullopt;
-    }
-    if (start < text->size()) {
-        records.push_back(text->substr(start));
-    }
-    return records;
+    return engine::JsonArrayElements(body.substr(kBodyStart.size() - 1, body.size() - kBodyStart.size()));
 }
 
 std::string Body(const std::vector<std::string_view>& records, std::size_t from, std::size_t to) {

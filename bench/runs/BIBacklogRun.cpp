@@ -15,6 +15,8 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "analytics/BIService.h"
 #include "tests/support/LocalHttpServer.h"
 
@@ -26,32 +28,6 @@ using Gemwick::Testing::Reply;
 using Tandry::Services::BI::BIConfig;
 using Tandry::Services::BI::BIEventArgs;
 using Tandry::Services::BI::BIService;
-
-// The records of a body {"events":[...]}: the objects at the list's top level.
-long CountRecords(const std::string& body) {
-    long records = 0;
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        const char c = body[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{') {
-            if (++depth == 2) {
-                ++records;
-            }
-        } else if (c == '}') {
-            --depth;
-        }
-    }
-    return records;
-}
 
 }  // namespace
 
@@ -68,7 +44,7 @@ int main(int argc, char** argv) {
     collector.SetHandler([&](const RecordedRequest& request) {
         std::this_thread::sleep_for(std::chrono::milliseconds(answerMs));
         ++posts;
-        delivered += CountRecords(request.body);
+        delivered += static_cast<long>(nlohmann::json::parse(request.body).at("events").size());
         return Reply::With(200, "{}");
     });
 
