@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -57,8 +58,8 @@ int main(int argc, char** argv) {
     config.globalEventArgs.game = "Gemwick_Android";
     config.outboxFile = folder / "bi-outbox.db";
     config.outboxCapacity = capacity;
-    BIService& service = BIService::Instance();
-    service.Initialize(config);
+    auto service = std::make_unique<BIService>();
+    service->Initialize(config);
 
     const auto start = std::chrono::steady_clock::now();
     long tracked = 0;
@@ -68,16 +69,16 @@ int main(int argc, char** argv) {
         e.level = "7";
         e.param1 = std::to_string(tracked);
         e.param2 = "310";
-        service.Track("levelStart", e);
+        service->Track("levelStart", e);
     }
-    service.FlushToOutbox();
-    const auto counts = service.OutboxCounts();
+    service->FlushToOutbox();
+    const auto counts = service->OutboxCounts();
     std::printf("tracked %ld delivered %ld dropped %lld waiting %lld posts %ld (%ld s, %ld records/s, answers after "
                 "%ld ms, outbox of %ld)\n",
                 tracked, delivered.load(), static_cast<long long>(counts.droppedRecords),
                 static_cast<long long>(counts.pendingRecords), posts.load(), seconds, rate, answerMs, capacity);
     std::fflush(stdout);
-    BIService::ResetForTests();
+    service.reset();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return 0;

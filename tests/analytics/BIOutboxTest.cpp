@@ -168,6 +168,35 @@ std::string BodyOf(const std::vector<int>& numbers) {
     return body + "]}";
 }
 
+TEST(BIOutbox, BatchesOfAnOlderFileCountAsPostedAndLeaveAsTheyWere) {
+    TemporaryFolder folder;
+    const auto file = folder.path() / "bi-outbox.db";
+    {
+        // The file as builds before the joined posts wrote it.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw,
+                               "CREATE TABLE batches (row INTEGER PRIMARY KEY AUTOINCREMENT, batchId TEXT NOT NULL,"
+                               " body TEXT NOT NULL, records INTEGER NOT NULL, rejectedStatus INTEGER);"
+                               "INSERT INTO batches (batchId, body, records) VALUES"
+                               " ('a', '{\"events\":[1]}', 1), ('b', '{\"events\":[2]}', 1);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    BIOutbox outbox(file, 100);
+    outbox.Add(R"({"events":[3]})", 1);
+    std::vector<std::string> ids;
+    while (const auto batch = outbox.NextToSend(100, 1u << 20)) {
+        ids.push_back(batch->batchId);
+        outbox.Remove(batch->row);
+    }
+    // One of them may have been posted and stored: each keeps its id and body.
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids[0], "a");
+    EXPECT_EQ(ids[1], "b");
+}
+
 TEST(BIOutbox, WaitingBatchesLeaveJoinedInOrderWithinTheCapsAndAPostedOneLeavesAsItWas) {
     struct Case {
         const char* name;

@@ -193,8 +193,6 @@ TEST_F(BIServiceThreaded, TooLargeOrMalformedBatchesAreSplitDownToTheRecordAtFau
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
-        BIService::ResetForTests();
-        BIService& fresh = BIService::Instance();
         LocalHttpServer splitting;
         std::mutex lock;
         Strings accepted;
@@ -209,6 +207,7 @@ TEST_F(BIServiceThreaded, TooLargeOrMalformedBatchesAreSplitDownToTheRecordAtFau
             return Reply::With(200, "{}");
         });
         engine::log::SetSink([](engine::LogType, std::string_view) {});
+        BIService fresh;
         fresh.Initialize(QuickConfig(splitting.url()));
         for (int n = 0; n < 5; ++n) {
             fresh.Track("probe", Numbered(n));
@@ -222,7 +221,6 @@ TEST_F(BIServiceThreaded, TooLargeOrMalformedBatchesAreSplitDownToTheRecordAtFau
         std::lock_guard guard(lock);
         EXPECT_EQ(accepted, c.accepted);
         EXPECT_EQ(fresh.OutboxCounts().rejectedBatches, c.setAside);
-        BIService::ResetForTests();
     }
 }
 
@@ -235,26 +233,26 @@ TEST_F(BIServiceThreaded, AnAnswerThatBlamesTheAddressKeepsTheBatchForALongWaitO
         BIConfig config = QuickConfig(refusing.url());
         config.outboxFile = folder.path() / "bi-outbox.db";
         engine::log::SetSink([](engine::LogType, std::string_view) {});
-        BIService::ResetForTests();
-        BIService::Instance().Initialize(config);
-        for (int n = 0; n < 3; ++n) {
-            BIService::Instance().Track("probe", Numbered(n));
+        {
+            BIService first;
+            first.Initialize(config);
+            for (int n = 0; n < 3; ++n) {
+                first.Track("probe", Numbered(n));
+            }
+            first.FlushToOutbox();
+            ASSERT_TRUE(refusing.WaitForRequests(1));
+            // Quick retries would have come by now.
+            EXPECT_FALSE(refusing.WaitForRequests(2, 400ms));
+            EXPECT_EQ(first.OutboxCounts().pendingRecords, 3);
+            EXPECT_EQ(first.OutboxCounts().rejectedBatches, 0);
         }
-        BIService::Instance().FlushToOutbox();
-        ASSERT_TRUE(refusing.WaitForRequests(1));
-        // Quick retries would have come by now.
-        EXPECT_FALSE(refusing.WaitForRequests(2, 400ms));
-        EXPECT_EQ(BIService::Instance().OutboxCounts().pendingRecords, 3);
-        EXPECT_EQ(BIService::Instance().OutboxCounts().rejectedBatches, 0);
-
-        BIService::ResetForTests();
         refusing.SetReply(Reply::With(200, "{}"));
-        BIService::Instance().Initialize(config);
+        BIService next;
+        next.Initialize(config);
         ASSERT_TRUE(refusing.WaitForRequests(2));
         EXPECT_EQ(BatchRecords(refusing.requests()[1].body).size(), 3u);
         EXPECT_EQ(refusing.requests()[1].Header("X-Batch-Id"), refusing.requests()[0].Header("X-Batch-Id"));
         engine::log::SetSink({});
-        BIService::ResetForTests();
     }
 }
 
