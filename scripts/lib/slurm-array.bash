@@ -25,13 +25,30 @@ _slurm_submit() {
   echo "${id%%;*}"
 }
 
-# The tasks of our jobs that Slurm still lists (pending, running, completing), one
-# "JOB TASK" a line; fails when the controller does not answer.
-_slurm_listed() {
+# Sets _slurm_listing to the tasks of our jobs that Slurm still knows, ended ones too, one
+# "JOB TASK STATE" a line (TASK is N/A for a job that is no array); fails when the controller
+# does not answer. Jobs it has forgotten are dropped from our list.
+_slurm_list() {
+  _slurm_listing=
   [ ${#_slurm_jobs[@]} -gt 0 ] || return 0
   local ids
   ids=$(IFS=,; echo "${_slurm_jobs[*]}")
-  squeue -h -r --jobs="$ids" -o '%F %K'
+  if ! _slurm_listing=$(squeue -h -r -t all --jobs="$ids" -o '%F %K %T' 2>"$_slurm_dir/logs/squeue.err"); then
+    # Asked for one job that it has forgotten, squeue says so and fails.
+    grep -q 'Invalid job id' "$_slurm_dir/logs/squeue.err" || return 1
+    _slurm_listing=
+  fi
+  local job kept=()
+  for job in "${_slurm_jobs[@]}"; do grep -q "^$job " <<<"$_slurm_listing" && kept+=("$job"); done
+  _slurm_jobs=("${kept[@]}")
+}
+
+# Whether a state is that of a job or task that has not ended.
+_slurm_active() {
+  case $1 in
+    PENDING|CONFIGURING|RUNNING|COMPLETING|SUSPENDED|REQUEUED|REQUEUE_FED|REQUEUE_HOLD|RESIZING|SIGNALING|STAGE_OUT|RESV_DEL_HOLD) return 0 ;;
+    *) return 1 ;;
+  esac
 }
 
 _slurm_cancel_all() {
@@ -46,11 +63,17 @@ _slurm_submit_tasks() {
     --wrap="$(printf 'bash %q "$SLURM_ARRAY_TASK_ID" && : >%q/done/"$SLURM_ARRAY_TASK_ID"' "$_slurm_task" "$_slurm_dir")"
 }
 
-# Submits the final job after the jobs that still hold tasks: afterok on the array of the
-# first submission, afterany on those that lost a task (the final script checks its inputs).
+# Submits the final job after the jobs that still hold tasks that have not ended: afterok,
+# or afterany for those that lost a task (its resubmission is afterok; the final script
+# checks its inputs).
 _slurm_submit_final() {
-  local dependency=() ok=() any=() job
-  for job in $(_slurm_listed | cut -d' ' -f1 | sort -u); do
+  local dependency=() ok=() any=() job task state
+  local -A waiting=()
+  _slurm_list || return 1
+  while read -r job task state; do
+    [ -n "$job" ] && _slurm_active "$state" && waiting[$job]=1
+  done <<<"$_slurm_listing"
+  for job in "${!waiting[@]}"; do
     if [ -n "${_slurm_lost[$job]:-}" ]; then any+=("$job"); else ok+=("$job"); fi
   done
   [ ${#ok[@]} -eq 0 ] || dependency+=("afterok:$(IFS=:; echo "${ok[*]}")")
@@ -96,14 +119,22 @@ slurm_array_run() {
     _slurm_jobs+=("$final")
   fi
 
-  local listed failures=0 done status=0
+  local listed failures=0 done status=0 state silent=0
   while :; do
-    if ! listed=$(_slurm_listed); then sleep 1; continue; fi
+    if ! _slurm_list; then
+      silent=$((silent + 1))
+      [ $silent != 10 ] || echo "$_slurm_name: squeue does not answer ($(cat "$_slurm_dir/logs/squeue.err")); waiting" >&2
+      sleep 1
+      continue
+    fi
+    silent=0
+    listed=$_slurm_listing
     local again=()
     for k in "${!submitted[@]}"; do
-      [ -e "$_slurm_dir/done/$k" ] && { unset "submitted[$k]"; continue; }
-      grep -qx "${submitted[$k]} $k" <<<"$listed" && continue
-      # Gone from the queue without its marker: failed.
+      state=$(sed -n "s/^${submitted[$k]} $k //p" <<<"$listed")
+      _slurm_active "$state" && continue
+      # Ended: done when it completed or left its marker (the cluster may have forgotten it).
+      if [ "$state" = COMPLETED ] || [ -e "$_slurm_dir/done/$k" ]; then unset "submitted[$k]"; continue; fi
       failures=$((failures + 1))
       local log=$_slurm_dir/logs/task-$k-${submitted[$k]}.log
       if [ -n "${retried[$k]:-}" ]; then
@@ -135,13 +166,14 @@ slurm_array_run() {
     fi
     done=$(find "$_slurm_dir/done" -maxdepth 1 -name '[0-9]*' | wc -l)
     _slurm_progress "$_slurm_name: $done/$total tasks done, ${#submitted[@]} queued or running, $failures failed"
-    if [ ${#submitted[@]} -eq 0 ] && { [ -z "$final" ] || ! grep -q "^$final " <<<"$listed"; }; then
-      break
+    if [ ${#submitted[@]} -eq 0 ]; then
+      [ -n "$final" ] && _slurm_active "$(sed -n "s/^$final N\/A //p" <<<"$listed")" || break
     fi
     sleep 0.5
   done
   _slurm_progress_end
-  if [ $status = 0 ] && [ -n "$final" ] && [ ! -e "$_slurm_dir/done/final" ]; then
+  if [ $status = 0 ] && [ -n "$final" ] && [ "$(sed -n "s/^$final N\/A //p" <<<"$listed")" != COMPLETED ] &&
+    [ ! -e "$_slurm_dir/done/final" ]; then
     echo "$_slurm_name: the final job failed; its log: $_slurm_dir/logs/final-$final.log" >&2
     tail -5 "$_slurm_dir/logs/final-$final.log" 2>/dev/null | sed 's/^/  /' >&2
     status=1
