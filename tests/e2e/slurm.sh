@@ -57,7 +57,9 @@ kill -KILL "$(cat "$work/killed/pid")"
 wait "$sim_run" || { cat "$work/cluster.log" >&2; fail "cluster-sim failed"; }
 resubmitted=$(grep 'task 3 failed .* resubmitted by itself' "$work/cluster.log") ||
   { cat "$work/cluster.log" >&2; fail "the killed task was not resubmitted"; }
+retry=$(sed -n 's/.* as job \([0-9]*\)_3$/\1/p' <<<"$resubmitted")
 echo "slurm e2e: $resubmitted"
+echo "slurm e2e: its log: $(head -1 "$work/run/logs/task-3-$retry.log")"
 diff <(untimed "$work/local.txt") <(untimed "$work/run/table.txt") >&2 ||
   fail "the cluster's merged table differs from the run on one machine"
 cmp -s "$work/run/table.txt" "$work/cluster.txt" || fail "cluster-sim printed another table than table.txt"
