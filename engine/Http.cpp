@@ -283,6 +283,9 @@ public:
         curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
         // Redirects are followed here, one attempt each, so that every rule above is ours.
         curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+        // Each exchange closes its connection, as one of its own would: no idle connection is
+        // left open on a server between exchanges.
+        curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
 
         if (request_.method == "GET") {
             curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);

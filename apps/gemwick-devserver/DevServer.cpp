@@ -89,16 +89,40 @@ DevServer::~DevServer() { Stop(); }
 void DevServer::Route() {
     httplib::Server& server = *server_;
     server.set_payload_max_length(options_.limits.batchBodyBytes);
-    server.set_read_timeout(5, 0);
+    // A client that sends nothing for 2 s loses its connection, and one left idle after an
+    // answer after 1 s; each connection takes a thread of its own, and there are enough of
+    // them that clients which drip their requests or hold sockets open cannot take them all.
+    server.set_read_timeout(2, 0);
     server.set_write_timeout(5, 0);
-    server.set_keep_alive_timeout(5);
+    server.set_keep_alive_timeout(1);
+    server.set_keep_alive_max_count(20);
+    const std::size_t threads = options_.limits.connectionThreads;
+    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     // A compressed body would be inflated past the size cap before any handler could look at
     // it, and the game never compresses what it sends.
-    server.set_pre_routing_handler([](const httplib::Request& q, httplib::Response& r) {
+    server.set_pre_routing_handler([this](const httplib::Request& q, httplib::Response& r) {
+        using Result = httplib::Server::HandlerResponse;
+        // Only requests meant for this server: another name pointed at 127.0.0.1 (DNS
+        // rebinding) gets 421, a page of another origin 403, so no web page the developer
+        // opens can read or fill the store.
+        if (!IsOwnHost(q.get_header_value("Host"), options_.host, port_)) {
+            Refuse(r, 421, "this server answers only to its own loopback name and port");
+            return Result::Handled;
+        }
+        if (!IsOwnOrigin(q.get_header_value("Origin"), options_.host, port_)) {
+            Refuse(r, 403, "requests from pages of other origins are refused");
+            return Result::Handled;
+        }
+        const bool jsonEnd = q.method == "POST" && (q.path == "/aggregate" || q.path.starts_with("/campaigns/") ||
+                                                    q.path == "/api/message" || q.path == "/api/message/");
+        if (jsonEnd && !IsJsonContentType(q.get_header_value("Content-Type"))) {
+            Refuse(r, 415, "the body must be sent as application/json");
+            return Result::Handled;
+        }
         const std::string encoding = q.get_header_value("Content-Encoding");
-        if (encoding.empty() || encoding == "identity") return httplib::Server::HandlerResponse::Unhandled;
+        if (encoding.empty() || encoding == "identity") return Result::Unhandled;
         Refuse(r, 415, "compressed request bodies are not accepted");
-        return httplib::Server::HandlerResponse::Handled;
+        return Result::Handled;
     });
     server.Post(R"(/campaigns/([^/]*))", [this](const httplib::Request& q, httplib::Response& r) { Proxy(q, r); });
     server.Post("/aggregate", [this](const httplib::Request& q, httplib::Response& r) { Aggregate(q, r); });
@@ -261,7 +285,8 @@ void DevServer::Bid(const httplib::Request& request, httplib::Response& response
         const auto n = static_cast<double>(bidRequests_++);
         bid = std::floor((n + 1) * options_.fill) > std::floor(n * options_.fill);
     }
-    store_.AddBid(NowMs(), account, *cb, *query, bid, options_.price);
+    // The bidder's credential is never stored, so the dashboard cannot show it.
+    store_.AddBid(NowMs(), account, *cb, MaskCredentials(*query), bid, options_.price);
     WaitLatency(options_.latencyMs);
     if (!bid) {
         response.status = 204;

@@ -21,6 +21,8 @@ struct Limits {
     std::size_t batchRecords = 20'000;
     int maxDepth = 16;
     int maxLatencyMs = 10'000;
+    // Connections served at once (one thread each); more wait for a free thread.
+    std::size_t connectionThreads = 96;
 };
 
 // A request body read as JSON: the value, or why it could not be read.
@@ -52,6 +54,22 @@ bool BasicTokenMatches(std::string_view header, std::string_view token);
 bool IsBatchId(std::string_view id);
 bool IsGameId(std::string_view id);
 bool IsBidderAccount(std::string_view id);
+
+// Whether a Host header names this server: a loopback name or address (127.0.0.1, localhost,
+// [::1]) or the address listened on, with the port listened on. Anything else may be a page
+// of another site that had its name point at 127.0.0.1 (DNS rebinding).
+bool IsOwnHost(std::string_view host, std::string_view listenHost, int port);
+
+// Whether an Origin header lets a request in: none (not a browser, or a page of this server
+// asking for itself) or this server's own origin, http:// and a Host that IsOwnHost takes.
+bool IsOwnOrigin(std::string_view origin, std::string_view listenHost, int port);
+
+// Whether a Content-Type header is application/json (parameters such as charset aside).
+bool IsJsonContentType(std::string_view contentType);
+
+// The query with the value of every credential ("cpme", the bidder's token) masked, for the
+// store and the dashboard.
+QueryPairs MaskCredentials(QueryPairs query);
 
 // Checks a BI batch: an object whose "events" is an array of at most `maxRecords` objects, each
 // with string or null members and a numeric "counter" when present. Empty when it is sound,
