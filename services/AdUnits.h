@@ -14,8 +14,8 @@ namespace Tandry::Ads {
 // hold a handful of tiers of one to three networks each (the shipped one three tiers of one to
 // two), and seven networks exist, so these are far above any real one while keeping a
 // waterfall's search, and the record stored for the next launch, small.
-inline constexpr std::size_t kMaxTiersPerPlacement = 50;
-inline constexpr std::size_t kMaxTagsPerTier = 16;
+inline constexpr std::size_t kMaxTiersPerPlacement = 32;
+inline constexpr std::size_t kMaxTagsPerTier = 8;
 inline constexpr std::size_t kMaxGoalTriggers = 64;
 // Every text of a scenario (identifiers, labels) and of the geo record.
 inline constexpr std::size_t kMaxServerTextBytes = 256;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "apps/gemwick-devserver/ConnectionGuard.h"
 #include "apps/gemwick-devserver/DashboardPage.h"
 #include "services/AdUnits.h"
 
@@ -89,15 +90,15 @@ DevServer::~DevServer() { Stop(); }
 void DevServer::Route() {
     httplib::Server& server = *server_;
     server.set_payload_max_length(options_.limits.batchBodyBytes);
-    // A client that sends nothing for 2 s loses its connection, and one left idle after an
-    // answer after 1 s; each connection takes a thread of its own, and there are enough of
-    // them that clients which drip their requests or hold sockets open cannot take them all.
+    // A client that sends nothing for 2 s loses its connection. Each connection takes a thread
+    // of its own once its request head has come whole, in time and within its caps (see
+    // ConnectionGuard), so clients that drip their requests, hold sockets open or send endless
+    // headers cannot take the server; one request per connection, so each is checked.
     server.set_read_timeout(2, 0);
     server.set_write_timeout(5, 0);
     server.set_keep_alive_timeout(1);
-    server.set_keep_alive_max_count(20);
-    const std::size_t threads = options_.limits.connectionThreads;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    server.set_keep_alive_max_count(1);
+    server.new_task_queue = [this] { return new ConnectionGuard(port_, options_.limits.connections); };
     // A compressed body would be inflated past the size cap before any handler could look at
     // it, and the game never compresses what it sends.
     server.set_pre_routing_handler([this](const httplib::Request& q, httplib::Response& r) {
@@ -162,6 +163,7 @@ int DevServer::Start() {
     if (port_ <= 0) {
         throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(options_.port));
     }
+    ConnectionGuard::WidenBacklog(port_);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // A stop before the server runs is lost, so wait until it does.
     while (!server_->is_running()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -13,6 +14,20 @@ namespace Gemwick::DevServer {
 
 using QueryPairs = std::vector<std::pair<std::string, std::string>>;
 
+// What one connection may send before the server reads it, and how many may be open at once.
+struct ConnectionLimits {
+    // Connections open at once; one more is answered 503 and closed.
+    std::size_t maxConnections = 64;
+    // Threads serving connections: more than maxConnections, so an admitted one never waits.
+    std::size_t threads = 96;
+    // The request line and headers: at most this many bytes and header lines, all of them
+    // within this time of the connection's start. A request over a cap is answered 431, one
+    // that takes longer 408, and the connection closed.
+    std::size_t maxHeadBytes = 32u << 10;
+    std::size_t maxHeaderLines = 100;
+    std::chrono::milliseconds headTime{5000};
+};
+
 // What the server accepts from outside. Bodies over their cap get 413 before they are read as
 // JSON; deeper nesting than maxDepth is refused before the parser sees it.
 struct Limits {
@@ -21,8 +36,7 @@ struct Limits {
     std::size_t batchRecords = 20'000;
     int maxDepth = 16;
     int maxLatencyMs = 10'000;
-    // Connections served at once (one thread each); more wait for a free thread.
-    std::size_t connectionThreads = 96;
+    ConnectionLimits connections;
 };
 
 // A request body read as JSON: the value, or why it could not be read.

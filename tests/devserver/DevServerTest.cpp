@@ -608,6 +608,47 @@ TEST_F(ThreadedDevServerDashboard, SlowAndIdleClientsCannotHoldTheServer) {
     for (const int fd : slow) ::close(fd);
 }
 
+// One request with endless headers (2,000,000 once grew the server by 220 MB) or a header block
+// over its cap is refused before the server reads it.
+TEST_F(ThreadedDevServerDashboard, RequestsWithTooManyOrTooLargeHeadersAreRefused) {
+    Start();
+    const std::string host = "127.0.0.1:" + std::to_string(server->port());
+    struct Case {
+        const char* name;
+        engine::http::Headers headers;
+        long status;
+    };
+    engine::http::Headers many;
+    for (int i = 0; i < 150; ++i) many.push_back({"X-" + std::to_string(i), "1"});
+    engine::http::Headers large;
+    for (int i = 0; i < 10; ++i) large.push_back({"X-Large-" + std::to_string(i), std::string(4000, 'l')});
+    const Case cases[] = {
+        {"150 header lines", many, 431},
+        {"40 KB of headers", large, 431},
+        {"a plain request", {}, 200},
+    };
+    for (const Case& c : cases) {
+        engine::http::Request request;
+        request.url = server->url() + "/api/summary";
+        request.headers = c.headers;
+        EXPECT_EQ(engine::http::Send(request).status, c.status) << c.name;
+    }
+    // A client that keeps sending headers is cut off at the cap, its bytes never read in.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(server->port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::string flood = "GET /api/summary HTTP/1.1\r\nHost: " + host + "\r\n";
+    for (int i = 0; i < 20'000; ++i) flood += "X: 1\r\n";
+    ::send(fd, flood.data(), flood.size(), MSG_NOSIGNAL);
+    char answer[64] = {};
+    const ssize_t got = ::recv(fd, answer, sizeof answer - 1, 0);
+    ::close(fd);
+    EXPECT_TRUE(got > 0 && std::string_view(answer).starts_with("HTTP/1.1 431")) << answer;
+}
+
 // A page of another site can neither read the store (its name pointed at 127.0.0.1, DNS
 // rebinding) nor fill it (a cross-origin form or text/plain post).
 TEST_F(ThreadedDevServerDashboard, OnlyRequestsMeantForThisServerFromItsOwnPagesAreAnswered) {
