@@ -1,6 +1,7 @@
 #include "apps/gemwick-devserver/ConnectionGuard.h"
 
 #include <cstring>
+#include <stdexcept>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -37,6 +38,18 @@ bool Ports(int fd, int& local, int& peer) {
     return local >= 0 && peer >= 0;
 }
 
+// Calls `visit` with every file descriptor the process holds.
+template <class Visit>
+void ForEachDescriptor(Visit visit) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        try {
+            visit(std::stoi(entry.path().filename().string()));
+        } catch (const std::invalid_argument&) {
+        }
+    }
+}
+
 int PeerPort(int fd) {
     int local = 0;
     int peer = -1;
@@ -46,14 +59,7 @@ int PeerPort(int fd) {
 }  // namespace
 
 void ConnectionGuard::WidenBacklog(int port) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-        int fd = -1;
-        try {
-            fd = std::stoi(entry.path().filename().string());
-        } catch (const std::exception&) {
-            continue;
-        }
+    ForEachDescriptor([port](int fd) {
         struct stat status {};
         sockaddr_in address{};
         socklen_t length = sizeof address;
@@ -65,7 +71,7 @@ void ConnectionGuard::WidenBacklog(int port) {
             listening != 0) {
             ::listen(fd, SOMAXCONN);
         }
-    }
+    });
 }
 
 ConnectionGuard::ConnectionGuard(int port, ConnectionLimits limits)
@@ -73,19 +79,12 @@ ConnectionGuard::ConnectionGuard(int port, ConnectionLimits limits)
 
 int ConnectionGuard::NewConnection() {
     std::vector<std::pair<int, int>> fresh;
-    std::error_code error;
     std::lock_guard guard(lock_);
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-        int fd = -1;
-        try {
-            fd = std::stoi(entry.path().filename().string());
-        } catch (const std::exception&) {
-            continue;
-        }
+    ForEachDescriptor([&](int fd) {
         int local = 0;
         int peer = 0;
         if (Ports(fd, local, peer) && local == port_ && known_.count({fd, peer}) == 0) fresh.emplace_back(fd, peer);
-    }
+    });
     if (fresh.size() != 1) return -1;
     known_.insert(fresh.front());
     return fresh.front().first;

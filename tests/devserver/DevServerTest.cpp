@@ -566,19 +566,22 @@ TEST_F(ThreadedDevServerBidder, RequestsOffItsPathOrWithoutACbAreRefused) {
 
 using ThreadedDevServerDashboard = DevServerTest;
 
+// A plain TCP connection to the server, for clients that misbehave below HTTP.
+int Connect(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return fd;
+}
+
 // Clients that drip their requests a byte at a time (slow loris) or hold sockets open without a
 // word cannot keep the dashboard and the collector from answering.
 TEST_F(ThreadedDevServerDashboard, SlowAndIdleClientsCannotHoldTheServer) {
     Start();
-    const auto connect = [this] {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(server->port()));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        return fd;
-    };
+    const auto connect = [this] { return Connect(server->port()); };
     std::vector<int> idle;
     std::vector<int> slow;
     for (int i = 0; i < 40; ++i) idle.push_back(connect());
@@ -634,12 +637,7 @@ TEST_F(ThreadedDevServerDashboard, RequestsWithTooManyOrTooLargeHeadersAreRefuse
         EXPECT_EQ(engine::http::Send(request).status, c.status) << c.name;
     }
     // A client that keeps sending headers is cut off at the cap, its bytes never read in.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(server->port()));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int fd = Connect(server->port());
     std::string flood = "GET /api/summary HTTP/1.1\r\nHost: " + host + "\r\n";
     for (int i = 0; i < 20'000; ++i) flood += "X: 1\r\n";
     ::send(fd, flood.data(), flood.size(), MSG_NOSIGNAL);
