@@ -68,6 +68,11 @@ inline constexpr int kMaxRedirects = 5;
 // from when they were asked. All of them run on one thread, and their `done` on two more.
 inline constexpr std::size_t kMaxConcurrentExchanges = 32;
 
+// Reads one line of an answer's header block as it came over the wire: a status line
+// ("HTTP/...") begins a new answer and clears `headers` (after an interim 100 Continue, say);
+// "Name: value" adds the header, its value without the blanks before it; other lines add nothing.
+void ReadHeaderLine(std::string_view line, Headers& headers);
+
 // One exchange over libcurl, blocking the calling thread. HTTPS certificates are verified. Nothing
 // is logged, so no header or body (credentials among them) can reach a log.
 Response Send(const Request& request);
