@@ -10,6 +10,10 @@
 #       outside and are not used.
 
 web_deps_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# emcc's optimiser needs Debian's node modules (acorn); its check of its own set-up on every call
+# costs a second each.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+export EMCC_SKIP_SANITY_CHECK=1
 
 # Debian source package and the name of its upstream tarball's folder.
 web_deps_packages=(zlib freetype fmtlib libsdl2 libsdl2-ttf libsdl2-mixer sqlite3)
@@ -121,8 +125,6 @@ web_deps_build() {
 web_deps_prefix() {
   local root=${GEMWICK_WEB_DEPS:-$HOME/.cache/gemwick-web}
   local state="$root/sources" key
-  export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-  export EMCC_SKIP_SANITY_CHECK=1
   if ! ls "$state/src"/*.dsc >/dev/null 2>&1 || [ "$(ls "$state/src"/*.dsc | wc -l)" -lt ${#web_deps_packages[@]} ]; then
     web_deps_fetch_sources "$state" >&2
   fi

@@ -2,7 +2,8 @@
 // browser profile (so a later page sees what an earlier one saved), waits until the page says its
 // run ended, prints the page's console, keeps the report the page prints and a screenshot of each
 // page, and fails on any error in the page.
-//   node --experimental-websocket drive.mjs OUTDIR WIDTHxHEIGHT URL...
+//   node --experimental-websocket drive.mjs OUTDIR WIDTHxHEIGHT [WxH@]URL...
+//     (a page's own size before an @ takes the place of the first one)
 //     OUTDIR/page-N.report.json  the report of page N (from 1), where the page printed one
 //     OUTDIR/page-N.png          its screenshot
 //     OUTDIR/page-N.console.txt  its console
@@ -94,9 +95,14 @@ listeners.push(message => {
 await send('Runtime.enable');
 await send('Log.enable');
 await send('Page.enable');
-await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
-for (const [index, url] of urls.entries()) {
+for (const [index, given] of urls.entries()) {
   const name = join(outDir, `page-${index + 1}`);
+  const sized = given.match(/^(\d+)x(\d+)@(.*)$/);
+  const url = sized ? sized[3] : given;
+  const [pageWidth, pageHeight] = sized ? [Number(sized[1]), Number(sized[2])] : [width, height];
+  await send('Emulation.setDeviceMetricsOverride', {
+    width: pageWidth, height: pageHeight, deviceScaleFactor: 1, mobile: false,
+  });
   consoleText = '';
   report = null;
   const started = Date.now();
