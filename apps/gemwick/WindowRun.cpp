@@ -235,7 +235,12 @@ using Clock = std::chrono::steady_clock;
 
 static double ThreadCpuMilliseconds() {
     timespec now{};
+#ifdef __EMSCRIPTEN__
+    // A page has no thread clock; the frame's work runs on the page's own thread, without waits.
+    clock_gettime(CLOCK_MONOTONIC, &now);
+#else
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+#endif
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
