@@ -2,7 +2,7 @@
 # Exceptions are on in every compile and link (emscripten ignores them by default), threads need
 # -pthread everywhere and a pool of web workers made before main.
 add_compile_options(-pthread -fexceptions)
-add_link_options(-pthread -fexceptions)
+add_link_options(-pthread -fexceptions -sFETCH=1)
 
 add_subdirectory(engine)
 add_subdirectory(engine/testing)

@@ -68,6 +68,9 @@ inline constexpr int kMaxRedirects = 5;
 // from when they were asked. All of them run on one thread, and their `done` on two more.
 inline constexpr std::size_t kMaxConcurrentExchanges = 32;
 
+// Whether two header names are the same, compared without regard to case.
+bool SameName(std::string_view a, std::string_view b);
+
 // One exchange over libcurl, blocking the calling thread. HTTPS certificates are verified. Nothing
 // is logged, so no header or body (credentials among them) can reach a log.
 Response Send(const Request& request);

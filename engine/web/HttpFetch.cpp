@@ -27,18 +27,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool SameText(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 // The headers a page may not set: the browser refuses them, or sets them itself.
 bool BrowserOwned(std::string_view name) {
     constexpr std::array<std::string_view, 9> owned{"accept-encoding", "connection", "content-length", "host",
                                                     "expect", "keep-alive", "te", "transfer-encoding",
                                                     "upgrade"};
-    return std::any_of(owned.begin(), owned.end(), [&](std::string_view o) { return SameText(o, name); });
+    return std::any_of(owned.begin(), owned.end(), [&](std::string_view o) { return SameName(o, name); });
 }
 
 std::chrono::milliseconds OrDefault(std::chrono::milliseconds chosen, std::chrono::milliseconds fallback) {
@@ -98,7 +92,7 @@ Response Fetch(const Request& request, std::chrono::milliseconds timeout) {
             char** unpacked = emscripten_fetch_unpack_response_headers(text.c_str());
             for (char** pair = unpacked; pair != nullptr && pair[0] != nullptr && pair[1] != nullptr; pair += 2) {
                 // The body arrives decoded, so its encoding and wire length no longer describe it.
-                if (SameText(pair[0], "content-encoding") || SameText(pair[0], "content-length")) continue;
+                if (SameName(pair[0], "content-encoding") || SameName(pair[0], "content-length")) continue;
                 if (response.headers.size() == kMaxAnswerHeaders) break;
                 response.headers.push_back({pair[0], pair[1]});
             }
