@@ -370,6 +370,10 @@ int RunWindow(engine::World& world, const std::function<bool()>& startScene, con
     emscripten_set_main_loop_arg(
         [](void* data) {
             auto& loop = *static_cast<WindowLoop*>(data);
+            if (loop.fixedStep()) {
+                // Scripted and counted runs play unpaced here too, as fast as frames are drawn.
+                emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 1);
+            }
             if (loop.PlayFrame()) return;
             emscripten_cancel_main_loop();
             loop.Finish();

@@ -35,10 +35,11 @@ diff <(strip_speed "$out/sim-native.txt") <(strip_speed "$out/sim-node.txt") >"$
 echo "web e2e: the game in headless Chromium"
 start_local_services "$native/gemwick-devserver" --web "$web"
 page="$LOCAL_SERVICES_URL/play/"
+plain="env=GEMWICK_ADS=off"
 encode() { python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.stdin.read()))' <"$1"; }
-level1="$page?args=--seed%201%20--level%201%20--script%20/page.script%20--frames%20300%20--report%20/report.json%20--size%20480x720&script=$(encode "$here/level1.script")"
-win="1280x720@$page?args=--seed%201%20--level%201%20--script%20/page.script%20--frames%20900%20--report%20/report.json%20--size%201280x720&script=$(encode "$here/win-next.script")"
-map="$page?args=--seed%201%20--map%20--frames%2060%20--report%20/report.json%20--size%20480x720"
+level1="$page?$plain&args=--seed%201%20--level%201%20--script%20/page.script%20--frames%20300%20--report%20/report.json%20--size%20480x720&script=$(encode "$here/level1.script")"
+win="1280x720@$page?$plain&args=--seed%201%20--level%201%20--script%20/page.script%20--seconds%2043%20--report%20/report.json%20--size%201280x720&script=$(encode "$here/win-next.script")"
+map="$page?$plain&args=--seed%201%20--map%20--frames%2060%20--report%20/report.json%20--size%20480x720"
 node --experimental-websocket "$here/web/drive.mjs" "$out" 480x720 "$level1" "$win" "$map" ||
   fail "the pages did not play through"
 cp "$out/page-1.png" "$artifacts/web-480x720.png"
@@ -55,7 +56,7 @@ diff <(python3 -m json.tool "$out/native.json") <(python3 -m json.tool "$out/pag
 size=$(stat -c %s "$out/page-1.png")
 [ "$size" -gt 40000 ] || fail "the page's screenshot looks blank ($size bytes)"
 
-grep -q '"popup": "WinPopup"\|"scene": "LevelScene"' "$out/page-2.report.json" ||
+grep -q '"popup": "Popups/WinPopup"' "$out/page-2.report.json" ||
   fail "the second page did not win level 1: $(cat "$out/page-2.report.json")"
 grep -q '"nextLevel": [1-9]' "$out/page-3.report.json" ||
   fail "after a reload the map lost the saved progress: $(cat "$out/page-3.report.json")"
