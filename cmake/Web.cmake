@@ -1,7 +1,8 @@
 # The web build's targets and flags (included by the top-level CMakeLists.txt under emscripten).
 # Exceptions are on in every compile and link (emscripten ignores them by default), threads need
 # -pthread everywhere and a pool of web workers made before main.
-add_compile_options(-pthread -fexceptions)
+# EM_ASM blocks name their arguments $0, $1 ...
+add_compile_options(-pthread -fexceptions -Wno-dollar-in-identifier-extension)
 add_link_options(-pthread -fexceptions -sFETCH=1)
 
 add_subdirectory(engine)
