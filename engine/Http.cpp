@@ -63,32 +63,21 @@ struct HeaderSink {
 
 std::size_t WriteHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto& sink = *static_cast<HeaderSink*>(user);
-    Headers& headers = *sink.headers;
-    std::string_view line(data, size * count);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-        line.remove_suffix(1);
-    }
+    const std::string_view line(data, size * count);
     if (line.starts_with("HTTP/")) {
-        headers.clear();  // a new answer begins (after an interim 100 Continue, say)
-        sink.bytes = 0;
+        sink.bytes = 0;  // a new answer begins
         sink.statusSeen = true;
-    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-        std::string_view value = line.substr(colon + 1);
-        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
-            value.remove_prefix(1);
-        }
-        if (headers.size() == kMaxAnswerHeaders) {
-            sink.overCount = true;
-            return 0;
-        }
-        headers.push_back({std::string(line.substr(0, colon)), std::string(value)});
+    } else if (sink.headers->size() == kMaxAnswerHeaders && line.find(':') != std::string_view::npos) {
+        sink.overCount = true;
+        return 0;
     }
-    sink.bytes += size * count;
+    ReadHeaderLine(line, *sink.headers);
+    sink.bytes += line.size();
     if (sink.bytes > kMaxAnswerHeaderBytes) {
         sink.overBytes = true;
         return 0;
     }
-    return size * count;
+    return line.size();
 }
 
 // The exchanges in flight, so that leaving the program can wait for them a little and then

@@ -71,6 +71,11 @@ inline constexpr std::size_t kMaxConcurrentExchanges = 32;
 // Whether two header names are the same, compared without regard to case.
 bool SameName(std::string_view a, std::string_view b);
 
+// Reads one line of an answer's header block as it came over the wire: a status line
+// ("HTTP/...") begins a new answer and clears `headers` (after an interim 100 Continue, say);
+// "Name: value" adds the header, its value without the blanks before it; other lines add nothing.
+void ReadHeaderLine(std::string_view line, Headers& headers);
+
 // One exchange over libcurl, blocking the calling thread. HTTPS certificates are verified. Nothing
 // is logged, so no header or body (credentials among them) can reach a log.
 Response Send(const Request& request);

@@ -74,6 +74,21 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
+void ReadHeaderLine(std::string_view line, Headers& headers) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.remove_suffix(1);
+    }
+    if (line.starts_with("HTTP/")) {
+        headers.clear();  // a new answer begins (after an interim 100 Continue, say)
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
+            value.remove_prefix(1);
+        }
+        headers.push_back({std::string(line.substr(0, colon)), std::string(value)});
+    }
+}
+
 std::string_view Response::HeaderValue(std::string_view name) const {
     for (const Header& header : headers) {
         if (SameName(header.name, name)) {

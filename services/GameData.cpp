@@ -92,21 +92,21 @@ std::unique_ptr<GameData> GameData::FromJson(std::string_view text, const Clock&
 
 std::string GameData::ToJson() const { return engine::DumpJson(engine::ToJson<engine::OrderedJson>(*this)); }
 
-void GameData::Initialize() {
-    MarkDayAsOpened();
+void GameData::Initialize(GameEvents& hub) {
+    MarkDayAsOpened(hub);
     if (TandryManager::Instance != nullptr) {
         TandryManager::Instance->SaveGameData();
     }
 }
 
-void GameData::MarkDayAsOpened() {
+void GameData::MarkDayAsOpened(GameEvents& hub) {
     const int day = DaysFromFirstAppOpen();
     if (lastOpenDay >= day) {
         return;
     }
     lastOpenDay = day;
-    if (GameEvents::cb_DailyFirstOpen.HasSubscribers()) {
-        GameEvents::cb_DailyFirstOpen.Raise(day);
+    if (hub.cb_DailyFirstOpen.HasSubscribers()) {
+        hub.cb_DailyFirstOpen.Raise(day);
     }
     dailyRewardedViews = 0;
 }

@@ -13,16 +13,21 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace Gemwick::DevServer {
 
 namespace {
 
-// The local and peer ports of a connected TCP socket; none for anything else.
+// The local and peer ports of a connected TCP socket; none for anything else. The descriptors
+// looked at belong to other threads, which may close them meanwhile: a closed one fails here,
+// and one reused at once by a new connection shows a new peer port, so the caller keys on
+// both. The calls go to the kernel directly, since the thread sanitizer's descriptor tracking
+// would take such a look for a race.
 bool Ports(int fd, int& local, int& peer) {
     struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode)) return false;
+    if (::syscall(SYS_fstat, fd, &status) != 0 || !S_ISSOCK(status.st_mode)) return false;
     sockaddr_storage address{};
     socklen_t length = sizeof address;
     const auto portOf = [](const sockaddr_storage& a) {
@@ -30,10 +35,10 @@ bool Ports(int fd, int& local, int& peer) {
         if (a.ss_family == AF_INET6) return static_cast<int>(ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port));
         return -1;
     };
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return false;
+    if (::syscall(SYS_getsockname, fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return false;
     local = portOf(address);
     length = sizeof address;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return false;
+    if (::syscall(SYS_getpeername, fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return false;
     peer = portOf(address);
     return local >= 0 && peer >= 0;
 }

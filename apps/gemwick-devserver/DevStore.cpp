@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include "engine/SqliteStore.h"
+
 namespace Gemwick::DevServer {
 
 namespace {
@@ -108,8 +110,6 @@ std::string TextMember(const nlohmann::ordered_json& record, const char* key) {
 
 }  // namespace
 
-void DevStore::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close(db); }
-
 std::int64_t DevStore::Row::Int(int column) const { return sqlite3_column_int64(statement_, column); }
 
 double DevStore::Row::Real(int column) const { return sqlite3_column_double(statement_, column); }
@@ -127,28 +127,25 @@ nlohmann::ordered_json DevStore::Row::Json(int column) const {
 }
 
 DevStore::DevStore(const std::filesystem::path& file) : file_(file) {
-    std::error_code error;
-    if (file_.has_parent_path()) {
-        std::filesystem::create_directories(file_.parent_path(), error);
-    }
-    sqlite3* db = nullptr;
-    const int status = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    db_.reset(db);
-    if (status != SQLITE_OK) {
-        throw StoreError("cannot open the store " + file_.string() + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(status)));
-    }
-    sqlite3_busy_timeout(db_.get(), 2000);
-    try {
-        Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
-        const bool summarised = HasTable("summary_totals");
-        Execute(kSchema);
-        Execute(kSummarySchema);
-        if (!summarised) SummariseEverything();
+    engine::sqlite::StoreOptions options;
+    options.owner = "gemwick-devserver";
+    options.serialized = true;
+    options.refuseForeignFiles = true;
+    bool summarised = true;
+    options.setUp = [&summarised](sqlite3* db) {
+        engine::sqlite::Exec(db, "PRAGMA foreign_keys=ON;", "gemwick-devserver");
+        summarised = sqlite3_exec(db, "SELECT 1 FROM summary_totals LIMIT 0", nullptr, nullptr, nullptr) == SQLITE_OK;
+        engine::sqlite::Exec(db, kSchema, "gemwick-devserver");
+        engine::sqlite::Exec(db, kSummarySchema, "gemwick-devserver");
         // Stores made before batches counted their repeats.
-        if (sqlite3_exec(db_.get(), "SELECT repeats FROM batches LIMIT 0", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            Execute("ALTER TABLE batches ADD COLUMN repeats INTEGER NOT NULL DEFAULT 0");
+        if (sqlite3_exec(db, "SELECT repeats FROM batches LIMIT 0", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            engine::sqlite::Exec(db, "ALTER TABLE batches ADD COLUMN repeats INTEGER NOT NULL DEFAULT 0", "gemwick-devserver");
         }
-    } catch (const StoreError& failure) {
+    };
+    try {
+        db_ = engine::sqlite::OpenStore(file_, options);
+        if (!summarised) SummariseEverything();
+    } catch (const std::runtime_error& failure) {
         throw StoreError("the store " + file_.string() + " cannot be used: " + failure.what());
     }
 }
@@ -212,11 +209,6 @@ void DevStore::Run(std::string_view sql, std::initializer_list<Value> params) {
 }
 
 std::int64_t DevStore::LastId() const { return sqlite3_last_insert_rowid(db_.get()); }
-
-bool DevStore::HasTable(const char* name) {
-    Statement statement = Prepare(db_.get(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {std::string(name)});
-    return sqlite3_step(statement.get()) == SQLITE_ROW;
-}
 
 void DevStore::AddToTotal(const char* name, Value amount) { Run(kAddToTotal, {std::string(name), std::move(amount)}); }
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/gemwick-devserver/RequestChecks.h"
+#include "engine/SqliteStore.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -52,7 +53,8 @@ public:
         sqlite3_stmt* statement_;
     };
 
-    // Opens or creates the file (and its folder). Throws StoreError.
+    // Opens or creates the file (and its folder) as every store does (engine::sqlite::OpenStore);
+    // a file that is not SQLite at all is refused and left alone. Throws StoreError.
     explicit DevStore(const std::filesystem::path& file);
     ~DevStore();
     DevStore(const DevStore&) = delete;
@@ -83,15 +85,10 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    struct DatabaseCloser {
-        void operator()(sqlite3* db) const;
-    };
-
     void Execute(const char* sql);
     void Transaction(const std::function<void()>& work);
     void Run(std::string_view sql, std::initializer_list<Value> params);
     std::int64_t LastId() const;
-    bool HasTable(const char* name);
     // Adds `amount` to one of the summary's totals.
     void AddToTotal(const char* name, Value amount);
     // Adds the records of the batches with ids from `first` to `last` to the summary's figures.
@@ -100,7 +97,7 @@ private:
 
     std::filesystem::path file_;
     mutable std::mutex lock_;
-    std::unique_ptr<sqlite3, DatabaseCloser> db_;
+    engine::sqlite::Database db_;
 };
 
 }  // namespace Gemwick::DevServer

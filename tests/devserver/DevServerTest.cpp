@@ -150,6 +150,29 @@ TEST_F(DevServerSetup, FilesItCannotUseAreNamedAndLeftAsTheyWere) {
     }
 }
 
+TEST_F(DevServerSetup, AStoreDamagedMidWayIsMovedAsideAndANewOneStarted) {
+    const auto file = folder / "devserver.db";
+    {
+        DevStore store(file);
+        for (int i = 0; i < 200; ++i) {
+            store.AddMessage(i, "feedback", "Games_UserRated", Json{{"text", std::string(400, 't')}});
+        }
+    }
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string bytes = read(file);
+    ASSERT_GE(bytes.size(), 16u * 4096u);
+    bytes.replace(bytes.size() / 8192 * 4096, 4096, std::string(4096, '\xAB'));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    DevStore store(file);
+    EXPECT_NO_THROW(store.AddMessage(1, "feedback", "Games_UserRated", Json{{"text", "after"}}));
+    EXPECT_EQ(store.Count("SELECT count(*) FROM messages"), 1);
+    EXPECT_TRUE(read(std::filesystem::path(file.string() + ".unreadable")) == bytes);
+}
+
 using ThreadedDevServerProxy = DevServerTest;
 
 TEST_F(ThreadedDevServerProxy, ABootStoresOneConfigurationRequestAndGetsTheScenario) {
@@ -331,8 +354,7 @@ TEST_F(ThreadedDevServerCollector, BadBatchesAreRefusedStoreNothingAndTheServerC
 // The game's own BI service posting to the collector.
 class ThreadedDevServerBIService : public DevServerTest {
 protected:
-    ThreadedDevServerBIService() { Tandry::Services::BI::BIService::ResetForTests(); }
-    ~ThreadedDevServerBIService() override { Tandry::Services::BI::BIService::ResetForTests(); }
+    Tandry::Services::BI::BIService service;
 
     Tandry::Services::BI::BIConfig Config() const {
         Tandry::Services::BI::BIConfig config;
@@ -356,7 +378,6 @@ protected:
 
 TEST_F(ThreadedDevServerBIService, TrackedRecordsAreStoredOneByOneInTheirOrder) {
     Start();
-    auto& service = Tandry::Services::BI::BIService::Instance();
     service.Initialize(Config());
     service.Track("levelStart", Level("1", "0"));
     service.Track("levelComplete", Level("1", "14"));
@@ -388,7 +409,6 @@ TEST_F(ThreadedDevServerBIService, ABatchWhoseAnswerCameTooLateIsSentAgainAndSto
     Start(std::move(options));
     auto config = Config();
     config.postTimeout = std::chrono::milliseconds(100);
-    auto& service = Tandry::Services::BI::BIService::Instance();
     service.Initialize(config);
     service.Track("levelStart", Level("1", "0"));
     service.Track("levelFail", Level("1", "20"));

@@ -10,6 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "tests/support/LocalHttpServer.h"
 
 namespace engine::http {
@@ -34,11 +39,33 @@ protected:
     LocalHttpServer server;
 };
 
+// A server that never answers: a socket that listens and never takes a connection, so that
+// the kernel completes each handshake and the requests wait unread, with no thread of its own.
+class SilentServer {
+public:
+    SilentServer() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(fd_, 1024), 0);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(fd_); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
+
 TEST_F(HttpThreaded, FiveHundredExchangesWithASilentServerKeepTheThreadsBoundedAndAllTimeOut) {
-    server.SetReply(Reply::Hanging());
+    SilentServer silent;
     // Warm the HTTP threads up, so that they count among those already there.
     Request warm;
-    warm.url = server.url() + "/warm";
+    warm.url = silent.url() + "/warm";
     warm.timeout = std::chrono::milliseconds(50);
     SendAsync(warm, nullptr);
     WaitForIdle();
@@ -50,7 +77,7 @@ TEST_F(HttpThreaded, FiveHundredExchangesWithASilentServerKeepTheThreadsBoundedA
     std::atomic<int> done{0};
     for (int i = 0; i < kExchanges; ++i) {
         Request request;
-        request.url = server.url() + "/silent/" + std::to_string(i);
+        request.url = silent.url() + "/silent/" + std::to_string(i);
         request.timeout = std::chrono::milliseconds(1000);
         SendAsync(std::move(request), [&](Response response) {
             std::lock_guard guard(lock);
