@@ -24,10 +24,18 @@ let browserLog = '';
 browser.stderr.on('data', chunk => { browserLog += chunk; });
 
 const sleep = ms => new Promise(done => setTimeout(done, ms));
+// Chromium's helper processes may still be writing into the profile a moment after it exits.
+function removeProfile() {
+  try {
+    rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  } catch (error) {
+    console.error(`web drive: the profile ${profile} could not be removed: ${error.message}`);
+  }
+}
 function fail(message) {
   console.error(`web drive: ${message}`);
   browser.on('exit', () => {
-    rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+    removeProfile();
     process.exit(1);
   });
   browser.kill('SIGKILL');
@@ -126,4 +134,4 @@ clearTimeout(overall);
 socket.close();
 browser.kill('SIGTERM');
 await new Promise(done => browser.on('exit', done));
-rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+removeProfile();
