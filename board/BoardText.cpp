@@ -20,7 +20,7 @@ std::string CellText(const GameBoard& board, int x, int y) {
     }
     const Tile* tile = board.tiles[static_cast<std::size_t>(idx)];
     if (tile == nullptr) {
-        const bool hole = dynamic_cast<const HoleTile*>(board.level->tiles[static_cast<std::size_t>(idx)].get()) != nullptr;
+        const bool hole = As<HoleTile>(board.level->tiles[static_cast<std::size_t>(idx)].get()) != nullptr;
         return hole ? "  " : ". ";
     }
     if (const auto* striped = As<StripedCandy>(tile)) {

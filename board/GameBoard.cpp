@@ -113,7 +113,7 @@ void GameBoard::ResetLevelData() {
     tiles.reserve(cells);
     holes_.assign(cells, 0);
     for (std::size_t idx = 0; idx < cells && idx < level->tiles.size(); ++idx) {
-        holes_[idx] = dynamic_cast<const HoleTile*>(level->tiles[idx].get()) != nullptr ? 1 : 0;
+        holes_[idx] = As<HoleTile>(level->tiles[idx].get()) != nullptr ? 1 : 0;
     }
     for (auto* layer : {&honeys, &ices, &syrups1, &syrups2}) {
         layer->assign(cells, nullptr);
@@ -299,23 +299,23 @@ Tile* GameBoard::CreateTileFromLevel(const LevelTile* levelTile, int x, int y) {
     if (levelTile == nullptr) {
         return nullptr;
     }
-    if (const auto* candy = dynamic_cast<const CandyTile*>(levelTile)) {
+    if (const auto* candy = As<CandyTile>(levelTile)) {
         if (candy->type == CandyType::RandomCandy) {
             return CreateTile(x, y, false);
         }
         return TakeTile(tilePool->candies[static_cast<std::size_t>(GetCandyColor(candy->type))], x, y);
     }
-    if (const auto* special = dynamic_cast<const SpecialCandyTile*>(levelTile)) {
+    if (const auto* special = As<SpecialCandyTile>(levelTile)) {
         Tile* tile = TakeTile(SpecialCandyPool(special->type), x, y);
         if (auto* tapBomb = As<TapColorBomb>(tile)) {
             tapBomb->SetColor(GetRandomCandyColor());
         }
         return tile;
     }
-    if (const auto* block = dynamic_cast<const SpecialBlockTile*>(levelTile)) {
+    if (const auto* block = As<SpecialBlockTile>(levelTile)) {
         return TakeTile(tilePool->specialBlocks[static_cast<std::size_t>(block->type)], x, y);
     }
-    if (const auto* collectable = dynamic_cast<const CollectableTile*>(levelTile)) {
+    if (const auto* collectable = As<CollectableTile>(levelTile)) {
         return TakeTile(tilePool->collectables[static_cast<std::size_t>(collectable->type)], x, y);
     }
     return nullptr;  // a hole

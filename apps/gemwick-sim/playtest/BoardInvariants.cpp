@@ -28,7 +28,7 @@ std::string CheckCells(const GameBoard& board) {
         for (int y = 0; y < board.height(); ++y) {
             const auto idx = static_cast<std::size_t>(board.GetTileIdx(x, y));
             const Tile* tile = board.tiles[idx];
-            if (dynamic_cast<const HoleTile*>(board.level->tiles[idx].get()) != nullptr) {
+            if (As<HoleTile>(board.level->tiles[idx].get()) != nullptr) {
                 if (tile != nullptr) return fmt::format("the hole at ({}, {}) holds a tile", x, y);
                 continue;
             }
@@ -87,7 +87,7 @@ std::string CheckPools(const GameBoard& board) {
     if (activeOnBoard != onBoard.size()) return "an object on the board is not an active pooled object";
     std::size_t cells = 0;
     for (const auto& cell : board.level->tiles) {
-        if (dynamic_cast<const HoleTile*>(cell.get()) == nullptr) ++cells;
+        if (As<HoleTile>(cell.get()) == nullptr) ++cells;
     }
     if (backgrounds != cells) return fmt::format("{} backgrounds for {} cells", backgrounds, cells);
 
