@@ -64,6 +64,17 @@ public:
 
 const std::vector<std::string> kSmall = {"GBYG", "YRBY", "BYGB"};
 
+TEST(Boosters, ABoosterNamedByItsCellIsUsedAsAPressThere) {
+    BoosterPlay p({"GBYG", "YUBY", "BYGB"}, BoosterType::Lollipop);
+    EXPECT_FALSE(p.board().UseBooster(p.button, {1, 1})) << "an unbreakable block takes none";
+    EXPECT_TRUE(p.w.scene->boosterMode);
+    EXPECT_TRUE(p.board().UseBooster(p.button, {2, 1}));
+    EXPECT_EQ(p.board().GetTile(2, 1), nullptr);
+    EXPECT_EQ(p.board().gameState().collectedCandies[CandyColor::Blue], 1);
+    p.ExpectUsed("lollipop by its cell");
+    EXPECT_FALSE(p.board().UseBooster(p.button, {0, 0})) << "the board settles first";
+}
+
 TEST(Boosters, ALollipopOnAStripedCandyFiresItsLineAndCountsEveryCandy) {
     BoosterPlay p(kSmall, BoosterType::Lollipop);
     p.Striped(1, 1);

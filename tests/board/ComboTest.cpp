@@ -102,12 +102,26 @@ TEST(SwapCombos, EachPairOfSpecialsHasItsEffectAroundTheCentre) {
         {"crossed stripes clear a row and a column", Kind::Vertical, Kind::Horizontal, typeid(TwoStripedCandyCombo),
          {"Uxx.xxx", "xxx.xxx", "xxx.xxx", ".......", "xxx.xxx", "xxx.xxx", "xxx.xxx"}},
     };
+    // The kind as drawn over the red candies of (2, 3) and (3, 3).
+    auto mark = [](Kind kind) {
+        switch (kind) {
+            case Kind::Horizontal: return '-';
+            case Kind::Vertical: return '|';
+            case Kind::Wrapped: return '@';
+            case Kind::Bomb: return 'o';
+            case Kind::Candy: break;
+        }
+        return '.';
+    };
     for (const SwapCase& c : cases) {
-        BoardWorld w(LevelFromRows(kBoard));
+        std::vector<std::string> specials(kBoard.size(), std::string(kBoard[0].size(), '.'));
+        specials[3][2] = mark(c.a);
+        specials[3][3] = mark(c.b);
+        BoardWorld w(LevelWithSpecials(kBoard, specials));
         GameBoard& b = w.board();
         ComboDetector combos;
-        Tile* tileA = Make(w, c.a, 2, 3);
-        Tile* tileB = Make(w, c.b, 3, 3);
+        Tile* tileA = b.GetTile(2, 3);
+        Tile* tileB = b.GetTile(3, 3);
         Combo* combo = combos.GetCombo(tileA, tileB);
         ASSERT_NE(combo, nullptr) << c.name;
         EXPECT_EQ(typeid(*combo), c.combo) << c.name;

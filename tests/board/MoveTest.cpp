@@ -193,6 +193,62 @@ TEST(Moves, TheLastMoveTakesTheLimitToZeroAndItStaysThere) {
     EXPECT_EQ(progress.size(), 2u);
 }
 
+// The moves named by their cells take the same paths as the pointer's.
+TEST(Moves, SwapsAndTapsNamedByTheirCells) {
+    struct Case {
+        const char* name;
+        TileDef from;
+        TileDef to;
+        bool moved;
+        int steps;
+        int errors;
+    };
+    const Case cases[] = {
+        {"a swap that matches", {2, 1}, {2, 0}, true, 1, 0},
+        {"a swap that matches nothing goes back", {0, 0}, {0, 1}, true, 0, 1},
+        {"cells that are not neighbours", {0, 0}, {2, 0}, false, 0, 0},
+        {"a cell off the board", {3, 1}, {4, 1}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        BoardWorld w(LevelFromRows(kFourInARow));
+        GameBoard& b = w.board();
+        Tile* from = b.GetTile(c.from.x, c.from.y);
+        EXPECT_EQ(b.Swap(c.from, c.to), c.moved) << c.name;
+        EXPECT_EQ(b.gameState().stepsTaken, c.steps) << c.name;
+        EXPECT_EQ(w.SoundCount("Error"), c.errors) << c.name;
+        if (c.steps == 1) {
+            EXPECT_EQ(b.GetTile(c.to.x, c.to.y), from) << c.name;
+            // While the swap is in flight the board takes no other.
+            EXPECT_FALSE(b.Swap({0, 0}, {1, 0})) << c.name;
+        }
+    }
+
+    // A tap selects; a tap on a neighbour of the selection swaps the two.
+    BoardWorld w(LevelFromRows(kFourInARow));
+    GameBoard& b = w.board();
+    Tile* red = b.GetTile(2, 1);
+    EXPECT_TRUE(b.Tap({2, 1}));
+    EXPECT_EQ(b.selectedTile(), red);
+    EXPECT_TRUE(b.Tap({2, 0}));
+    EXPECT_EQ(b.GetTile(2, 0), red);
+    EXPECT_EQ(b.gameState().stepsTaken, 1);
+    EXPECT_FALSE(b.Tap({0, 0})) << "the swap is in flight";
+}
+
+TEST(Moves, InTheTapVariantATapNamedByItsCellSetsOffTheSpecial) {
+    BoardWorld w(LevelFromRows({"RGBY", "BYRG", "RGBY"}), /*tapBoosters=*/true);
+    GameBoard& b = w.board();
+    w.Place(2, 1, PlacedKind::Wrapped);
+    EXPECT_TRUE(b.Tap({2, 1}));
+    EXPECT_TRUE(b.inputLocked());
+    EXPECT_EQ(b.gameState().stepsTaken, 1);
+    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked(); }, 30));
+    EXPECT_EQ(b.gameState().collectedCandies[CandyColor::Red] + b.gameState().collectedCandies[CandyColor::Blue] +
+                  b.gameState().collectedCandies[CandyColor::Green] + b.gameState().collectedCandies[CandyColor::Yellow],
+              8)
+        << "the dynamite's square";
+}
+
 // Says every swap is a combo and writes down what the board asked.
 class RecordingCombos : public IComboHandler {
 public:
