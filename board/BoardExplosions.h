@@ -82,7 +82,6 @@ public:
     // The parts the specials' own rules (combos, boosters) work with.
     BoardGrid& grid() { return grid_; }
     TileSpawner& spawner() { return spawner_; }
-    const LevelProgress& progress() const { return progress_; }
 
 private:
     void ExplodeTileRecursive(Tile* tile, std::vector<Tile*>& explodedTiles,
