@@ -13,6 +13,7 @@
 #include "board/TilePool.h"
 #include "board/TileSpawner.h"
 #include "core/SoundManager.h"
+#include "engine/Component.h"
 #include "engine/Random.h"
 #include "engine/SpriteRenderer.h"
 
@@ -164,7 +165,7 @@ void BoardExplosions::ExplodeCollected(Tile* first, bool countGoals, bool hitBlo
     const bool startSpares = isTappingBoosters_ && IsSpecialExplosion(first);
     int score = 0;
     for (Tile* tile : explodedTiles_) {
-        Core::SoundManager::Play("CandyMatch");
+        Core::SoundManager::Play(owner_.world(), "CandyMatch");
         const int idx = grid_.GetTileIdx(tile);
         if (idx < 0) {
             continue;
@@ -213,7 +214,7 @@ void BoardExplosions::ExplodeTileNonRecursive(Tile* tile) {
         progress_.counters().destroyedAllChocolates = true;
     }
     progress_.ShowGoals();
-    Core::SoundManager::Play("CandyMatch");
+    Core::SoundManager::Play(owner_.world(), "CandyMatch");
 }
 
 void BoardExplosions::DestroyElements(Tile* tile) {
@@ -236,15 +237,15 @@ void BoardExplosions::DestroyElements(int x, int y) {
     switch (grid_.GetElementType(idx)) {
         case ElementType::Honey:
             RemoveElementLayer(idx, ElementType::Honey);
-            Core::SoundManager::Play("Honey");
+            Core::SoundManager::Play(owner_.world(), "Honey");
             break;
         case ElementType::Ice:
             RemoveElementLayer(idx, ElementType::Ice);
-            Core::SoundManager::Play("Ice");
+            Core::SoundManager::Play(owner_.world(), "Ice");
             break;
         case ElementType::Syrup1:
             RemoveElementLayer(idx, ElementType::Syrup1);
-            Core::SoundManager::Play("Syrup");
+            Core::SoundManager::Play(owner_.world(), "Syrup");
             break;
         case ElementType::Syrup2: {
             // A double syrup takes two hits: the first leaves a single syrup in its place.
@@ -255,7 +256,7 @@ void BoardExplosions::DestroyElements(int x, int y) {
             }
             RemoveElementLayer(idx, ElementType::Syrup2);
             grid_.SetLayerObject(ElementType::Syrup1, idx, &single);
-            Core::SoundManager::Play("Syrup");
+            Core::SoundManager::Play(owner_.world(), "Syrup");
             break;
         }
         case ElementType::None: break;
@@ -292,9 +293,9 @@ void BoardExplosions::CheckAndDestroySpecialBlock(Tile* tile) {
     grid_.SetTileAt(idx, nullptr);
     if (block->type == SpecialBlockType::Chocolate) {
         explodedChocolate_ = true;
-        Core::SoundManager::Play("Chocolate");
+        Core::SoundManager::Play(owner_.world(), "Chocolate");
     } else if (block->type == SpecialBlockType::Marshmallow) {
-        Core::SoundManager::Play("Marshmallow");
+        Core::SoundManager::Play(owner_.world(), "Marshmallow");
     }
 }
 
@@ -355,7 +356,7 @@ bool BoardExplosions::ExpandChocolate() {
             }
             spawner_.CreateChocolate(next.x, next.y);
             TileSpawner::ReturnToPool(*eaten);
-            Core::SoundManager::Play("ChocolateExpand");
+            Core::SoundManager::Play(owner_.world(), "ChocolateExpand");
             return true;
         }
     }

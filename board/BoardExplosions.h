@@ -6,6 +6,7 @@
 #include "board/BoardGrid.h"
 
 namespace engine {
+class Component;
 class Random;
 }
 
@@ -48,9 +49,15 @@ struct MatchOutcome {
 // chocolate's spread; the matches of a step, with the specials their shapes make.
 class BoardExplosions {
 public:
-    BoardExplosions(BoardGrid& grid, TileSpawner& spawner, LevelProgress& progress, const BoardLinks& links,
+    BoardExplosions(const engine::Component& owner, BoardGrid& grid, TileSpawner& spawner, LevelProgress& progress,
+                    const BoardLinks& links,
                     bool isTappingBoosters)
-        : grid_(grid), spawner_(spawner), progress_(progress), links_(links), isTappingBoosters_(isTappingBoosters) {}
+        : owner_(owner),
+          grid_(grid),
+          spawner_(spawner),
+          progress_(progress),
+          links_(links),
+          isTappingBoosters_(isTappingBoosters) {}
 
     // A new attempt: no chocolate has gone yet; draws come from `random`.
     void StartAttempt(engine::Random& random);
@@ -95,6 +102,8 @@ private:
     void CheckAndDestroySpecialBlock(Tile* tile);
     void DestroySpecialBlocksInternal(Tile* tile);
 
+    // The board whose world plays the sounds.
+    const engine::Component& owner_;
     BoardGrid& grid_;
     TileSpawner& spawner_;
     LevelProgress& progress_;

@@ -7,6 +7,7 @@
 #include "board/Tile.h"
 #include "board/TileSpawner.h"
 #include "core/SoundManager.h"
+#include "engine/Component.h"
 
 namespace Gemwick::Game::Common {
 
@@ -104,7 +105,7 @@ bool BoardGravity::CheckCollectables() {
                 progress_.counters().AddCollectable(collectable->type);
                 progress_.AddScore(progress_.GetTileScore(*collectable));
                 links_.fxPool->Play(links_.fxPool->collectableExplosion, collectable->transform().position());
-                Core::SoundManager::Play("Collectable");
+                Core::SoundManager::Play(owner_.world(), "Collectable");
                 TileSpawner::ReturnToPool(*collectable);
                 any = true;
             }

@@ -2,6 +2,10 @@
 
 #include <vector>
 
+namespace engine {
+class Component;
+}
+
 namespace Gemwick::Game::Common {
 
 class BoardGrid;
@@ -23,8 +27,9 @@ struct TileFall {
 // reports are for the presentation to animate.
 class BoardGravity {
 public:
-    BoardGravity(BoardGrid& grid, TileSpawner& spawner, LevelProgress& progress, const BoardLinks& links)
-        : grid_(grid), spawner_(spawner), progress_(progress), links_(links) {}
+    BoardGravity(const engine::Component& owner, BoardGrid& grid, TileSpawner& spawner, LevelProgress& progress,
+                 const BoardLinks& links)
+        : owner_(owner), grid_(grid), spawner_(spawner), progress_(progress), links_(links) {}
 
     // One fall-and-refill pass. The list is the gravity's own and is rewritten by the next pass.
     const std::vector<TileFall>& ApplyGravityInternal();
@@ -35,6 +40,8 @@ private:
     void Fall();
     void Refill();
 
+    // The board whose world plays the sounds.
+    const engine::Component& owner_;
     BoardGrid& grid_;
     TileSpawner& spawner_;
     LevelProgress& progress_;

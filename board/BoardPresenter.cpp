@@ -72,7 +72,7 @@ void BoardPresenter::OnTileFell(Tile* tile) {
     SetTrigger(tile, "Falling");
     if (fallSoundPending_) {
         fallSoundPending_ = false;
-        Core::SoundManager::Play("CandyFalling");
+        Core::SoundManager::Play(owner_.world(), "CandyFalling");
     }
 }
 

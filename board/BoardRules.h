@@ -6,6 +6,7 @@
 
 namespace engine {
 class Random;
+class World;
 }
 
 namespace Gemwick::Game::Common {
@@ -19,6 +20,8 @@ class Tile;
 // start, the settle and the delayed explosion of the specials it made.
 class IBoardRules {
 public:
+    // The world the board lives in: its sound service among others.
+    virtual engine::World& world() const = 0;
     virtual BoardExplosions& explosions() = 0;
     virtual FxPool& fx() = 0;
     virtual engine::Random& random() = 0;

@@ -74,7 +74,7 @@ void TurnCandiesInto(IBoardRules& board, CandyColor color, bool wrapped) {
             generated.emplace_back(spawner.CreateVerticalStripedTile(cell.x, cell.y, color));
         }
     }
-    Core::SoundManager::Play("ColorBomb");
+    Core::SoundManager::Play(board.world(), "ColorBomb");
     board.ExplodeGeneratedTiles(std::move(generated));
 }
 
@@ -90,7 +90,7 @@ void ColorBombCombo::Resolve(IBoardRules& board) {
     const engine::Vec3 at = tileB->transform().position();
     board.explosions().ExplodeTileNonRecursive(bomb);
     fxPool.Play(fxPool.colorBombExplosion, at);
-    Core::SoundManager::Play("ColorBomb");
+    Core::SoundManager::Play(board.world(), "ColorBomb");
 }
 
 void ColorBombCombo::TurnColorInto(IBoardRules& board, bool wrapped) {
@@ -107,7 +107,7 @@ void ColorBombWithCandyCombo::Resolve(IBoardRules& board) {
             board.explosions().ExplodeTile(grid.TileAt(i), nullptr);
         }
     }
-    Core::SoundManager::Play("ColorBomb");
+    Core::SoundManager::Play(board.world(), "ColorBomb");
     board.ApplyGravity();
 }
 
@@ -128,7 +128,7 @@ void TwoColorBombCombo::Resolve(IBoardRules& board) {
             board.explosions().ExplodeTile(grid.TileAt(i), nullptr);
         }
     }
-    Core::SoundManager::Play("ColorBomb");
+    Core::SoundManager::Play(board.world(), "ColorBomb");
     board.ApplyGravity();
 }
 
@@ -148,7 +148,7 @@ void TwoStripedCandyCombo::Resolve(IBoardRules& board) {
     } else {
         ExplodeLines(board.explosions(), fxPool, centre.x, centre.y, 0, 0);
     }
-    Core::SoundManager::Play("LineVerticalHorizontal");
+    Core::SoundManager::Play(board.world(), "LineVerticalHorizontal");
     board.ApplyGravity();
 }
 
@@ -157,7 +157,7 @@ void TwoWrappedCandyCombo::Resolve(IBoardRules& board) {
     const TileDef centre = CellOf(board.explosions().grid(), tileB);
     tileB->PlayEffect(fxPool.wrappedCandyExplosion);
     ExplodeArea(board.explosions(), centre.x - 2, centre.y - 2, centre.x + 2, centre.y + 2);
-    Core::SoundManager::Play("CandyWrap");
+    Core::SoundManager::Play(board.world(), "CandyWrap");
     board.ApplyGravity();
 }
 
@@ -165,14 +165,14 @@ void WrappedWithStripedCandyCombo::Resolve(IBoardRules& board) {
     FxPool& fxPool = board.fx();
     const TileDef centre = CellOf(board.explosions().grid(), tileB);
     ExplodeLines(board.explosions(), fxPool, centre.x, centre.y, 1, 1);
-    Core::SoundManager::Play("LineVerticalHorizontal");
+    Core::SoundManager::Play(board.world(), "LineVerticalHorizontal");
     board.ApplyGravity();
 }
 
 void ColorBombTapCombo::Resolve(IBoardRules& board) {
     FxPool& fxPool = board.fx();
     fxPool.Play(fxPool.colorBombExplosion, tappedTile->transform().position());
-    Core::SoundManager::Play("ColorBomb");
+    Core::SoundManager::Play(board.world(), "ColorBomb");
     for (Tile* tile : meregedTiles) {
         board.explosions().ExplodeTileNonRecursive(tile);
     }
@@ -199,7 +199,7 @@ void TwoColorBombTapCombo::Resolve(IBoardRules& board) {
             board.explosions().ExplodeTile(grid.TileAt(i), nullptr);
         }
     }
-    Core::SoundManager::Play("ColorBomb");
+    Core::SoundManager::Play(board.world(), "ColorBomb");
     board.ApplyGravity();
 }
 
@@ -216,7 +216,7 @@ void TwoDynamiteTapCombo::Resolve(IBoardRules& board) {
     const TileDef centre = CellOf(board.explosions().grid(), tappedTile);
     tappedTile->PlayEffect(fxPool.wrappedCandyExplosion);
     ExplodeArea(board.explosions(), centre.x - 3, centre.y - 3, centre.x + 3, centre.y + 3);
-    Core::SoundManager::Play("CandyWrap");
+    Core::SoundManager::Play(board.world(), "CandyWrap");
     board.ApplyGravity();
 }
 
@@ -224,7 +224,7 @@ void DynamiteWithLineBombTapCombo::Resolve(IBoardRules& board) {
     FxPool& fxPool = board.fx();
     const TileDef centre = CellOf(board.explosions().grid(), tappedTile);
     ExplodeLines(board.explosions(), fxPool, centre.x, centre.y, 1, 1);
-    Core::SoundManager::Play("LineVerticalHorizontal");
+    Core::SoundManager::Play(board.world(), "LineVerticalHorizontal");
     board.ApplyGravity();
 }
 
@@ -232,7 +232,7 @@ void TwoLineBombTapCombo::Resolve(IBoardRules& board) {
     FxPool& fxPool = board.fx();
     const TileDef centre = CellOf(board.explosions().grid(), tappedTile);
     ExplodeLines(board.explosions(), fxPool, centre.x, centre.y, 0, 0);
-    Core::SoundManager::Play("LineVerticalHorizontal");
+    Core::SoundManager::Play(board.world(), "LineVerticalHorizontal");
     board.ApplyGravity();
 }
 

@@ -110,10 +110,11 @@ void GameBoard::ResetLevelData() {
 
 // The level chosen on the map, with one more attempt counted.
 void GameBoard::ChooseLevel() {
-    if (PuzzleMatchManager::instance == nullptr) {
+    const PuzzleMatchManager* manager = world().Find<PuzzleMatchManager>();
+    if (manager == nullptr) {
         throw std::logic_error("GameBoard.ResetLevelData: there is no PuzzleMatchManager");
     }
-    const int levelNumber = PuzzleMatchManager::instance->lastSelectedLevel;
+    const int levelNumber = manager->lastSelectedLevel;
     if (links.player != nullptr) {
         links.player->IncrementLevelRetries(levelNumber);
     }
@@ -246,20 +247,20 @@ void GameBoard::FireEvent_levelStart() {
         data.levelRetries = player->GetLevelRetries(level.id);
         data.lives = player->lives();
     }
-    if (GameEvents::cb_LevelStarted.HasSubscribers()) {
-        GameEvents::cb_LevelStarted.Raise(data);
+    if (world().Get<GameEvents>().cb_LevelStarted.HasSubscribers()) {
+        world().Get<GameEvents>().cb_LevelStarted.Raise(data);
     }
-    if (GameEvents::cb_LevelStartCoinsBalance.HasSubscribers()) {
+    if (world().Get<GameEvents>().cb_LevelStartCoinsBalance.HasSubscribers()) {
         if (player != nullptr) {
             data.coins = player->coins();
         }
-        GameEvents::cb_LevelStartCoinsBalance.Raise(data);
+        world().Get<GameEvents>().cb_LevelStartCoinsBalance.Raise(data);
     }
-    if (GameEvents::cb_LevelProgress.HasSubscribers()) {
-        GameEvents::cb_LevelProgress.Raise(0.0f);
+    if (world().Get<GameEvents>().cb_LevelProgress.HasSubscribers()) {
+        world().Get<GameEvents>().cb_LevelProgress.Raise(0.0f);
     }
-    if (data.levelRetries == 1 && GameEvents::cb_UniqueLevelStart.HasSubscribers()) {
-        GameEvents::cb_UniqueLevelStart.Raise(data);
+    if (data.levelRetries == 1 && world().Get<GameEvents>().cb_UniqueLevelStart.HasSubscribers()) {
+        world().Get<GameEvents>().cb_UniqueLevelStart.Raise(data);
     }
 }
 

@@ -44,6 +44,9 @@ public:
     // What the board is plugged into.
     BoardLinks links;
 
+    // The world the board lives in, for the board and for the rules of its specials alike.
+    engine::World& world() const override { return engine::Component::world(); }
+
     // A level and its attempts.
 
     void InitializeObjectPools();
@@ -261,8 +264,8 @@ private:
     MatchFinder matcher_{grid_};
     LevelProgress progress_{links};
     TileSpawner spawner_{grid_, links, isTappingBoosters_};
-    BoardExplosions explosions_{grid_, spawner_, progress_, links, isTappingBoosters_};
-    BoardGravity gravity_{grid_, spawner_, progress_, links};
+    BoardExplosions explosions_{*this, grid_, spawner_, progress_, links, isTappingBoosters_};
+    BoardGravity gravity_{*this, grid_, spawner_, progress_, links};
     BoardPresenter presenter_{*this, grid_, links};
     DroneHelper droneHelper_;
 

@@ -274,7 +274,7 @@ void GameBoard::RefuseSwap(Tile& selected, Tile& hit) {
     presenter_.MoveTile(hit, swapSelectedFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
                         [this] { OnRefusedSwapArrived(); });
     DisableSelectedObject();
-    Core::SoundManager::Play("Error");
+    Core::SoundManager::Play(world(), "Error");
 }
 
 void GameBoard::OnRefusedSwapArrived() {
@@ -302,7 +302,7 @@ void GameBoard::LockInput() {
 void GameBoard::PerformMove() {
     chocolateAnswered_ = false;
     progress_.CountStep();
-    Tandry::GameEvents::cb_LevelProgress.Raise(gameState().GetAllGoalsStatus());
+    world().Get<Tandry::GameEvents>().cb_LevelProgress.Raise(gameState().GetAllGoalsStatus());
     ClearSuggestedMatch();
     progress_.UseMove();
 }

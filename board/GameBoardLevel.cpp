@@ -68,7 +68,7 @@ void GameBoard::Continue() {
 void GameBoard::SetExtraMoves() {
     // Moves bought in the shop follow the application's configuration, which outlives the level.
     const GameConfiguration& config =
-        PuzzleMatchManager::instance != nullptr ? PuzzleMatchManager::instance->gameConfig : gameConfig();
+        world().Find<PuzzleMatchManager>() != nullptr ? world().Find<PuzzleMatchManager>()->gameConfig : gameConfig();
     SetExtraMoves(config.numExtraMoves);
 }
 
@@ -97,7 +97,7 @@ engine::Routine GameBoard::AwardSpecialCandiesAsync() {
             break;
         }
         TurnMoveIntoSpecial(random);
-        Core::SoundManager::Play("BoosterAward");
+        Core::SoundManager::Play(world(), "BoosterAward");
         progress_.SetLimit(progress_.limit() - 1);
         progress_.ShowLimit();
         co_await engine::WaitSeconds{GameplayConstants::TimeBetweenRewardedCandiesCreation};
