@@ -14,7 +14,7 @@ namespace Gemwick::Game::Scenes {
 void RegisterScenes(engine::World& world, SceneSetup setup) {
     world.scenes().Register("GameScene", [setup](engine::World& w) {
         Common::BoardObjects objects = Common::CreateBoardObjects(w, setup.tapBoosters);
-        objects.board->player = setup.player;
+        objects.board->links.player = setup.player;
         GameScene::Create(w, objects, setup.economy,
                           setup.tutorials ? Tandry::GameTools::ShippedTutorials() : std::vector<Tandry::GameTools::TutorialData>{})
             .LoadLevel();

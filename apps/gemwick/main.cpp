@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
                 if (options.map) return world.Find("LevelScene") != nullptr;
                 GameBoard* board = Gemwick::App::FindBoard(world);
                 if (board != nullptr) {
-                    Gemwick::App::CheckScriptCells(options.window.script, board->level->width, board->level->height);
+                    Gemwick::App::CheckScriptCells(options.window.script, board->level()->width, board->level()->height);
                 }
                 return board != nullptr;
             };
@@ -259,14 +259,14 @@ int main(int argc, char** argv) {
 
         BoardObjects objects = CreateBoardObjects(world, tapBoosters());
         GameBoard& board = *objects.board;
-        board.player = &player;
+        board.links.player = &player;
         board.InitializeObjectPools();
         board.LoadLevel();
 
-        const Level& level = *board.level;
+        const Level& level = *board.level();
         fmt::print("Level {} ({} x {}, {} candy colours)\n\n", level.id, level.width, level.height,
                    level.availableColors.size());
-        fmt::print("{}\n", BoardText(board));
+        fmt::print("{}\n", BoardText(board.grid()));
         fmt::print("Goals:\n");
         for (const auto& goal : level.goals) {
             fmt::print("  - {}\n", goal->ToString());

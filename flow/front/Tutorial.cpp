@@ -21,11 +21,11 @@ namespace {
 
 Gemwick::Game::Common::GameBoard* BoardOf(const TutorialHandler& handler) {
     auto* board = handler.gameScene != nullptr ? handler.gameScene->gameBoard : nullptr;
-    return board != nullptr && board->level ? board : nullptr;
+    return board != nullptr && board->level() ? board : nullptr;
 }
 
 bool IsCell(const Gemwick::Game::Common::GameBoard& board, int idx) {
-    return idx >= 0 && static_cast<std::size_t>(idx) < board.tilePositions.size();
+    return idx >= 0 && static_cast<std::size_t>(idx) < board.grid().cellPositions().size();
 }
 
 void AddCell(std::vector<int>& cells, int idx) {
@@ -62,7 +62,7 @@ void Tutorial::LoadNewTut() {
             if (engine::GameObject* live = object.get()) live->world().Destroy(*live);
         }
         tempObjects.clear();
-        if (auto* board = BoardOf(*scene)) board->guidedSwap.reset();
+        if (auto* board = BoardOf(*scene)) board->SetGuidedSwap(std::nullopt);
     }
     if (currentTutNum < static_cast<int>(tuts.size())) {
         currentTut = tuts[static_cast<std::size_t>(currentTutNum)].get();
@@ -81,7 +81,7 @@ void Tutorial::CheckForClicks() {
     auto* board = BoardOf(*scene);
     if (currentTut->showsSwap && !currentTut->clickableObjs.empty()) {
         // The board clears its guided swap when the player makes it.
-        if (board == nullptr || !board->guidedSwap) {
+        if (board == nullptr || !board->guidedSwap()) {
             currentTut->isComplete = true;
             world.Get<TutorialEvents>().cb_TutCompleted.Raise();
         }
@@ -94,8 +94,8 @@ void Tutorial::CheckForClicks() {
         // A tap on one of the step's cells.
         const engine::Vec3 point = cam->ScreenToWorldPoint(input.mousePosition());
         for (const int idx : currentTut->clickableObjs) {
-            const engine::Vec3 centre = board->tilePositions[static_cast<std::size_t>(idx)];
-            if (std::fabs(point.x - centre.x) <= board->tileW / 2 && std::fabs(point.y - centre.y) <= board->tileH / 2) {
+            const engine::Vec3 centre = board->grid().CellPosition(idx);
+            if (std::fabs(point.x - centre.x) <= board->grid().cellSize().x / 2 && std::fabs(point.y - centre.y) <= board->grid().cellSize().y / 2) {
                 counts = true;
                 break;
             }
@@ -158,7 +158,7 @@ void TutorialHandler::StopTutorial() {
         currentTutorial.reset();
     }
     SetTutorialBlackBackground_Off();
-    if (auto* board = BoardOf(*this)) board->guidedSwap.reset();
+    if (auto* board = BoardOf(*this)) board->SetGuidedSwap(std::nullopt);
 }
 
 void TutorialHandler::Update() {
@@ -216,7 +216,7 @@ engine::Routine TutorialHandler::InitializeNewTut() {
 
 bool TutorialHandler::BoardSettling() const {
     const auto* board = BoardOf(*this);
-    return board != nullptr && (board->inputLocked || board->currentlySwapping);
+    return board != nullptr && (board->inputLocked() || board->currentlySwapping());
 }
 
 void TutorialHandler::ResolveStep(TutTask& step) {
@@ -229,14 +229,13 @@ void TutorialHandler::ResolveStep(TutTask& step) {
         if (IsCell(*board, idx)) AddCell(step.hilightedObjs, idx);
     }
     // The hint that the board shows by itself would point elsewhere.
-    board->StopHintRoutine();
-    board->ClearSuggestedMatch();
+    board->StopHint();
     if (!step.showsSwap) return;
     if (step.clickableObjs.size() != 2) {
         step.clickableObjs.clear();
-        for (const auto& swap : board->possibleSwaps) {
+        for (const auto& swap : board->possibleSwaps()) {
             if (!board->IsPlayableSwap(swap)) continue;
-            step.clickableObjs = {board->GetTileIdx(swap.tileA), board->GetTileIdx(swap.tileB)};
+            step.clickableObjs = {board->grid().GetTileIdx(swap.tileA), board->grid().GetTileIdx(swap.tileB)};
             break;
         }
     }
@@ -249,28 +248,11 @@ void TutorialHandler::ResolveStep(TutTask& step) {
     const int b = step.clickableObjs[1];
     AddCell(step.hilightedObjs, a);
     AddCell(step.hilightedObjs, b);
-    // The candies each one lines up with in the other's cell, found on the grid as the swap leaves
-    // it and put back at once.
-    Gemwick::Game::Common::Tile* tileA = board->tiles[static_cast<std::size_t>(a)];
-    Gemwick::Game::Common::Tile* tileB = board->tiles[static_cast<std::size_t>(b)];
-    const Gemwick::Game::Common::TileDef cellA = board->GetTileDef(a);
-    const Gemwick::Game::Common::TileDef cellB = board->GetTileDef(b);
-    if (tileA != nullptr && tileB != nullptr) {
-        board->SetTile(tileB, cellA.x, cellA.y);
-        board->SetTile(tileA, cellB.x, cellB.y);
-        const auto lineUp = [&](Gemwick::Game::Common::Tile* tile, Gemwick::Game::Common::TileDef cell) {
-            if (!board->HasMatch(cell.x, cell.y)) return;
-            for (const auto* matched : board->GetTilesToHighlight(tile, cell.x, cell.y)) {
-                const int idx = board->GetTileIdx(matched);
-                if (idx >= 0 && matched != tile) AddCell(step.hilightedObjs, idx);
-            }
-        };
-        lineUp(tileA, cellB);
-        lineUp(tileB, cellA);
-        board->SetTile(tileA, cellA.x, cellA.y);
-        board->SetTile(tileB, cellB.x, cellB.y);
-    }
-    board->guidedSwap = std::make_pair(a, b);
+    // The candies each one lines up with in the other's cell.
+    std::vector<int> lined;
+    board->LinedUpBySwap(a, b, lined);
+    for (const int idx : lined) AddCell(step.hilightedObjs, idx);
+    board->SetGuidedSwap(std::make_pair(a, b));
 }
 
 std::vector<engine::Rect> TutorialHandler::HighlightRects(const TutTask& step) const {
@@ -279,9 +261,9 @@ std::vector<engine::Rect> TutorialHandler::HighlightRects(const TutTask& step) c
     const engine::Camera* camera = world().mainCamera();
     if (board != nullptr && camera != nullptr) {
         for (const int idx : step.hilightedObjs) {
-            const engine::Vec3 c = board->tilePositions[static_cast<std::size_t>(idx)];
-            const engine::Vec2 low = camera->WorldToScreenPoint({c.x - board->tileW / 2, c.y - board->tileH / 2, c.z});
-            const engine::Vec2 high = camera->WorldToScreenPoint({c.x + board->tileW / 2, c.y + board->tileH / 2, c.z});
+            const engine::Vec3 c = board->grid().CellPosition(idx);
+            const engine::Vec2 low = camera->WorldToScreenPoint({c.x - board->grid().cellSize().x / 2, c.y - board->grid().cellSize().y / 2, c.z});
+            const engine::Vec2 high = camera->WorldToScreenPoint({c.x + board->grid().cellSize().x / 2, c.y + board->grid().cellSize().y / 2, c.z});
             rects.push_back({(low + high) * 0.5f, {std::fabs(high.x - low.x), std::fabs(high.y - low.y)}});
         }
     }
@@ -379,8 +361,8 @@ void TutorialHandler::ArrangeStep(TutTask& step) {
     auto* board = BoardOf(*this);
     const engine::Camera* camera = world().mainCamera();
     if (step.showsSwap && step.clickableObjs.size() == 2 && board != nullptr && camera != nullptr) {
-        from = camera->WorldToScreenPoint(board->tilePositions[static_cast<std::size_t>(step.clickableObjs[0])]) * (1 / scale);
-        to = camera->WorldToScreenPoint(board->tilePositions[static_cast<std::size_t>(step.clickableObjs[1])]) * (1 / scale);
+        from = camera->WorldToScreenPoint(board->grid().cellPositions()[static_cast<std::size_t>(step.clickableObjs[0])]) * (1 / scale);
+        to = camera->WorldToScreenPoint(board->grid().cellPositions()[static_cast<std::size_t>(step.clickableObjs[1])]) * (1 / scale);
     } else if (!step.hilightedObjs.empty() && !holes.empty()) {
         // A tap step taps on its first cell.
         from = engine::Vec2{(holes.front().x0 + holes.front().x1) / 2 / scale, (holes.front().y0 + holes.front().y1) / 2 / scale};
@@ -420,7 +402,7 @@ void TutorialHandler::EndTutorial() {
     SetTutorialBlackBackground_Off();
     // The board's own hint comes back for a player who waits.
     auto* board = BoardOf(*this);
-    if (board != nullptr && gameScene->gameStarted && !gameScene->gameFinished && !board->inputLocked) {
+    if (board != nullptr && gameScene->gameStarted && !gameScene->gameFinished && !board->inputLocked()) {
         board->StartHintRoutine();
     }
 }

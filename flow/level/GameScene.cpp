@@ -74,10 +74,10 @@ GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& o
     scene.gameUi->onBuyMoves = [&scene] {
         const Common::GameBoard* board = scene.gameBoard;
         const Common::PuzzleMatchManager* manager = scene.world().Find<Common::PuzzleMatchManager>();
-        if (board == nullptr || !board->level || scene.gameFinished || manager == nullptr) {
+        if (board == nullptr || !board->level() || scene.gameFinished || manager == nullptr) {
             return;
         }
-        if (board->level->limitType == Common::LimitType::Moves) {
+        if (board->level()->limitType == Common::LimitType::Moves) {
             scene.baseScene->OpenPopup<Popups::BuyBoostersPopup>("Popups/BuyBoostersPopup",
                                                                  [](Popups::BuyBoostersPopup& popup) { popup.SetMoves(); });
             return;
@@ -89,8 +89,7 @@ GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& o
         }
         scene.economy.coins->SpendCoins(config.extraTimeCost, Tandry::CoinTarget::Time);
         Core::SoundManager::Play(scene.world(), "CoinsPopButton");
-        scene.gameBoard->currentLimit += config.numExtraTime;
-        scene.gameUi->AfterBuyingExtraMoves(scene.gameBoard->currentLimit, true);
+        scene.gameBoard->SetExtraMoves(config.numExtraTime);
     };
 
     engine::GameObject& panel = engine::ui::CreateWidget(canvas, "IngameBoosterPanel");
@@ -108,13 +107,13 @@ GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& o
     skip.SetActive(false);
     scene.skipText = &skip;
 
-    scene.boosterBar = &UI::BoosterBar::Create(*scene.gameUi->boosterBar, scene, objects.board->isTappingBoosters);
+    scene.boosterBar = &UI::BoosterBar::Create(*scene.gameUi->boosterBar, scene, objects.board->isTappingBoosters());
     // Over the whole display, under every popup.
     scene.tutorialHandler = &Tandry::GameTools::TutorialHandler::Create(root, canvas, std::move(tutorials));
     scene.tutorialHandler->gameScene = &scene;
     scene.Attach(*objects.board);
-    objects.board->gameUi = scene.gameUi;
-    objects.board->boosterBar = scene.boosterBar;
+    objects.board->links.gameUi = scene.gameUi;
+    objects.board->links.boosterBar = scene.boosterBar;
     scene.RegisterPopups();
     return scene;
 }
@@ -158,7 +157,7 @@ void GameScene::OpenLevelGoalsPopup() {
     isPlayingEndGameSequence = false;
     if (economy.lives != nullptr) economy.lives->RemoveLife();
     baseScene->OpenPopup<Popups::LevelGoalsPopup>("Popups/LevelGoalsPopup", [this](Popups::LevelGoalsPopup& popup) {
-        popup.SetGoals(gameBoard->level->goals, std::nullopt);
+        popup.SetGoals(gameBoard->level()->goals, std::nullopt);
     });
 }
 
@@ -172,7 +171,7 @@ engine::Routine GameScene::AddLevelBoosters() {
     StartGame();
     // A level's tutorial shows on its first attempt; a replay goes straight to play.
     const int level = PlayedLevelNumber();
-    const bool firstAttempt = gameBoard->player == nullptr || gameBoard->player->GetLevelRetries(level) <= 1;
+    const bool firstAttempt = gameBoard->links.player == nullptr || gameBoard->links.player->GetLevelRetries(level) <= 1;
     if (tutorialHandler != nullptr && firstAttempt) tutorialHandler->LoadLevelTutorial(level);
 }
 
@@ -182,12 +181,12 @@ void GameScene::FitCamera() {
     screenHeight_ = screen.height;
     const engine::Rect region = gameUi->Layout();
     const auto* canvasComponent = canvas->GetComponent<engine::ui::Canvas>();
-    if (gameBoard == nullptr || gameBoard->boardCamera == nullptr || canvasComponent == nullptr) {
+    if (gameBoard == nullptr || gameBoard->links.boardCamera == nullptr || canvasComponent == nullptr) {
         return;
     }
     // The board fills the box the display leaves.
     const float unit = canvasComponent->scaleFactor();
-    gameBoard->boardCamera->FitTo(engine::Rect{region.center * unit, region.size * unit});
+    gameBoard->links.boardCamera->FitTo(engine::Rect{region.center * unit, region.size * unit});
     // The skip hint stands under the board's box.
     if (auto* box = skipText->GetComponent<engine::ui::RectTransform>()) {
         box->Place({0, 0}, {region.center.x, region.center.y - region.size.y / 2 + 60}, {900, 80});
@@ -272,7 +271,7 @@ void GameScene::OnGoalsComplete() {
     const int next = player->nextLevel == 0 ? 1 : player->nextLevel;
     if (next == number) {
         player->nextLevel = number + 1;
-        if (gameBoard->player != nullptr) gameBoard->player->SavePlayerData();
+        if (gameBoard->links.player != nullptr) gameBoard->links.player->SavePlayerData();
         if (manager != nullptr) manager->unlockedNextLevel = true;
     } else if (manager != nullptr) {
         manager->unlockedNextLevel = false;
@@ -299,8 +298,8 @@ void GameScene::OpenWinPopup() {
     if (skipText != nullptr) skipText->SetActive(false);
     if (topCanvasBar != nullptr) topCanvasBar->SetActive(true);
     baseScene->OpenPopup<Popups::WinPopup>("Popups/WinPopup", [this](Popups::WinPopup& popup) {
-        const Common::Level& level = *gameBoard->level;
-        const int score = gameBoard->gameState.score;
+        const Common::Level& level = *gameBoard->level();
+        const int score = gameBoard->gameState().score;
         const int number = level.id;
         Tandry::PlayerData* player = Player();
         const int stored = player != nullptr ? player->GetStarsAmount(number) : 0;
@@ -331,7 +330,7 @@ void GameScene::OpenNoMovesOrTimePopup() {
 void GameScene::OpenLosePopup() {
     baseScene->OpenPopup<Popups::LosePopup>("Popups/LosePopup", [this](Popups::LosePopup& popup) {
         popup.SetLevel(PlayedLevelNumber());
-        popup.SetScore(gameBoard->gameState.score);
+        popup.SetScore(gameBoard->gameState().score);
         popup.SetGoals(*gameUi);
     });
     FireEvent_LeveFail();
@@ -417,7 +416,7 @@ void GameScene::ShowComplimentText(UI::ComplimentType type) {
     if (fxPool == nullptr || fxPool->complimentTextPool == nullptr) {
         return;
     }
-    engine::GameObject* effect = fxPool->Play(fxPool->complimentTextPool, gameBoard->boardCenter);
+    engine::GameObject* effect = fxPool->Play(fxPool->complimentTextPool, gameBoard->links.boardCenter);
     if (effect == nullptr) {
         return;
     }
@@ -445,7 +444,7 @@ void GameScene::OpenPopup(std::string_view popupName, std::function<void(Core::P
 }
 
 int GameScene::PlayedLevelNumber() const {
-    return gameBoard != nullptr && gameBoard->level ? gameBoard->level->id : 0;
+    return gameBoard != nullptr && gameBoard->level() ? gameBoard->level()->id : 0;
 }
 
 void GameScene::SelectLevel(int level) {
@@ -456,13 +455,13 @@ void GameScene::SelectLevel(int level) {
 
 Tandry::EventData_Level GameScene::LevelEventData() const {
     Tandry::EventData_Level data;
-    if (gameBoard == nullptr || !gameBoard->level) return data;
-    const Common::GameState& state = gameBoard->gameState;
-    data.levelID = gameBoard->level->id;
+    if (gameBoard == nullptr || !gameBoard->level()) return data;
+    const Common::GameState& state = gameBoard->gameState();
+    data.levelID = gameBoard->level()->id;
     data.totalSecondsPlayed = state.GetTotalSecondsPlayed(std::chrono::microseconds(world().time().now()));
     data.stepsTaken = state.stepsTaken;
     data.score = state.score;
-    data.stars = state.GetNumberOfStars(*gameBoard->level);
+    data.stars = state.GetNumberOfStars(*gameBoard->level());
     data.lives = economy.lives != nullptr ? economy.lives->lives() : 0;
     return data;
 }
@@ -485,7 +484,7 @@ void GameScene::FireEvent_levelComplete() {
                 (world().Get<Tandry::GameEvents>().cb_LevelComplete.HasSubscribers() ? "False" : "True"));
     Tandry::EventData_Level data = LevelEventData();
     data.goalsProgress = 1.0f;
-    if (gameBoard->player != nullptr && gameBoard->player->GetLevelRetries(data.levelID) == 1) {
+    if (gameBoard->links.player != nullptr && gameBoard->links.player->GetLevelRetries(data.levelID) == 1) {
         world().Get<Tandry::GameEvents>().cb_UniqueLevelComplete.Raise(data);
     }
     world().Get<Tandry::GameEvents>().cb_LevelComplete.Raise(data);
@@ -493,10 +492,10 @@ void GameScene::FireEvent_levelComplete() {
 
 void GameScene::FireEvent_LeveFail() {
     Tandry::EventData_Level data = LevelEventData();
-    data.goalsProgress = gameBoard->gameState.GetAllGoalsStatus();
-    data.initialMoves = gameBoard->level->limit;
+    data.goalsProgress = gameBoard->gameState().GetAllGoalsStatus();
+    data.initialMoves = gameBoard->level()->limit;
     if (Tandry::PlayerData* player = Player(); player != nullptr && player->SetLevelFailed(data.levelID)) {
-        if (gameBoard->player != nullptr) gameBoard->player->SavePlayerData();
+        if (gameBoard->links.player != nullptr) gameBoard->links.player->SavePlayerData();
         world().Get<Tandry::GameEvents>().cb_UniqueLevelFail.Raise(data);
     }
     world().Get<Tandry::GameEvents>().cb_LevelFail.Raise(data);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "board/GameBoard.h"
+#include "board/LevelProgress.h"
 #include "board/PuzzleMatchManager.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
@@ -225,7 +225,7 @@ void GameUi::WhenClickOnBuyingMoves() {
 
 void GameUi::AfterBuyingExtraMoves(int currentLimit, bool boughtMoves) {
     isBoughtMoves = boughtMoves;
-    SetLimit(GameBoard::LimitText(limitType_, currentLimit));
+    SetLimit(LevelProgress::LimitText(limitType_, currentLimit));
     if (extraMovesGO != nullptr) extraMovesGO->SetActive(false);
 }
 

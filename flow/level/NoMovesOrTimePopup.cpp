@@ -88,8 +88,8 @@ void NoMovesOrTimePopup::Start() {
 
 bool NoMovesOrTimePopup::TimeLimited() const {
     const Scenes::GameScene* scene = gameScene.get();
-    return scene != nullptr && scene->gameBoard != nullptr && scene->gameBoard->level &&
-           scene->gameBoard->level->limitType == Common::LimitType::Time;
+    return scene != nullptr && scene->gameBoard != nullptr && scene->gameBoard->level() &&
+           scene->gameBoard->level()->limitType == Common::LimitType::Time;
 }
 
 void NoMovesOrTimePopup::SetGameScene(Scenes::GameScene& scene) {
@@ -117,16 +117,16 @@ void NoMovesOrTimePopup::SetGameScene(Scenes::GameScene& scene) {
 Tandry::EventData_Level NoMovesOrTimePopup::BuyEventData() const {
     Tandry::EventData_Level data;
     const Scenes::GameScene* scene = gameScene.get();
-    if (scene == nullptr || scene->gameBoard == nullptr || !scene->gameBoard->level) return data;
+    if (scene == nullptr || scene->gameBoard == nullptr || !scene->gameBoard->level()) return data;
     const Tandry::EventData_Level all = scene->LevelEventData();
     data.levelID = all.levelID;
     data.totalSecondsPlayed = all.totalSecondsPlayed;
     data.stepsTaken = all.stepsTaken;
     data.score = all.score;
-    data.goalsProgress = scene->gameBoard->gameState.GetAllGoalsStatus();
+    data.goalsProgress = scene->gameBoard->gameState().GetAllGoalsStatus();
     data.stars = all.stars;
     data.lives = all.lives;
-    data.initialMoves = scene->gameBoard->level->limit;
+    data.initialMoves = scene->gameBoard->level()->limit;
     return data;
 }
 

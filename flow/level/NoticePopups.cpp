@@ -41,8 +41,8 @@ FastAlertPopup& FastAlertPopup::Create(engine::GameObject& canvas) {
 
 void FastAlertPopup::Start() {
     const Scenes::GameScene* scene = gameScene.get();
-    if (scene != nullptr && scene->gameBoard != nullptr && scene->gameBoard->level &&
-        scene->gameBoard->level->limitType == Common::LimitType::Time) {
+    if (scene != nullptr && scene->gameBoard != nullptr && scene->gameBoard->level() &&
+        scene->gameBoard->level()->limitType == Common::LimitType::Time) {
         text->text = "Hurry up! Time is running out!";
     }
     NoticePopup::Start();

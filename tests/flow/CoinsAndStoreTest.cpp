@@ -99,7 +99,7 @@ TEST_F(EconomyTest, TheShopOverALevelReportsTheLevelAndElsewhereNothing) {
     EXPECT_EQ(storeOpenRecords[0], Tandry::EventData_Level{});
 
     Game::Scenes::GameScene& level = OpenLevel(20);
-    level.gameBoard->gameState.stepsTaken = 4;
+    Gemwick::Testing::Counters(*level.gameBoard).stepsTaken = 4;
     scene().OpenPopup<BuyCoinsPopup>("Popups/BuyCoinsPopup",
                                      [](BuyCoinsPopup& shop) { shop.openingSourceTag = "LevelGoalsPopup"; });
     ASSERT_EQ(storeOpenRecords.size(), 2u);

@@ -109,7 +109,7 @@ protected:
     // Ends the attempt with the goals met at `score`.
     void WinWith(int score) {
         PastGoals();
-        scene->gameBoard->UpdateScore(score);
+        Gemwick::Testing::AddScore(*scene->gameBoard, score);
         scene->CheckEndGame();
         ASSERT_TRUE(world.RunUntil([this] { return TopName() == "Popups/WinPopup"; }, 10));
         // The popup starts on its first frame.
@@ -117,7 +117,7 @@ protected:
     }
     void RunOutOfMoves() {
         PastGoals();
-        scene->gameBoard->currentLimit = 0;
+        Gemwick::Testing::SetLimit(*scene->gameBoard, 0);
         scene->CheckEndGame();
         ASSERT_TRUE(world.RunUntil([this] { return TopName() == "Popups/NoMovesOrTimePopup"; }, 5));
         // The low-limit notice that opened with it closes itself.
@@ -199,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(LevelFlow, StarStorageTest,
 TEST_F(LevelFlowTest, GoalsMetOnTheLastMoveWinWithoutAnAward) {
     Load(R"("awardSpecialCandies": true)");
     PastGoals();
-    scene->gameBoard->UpdateScore(1000);
-    scene->gameBoard->currentLimit = 0;
+    Gemwick::Testing::AddScore(*scene->gameBoard, 1000);
+    Gemwick::Testing::SetLimit(*scene->gameBoard, 0);
     scene->CheckEndGame();
     world.Step(0.25f);
     EXPECT_EQ(Top(), nullptr);
@@ -247,7 +247,7 @@ TEST_F(LevelFlowTest, TheBackKeyLeavesTheWinPopupAndClosesThePausePopup) {
     Tap("ContinueButton");
     EXPECT_EQ(Top(), nullptr) << TopName();
 
-    scene->gameBoard->UpdateScore(1000);
+    Gemwick::Testing::AddScore(*scene->gameBoard, 1000);
     scene->CheckEndGame();
     world.Step(0.4f);
     ASSERT_EQ(TopName(), "Popups/WinPopup");
@@ -322,7 +322,7 @@ TEST_F(LevelFlowTest, ReplayFromTheLosePopupStartsANewAttemptWithItsGoalsAndALif
     EXPECT_EQ(record().lives, 3);
     EXPECT_EQ(player.GetLevelRetries(1), 2);
     PastGoals();
-    EXPECT_EQ(scene->gameBoard->currentLimit, 20);
+    EXPECT_EQ(scene->gameBoard->currentLimit(), 20);
 }
 
 TEST_F(LevelFlowTest, UniqueEventsCountOnlyTheFirstWinAndTheFirstLoss) {
@@ -341,7 +341,7 @@ TEST_F(LevelFlowTest, UniqueEventsCountOnlyTheFirstWinAndTheFirstLoss) {
     Tap("ExitButton");
     Tap("ReplayButton");
     PastGoals();
-    scene->gameBoard->UpdateScore(1000);
+    Gemwick::Testing::AddScore(*scene->gameBoard, 1000);
     scene->CheckEndGame();
     world.Step(0.4f);
     // The win came at the third attempt: no first-attempt completion.
@@ -390,7 +390,7 @@ TEST_F(LevelFlowTest, TheNoMovesPopupsFormsAndTexts) {
     Tap("BuyButton");
     EXPECT_EQ(Top(), nullptr);
     EXPECT_EQ(record().coins, 12345 - config.extraMovesCost);
-    EXPECT_EQ(scene->gameBoard->currentLimit, config.numExtraMoves);
+    EXPECT_EQ(scene->gameBoard->currentLimit(), config.numExtraMoves);
     EXPECT_FALSE(scene->gameFinished);
 }
 
@@ -460,10 +460,10 @@ TEST_F(LevelFlowTest, ATimeLevelAlertsOnceAtFiveSecondsAndOffersSeconds) {
               "+" + std::to_string(world.world().Find<Common::PuzzleMatchManager>()->gameConfig.numExtraTime) + " s");
     // The countdown takes its first second at once: 6 seconds are left after 1.5.
     world.Step(1.5f);
-    EXPECT_EQ(scene->gameBoard->currentLimit, 6);
+    EXPECT_EQ(scene->gameBoard->currentLimit(), 6);
     EXPECT_FALSE(scene->gameUi->extraMovesGO->activeSelf());
     world.Step(0.6f);
-    EXPECT_EQ(scene->gameBoard->currentLimit, 5);
+    EXPECT_EQ(scene->gameBoard->currentLimit(), 5);
     EXPECT_EQ(TopName(), "Popups/FastAlertPopup");
     EXPECT_TRUE(scene->gameUi->extraMovesGO->activeSelf());
     world.Step(1.1f);
@@ -489,13 +489,13 @@ TEST_F(LevelFlowTest, QuittingDuringASettleLeavesTheNextAttemptStill) {
     Load(R"("limit": 20)");
     PastGoals();
     auto cell = [this](int x, int y) {
-        return scene->gameBoard->tilePositions.at(static_cast<std::size_t>(scene->gameBoard->GetTileIdx(x, y)));
+        return Gemwick::Testing::CellCentre(*scene->gameBoard, x, y);
     };
     world.Press(cell(2, 0));
     world.DragTo(cell(3, 0));
     world.Release(cell(3, 0));
     world.Step(0.2f);
-    ASSERT_EQ(scene->gameBoard->currentLimit, 19);
+    ASSERT_EQ(scene->gameBoard->currentLimit(), 19);
     Tap("SettingsButton");
     Tap("ExitButton");
     ASSERT_EQ(TopName(), "Popups/ExitGamePopup");
@@ -510,12 +510,12 @@ TEST_F(LevelFlowTest, QuittingDuringASettleLeavesTheNextAttemptStill) {
     ASSERT_TRUE(world.RunUntil([this] { return Find<GameScene>() != nullptr; }, 10));
     scene = Find<GameScene>();
     PastGoals();
-    const int score = scene->gameBoard->gameState.score;
-    const int limit = scene->gameBoard->currentLimit;
+    const int score = scene->gameBoard->gameState().score;
+    const int limit = scene->gameBoard->currentLimit();
     const std::vector<std::string> grid = Testing::BoardRows(*scene->gameBoard);
     world.Step(5.0f);
-    EXPECT_EQ(scene->gameBoard->gameState.score, score);
-    EXPECT_EQ(scene->gameBoard->currentLimit, limit);
+    EXPECT_EQ(scene->gameBoard->gameState().score, score);
+    EXPECT_EQ(scene->gameBoard->currentLimit(), limit);
     EXPECT_EQ(Testing::BoardRows(*scene->gameBoard), grid);
     EXPECT_EQ(limit, 20);
 }
@@ -523,19 +523,19 @@ TEST_F(LevelFlowTest, QuittingDuringASettleLeavesTheNextAttemptStill) {
 TEST_F(LevelFlowTest, ReplayDuringTheAwardLeavesTheNextAttemptStill) {
     Load(R"("limit": 20, "awardSpecialCandies": true)", 1, {"RRGBYP", "GBRPYG", "BYPGBR", "YPBRGY"});
     PastGoals();
-    scene->gameBoard->UpdateScore(1000);
+    Gemwick::Testing::AddScore(*scene->gameBoard, 1000);
     scene->CheckEndGame();
     world.Step(1.5f);
-    ASSERT_TRUE(scene->gameBoard->currentlyAwarding);
+    ASSERT_TRUE(scene->gameBoard->CurrentlyAwarding());
     // What Replay does.
     scene->RestartGame();
     PastGoals();
-    const int score = scene->gameBoard->gameState.score;
+    const int score = scene->gameBoard->gameState().score;
     const std::vector<std::string> grid = Testing::BoardRows(*scene->gameBoard);
     world.Step(5.0f);
     EXPECT_EQ(score, 0);
-    EXPECT_EQ(scene->gameBoard->gameState.score, 0);
-    EXPECT_EQ(scene->gameBoard->currentLimit, 20);
+    EXPECT_EQ(scene->gameBoard->gameState().score, 0);
+    EXPECT_EQ(scene->gameBoard->currentLimit(), 20);
     EXPECT_EQ(Testing::BoardRows(*scene->gameBoard), grid);
     EXPECT_EQ(Top(), nullptr) << TopName();
 }

@@ -123,7 +123,7 @@ protected:
         const float unit = scene->canvas->GetComponent<engine::ui::Canvas>()->scaleFactor();
         Box box{"the board", 1e9f, 1e9f, -1e9f, -1e9f};
         const float half = 0.5f;
-        for (const engine::Vec3& p : scene->gameBoard->tilePositions) {
+        for (const engine::Vec3& p : scene->gameBoard->grid().cellPositions()) {
             const engine::Vec2 a = camera->WorldToScreenPoint({p.x - half, p.y - half, 0}) * (1 / unit);
             const engine::Vec2 b = camera->WorldToScreenPoint({p.x + half, p.y + half, 0}) * (1 / unit);
             box.left = std::min(box.left, a.x);
@@ -205,7 +205,7 @@ TEST_P(LayoutTest, EveryPopupFitsTheWindowWithItsWidgetsApart) {
     CheckTopPopup("NoMovesOrTimePopup");
     scene->OpenLosePopup();
     CheckTopPopup("LosePopup");
-    scene->gameBoard->UpdateScore(100000);
+    Gemwick::Testing::AddScore(*scene->gameBoard, 100000);
     scene->OpenWinPopup();
     CheckTopPopup("WinPopup");
 }

@@ -54,7 +54,7 @@ protected:
         level = &OpenLevel();
     }
     void Win(int score = 1500) {
-        level->gameBoard->UpdateScore(score);
+        Gemwick::Testing::AddScore(*level->gameBoard, score);
         level->CheckEndGame();
     }
     std::string TopName() {

@@ -39,7 +39,8 @@ TEST(PlaytestSkill, ACarelessPlayerLeavesTheBestMovesMoreOftenThanACarefulOne) {
         bestTaken.push_back(taken);
     }
     std::vector<Move> legal;
-    LegalMoves(w.board(), legal);
+    ComboDetector combos;
+    LegalMoves(w.board(), combos, legal);
     EXPECT_LT(best.size(), legal.size()) << "the board offers moves worse than the best";
     EXPECT_EQ(bestTaken[0], 300);
     EXPECT_LT(bestTaken[1], 300);

@@ -52,14 +52,27 @@ const char* ElementName(char letter) {
     throw std::invalid_argument(std::string("LevelFromRows: no layer is drawn as '") + letter + "'");
 }
 
-}  // namespace
-
-std::string LevelFromRows(const std::vector<std::string>& rows, const std::string& extra) {
-    return LevelWithLayers(rows, {}, extra);
+// The special drawn over a candy letter, named as the level file names it.
+nlohmann::json Special(char mark, char candy) {
+    static constexpr std::string_view kLetters = "BGOPRY";
+    static constexpr const char* kColours[] = {"Blue", "Green", "Orange", "Purple", "Red", "Yellow"};
+    const std::size_t colour = kLetters.find(candy);
+    if (mark != 'o' && colour == std::string_view::npos) {
+        throw std::invalid_argument(std::string("LevelFromRows: a special needs a candy letter, not '") + candy + "'");
+    }
+    std::string type;
+    switch (mark) {
+        case '-': type = std::string(kColours[colour]) + "CandyHorizontalStriped"; break;
+        case '|': type = std::string(kColours[colour]) + "CandyVerticalStriped"; break;
+        case '@': type = std::string(kColours[colour]) + "CandyWrapped"; break;
+        case 'o': type = "ColorBomb"; break;
+        default: throw std::invalid_argument(std::string("LevelFromRows: no special is drawn as '") + mark + "'");
+    }
+    return {{"$type", "Gemwick.Game.Common.SpecialCandyTile"}, {"elementType", "None"}, {"type", type}};
 }
 
-std::string LevelWithLayers(const std::vector<std::string>& rows, const std::vector<std::string>& layers,
-                            const std::string& extra) {
+std::string BuildLevel(const std::vector<std::string>& rows, const std::vector<std::string>& layers,
+                       const std::vector<std::string>& specials, const std::string& extra) {
     nlohmann::json level = {
         {"id", 1},
         {"width", rows.empty() ? 0 : rows[0].size()},
@@ -76,7 +89,8 @@ std::string LevelWithLayers(const std::vector<std::string>& rows, const std::vec
     nlohmann::json tiles = nlohmann::json::array();
     for (std::size_t y = 0; y < rows.size(); ++y) {
         for (std::size_t x = 0; x < rows[y].size(); ++x) {
-            nlohmann::json cell = Cell(rows[y][x]);
+            const char special = y < specials.size() && x < specials[y].size() ? specials[y][x] : '.';
+            nlohmann::json cell = special != '.' ? Special(special, rows[y][x]) : Cell(rows[y][x]);
             const char layer = y < layers.size() && x < layers[y].size() ? layers[y][x] : '.';
             if (layer != '.' && cell.is_object()) {
                 cell["elementType"] = ElementName(layer);
@@ -89,6 +103,22 @@ std::string LevelWithLayers(const std::vector<std::string>& rows, const std::vec
         level.update(nlohmann::json::parse("{" + extra + "}"));
     }
     return level.dump();
+}
+
+}  // namespace
+
+std::string LevelFromRows(const std::vector<std::string>& rows, const std::string& extra) {
+    return BuildLevel(rows, {}, {}, extra);
+}
+
+std::string LevelWithLayers(const std::vector<std::string>& rows, const std::vector<std::string>& layers,
+                            const std::string& extra) {
+    return BuildLevel(rows, layers, {}, extra);
+}
+
+std::string LevelWithSpecials(const std::vector<std::string>& rows, const std::vector<std::string>& specials,
+                              const std::string& extra) {
+    return BuildLevel(rows, {}, specials, extra);
 }
 
 BoardWorld::BoardWorld(const std::string& levelJson, bool tapBoosters, int levelNumber,
@@ -106,21 +136,15 @@ BoardWorld::BoardWorld(const std::string& levelJson, bool tapBoosters, int level
     }
     w.audio().onPlay = [this](std::string_view clip) { sounds.emplace_back(clip); };
     w.CreateObject("BoardInput").AddComponent<BoardInputDriver>().board = objects.board;
-    board().gameScene = &scene;
-    board().gameUi = &ui;
-    board().player = &player;
+    board().links.gameScene = &scene;
+    board().links.gameUi = &ui;
+    board().links.player = &player;
     board().InitializeObjectPools();
     board().LoadLevel();
 }
 
 BoardWorld::~BoardWorld() = default;
 
-void ClearCell(GameBoard& board, int x, int y) {
-    if (Tile* tile = board.GetTile(x, y)) {
-        board.ReturnToPool(*tile);
-        board.SetTile(nullptr, x, y);
-    }
-}
 
 int BoardWorld::SoundCount(std::string_view name) const {
     int count = 0;
@@ -130,12 +154,28 @@ int BoardWorld::SoundCount(std::string_view name) const {
     return count;
 }
 
+void ClearCell(GameBoard& board, int x, int y) {
+    if (Tile* tile = board.GetTile(x, y)) {
+        BoardGrid& grid = BoardTestAccess::explosions(board).grid();
+        TileSpawner::ReturnToPool(*tile);
+        grid.SetTile(nullptr, x, y);
+    }
+}
+
+engine::Vec3 CellCentre(const GameBoard& board, int x, int y) {
+    const int idx = board.grid().GetTileIdx(x, y);
+    if (idx < 0) {
+        throw std::out_of_range("cell (" + std::to_string(x) + ", " + std::to_string(y) + ") is not on the board");
+    }
+    return board.grid().CellPosition(idx);
+}
+
 std::vector<std::string> BoardRows(const GameBoard& board) {
     std::vector<std::string> rows;
     for (int y = 0; y < board.height(); ++y) {
         std::string row;
         for (int x = 0; x < board.width(); ++x) {
-            std::string cell = CellText(board, x, y);
+            std::string cell = CellText(board.grid(), x, y);
             if (cell[1] == ' ') {
                 cell.resize(1);
             }

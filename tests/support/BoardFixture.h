@@ -11,6 +11,34 @@
 #include "board/GameBoard.h"
 #include "engine/testing/TestWorld.h"
 
+namespace Gemwick::Game::Common {
+
+// One step of a rule, for the tests that check it on a board set up by hand; the game itself
+// reaches these only through the board's own operations.
+struct BoardTestAccess {
+    static BoardExplosions& explosions(GameBoard& board) { return board.explosions_; }
+    // The grid itself, for tests that break it on purpose.
+    static BoardGrid& grid(GameBoard& board) { return board.grid_; }
+    static LevelProgress& progress(GameBoard& board) { return board.progress_; }
+    // What a combo or a booster resolves on.
+    static IBoardRules& rules(GameBoard& board) { return board; }
+    // Explodes the matches standing on the board, as a cascade does, and starts the settle.
+    static bool HandleMatches(GameBoard& board, bool isPlayerMatch) { return board.HandleMatches(isPlayerMatch); }
+    // Counts a move against the limit, as a swap or a tap does.
+    static void PerformMove(GameBoard& board) { board.PerformMove(); }
+    // Settles the board now: falls, refill, cascades.
+    static void ApplyGravity(GameBoard& board) { board.ApplyGravity(); }
+    // The same after `delay` seconds, as a cascade starts it.
+    static void ApplyGravityAfter(GameBoard& board, float delay) { board.StartRoutine(board.ApplyGravityAsync(delay)); }
+    // One fall-and-refill pass, animated.
+    static void ApplyGravityInternal(GameBoard& board) {
+        board.presenter_.AnimateFalls(board.gravity_.ApplyGravityInternal());
+        board.matcher_.MarkSwapsStale();
+    }
+};
+
+}  // namespace Gemwick::Game::Common
+
 namespace Gemwick::Testing {
 
 using namespace Gemwick::Game::Common;
@@ -106,9 +134,32 @@ std::string LevelFromRows(const std::vector<std::string>& rows, const std::strin
 std::string LevelWithLayers(const std::vector<std::string>& rows, const std::vector<std::string>& layers,
                             const std::string& extra = "");
 
-// Sends the tile of a cell back to its pool and empties the cell, to make room for a special
-// placed by hand.
+// The same with specials drawn over the candy letters: - | a horizontal / vertical striped
+// candy of that letter's colour, @ a wrapped one, o a colour bomb (its letter is any), . none.
+// In the tap variant they are the tap kinds: line bombs, dynamite, a tap colour bomb of a
+// colour drawn at random.
+std::string LevelWithSpecials(const std::vector<std::string>& rows, const std::vector<std::string>& specials,
+                              const std::string& extra = "");
+// A board put into a given state by hand, for tests of what follows from it.
+inline void SetLimit(GameBoard& board, int limit) { BoardTestAccess::progress(board).SetLimit(limit); }
+// Adds to the score, as explosions do.
+inline void AddScore(GameBoard& board, int score) { BoardTestAccess::progress(board).AddScore(score); }
+// The counters the goals read, to count towards them by hand.
+inline GameState& Counters(GameBoard& board) { return BoardTestAccess::progress(board).counters(); }
+// Explodes the cell's tile with its chain, counting towards the goals.
+inline void Explode(GameBoard& board, int x, int y) {
+    BoardTestAccess::explosions(board).ExplodeTile(board.GetTile(x, y), nullptr);
+}
+// Sends the cell's tile back to its pool and leaves the cell empty.
 void ClearCell(GameBoard& board, int x, int y);
+
+// The grid's tiles as a list, to compare two moments of the board.
+inline std::vector<Tile*> Tiles(const GameBoard& board) {
+    return {board.grid().tiles().begin(), board.grid().tiles().end()};
+}
+
+// Where cell (x, y) shows; a cell outside the grid is an error of the test.
+engine::Vec3 CellCentre(const GameBoard& board, int x, int y);
 // The grid as rows of CellText, blanks trimmed: "RG#", "M.w".
 std::vector<std::string> BoardRows(const GameBoard& board);
 
@@ -135,9 +186,12 @@ public:
     void PressCell(int x, int y) { world.Press(CellPosition(x, y)); }
     void DragToCell(int x, int y) { world.DragTo(CellPosition(x, y)); }
     void ReleaseCell(int x, int y) { world.Release(CellPosition(x, y)); }
-    engine::Vec3 CellPosition(int x, int y) { return board().tilePositions.at(static_cast<std::size_t>(board().GetTileIdx(x, y))); }
-
-    void ClearCell(int x, int y) { Testing::ClearCell(board(), x, y); }
+    engine::Vec3 CellPosition(int x, int y) { return CellCentre(board(), x, y); }
+    void Explode(int x, int y) { Testing::Explode(board(), x, y); }
+    // Puts a special (or a chocolate) into a cell by hand, in place of its tile.
+    Tile* Place(int x, int y, PlacedKind kind, CandyColor color = CandyColor::Red) {
+        return board().PlaceTile({x, y}, kind, color);
+    }
     std::vector<std::string> Rows() { return BoardRows(board()); }
     int SoundCount(std::string_view name) const;
 };

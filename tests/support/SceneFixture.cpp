@@ -19,7 +19,7 @@ SceneWorld::SceneWorld(const std::string& levelJson, bool tapBoosters, int level
     objects = CreateBoardObjects(w, tapBoosters);
     scene = &w.CreateObject("GameScene").AddComponent<HeadlessGameScene>();
     scene->Attach(board(), &ui);
-    board().player = &player;
+    board().links.player = &player;
     board().InitializeObjectPools();
     board().LoadLevel();
 }
@@ -27,7 +27,7 @@ SceneWorld::SceneWorld(const std::string& levelJson, bool tapBoosters, int level
 SceneWorld::~SceneWorld() = default;
 
 void SceneWorld::Drag(int fromX, int fromY, int toX, int toY) {
-    auto cell = [this](int x, int y) { return board().tilePositions.at(static_cast<std::size_t>(board().GetTileIdx(x, y))); };
+    auto cell = [this](int x, int y) { return CellCentre(board(), x, y); };
     world.Press(cell(fromX, fromY));
     world.DragTo(cell(toX, toY));
     world.Release(cell(toX, toY));

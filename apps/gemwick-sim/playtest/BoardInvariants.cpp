@@ -26,9 +26,9 @@ std::string CheckCells(const GameBoard& board) {
     for (int x = 0; x < board.width(); ++x) {
         bool underBlocker = false;
         for (int y = 0; y < board.height(); ++y) {
-            const auto idx = static_cast<std::size_t>(board.GetTileIdx(x, y));
-            const Tile* tile = board.tiles[idx];
-            if (dynamic_cast<const HoleTile*>(board.level->tiles[idx].get()) != nullptr) {
+            const auto idx = static_cast<std::size_t>(board.grid().GetTileIdx(x, y));
+            const Tile* tile = board.grid().tiles()[idx];
+            if (As<HoleTile>(board.level()->tiles[idx].get()) != nullptr) {
                 if (tile != nullptr) return fmt::format("the hole at ({}, {}) holds a tile", x, y);
                 continue;
             }
@@ -56,12 +56,13 @@ std::string CheckCells(const GameBoard& board) {
 
 std::string CheckPools(const GameBoard& board) {
     std::vector<const engine::GameObject*> onBoard;
-    for (const Tile* tile : board.tiles) {
+    for (const Tile* tile : board.grid().tiles()) {
         if (tile != nullptr) onBoard.push_back(&tile->gameObject());
     }
-    for (const auto* layer : {&board.honeys, &board.ices, &board.syrups1, &board.syrups2}) {
-        for (const engine::GameObject* element : *layer) {
-            if (element != nullptr) onBoard.push_back(element);
+    const int gridCells = static_cast<int>(board.grid().tiles().size());
+    for (const ElementType layer : {ElementType::Honey, ElementType::Ice, ElementType::Syrup1, ElementType::Syrup2}) {
+        for (int idx = 0; idx < gridCells; ++idx) {
+            if (const engine::GameObject* element = board.grid().LayerObject(layer, idx)) onBoard.push_back(element);
         }
     }
     std::sort(onBoard.begin(), onBoard.end());
@@ -71,7 +72,7 @@ std::string CheckPools(const GameBoard& board) {
 
     std::size_t activeOnBoard = 0;
     std::size_t backgrounds = 0;
-    const TilePool& pools = *board.tilePool;
+    const TilePool& pools = *board.links.tilePool;
     for (Core::ObjectPool* pool : pools.Pools()) {
         const bool background = pool == pools.lightBgTilePool || pool == pools.darkBgTilePool;
         for (const engine::GameObject* object : pool->ActiveObjects()) {
@@ -86,12 +87,12 @@ std::string CheckPools(const GameBoard& board) {
     }
     if (activeOnBoard != onBoard.size()) return "an object on the board is not an active pooled object";
     std::size_t cells = 0;
-    for (const auto& cell : board.level->tiles) {
-        if (dynamic_cast<const HoleTile*>(cell.get()) == nullptr) ++cells;
+    for (const auto& cell : board.level()->tiles) {
+        if (As<HoleTile>(cell.get()) == nullptr) ++cells;
     }
     if (backgrounds != cells) return fmt::format("{} backgrounds for {} cells", backgrounds, cells);
 
-    for (Core::ObjectPool* pool : board.fxPool->Pools()) {
+    for (Core::ObjectPool* pool : board.links.fxPool->Pools()) {
         for (const engine::GameObject* effect : pool->ActiveObjects()) {
             const auto* life = effect->GetComponent<Core::AutoKillPooled>();
             if (life == nullptr || life->accTime >= life->time) {
@@ -118,31 +119,31 @@ const char* LayerName(ElementType type) {
 }  // namespace
 
 void TurnInvariants::Take(const GameBoard& board) {
-    const std::size_t cells = board.tiles.size();
+    const std::size_t cells = board.grid().tiles().size();
     chocolate_.assign(cells, false);
     layers_.assign(cells, ElementType::None);
     for (std::size_t i = 0; i < cells; ++i) {
-        chocolate_[i] = As<Chocolate>(board.tiles[i]) != nullptr;
-        layers_[i] = board.GetElementType(static_cast<int>(i));
+        chocolate_[i] = As<Chocolate>(board.grid().tiles()[i]) != nullptr;
+        layers_[i] = board.grid().GetElementType(static_cast<int>(i));
     }
     collected_.clear();
-    for (const ElementType type : kLayers) collected_[type] = board.gameState.collectedElements[type];
+    for (const ElementType type : kLayers) collected_[type] = board.gameState().collectedElements[type];
 }
 
 std::string TurnInvariants::Check(const GameBoard& board) const {
-    if (layers_.size() != board.tiles.size()) return {};
+    if (layers_.size() != board.grid().tiles().size()) return {};
     int grown = 0;
     int destroyed = 0;
     std::map<ElementType, int> removed;
     for (std::size_t i = 0; i < layers_.size(); ++i) {
-        const bool chocolate = As<Chocolate>(board.tiles[i]) != nullptr;
+        const bool chocolate = As<Chocolate>(board.grid().tiles()[i]) != nullptr;
         grown += chocolate && !chocolate_[i] ? 1 : 0;
         destroyed += !chocolate && chocolate_[i] ? 1 : 0;
 
         const ElementType before = layers_[i];
-        const ElementType after = board.GetElementType(static_cast<int>(i));
+        const ElementType after = board.grid().GetElementType(static_cast<int>(i));
         if (before == after) continue;
-        const TileDef cell = board.GetTileDef(static_cast<int>(i));
+        const TileDef cell = board.grid().GetTileDef(static_cast<int>(i));
         if (after == ElementType::Syrup1 && before == ElementType::Syrup2) {
             ++removed[ElementType::Syrup2];
         } else if (after == ElementType::None) {
@@ -155,7 +156,7 @@ std::string TurnInvariants::Check(const GameBoard& board) const {
     if (grown > 1) return fmt::format("chocolate grew by {} cells in one turn", grown);
     if (grown > 0 && destroyed > 0) return "chocolate grew in a turn that destroyed one";
     for (const ElementType type : kLayers) {
-        const int counted = board.gameState.collectedElements[type] - collected_.at(type);
+        const int counted = board.gameState().collectedElements[type] - collected_.at(type);
         if (counted != removed[type]) {
             return fmt::format("{} {} layers went but {} were counted", removed[type], LayerName(type), counted);
         }
@@ -164,7 +165,7 @@ std::string TurnInvariants::Check(const GameBoard& board) const {
 }
 
 std::string CheckBoardInvariants(const GameBoard& board) {
-    if (!board.level) return "no level is loaded";
+    if (!board.level()) return "no level is loaded";
     std::string fault = CheckCells(board);
     return fault.empty() ? CheckPools(board) : fault;
 }
@@ -239,10 +240,10 @@ bool ExpectedReach(const GameBoard& board, const Tile& tile, TileDef cell, std::
 
 }  // namespace
 
-MoveInvariants::MoveInvariants(GameBoard& board) : board_(board) { board_.observer = this; }
+MoveInvariants::MoveInvariants(GameBoard& board) : board_(board) { board_.links.observer = this; }
 
 MoveInvariants::~MoveInvariants() {
-    if (board_.observer == this) board_.observer = nullptr;
+    if (board_.links.observer == this) board_.links.observer = nullptr;
 }
 
 void MoveInvariants::Begin() { made_.clear(); }
@@ -258,12 +259,12 @@ void MoveInvariants::Take(const Tile& tile, const std::string& by) {
 }
 
 void MoveInvariants::OnExplosion(const Tile& tile, std::span<Tile* const> reached) {
-    const int idx = board_.GetTileIdx(&tile);
+    const int idx = board_.grid().GetTileIdx(&tile);
     if (idx < 0) {
         Fault(fmt::format("a {} exploded that stands in no cell", KindName(tile)));
         return;
     }
-    const TileDef cell = board_.GetTileDef(idx);
+    const TileDef cell = board_.grid().GetTileDef(idx);
     if (ExpectedReach(board_, tile, cell, expected_)) {
         if (!std::equal(reached.begin(), reached.end(), expected_.begin(), expected_.end())) {
             Fault(fmt::format("the {} in ({}, {}) exploded cells other than those of its place in the grid",
@@ -273,7 +274,7 @@ void MoveInvariants::OnExplosion(const Tile& tile, std::span<Tile* const> reache
         const auto* bomb = As<TapColorBomb>(&tile);
         for (const Tile* next : reached) {
             const auto* candy = As<Candy>(next);
-            if (candy == nullptr || candy->color != bomb->color || board_.GetTileIdx(next) < 0) {
+            if (candy == nullptr || candy->color != bomb->color || board_.grid().GetTileIdx(next) < 0) {
                 Fault(fmt::format("the {} in ({}, {}) reached a tile that is no candy of its colour on the board",
                                   KindName(tile), cell.x, cell.y));
             }
@@ -286,9 +287,9 @@ void MoveInvariants::OnExplosion(const Tile& tile, std::span<Tile* const> reache
 }
 
 void MoveInvariants::OnCellHit(int idx) {
-    if (idx < 0 || static_cast<std::size_t>(idx) >= board_.tiles.size()) return;
-    if (const Tile* tile = board_.tiles[static_cast<std::size_t>(idx)]) {
-        const TileDef cell = board_.GetTileDef(idx);
+    if (idx < 0 || static_cast<std::size_t>(idx) >= board_.grid().tiles().size()) return;
+    if (const Tile* tile = board_.grid().tiles()[static_cast<std::size_t>(idx)]) {
+        const TileDef cell = board_.grid().GetTileDef(idx);
         Take(*tile, fmt::format("an explosion of cell ({}, {})", cell.x, cell.y));
     }
 }
@@ -301,7 +302,7 @@ void MoveInvariants::OnSpecialCreated(const Tile& tile) {
         }
     }
     std::erase_if(made_, [&](const Made& made) { return made.tile == &tile; });
-    made_.push_back({&tile, board_.GetTileDef(board_.GetTileIdx(&tile)), {}});
+    made_.push_back({&tile, board_.grid().GetTileDef(board_.grid().GetTileIdx(&tile)), {}});
 }
 
 void MoveInvariants::OnTileEaten(const Tile& tile) { Take(tile, "a chocolate"); }
@@ -309,7 +310,7 @@ void MoveInvariants::OnTileEaten(const Tile& tile) { Take(tile, "a chocolate"); 
 std::string MoveInvariants::Check() const {
     if (!fault_.empty()) return fault_;
     for (const Made& made : made_) {
-        if (made.takenBy.empty() && board_.GetTileIdx(made.tile) < 0) {
+        if (made.takenBy.empty() && board_.grid().GetTileIdx(made.tile) < 0) {
             return fmt::format("the {} made in ({}, {}) this turn is gone, though no explosion hit its cell",
                                KindName(*made.tile), made.cell.x, made.cell.y);
         }

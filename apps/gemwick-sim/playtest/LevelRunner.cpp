@@ -30,12 +30,12 @@ std::uint64_t Mix(std::uint64_t value) {
 
 // The board as it settled after a move, with the counters a player reads.
 void TraceBoard(std::FILE* out, GameBoard& board, const HeadlessGameScene& scene) {
-    fmt::print(out, "  limit {}, score {}, goals {:.2f}{}\n{}\n", board.currentLimit, board.gameState.score,
-               board.gameState.GetAllGoalsStatus(),
+    fmt::print(out, "  limit {}, score {}, goals {:.2f}{}\n{}\n", board.currentLimit(), board.gameState().score,
+               board.gameState().GetAllGoalsStatus(),
                scene.result.outcome == HeadlessGameScene::Outcome::Won    ? ", won"
                : scene.result.outcome == HeadlessGameScene::Outcome::Lost ? ", lost"
                                                                            : "",
-               BoardText(board));
+               BoardText(board.grid()));
 }
 
 // The specials the turn made and what became of them.
@@ -47,8 +47,8 @@ void TraceSpecials(std::FILE* out, const MoveInvariants& moves) {
 }
 
 bool GoalsMet(const GameBoard& board) {
-    return std::all_of(board.level->goals.begin(), board.level->goals.end(),
-                       [&](const auto& goal) { return goal->IsComplete(board.gameState); });
+    return std::all_of(board.level()->goals.begin(), board.level()->goals.end(),
+                       [&](const auto& goal) { return goal->IsComplete(board.gameState()); });
 }
 
 const char* BoosterName(BoosterType type) {
@@ -88,8 +88,8 @@ PlaySession::PlaySession(const engine::Resources& resources, int level, bool tap
     objects_ = CreateBoardObjects(w, tapBoosters);
     scene_ = &w.CreateObject("GameScene").AddComponent<HeadlessGameScene>();
     scene_->Attach(board(), &ui_);
-    board().player = &player_;
-    board().levelFiles = files;
+    board().links.player = &player_;
+    board().links.levelFiles = files;
     board().InitializeObjectPools();
     board().LoadLevel();
     scene_->StartGame();
@@ -107,7 +107,7 @@ bool PlaySession::Playing() const { return scene_->result.outcome == HeadlessGam
 
 bool PlaySession::Ready() const {
     const GameBoard& b = *objects_.board;
-    return !b.inputLocked && !b.currentlySwapping && !b.currentlyAwarding;
+    return !b.inputLocked() && !b.currentlySwapping() && !b.CurrentlyAwarding();
 }
 
 bool PlaySession::WaitForTurn(engine::Micros limit) {
@@ -140,14 +140,14 @@ void PlaySession::UseBooster(const BoosterUse& use) {
     }
     world_.Release(Position(use.type == BoosterType::Switch ? use.to : use.target));
     // The switch is used up once its exchange has landed.
-    while (board().currentlySwapping && world().FastForwardStep()) {
+    while (board().currentlySwapping() && world().FastForwardStep()) {
     }
     // A booster whose target the board refused leaves the mode on; the player closes it.
     scene_->DisableBoosterMode();
 }
 
 engine::Vec3 PlaySession::Position(TileDef cell) {
-    return board().tilePositions[static_cast<std::size_t>(board().GetTileIdx(cell.x, cell.y))];
+    return board().grid().CellPosition(board().grid().GetTileIdx(cell.x, cell.y));
 }
 
 namespace {
@@ -182,7 +182,7 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) {
 
     const auto started = std::chrono::steady_clock::now();
     const engine::Micros startedAt = session.world().time().unscaledNow();
-    const bool timed = session.board().level->limitType == LimitType::Time;
+    const bool timed = session.board().level()->limitType == LimitType::Time;
     TurnInvariants turn;
     // Moves the player made; the board may not take the last ones (the level ended meanwhile),
     // so the moves used are the board's own count.
@@ -271,15 +271,15 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) {
         result.violationMove = movesMade;
     }
     const GameBoard& board = session.board();
-    result.movesUsed = board.gameState.stepsTaken;
+    result.movesUsed = board.gameState().stepsTaken;
     result.won = session.scene().result.outcome == HeadlessGameScene::Outcome::Won;
-    result.score = board.gameState.score;
-    result.stars = board.gameState.GetNumberOfStars(*board.level);
+    result.score = board.gameState().score;
+    result.stars = board.gameState().GetNumberOfStars(*board.level());
     // A won moves level turns its moves left into specials, so they are counted from the limit.
-    result.limitLeft = board.level->limitType == LimitType::Moves ? std::max(board.level->limit - result.movesUsed, 0)
-                                                                  : board.currentLimit;
-    for (std::size_t i = 0; i < board.level->goals.size() && i < 32; ++i) {
-        if (!board.level->goals[i]->IsComplete(board.gameState)) result.unmetGoals |= 1u << i;
+    result.limitLeft = board.level()->limitType == LimitType::Moves ? std::max(board.level()->limit - result.movesUsed, 0)
+                                                                  : board.currentLimit();
+    for (std::size_t i = 0; i < board.level()->goals.size() && i < 32; ++i) {
+        if (!board.level()->goals[i]->IsComplete(board.gameState())) result.unmetGoals |= 1u << i;
     }
     for (const int left : session.boosters()) {
         result.boostersUsed += options_.boosters - left;

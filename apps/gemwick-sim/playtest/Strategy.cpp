@@ -23,36 +23,48 @@ using Game::Common::SpecialBlock;
 using Game::Common::Tile;
 using Game::Common::Unbreakable;
 
-const Candy* CandyAt(const GameBoard& board, int x, int y) { return As<Candy>(board.GetTile(x, y)); }
+// The grid as a move would leave it: the tiles of cells `a` and `b` read as exchanged.
+struct SwappedGrid {
+    const Game::Common::BoardGrid& grid;
+    TileDef a;
+    TileDef b;
 
-bool SameColor(const GameBoard& board, int x, int y, CandyColor color) {
+    const Tile* At(int x, int y) const {
+        const TileDef cell{x, y};
+        const TileDef from = cell == a ? b : cell == b ? a : cell;
+        return grid.GetTile(from.x, from.y);
+    }
+};
+
+const Candy* CandyAt(const SwappedGrid& board, int x, int y) { return As<Candy>(board.At(x, y)); }
+
+bool SameColor(const SwappedGrid& board, int x, int y, CandyColor color) {
     const Candy* candy = CandyAt(board, x, y);
     return candy != nullptr && candy->color == color;
 }
 
 bool Touchable(const GameBoard& board, TileDef cell) {
-    const int idx = board.GetTileIdx(cell.x, cell.y);
+    const int idx = board.grid().GetTileIdx(cell.x, cell.y);
     if (idx < 0) return false;
-    const auto i = static_cast<std::size_t>(idx);
-    if (i < board.ices.size() && board.ices[i] != nullptr) return false;
-    const Tile* tile = board.tiles[i];
+    if (board.grid().LayerObject(Game::Common::ElementType::Ice, idx) != nullptr) return false;
+    const Tile* tile = board.grid().TileAt(idx);
     return tile != nullptr && As<SpecialBlock>(tile) == nullptr;
 }
 
 // A tile in a cell without a level descriptor cannot be pressed, though it can be swapped by
 // dragging a neighbour onto it.
 bool Pressable(const GameBoard& board, TileDef cell) {
-    return board.level->tiles[static_cast<std::size_t>(board.GetTileIdx(cell.x, cell.y))] != nullptr;
+    return board.level()->tiles[static_cast<std::size_t>(board.grid().GetTileIdx(cell.x, cell.y))] != nullptr;
 }
 
-TileDef CellOf(const GameBoard& board, const Tile* tile) { return board.GetTileDef(board.GetTileIdx(tile)); }
+TileDef CellOf(const GameBoard& board, const Tile* tile) { return board.grid().GetTileDef(board.grid().GetTileIdx(tile)); }
 
 void AddUnique(std::vector<TileDef>& cells, TileDef cell) {
     if (std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
 }
 
 // The same-colour run through (x, y) along (dx, dy), both ways, when it is three or longer.
-void AddRun(const GameBoard& board, int x, int y, int dx, int dy, CandyColor color, std::vector<TileDef>& out) {
+void AddRun(const SwappedGrid& board, int x, int y, int dx, int dy, CandyColor color, std::vector<TileDef>& out) {
     int first = 0;
     while (SameColor(board, x - (first + 1) * dx, y - (first + 1) * dy, color)) ++first;
     int last = 0;
@@ -62,7 +74,7 @@ void AddRun(const GameBoard& board, int x, int y, int dx, int dy, CandyColor col
 }
 
 // A 2 × 2 block of one colour that holds (x, y).
-bool AddSquare(const GameBoard& board, int x, int y, CandyColor color, std::vector<TileDef>& out) {
+bool AddSquare(const SwappedGrid& board, int x, int y, CandyColor color, std::vector<TileDef>& out) {
     for (const auto& [ox, oy] : {std::pair{0, 0}, {-1, -1}, {-1, 0}, {0, -1}}) {
         const int ax = x + ox;
         const int ay = y + oy;
@@ -79,18 +91,24 @@ bool AddSquare(const GameBoard& board, int x, int y, CandyColor color, std::vect
 
 }  // namespace
 
-void MatchedCellsAround(const GameBoard& board, TileDef cell, std::vector<TileDef>& out) {
-    const Candy* candy = CandyAt(board, cell.x, cell.y);
+void MatchedCellsAround(const GameBoard& board, TileDef cell, TileDef a, TileDef b, std::vector<TileDef>& out) {
+    const SwappedGrid grid{board.grid(), a, b};
+    const Candy* candy = CandyAt(grid, cell.x, cell.y);
     if (candy == nullptr) return;
     const std::size_t before = out.size();
-    AddRun(board, cell.x, cell.y, 1, 0, candy->color, out);
-    AddRun(board, cell.x, cell.y, 0, 1, candy->color, out);
-    if (out.size() == before && board.isTappingBoosters) {
-        AddSquare(board, cell.x, cell.y, candy->color, out);
+    AddRun(grid, cell.x, cell.y, 1, 0, candy->color, out);
+    AddRun(grid, cell.x, cell.y, 0, 1, candy->color, out);
+    if (out.size() == before && board.isTappingBoosters()) {
+        AddSquare(grid, cell.x, cell.y, candy->color, out);
     }
 }
 
-void LegalMoves(GameBoard& board, std::vector<Move>& out, std::vector<std::uint8_t>& cellFlags) {
+void MatchedCellsAround(const GameBoard& board, TileDef cell, std::vector<TileDef>& out) {
+    MatchedCellsAround(board, cell, TileDef{}, TileDef{}, out);
+}
+
+void LegalMoves(const GameBoard& board, ComboDetector& combos, std::vector<Move>& out,
+                std::vector<std::uint8_t>& cellFlags) {
     out.clear();
     // What each cell allows, read once: the loops below ask every cell and its neighbours.
     enum : std::uint8_t { kTouchable = 1, kPressable = 2, kCombines = 4 };
@@ -113,16 +131,16 @@ void LegalMoves(GameBoard& board, std::vector<Move>& out, std::vector<std::uint8
         }
     }
     auto flagsOf = [&](TileDef cell) -> std::uint8_t {
-        const int idx = board.GetTileIdx(cell.x, cell.y);
+        const int idx = board.grid().GetTileIdx(cell.x, cell.y);
         return idx < 0 ? 0 : cellFlags[static_cast<std::size_t>(idx)];
     };
-    for (const GameBoard::Swap& swap : board.possibleSwaps) {
+    for (const Game::Common::TileSwap& swap : board.possibleSwaps()) {
         if (!board.IsPlayableSwap(swap)) continue;
         Move move{CellOf(board, swap.tileA), CellOf(board, swap.tileB)};
         if ((flagsOf(move.from) & kPressable) == 0) std::swap(move.from, move.to);
         if ((flagsOf(move.from) & kPressable) != 0) out.push_back(move);
     }
-    const bool tap = board.isTappingBoosters;
+    const bool tap = board.isTappingBoosters();
     // A combo swap needs no match, so the possible swaps may not hold it; the board asks the
     // combo detector before it looks at them, so a listed swap of two specials is a combo too.
     for (int y = 0; y < h; ++y) {
@@ -132,7 +150,7 @@ void LegalMoves(GameBoard& board, std::vector<Move>& out, std::vector<std::uint8
             if ((fromFlags & kTouchable) == 0 || (fromFlags & kPressable) == 0) continue;
             Tile* selected = board.GetTile(x, y);
             if (tap) {
-                if (GameBoard::IsSpecialCandy(selected)) out.push_back(Move{from, from, MoveKind::Tap});
+                if (IsSpecialCandy(selected)) out.push_back(Move{from, from, MoveKind::Tap});
                 continue;
             }
             for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
@@ -140,7 +158,7 @@ void LegalMoves(GameBoard& board, std::vector<Move>& out, std::vector<std::uint8
                 const std::uint8_t toFlags = flagsOf(to);
                 if ((toFlags & kTouchable) == 0) continue;
                 if (((fromFlags | toFlags) & kCombines) == 0) continue;
-                if (board.comboDetector.GetCombo(board.GetTile(to.x, to.y), selected) == nullptr) continue;
+                if (combos.GetCombo(board.GetTile(to.x, to.y), selected) == nullptr) continue;
                 auto listed = std::find_if(out.begin(), out.end(), [&](const Move& m) {
                     return m.kind == MoveKind::Swap &&
                            ((m.from == from && m.to == to) || (m.from == to && m.to == from));
@@ -157,14 +175,14 @@ void LegalMoves(GameBoard& board, std::vector<Move>& out, std::vector<std::uint8
     }
 }
 
-int SpecialValue(GameBoard& board, const Move& move, const std::vector<TileDef>& cleared) {
+int SpecialValue(const GameBoard& board, ComboDetector& combos, const Move& move, const std::vector<TileDef>& cleared) {
     using namespace Game::Common;
     Tile* from = board.GetTile(move.from.x, move.from.y);
     const int w = board.width();
     const int h = board.height();
     const int cells = w * h;
     if (move.kind == MoveKind::Combo) {
-        const Combo* combo = board.comboDetector.GetCombo(board.GetTile(move.to.x, move.to.y), from);
+        const Combo* combo = combos.GetCombo(board.GetTile(move.to.x, move.to.y), from);
         switch (combo != nullptr ? combo->kind : ComboKind::TwoStripedCandy) {
             case ComboKind::TwoColorBomb: return cells;
             case ComboKind::ColorBombWithWrappedCandy:
@@ -177,7 +195,7 @@ int SpecialValue(GameBoard& board, const Move& move, const std::vector<TileDef>&
         return w + h;
     }
     if (move.kind == MoveKind::Tap) {
-        if (const TapCombo* combo = board.comboDetector.GetTapCombo(from, board.GetTileNeighbors(from))) {
+        if (const TapCombo* combo = combos.GetTapCombo(from, board.grid().GetTileNeighbors(from))) {
             switch (combo->kind) {
                 case TapComboKind::TwoColorBomb: return cells;
                 case TapComboKind::ColorBombWithDynamite:
@@ -192,7 +210,7 @@ int SpecialValue(GameBoard& board, const Move& move, const std::vector<TileDef>&
         if (As<Dynamite>(from) != nullptr) return 9;
         if (const auto* bomb = As<TapColorBomb>(from)) {
             int count = 0;
-            for (const Tile* tile : board.tiles) {
+            for (const Tile* tile : board.grid().tiles()) {
                 const auto* candy = As<Candy>(tile);
                 count += candy != nullptr && candy->color == bomb->color ? 1 : 0;
             }
@@ -213,25 +231,19 @@ int SpecialValue(GameBoard& board, const Move& move, const std::vector<TileDef>&
         const Tile* tile = cell == move.from ? board.GetTile(move.to.x, move.to.y)
                            : cell == move.to ? from
                                              : board.GetTile(cell.x, cell.y);
-        if (GameBoard::IsSpecialExplosion(tile)) value += 6;
+        if (IsSpecialExplosion(tile)) value += 6;
     }
     return value;
 }
 
-void ClearedCells(GameBoard& board, const Move& move, std::vector<TileDef>& out) {
+void ClearedCells(const GameBoard& board, const Move& move, std::vector<TileDef>& out) {
     out.clear();
-    Tile* a = board.GetTile(move.from.x, move.from.y);
-    Tile* b = board.GetTile(move.to.x, move.to.y);
-    board.SetTile(b, move.from.x, move.from.y);
-    board.SetTile(a, move.to.x, move.to.y);
-    MatchedCellsAround(board, move.from, out);
-    MatchedCellsAround(board, move.to, out);
-    board.SetTile(a, move.from.x, move.from.y);
-    board.SetTile(b, move.to.x, move.to.y);
+    MatchedCellsAround(board, move.from, move.from, move.to, out);
+    MatchedCellsAround(board, move.to, move.from, move.to, out);
 }
 
 std::optional<Move> Strategy::Choose(GameBoard& board, engine::Random& random) {
-    LegalMoves(board, moves_, cellFlags_);
+    LegalMoves(board, combos_, moves_, cellFlags_);
     if (moves_.empty()) return std::nullopt;
     ratings_.resize(moves_.size());
     int bestRating = std::numeric_limits<int>::min();
@@ -270,11 +282,11 @@ using Game::Common::BoosterType;
 void GoalFinishers(const GameBoard& board, std::vector<TileDef>& out) {
     using namespace Game::Common;
     out.clear();
-    const GameState& state = board.gameState;
-    for (const auto& goal : board.level->goals) {
+    const GameState& state = board.gameState();
+    for (const auto& goal : board.level()->goals) {
         if (goal == nullptr || goal->IsComplete(state)) continue;
-        for (std::size_t i = 0; i < board.tiles.size(); ++i) {
-            const Tile* tile = board.tiles[i];
+        for (std::size_t i = 0; i < board.grid().tiles().size(); ++i) {
+            const Tile* tile = board.grid().tiles()[i];
             if (tile == nullptr || As<Collectable>(tile) != nullptr || As<Unbreakable>(tile) != nullptr) continue;
             bool finishes = false;
             if (const auto* candies = As<CollectCandyGoal>(goal.get())) {
@@ -287,10 +299,10 @@ void GoalFinishers(const GameBoard& board, std::vector<TileDef>& out) {
                            block != nullptr && block->type == blocks->specialBlockType;
             } else if (const auto* elements = As<CollectElementGoal>(goal.get())) {
                 finishes = elements->amount - state.collectedElements[elements->elementType] == 1 &&
-                           board.GetElementType(static_cast<int>(i)) == elements->elementType &&
+                           board.grid().GetElementType(static_cast<int>(i)) == elements->elementType &&
                            As<SpecialBlock>(tile) == nullptr;
             }
-            if (finishes) AddUnique(out, board.GetTileDef(static_cast<int>(i)));
+            if (finishes) AddUnique(out, board.grid().GetTileDef(static_cast<int>(i)));
         }
     }
 }
@@ -298,8 +310,8 @@ void GoalFinishers(const GameBoard& board, std::vector<TileDef>& out) {
 // The candies the player can press.
 void PressableCandies(const GameBoard& board, std::vector<TileDef>& out) {
     out.clear();
-    for (std::size_t i = 0; i < board.tiles.size(); ++i) {
-        if (As<Candy>(board.tiles[i]) != nullptr) out.push_back(board.GetTileDef(static_cast<int>(i)));
+    for (std::size_t i = 0; i < board.grid().tiles().size(); ++i) {
+        if (As<Candy>(board.grid().tiles()[i]) != nullptr) out.push_back(board.grid().GetTileDef(static_cast<int>(i)));
     }
 }
 
@@ -356,10 +368,10 @@ std::optional<BoosterUse> Strategy::ChooseBooster(GameBoard& board, const Booste
 int GreedyStrategy::Rate(GameBoard& board, const Move& move) {
     if (move.kind != MoveKind::Swap) {
         cleared_.clear();
-        return SpecialValue(board, move, cleared_);
+        return SpecialValue(board, combos_, move, cleared_);
     }
     ClearedCells(board, move, cleared_);
-    return static_cast<int>(cleared_.size()) + SpecialValue(board, move, cleared_);
+    return static_cast<int>(cleared_.size()) + SpecialValue(board, combos_, move, cleared_);
 }
 
 int GoalStrategy::Rate(GameBoard& board, const Move& move) {
@@ -368,27 +380,25 @@ int GoalStrategy::Rate(GameBoard& board, const Move& move) {
         // What a combo or a tapped special takes is not known cell by cell: it is rated as a
         // strong goal move of its size.
         cleared_.clear();
-        return SpecialValue(board, move, cleared_) * 8;
+        return SpecialValue(board, combos_, move, cleared_) * 8;
     }
     ClearedCells(board, move, cleared_);
-    const GameState& state = board.gameState;
+    const GameState& state = board.gameState();
     int rating = 0;
-    for (const auto& goal : board.level->goals) {
+    for (const auto& goal : board.level()->goals) {
         if (goal->IsComplete(state)) continue;
         for (const TileDef cell : cleared_) {
-            const auto idx = static_cast<std::size_t>(board.GetTileIdx(cell.x, cell.y));
+            const auto idx = static_cast<std::size_t>(board.grid().GetTileIdx(cell.x, cell.y));
             if (const auto* candies = As<CollectCandyGoal>(goal.get())) {
                 // The swap moved the tiles: the colour that lands here is the other cell's.
                 const Tile* tile = cell == move.from ? board.GetTile(move.to.x, move.to.y)
                                    : cell == move.to ? board.GetTile(move.from.x, move.from.y)
-                                                     : board.tiles[idx];
+                                                     : board.grid().tiles()[idx];
                 const auto* candy = As<Candy>(tile);
                 if (candy != nullptr && candy->color == candies->candyType) rating += 4;
             } else if (const auto* elements = As<CollectElementGoal>(goal.get())) {
-                const bool layered = (elements->elementType == ElementType::Ice && board.ices[idx] != nullptr) ||
-                                     (elements->elementType == ElementType::Honey && board.honeys[idx] != nullptr) ||
-                                     (elements->elementType == ElementType::Syrup1 && board.syrups1[idx] != nullptr) ||
-                                     (elements->elementType == ElementType::Syrup2 && board.syrups2[idx] != nullptr);
+                const bool layered =
+                    board.grid().LayerObject(elements->elementType, static_cast<int>(idx)) != nullptr;
                 if (layered) rating += 4;
             } else if (As<CollectSpecialBlockGoal>(goal.get()) != nullptr ||
                        As<DestroyAllChocolateGoal>(goal.get()) != nullptr) {
@@ -405,7 +415,7 @@ int GoalStrategy::Rate(GameBoard& board, const Move& move) {
         }
     }
     // Tiles cleared count a little, so the goal moves win and the rest still play greedily.
-    return rating * 16 + static_cast<int>(cleared_.size()) + SpecialValue(board, move, cleared_);
+    return rating * 16 + static_cast<int>(cleared_.size()) + SpecialValue(board, combos_, move, cleared_);
 }
 
 std::unique_ptr<Strategy> MakeStrategy(std::string_view name, double skill) {

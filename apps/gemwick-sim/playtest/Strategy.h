@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/Combos.h"
 #include "board/GameBoard.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ class Random;
 
 namespace Gemwick::Playtest {
 
+using Game::Common::ComboDetector;
 using Game::Common::GameBoard;
 using Game::Common::TileDef;
 
@@ -45,24 +47,27 @@ using BoosterStock = std::array<int, 4>;
 // a blocker or a cell outside the grid (the board refuses those), each starting on a cell the
 // player can press; then the combo swaps the possible swaps do not hold, or the taps on the
 // specials. `cellFlags` is room for what each cell allows, kept by the caller between calls.
-void LegalMoves(GameBoard& board, std::vector<Move>& out, std::vector<std::uint8_t>& cellFlags);
-inline void LegalMoves(GameBoard& board, std::vector<Move>& out) {
+void LegalMoves(const GameBoard& board, ComboDetector& combos, std::vector<Move>& out,
+                std::vector<std::uint8_t>& cellFlags);
+inline void LegalMoves(const GameBoard& board, ComboDetector& combos, std::vector<Move>& out) {
     std::vector<std::uint8_t> cellFlags;
-    LegalMoves(board, out, cellFlags);
+    LegalMoves(board, combos, out, cellFlags);
 }
 
 // What a move is worth beyond the tiles its match clears, in about the tiles it will take: a
 // combo or a tapped special by its reach, a swap by the special it makes and the specials it
 // sets off.
-int SpecialValue(GameBoard& board, const Move& move, const std::vector<TileDef>& cleared);
+int SpecialValue(const GameBoard& board, ComboDetector& combos, const Move& move, const std::vector<TileDef>& cleared);
 
 // The cells a move would clear at once, by the shape rules of plain matching around the two
 // cells it changes (lines of three or more, and squares when the board matches them).
-void ClearedCells(GameBoard& board, const Move& move, std::vector<TileDef>& out);
+void ClearedCells(const GameBoard& board, const Move& move, std::vector<TileDef>& out);
 
 // The cells of the lines (and squares, when the board matches them) that the candy in `cell`
 // is part of, appended to `out` without repeats.
 void MatchedCellsAround(const GameBoard& board, TileDef cell, std::vector<TileDef>& out);
+// The same with the tiles of cells `a` and `b` read as exchanged.
+void MatchedCellsAround(const GameBoard& board, TileDef cell, TileDef a, TileDef b, std::vector<TileDef>& out);
 
 // How a simulated player picks its move. Each strategy rates the legal moves; the best rating
 // wins and ties are drawn at random, so a seed replays the same game. New strategies (or better
@@ -95,6 +100,8 @@ protected:
     virtual int Rate(GameBoard& board, const Move& move) = 0;
 
     std::vector<TileDef> cleared_;
+    // The combo rules, asked which combo a move would make.
+    ComboDetector combos_;
 
 private:
     std::vector<TileDef> candidates_;
