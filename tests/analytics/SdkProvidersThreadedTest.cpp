@@ -13,7 +13,7 @@
 #include "services/AnalyticsEventParameterName.h"
 #include "services/Environment.h"
 #include "services/GameEvents.h"
-#include "tests/support/LocalHttpServer.h"
+#include "fixtures/LocalHttpServer.h"
 
 namespace {
 

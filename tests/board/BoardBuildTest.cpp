@@ -16,7 +16,7 @@
 #include "engine/Camera.h"
 #include "engine/SpriteRenderer.h"
 #include "services/GameEvents.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "board/GameBoard.h"
 #include "board/PuzzleMatchManager.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "board/Tile.h"
 #include "engine/Animator.h"
 #include "services/GameEvents.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 

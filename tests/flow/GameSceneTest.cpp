@@ -29,7 +29,7 @@
 #include "services/GameEvents.h"
 #include "services/GameFlowManager.h"
 #include "services/TandryManager.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace Gemwick::Game::Scenes {
 namespace {

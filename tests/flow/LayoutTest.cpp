@@ -18,7 +18,7 @@
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
 #include "services/TandryManager.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace Gemwick::Game::Scenes {
 namespace {

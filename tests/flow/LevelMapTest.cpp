@@ -26,7 +26,7 @@
 #include "services/GameEvents.h"
 #include "services/MapButtonExtra.h"
 #include "tests/flow/EconomyFixture.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace Gemwick::Testing {
 namespace {

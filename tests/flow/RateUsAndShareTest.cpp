@@ -20,7 +20,7 @@
 #include "services/GameEvents.h"
 #include "services/TandryManager.h"
 #include "tests/flow/FrontFixture.h"
-#include "tests/support/LocalHttpServer.h"
+#include "fixtures/LocalHttpServer.h"
 
 namespace Gemwick::Testing {
 namespace {

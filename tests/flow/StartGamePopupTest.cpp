@@ -12,7 +12,7 @@
 #include "flow/map/StartGamePopup.h"
 #include "services/GameEvents.h"
 #include "tests/flow/EconomyFixture.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace Gemwick::Testing {
 namespace {

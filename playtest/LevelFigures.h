@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "apps/gemwick-sim/playtest/LevelRunner.h"
+#include "playtest/LevelRunner.h"
 
 namespace Gemwick::Playtest {
 

@@ -1,4 +1,4 @@
-#include "apps/gemwick-sim/playtest/LevelFigures.h"
+#include "playtest/LevelFigures.h"
 
 #include <algorithm>
 #include <atomic>
