@@ -64,6 +64,7 @@ FrameworkBoot::FrameworkBoot(engine::World& world, GameAds* ads, bool window) : 
     setup.clock = &clock_;
     setup.platform = platform_.get();
     setup.analytics = &analytics;
+    setup.messageRecords = &messageRecords_;
     setup.gameConfig = []() -> const Game::Common::GameConfiguration* {
         return PuzzleMatchManager::instance != nullptr ? &PuzzleMatchManager::instance->gameConfig : nullptr;
     };

@@ -3,7 +3,7 @@
 #include "board/PuzzleMatchManager.h"
 #include "core/BaseScene.h"
 #include "engine/GameObject.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/economy/BuyBoostersPopup.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/BuyLivesPopup.h"

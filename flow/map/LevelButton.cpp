@@ -7,7 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/map/LevelScene.h"
 #include "flow/map/StartGamePopup.h"
 #include "services/MapButtonExtra.h"

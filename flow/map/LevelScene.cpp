@@ -17,6 +17,7 @@
 #include "flow/map/StartGamePopup.h"
 #include "flow/map/rewards/DailyButton.h"
 #include "flow/map/rewards/RewardPopups.h"
+#include "flow/map/rewards/SpinWheelPopup.h"
 #include "services/GameData.h"
 #include "services/GameEvents.h"
 #include "services/PlayerData.h"
@@ -172,9 +173,8 @@ void LevelScene::CheckIfShouldShowStartLevelPopup() {
 }
 
 void LevelScene::OnSpinWheelButtonPressed() {
-    baseScene->OpenPopup<Core::Popup>("Popups/SpinWheelPopup", [](Core::Popup& popup) {
-        if (auto* wheel = dynamic_cast<ISpinWheelPopup*>(&popup)) wheel->SetInfo();
-    });
+    baseScene->OpenPopup<Popups::SpinWheelPopup>(Popups::SpinWheelPopup::kName,
+                                                 [](Popups::SpinWheelPopup& wheel) { wheel.SetInfo(); });
 }
 
 void LevelScene::OpenStartPopup(int level) {

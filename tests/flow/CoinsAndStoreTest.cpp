@@ -3,7 +3,7 @@
 #include "core/BaseScene.h"
 #include "engine/Ui.h"
 #include "board/GameBoard.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/level/GameScene.h"
 #include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/BuyCoinsPopup.h"

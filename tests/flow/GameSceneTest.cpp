@@ -13,7 +13,7 @@
 #include "core/SoundManager.h"
 #include "core/Transition.h"
 #include "engine/Ui.h"
-#include "flow/GoalUiElement.h"
+#include "flow/widgets/GoalUiElement.h"
 #include "flow/Scenes.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/EconomySetup.h"

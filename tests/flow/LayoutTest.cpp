@@ -10,7 +10,7 @@
 #include "core/SoundManager.h"
 #include "engine/Camera.h"
 #include "engine/Ui.h"
-#include "flow/GoalUiElement.h"
+#include "flow/widgets/GoalUiElement.h"
 #include "flow/Scenes.h"
 #include "flow/front/GDPR_Prompt.h"
 #include "flow/front/HomeScene.h"

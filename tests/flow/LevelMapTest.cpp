@@ -8,7 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Ui.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/Scenes.h"
 #include "flow/economy/BoosterUiElement.h"
 #include "flow/economy/BuyCoinsBar.h"

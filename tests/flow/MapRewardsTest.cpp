@@ -2,7 +2,7 @@
 
 #include "core/BaseScene.h"
 #include "engine/GameObject.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/economy/EconomySetup.h"
 #include "flow/map/LevelButton.h"
 #include "flow/map/LevelScene.h"

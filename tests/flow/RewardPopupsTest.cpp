@@ -5,7 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/Ui.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/map/rewards/GiftPopup.h"
 #include "flow/map/rewards/RewardPopups.h"
 #include "flow/map/rewards/SpinWheelPopup.h"

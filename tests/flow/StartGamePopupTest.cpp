@@ -4,7 +4,7 @@
 #include "core/Transition.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
-#include "flow/GoalUiElement.h"
+#include "flow/widgets/GoalUiElement.h"
 #include "flow/Scenes.h"
 #include "flow/economy/BoosterUiElement.h"
 #include "flow/economy/EconomySetup.h"

@@ -8,7 +8,7 @@
 #include "engine/World.h"
 #include "flow/economy/CoinsHolderAnim.h"
 #include "flow/economy/CoinsSystem.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/PopupWidgets.h"
 
 namespace Gemwick::Game::Popups {
 

@@ -1,4 +1,4 @@
-#include "flow/GoalUiElement.h"
+#include "flow/widgets/GoalUiElement.h"
 
 #include "records/GameState.h"
 #include "core/SoundManager.h"
