@@ -97,7 +97,7 @@ TEST(TextField, TypesAndErasesWholeCharacters) {
         {"Sch\xc3\xb6n\b\b", "Sch"},
         {"ab\b\b\bc", "c"},
         {"tab\there\nnow\x7f", "tabherenow"},
-        {std::string(999, 'x') + "\xc3\xa9!", std::string(999, 'x')},
+        {std::string(999, 'x').append("\xc3\xa9!"), std::string(999, 'x')},
     };
     for (const Case& c : cases) {
         engine::testing::TestWorld world;
