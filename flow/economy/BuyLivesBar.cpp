@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "flow/economy/BuyLivesPopup.h"
+#include "flow/economy/EconomyRules.h"
 #include "flow/economy/EconomyWidgets.h"
 #include "services/TandryManager.h"
 
@@ -47,7 +48,7 @@ void BuyLivesBar::OnDestroy() { lives_ = {}; }
 bool BuyLivesBar::ShowUnlimited() {
     const auto* manager = PuzzleMatchManager::instance;
     const auto& player = Tandry::TandryManager::playerData;
-    if (manager == nullptr || player == nullptr || std::max(player->nextLevel, 1) >= manager->gameConfig.levelToStartCountLives) {
+    if (manager == nullptr || player == nullptr || Economy::LivesCount(manager->gameConfig, player->nextLevel)) {
         return false;
     }
     numLivesText->text = "\u221e";

@@ -8,6 +8,7 @@
 #include "flow/widgets/GoalUiElement.h"
 #include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/CoinsHolderAnim.h"
+#include "flow/economy/EconomyRules.h"
 #include "flow/level/ShareToFacebook.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
@@ -66,7 +67,7 @@ void EndGamePopup::SetGoals(const UI::GameUi& gameUi) {
 void EndGamePopup::OnReplayClicked() {
     Scenes::GameScene* scene = gameScene.get();
     if (scene == nullptr) return;
-    if (scene->economy.lives != nullptr && scene->economy.lives->lives() < 1) {
+    if (!Economy::HasLifeToPlay(scene->economy)) {
         if (Core::BaseScene* base = parentScene.get()) base->OpenPopup<Core::Popup>("Popups/BuyLivesPopup");
         return;
     }
@@ -139,7 +140,7 @@ void WinPopup::Start() {
     EndGamePopup::Start();
     Scenes::GameScene* scene = gameScene.get();
     coinsSystem_ = scene != nullptr ? scene->economy.coins : nullptr;
-    if (scene != nullptr && scene->economy.lives != nullptr) scene->economy.lives->AddLife();
+    if (scene != nullptr) Economy::GiveLifeBackForWin(scene->economy);
     const bool video = InitializeRewardedButton(Tandry::RewardSource{.name = Tandry::RewardSourceName::RVExtraCoins});
     NextLevelButton->SetActive(!video);
     NextLevelTextButton->SetActive(false);
@@ -156,8 +157,8 @@ void WinPopup::Start() {
         // The coins fly above the counter.
         if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get()) flight->transform().SetAsLastSibling();
     }
-    if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get(); flight != nullptr && stars > 0) {
-        flight->coinsAmount = stars;
+    if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get(); flight != nullptr && coinsWon > 0) {
+        flight->coinsAmount = coinsWon;
         flight->onEachCoin = [this] { OnEachCoin(); };
         flight->Play();
     }
@@ -165,12 +166,14 @@ void WinPopup::Start() {
 
 void WinPopup::SetStars(int n) {
     stars = std::clamp(n, 0, 3);
+    const Scenes::GameScene* scene = gameScene.get();
+    coinsWon = Economy::CoinsForStars(Economy::ConfigOf(scene != nullptr ? scene->economy : Economy::Economy{}), stars);
     for (engine::ui::Image* coin : coins) coin->sprite = "coinOff";
     for (int i = 0; i < 3; ++i) {
         starImages[static_cast<std::size_t>(i)]->sprite = i < stars ? "starOn" : "starOff";
         if (i < stars) coins[static_cast<std::size_t>(i)]->sprite = "coin";
     }
-    coinsText->text = std::to_string(stars);
+    coinsText->text = std::to_string(coinsWon);
     if (shareButton != nullptr) shareButton->SetStars(stars);
 }
 
@@ -186,9 +189,9 @@ void WinPopup::OnEachCoin() {
 
 void WinPopup::OnDestroy() {
     if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get()) flight->onEachCoin = nullptr;
-    if (coinsGave < stars && coinsSystem_ != nullptr) {
-        coinsSystem_->BuyCoins(stars - coinsGave, Tandry::CoinSource::WinpopupCoins);
-        coinsGave = stars;
+    if (coinsGave < coinsWon && coinsSystem_ != nullptr) {
+        coinsSystem_->BuyCoins(coinsWon - coinsGave, Tandry::CoinSource::WinpopupCoins);
+        coinsGave = coinsWon;
     }
     EndGamePopup::OnDestroy();
 }
@@ -212,7 +215,7 @@ void WinPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, c
         root->interstitialAdsManager->SetPauseAds(true);
     }
     // The map pays these again on arrival, so the video doubles the win's coins.
-    Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(stars);
+    Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(coinsWon);
     Close();
     sceneTransition->GoToNextLevel();
 }

@@ -17,6 +17,7 @@
 #include "flow/widgets/ComplimentText.h"
 #include "flow/economy/BoosterBar.h"
 #include "flow/economy/BuyBoostersPopup.h"
+#include "flow/economy/EconomyRules.h"
 #include "flow/economy/EconomySetup.h"
 #include "flow/level/RateUsPopups.h"
 #include "flow/level/Tutorial.h"
@@ -155,7 +156,7 @@ void GameScene::LoadLevel() {
 
 void GameScene::OpenLevelGoalsPopup() {
     isPlayingEndGameSequence = false;
-    if (economy.lives != nullptr) economy.lives->RemoveLife();
+    Economy::TakeLifeForAttempt(economy);
     baseScene->OpenPopup<Popups::LevelGoalsPopup>("Popups/LevelGoalsPopup", [this](Popups::LevelGoalsPopup& popup) {
         popup.SetGoals(gameBoard->level->goals, std::nullopt);
     });

@@ -10,6 +10,7 @@
 #include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/BuyLivesBar.h"
 #include "flow/economy/CoinsHolderAnim.h"
+#include "flow/economy/EconomyRules.h"
 #include "flow/economy/EconomySetup.h"
 #include "flow/map/LevelButton.h"
 #include "flow/map/MapBuilder.h"
@@ -166,7 +167,7 @@ void LevelScene::CheckIfShouldShowStartLevelPopup() {
     const int n = data->showStartPopupOnLevelMap;
     const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
     const int nextLevel = player != nullptr ? player->nextLevel : 0;
-    if (n != 0 && (n % 20 != 0 || n != nextLevel)) {
+    if (n != 0 && (!Economy::HasTreasureChest(Economy::ConfigOf(economy), n) || n != nextLevel)) {
         OpenStartPopup(n);
         data->showStartPopupOnLevelMap = 0;
     }
