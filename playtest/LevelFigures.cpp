@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "board/LevelFiles.h"
 #include "records/LevelCheck.h"
 

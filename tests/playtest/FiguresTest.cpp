@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "playtest/LevelFigures.h"
 #include "playtest/Strategy.h"
 #include "engine/Random.h"
