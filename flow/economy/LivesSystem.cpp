@@ -15,8 +15,9 @@ namespace {
 
 using Tandry::TandryManager;
 
-const GameConfiguration* Config() {
-    return PuzzleMatchManager::instance != nullptr ? &PuzzleMatchManager::instance->gameConfig : nullptr;
+const GameConfiguration* Config(const engine::World& world) {
+    const PuzzleMatchManager* manager = world.Find<PuzzleMatchManager>();
+    return manager != nullptr ? &manager->gameConfig : nullptr;
 }
 
 void Save() {
@@ -38,7 +39,7 @@ void LivesSystem::OnApplicationPause(bool paused) {
 }
 
 void LivesSystem::CheckLives() {
-    const GameConfiguration* config = Config();
+    const GameConfiguration* config = Config(world());
     if (TandryManager::Instance == nullptr || TandryManager::playerData == nullptr || config == nullptr) {
         return;
     }
@@ -114,7 +115,7 @@ void LivesSystem::SetTimeToNextLife(std::int64_t seconds) {
 }
 
 void LivesSystem::AddLife() {
-    const GameConfiguration* config = Config();
+    const GameConfiguration* config = Config(world());
     if (TandryManager::playerData == nullptr || config == nullptr) {
         return;
     }
@@ -129,7 +130,7 @@ void LivesSystem::AddLife() {
 }
 
 void LivesSystem::RemoveLife() {
-    const GameConfiguration* config = Config();
+    const GameConfiguration* config = Config(world());
     if (TandryManager::playerData == nullptr || config == nullptr) {
         return;
     }
@@ -145,13 +146,13 @@ void LivesSystem::RemoveLife() {
 }
 
 void LivesSystem::RefillLives() {
-    const GameConfiguration* config = Config();
+    const GameConfiguration* config = Config(world());
     if (TandryManager::playerData == nullptr || config == nullptr) {
         return;
     }
     TandryManager::playerData->lives = config->maxLives;
-    if (PuzzleMatchManager::instance->coinsSystem != nullptr) {
-        PuzzleMatchManager::instance->coinsSystem->SpendCoins(config->livesRefillCost, Tandry::CoinTarget::Lives);
+    if (world().Find<PuzzleMatchManager>()->coinsSystem != nullptr) {
+        world().Find<PuzzleMatchManager>()->coinsSystem->SpendCoins(config->livesRefillCost, Tandry::CoinTarget::Lives);
     }
     Save();
     StopCountdown();

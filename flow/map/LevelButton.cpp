@@ -151,7 +151,7 @@ void LevelButton::StartLevel(int levelId) {
 
 void LevelButton::OnButtonClick() {
     if (scene == nullptr || !scene->TapAllowed() || locked()) return;
-    Core::SoundManager::Play("Button");
+    Core::SoundManager::Play(world(), "Button");
     if (!Economy::HasLifeToPlay(scene->economy)) {
         scene->baseScene->OpenPopup<Core::Popup>("Popups/BuyLivesPopup");
         return;

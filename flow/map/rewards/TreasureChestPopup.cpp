@@ -14,13 +14,13 @@ namespace Gemwick::Game::Popups {
 
 namespace {
 
-Common::CoinsSystem* Coins() {
-    auto* manager = Common::PuzzleMatchManager::instance;
+Common::CoinsSystem* Coins(const engine::World& world) {
+    auto* manager = world.Find<Common::PuzzleMatchManager>();
     return manager != nullptr ? manager->coinsSystem : nullptr;
 }
 
-int ChestCoins() {
-    auto* manager = Common::PuzzleMatchManager::instance;
+int ChestCoins(const engine::World& world) {
+    auto* manager = world.Find<Common::PuzzleMatchManager>();
     return Economy::TreasureChestCoins(manager != nullptr ? manager->gameConfig : Economy::ConfigOf({}));
 }
 
@@ -34,9 +34,9 @@ TreasureChestPopup& TreasureChestPopup::Create(engine::GameObject& canvas) {
     Widgets::Picture(root, "Glow", "glow", {0.5f, 0.5f}, {0, 30}, {560, 560});
     Widgets::Picture(root, "Chest", "chestOpen", {0.5f, 0.5f}, {0, 30}, {440, 440});
     Widgets::Label(root, "Text", {0.5f, 0.0f}, {0, 120}, {800, 90}, 56).text =
-        std::to_string(ChestCoins()) + " coins for you!";
+        std::to_string(ChestCoins(canvas.world())) + " coins for you!";
     UI::CoinsHolderAnim& flight = UI::CoinsHolderAnim::Create(root, {0.5f, 0.5f}, {0, 60});
-    flight.coinsAmount = ChestCoins();
+    flight.coinsAmount = ChestCoins(canvas.world());
     flight.timeBeforePlaying = 0.8f;
     popup.coinsHolderAnim = &flight;
     return popup;
@@ -56,14 +56,14 @@ void TreasureChestPopup::Start() {
     flight->onEachCoin = [self] {
         if (TreasureChestPopup* p = self.get()) p->PayCoin();
     };
-    Core::SoundManager::Play("BoosterAward");
+    Core::SoundManager::Play(world(), "BoosterAward");
     flight->Play();
 }
 
 void TreasureChestPopup::PayCoin() {
     if (coinsPaid >= due_) return;
     ++coinsPaid;
-    if (Common::CoinsSystem* coins = Coins()) coins->BuyCoins(1, Tandry::CoinSource::TreasureChest);
+    if (Common::CoinsSystem* coins = Coins(world())) coins->BuyCoins(1, Tandry::CoinSource::TreasureChest);
 }
 
 void TreasureChestPopup::OnDestroy() {
