@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 

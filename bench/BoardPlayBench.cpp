@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "apps/gemwick-sim/playtest/LevelRunner.h"
-#include "apps/gemwick-sim/playtest/Strategy.h"
+#include "playtest/LevelRunner.h"
+#include "playtest/Strategy.h"
 #include "board/HeadlessGameScene.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 #include <nlohmann/json.hpp>
 

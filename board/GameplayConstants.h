@@ -15,8 +15,6 @@ struct GameplayConstants {
     static constexpr float TimeBetweenRewardedCandiesCreation = 0.2f;
     static constexpr float TimeBetweenRewardedCandiesExplosion = 0.2f;
     static constexpr float EndGamePopupDelay = 0.3f;
-    // Coins in a treasure chest of the map.
-    static constexpr int treasureChestAmount = 20;
 };
 
 }  // namespace Gemwick::Game::Common

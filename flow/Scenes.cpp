@@ -5,7 +5,7 @@
 #include "engine/World.h"
 #include "flow/front/HomeScene.h"
 #include "flow/front/SplashScreen.h"
-#include "flow/front/Tutorials.h"
+#include "flow/level/Tutorials.h"
 #include "flow/level/GameScene.h"
 #include "flow/map/LevelScene.h"
 

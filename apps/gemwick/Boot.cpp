@@ -65,6 +65,7 @@ FrameworkBoot::FrameworkBoot(engine::World& world, GameAds* ads, bool window) : 
     setup.clock = &clock_;
     setup.platform = platform_.get();
     setup.analytics = &analytics;
+    setup.messageRecords = &messageRecords_;
     setup.gameConfig = [&world]() -> const Game::Common::GameConfiguration* {
         const PuzzleMatchManager* manager = world.Find<PuzzleMatchManager>();
         return manager != nullptr ? &manager->gameConfig : nullptr;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "analytics/BIMessageRecords.h"
 #include "engine/Platform.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
@@ -37,6 +38,7 @@ private:
     std::unique_ptr<engine::Settings> settings_;
     std::unique_ptr<engine::Platform> platform_;
     Tandry::SystemClock clock_;
+    Tandry::Services::BI::BIMessageRecords messageRecords_;
     Tandry::TandryManager* root_ = nullptr;
 };
 

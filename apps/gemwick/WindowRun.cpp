@@ -31,7 +31,7 @@
 #include "engine/sdl/SdlWindow.h"
 #include "engine/Ui.h"
 #include "flow/front/GDPR_Prompt.h"
-#include "flow/front/Tutorial.h"
+#include "flow/level/Tutorial.h"
 #include "flow/map/LevelScene.h"
 #include "flow/map/MapBuilder.h"
 #include "services/TandryManager.h"

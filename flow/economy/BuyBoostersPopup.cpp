@@ -15,7 +15,7 @@
 #include "engine/Tween.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/economy/BuyBoosterButton.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/CoinsSystem.h"

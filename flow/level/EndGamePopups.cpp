@@ -6,13 +6,14 @@
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/GoalUiElement.h"
+#include "flow/widgets/GoalUiElement.h"
 #include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/CoinsHolderAnim.h"
-#include "flow/front/ShareToFacebook.h"
+#include "flow/economy/EconomyRules.h"
+#include "flow/level/ShareToFacebook.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/PopupWidgets.h"
 #include "services/GameData.h"
 #include "services/GameEvents.h"
 #include "services/TandryManager.h"
@@ -67,7 +68,7 @@ void EndGamePopup::SetGoals(const UI::GameUi& gameUi) {
 void EndGamePopup::OnReplayClicked() {
     Scenes::GameScene* scene = gameScene.get();
     if (scene == nullptr) return;
-    if (scene->economy.lives != nullptr && scene->economy.lives->lives() < 1) {
+    if (!Economy::HasLifeToPlay(scene->economy)) {
         if (Core::BaseScene* base = parentScene.get()) base->OpenPopup<Core::Popup>("Popups/BuyLivesPopup");
         return;
     }
@@ -140,7 +141,7 @@ void WinPopup::Start() {
     EndGamePopup::Start();
     Scenes::GameScene* scene = gameScene.get();
     coinsSystem_ = scene != nullptr ? scene->economy.coins : nullptr;
-    if (scene != nullptr && scene->economy.lives != nullptr) scene->economy.lives->AddLife();
+    if (scene != nullptr) Economy::GiveLifeBackForWin(scene->economy);
     const bool video = InitializeRewardedButton(Tandry::RewardSource{.name = Tandry::RewardSourceName::RVExtraCoins});
     NextLevelButton->SetActive(!video);
     NextLevelTextButton->SetActive(false);
@@ -157,8 +158,8 @@ void WinPopup::Start() {
         // The coins fly above the counter.
         if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get()) flight->transform().SetAsLastSibling();
     }
-    if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get(); flight != nullptr && stars > 0) {
-        flight->coinsAmount = stars;
+    if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get(); flight != nullptr && coinsWon > 0) {
+        flight->coinsAmount = coinsWon;
         flight->onEachCoin = [this] { OnEachCoin(); };
         flight->Play();
     }
@@ -166,12 +167,14 @@ void WinPopup::Start() {
 
 void WinPopup::SetStars(int n) {
     stars = std::clamp(n, 0, 3);
+    const Scenes::GameScene* scene = gameScene.get();
+    coinsWon = Economy::CoinsForStars(Economy::ConfigOf(scene != nullptr ? scene->economy : Economy::Economy{}), stars);
     for (engine::ui::Image* coin : coins) coin->sprite = "coinOff";
     for (int i = 0; i < 3; ++i) {
         starImages[static_cast<std::size_t>(i)]->sprite = i < stars ? "starOn" : "starOff";
         if (i < stars) coins[static_cast<std::size_t>(i)]->sprite = "coin";
     }
-    coinsText->text = std::to_string(stars);
+    coinsText->text = std::to_string(coinsWon);
     if (shareButton != nullptr) shareButton->SetStars(stars);
 }
 
@@ -187,9 +190,9 @@ void WinPopup::OnEachCoin() {
 
 void WinPopup::OnDestroy() {
     if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get()) flight->onEachCoin = nullptr;
-    if (coinsGave < stars && coinsSystem_ != nullptr) {
-        coinsSystem_->BuyCoins(stars - coinsGave, Tandry::CoinSource::WinpopupCoins);
-        coinsGave = stars;
+    if (coinsGave < coinsWon && coinsSystem_ != nullptr) {
+        coinsSystem_->BuyCoins(coinsWon - coinsGave, Tandry::CoinSource::WinpopupCoins);
+        coinsGave = coinsWon;
     }
     EndGamePopup::OnDestroy();
 }
@@ -213,7 +216,7 @@ void WinPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, c
         root->interstitialAdsManager->SetPauseAds(true);
     }
     // The map pays these again on arrival, so the video doubles the win's coins.
-    Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(stars);
+    Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(coinsWon);
     Close();
     sceneTransition->GoToNextLevel();
 }

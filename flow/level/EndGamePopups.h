@@ -66,9 +66,9 @@ protected:
     void Start() override;
 };
 
-// A won level: the stars, one coin per star flown into the coin counter one by one (the rest
-// paid at once when the popup goes), a life given back, Next into the next level, and a video
-// that doubles the coins.
+// A won level: the stars, their coins (Economy::CoinsForStars) flown into the coin counter one by
+// one (the rest paid at once when the popup goes), a life given back, Next into the next level,
+// and a video that doubles the coins.
 class WinPopup : public EndGamePopup {
 public:
     static constexpr float kTimeBeforePlaying = 1.5f;
@@ -85,6 +85,8 @@ public:
     engine::Ref<UI::CoinsHolderAnim> coinsHolderAnim;
     engine::Ref<UI::BuyCoinsBar> coinsBar;
     int stars = 0;
+    // The coins the stars pay, and those paid so far.
+    int coinsWon = 0;
     int coinsGave = 0;
 
     void SetStars(int n);

@@ -14,12 +14,13 @@
 #include "services/Logger.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/ComplimentText.h"
+#include "flow/widgets/ComplimentText.h"
 #include "flow/economy/BoosterBar.h"
 #include "flow/economy/BuyBoostersPopup.h"
+#include "flow/economy/EconomyRules.h"
 #include "flow/economy/EconomySetup.h"
-#include "flow/front/RateUsPopups.h"
-#include "flow/front/Tutorial.h"
+#include "flow/level/RateUsPopups.h"
+#include "flow/level/Tutorial.h"
 #include "flow/level/EndGamePopups.h"
 #include "flow/level/GameUi.h"
 #include "flow/level/LevelGoalsPopup.h"
@@ -155,7 +156,7 @@ void GameScene::LoadLevel() {
 
 void GameScene::OpenLevelGoalsPopup() {
     isPlayingEndGameSequence = false;
-    if (economy.lives != nullptr) economy.lives->RemoveLife();
+    Economy::TakeLifeForAttempt(economy);
     baseScene->OpenPopup<Popups::LevelGoalsPopup>("Popups/LevelGoalsPopup", [this](Popups::LevelGoalsPopup& popup) {
         popup.SetGoals(gameBoard->level()->goals, std::nullopt);
     });

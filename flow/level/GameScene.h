@@ -10,7 +10,7 @@
 #include "engine/Routine.h"
 #include "engine/Tween.h"
 #include "flow/economy/Economy.h"
-#include "flow/front/Tutorial.h"
+#include "flow/level/Tutorial.h"
 #include "services/EventData.h"
 
 namespace engine {

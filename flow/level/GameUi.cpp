@@ -7,9 +7,9 @@
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/GoalUiElement.h"
-#include "flow/ProgressBar.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/GoalUiElement.h"
+#include "flow/widgets/ProgressBar.h"
+#include "flow/widgets/PopupWidgets.h"
 #include "services/GameEvents.h"
 
 namespace Gemwick::Game::UI {

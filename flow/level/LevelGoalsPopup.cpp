@@ -4,10 +4,10 @@
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
-#include "flow/GoalUiElement.h"
+#include "flow/widgets/GoalUiElement.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/level/GameScene.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/PopupWidgets.h"
 #include "services/GameData.h"
 #include "services/TandryManager.h"
 

@@ -11,7 +11,7 @@
 #include "engine/World.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/level/GameScene.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/PopupWidgets.h"
 #include "services/GameData.h"
 #include "services/GameEvents.h"
 #include "services/Logger.h"

@@ -4,7 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "flow/level/GameScene.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/PopupWidgets.h"
 
 namespace Gemwick::Game::Popups {
 

@@ -15,7 +15,7 @@
 #include "engine/testing/TestWorld.h"
 #include "services/Environment.h"
 #include "tests/ads/NetworkFixture.h"
-#include "tests/support/LocalHttpServer.h"
+#include "fixtures/LocalHttpServer.h"
 
 namespace Tandry::Ads::Testing {
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "services/GameEvents.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "board/GameBoard.h"
 #include "board/HeadlessGameScene.h"
 #include "board/Tile.h"
-#include "tests/support/SceneFixture.h"
+#include "fixtures/SceneFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "board/GameBoard.h"
 #include "board/Tile.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 

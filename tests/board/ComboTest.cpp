@@ -8,7 +8,7 @@
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
 #include "board/Tile.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 

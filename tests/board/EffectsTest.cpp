@@ -12,7 +12,7 @@
 #include "board/ParticlesFactory.h"
 #include "board/SlowMo.h"
 #include "board/Tile.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 

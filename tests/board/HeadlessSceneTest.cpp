@@ -6,7 +6,7 @@
 
 #include "board/GameBoard.h"
 #include "board/Tile.h"
-#include "tests/support/SceneFixture.h"
+#include "fixtures/SceneFixture.h"
 
 namespace {
 

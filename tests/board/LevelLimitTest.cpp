@@ -6,7 +6,7 @@
 #include "board/GameBoard.h"
 #include "board/PuzzleMatchManager.h"
 #include "engine/World.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 

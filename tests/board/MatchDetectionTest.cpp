@@ -6,7 +6,7 @@
 #include "board/BoardText.h"
 #include "board/GameBoard.h"
 #include "board/Tile.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 

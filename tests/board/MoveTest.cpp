@@ -11,7 +11,7 @@
 #include "engine/Animator.h"
 #include "engine/World.h"
 #include "services/GameEvents.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "board/GameBoard.h"
 #include "board/Tile.h"
 #include "engine/Animator.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 

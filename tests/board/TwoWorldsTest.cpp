@@ -7,7 +7,7 @@
 #include "core/SoundManager.h"
 #include "engine/World.h"
 #include "services/GameEvents.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace Gemwick::Testing {
 namespace {

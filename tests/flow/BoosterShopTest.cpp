@@ -3,7 +3,7 @@
 #include "board/GameBoard.h"
 #include "core/BaseScene.h"
 #include "engine/Ui.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
 #include "flow/economy/BoosterBar.h"

@@ -4,7 +4,7 @@
 #include "engine/Ui.h"
 #include "board/GameBoard.h"
 #include "engine/World.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/level/GameScene.h"
 #include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/BuyCoinsPopup.h"

@@ -9,7 +9,7 @@
 #include "flow/level/GameScene.h"
 #include "flow/economy/EconomySetup.h"
 #include "services/GameEvents.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace Gemwick::Testing {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +15,7 @@
 #include "core/Transition.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/GoalUiElement.h"
+#include "flow/widgets/GoalUiElement.h"
 #include "flow/Scenes.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/EconomySetup.h"
@@ -30,7 +31,7 @@
 #include "services/GameEvents.h"
 #include "services/GameFlowManager.h"
 #include "services/TandryManager.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace Gemwick::Game::Scenes {
 namespace {
@@ -66,6 +67,7 @@ protected:
         // Every level counts a life here.
         manager.gameConfig.maxLives = 5;
         manager.gameConfig.levelToStartCountLives = 1;
+        if (configure) configure(manager.gameConfig);
         Common::InstallEconomy(manager);
         RegisterScenes(w, {false, &player, Common::EconomyOf(manager)});
         w.scenes().LoadScene("GameScene");
@@ -83,6 +85,9 @@ protected:
         return nullptr;
     }
     Core::Popup* Top() const { return scene->baseScene->currentPopup(); }
+
+    // Changes the configuration of the next Load.
+    std::function<void(Common::GameConfiguration&)> configure;
     std::string TopName() const { return Top() != nullptr ? Top()->popupName : ""; }
     // Lets the goals popup close itself and play begin.
     void PastGoals() {
@@ -286,6 +291,20 @@ TEST_F(LevelFlowTest, LeavingTheWinPopupAfterOneCoinPaysTheRestAndGivesTheLifeBa
     Tap("NextLevelButton");
     world.Step(1.0f);
     EXPECT_EQ(record().coins, 253);
+}
+
+TEST_F(LevelFlowTest, AWinPaysTheConfiguredCoinsForEachStar) {
+    configure = [](Common::GameConfiguration& config) { config.coinsPerStar = 2; };
+    Load(R"("goals": [], "awardSpecialCandies": false)");
+    WinWith(3000);
+    auto* win = dynamic_cast<Popups::WinPopup*>(Top());
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->coinsText->text, "6");
+    world.Step(Popups::WinPopup::kTimeBeforePlaying);
+    EXPECT_EQ(record().coins, 251);
+    Tap("NextLevelButton");
+    world.Step(1.0f);
+    EXPECT_EQ(record().coins, 256);
 }
 
 TEST_F(LevelFlowTest, NextLeavesForTheMapWithTheNextLevelSelected) {

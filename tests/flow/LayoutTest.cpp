@@ -10,7 +10,7 @@
 #include "core/SoundManager.h"
 #include "engine/Camera.h"
 #include "engine/Ui.h"
-#include "flow/GoalUiElement.h"
+#include "flow/widgets/GoalUiElement.h"
 #include "flow/Scenes.h"
 #include "flow/front/GDPR_Prompt.h"
 #include "flow/front/HomeScene.h"
@@ -18,7 +18,7 @@
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
 #include "services/TandryManager.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace Gemwick::Game::Scenes {
 namespace {

@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "analytics/BIMessageRecords.h"
 #include "board/GameBoard.h"
 #include "core/BaseScene.h"
 #include "engine/Platform.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/front/RateUsPopups.h"
-#include "flow/front/Share.h"
-#include "flow/front/ShareToFacebook.h"
-#include "flow/front/TextField.h"
+#include "flow/level/RateUsPopups.h"
+#include "flow/level/Share.h"
+#include "flow/level/ShareToFacebook.h"
+#include "flow/level/TextField.h"
 #include "flow/level/EndGamePopups.h"
 #include "flow/level/GameScene.h"
 #include "services/DateTime.h"
@@ -21,7 +22,7 @@
 #include "services/GameEvents.h"
 #include "services/TandryManager.h"
 #include "tests/flow/FrontFixture.h"
-#include "tests/support/LocalHttpServer.h"
+#include "fixtures/LocalHttpServer.h"
 
 namespace Gemwick::Testing {
 namespace {
@@ -159,6 +160,9 @@ TEST_F(WinFlowTest, TheRatingIsAskedAgainOnEveryWinOfThatLevel) {
 // the game's constant values, named "Games_UserRated", with the typed text, also when empty.
 class FeedbackThreadedTest : public WinFlowTest {
 protected:
+    FeedbackThreadedTest() { plugins.messageRecords = &records; }
+
+    Tandry::Services::BI::BIMessageRecords records;
     static constexpr const char* kToken = "QmFzaWMtdGVzdC10b2tlbi0xMjM0NTY3ODkwYWI=";
 };
 

@@ -13,8 +13,8 @@
 #include "engine/Ui.h"
 #include "tests/support/BoardFixture.h"
 #include "engine/testing/TestWorld.h"
-#include "flow/front/Tutorial.h"
-#include "flow/front/Tutorials.h"
+#include "flow/level/Tutorial.h"
+#include "flow/level/Tutorials.h"
 #include "flow/level/GameScene.h"
 #include "tests/flow/EconomyFixture.h"
 

@@ -5,10 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "apps/gemwick-sim/playtest/LevelFigures.h"
-#include "apps/gemwick-sim/playtest/Strategy.h"
+#include <nlohmann/json.hpp>
+
+#include "playtest/LevelFigures.h"
+#include "playtest/Strategy.h"
 #include "engine/Random.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace Gemwick::Playtest {
 namespace {

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "apps/gemwick-sim/playtest/BoardInvariants.h"
-#include "apps/gemwick-sim/playtest/LevelRunner.h"
-#include "apps/gemwick-sim/playtest/Strategy.h"
+#include "playtest/BoardInvariants.h"
+#include "playtest/LevelRunner.h"
+#include "playtest/Strategy.h"
 #include "board/Tile.h"
 #include "core/ObjectPool.h"
 #include "engine/Random.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace Gemwick::Playtest {
 namespace {

@@ -1,4 +1,4 @@
-#include "flow/front/TutorialHint.h"
+#include "flow/level/TutorialHint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/PopupWidgets.h"
 
 namespace Tandry::GameTools {
 

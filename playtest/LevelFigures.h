@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "apps/gemwick-sim/playtest/LevelRunner.h"
+#include "playtest/LevelRunner.h"
 
 namespace Gemwick::Playtest {
 

@@ -1,4 +1,4 @@
-#include "flow/front/FrontLinks.h"
+#include "flow/widgets/FrontLinks.h"
 
 #include "engine/Platform.h"
 #include "services/Environment.h"

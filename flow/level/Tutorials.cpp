@@ -1,10 +1,10 @@
-#include "flow/front/Tutorials.h"
+#include "flow/level/Tutorials.h"
 
 #include <memory>
 #include <string>
 #include <utility>
 
-#include "flow/front/TutorialHint.h"
+#include "flow/level/TutorialHint.h"
 
 namespace Tandry::GameTools {
 

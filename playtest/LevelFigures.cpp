@@ -1,4 +1,4 @@
-#include "apps/gemwick-sim/playtest/LevelFigures.h"
+#include "playtest/LevelFigures.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +8,8 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "board/LevelFiles.h"
 #include "records/LevelCheck.h"

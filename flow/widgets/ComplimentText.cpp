@@ -1,4 +1,4 @@
-#include "flow/ComplimentText.h"
+#include "flow/widgets/ComplimentText.h"
 
 #include "core/SoundManager.h"
 #include "engine/GameObject.h"

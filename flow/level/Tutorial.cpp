@@ -1,4 +1,4 @@
-#include "flow/front/Tutorial.h"
+#include "flow/level/Tutorial.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "engine/Input.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/front/TutorialHint.h"
+#include "flow/level/TutorialHint.h"
 #include "flow/level/GameScene.h"
 
 namespace Tandry::GameTools {

@@ -1,4 +1,4 @@
-#include "flow/front/TextField.h"
+#include "flow/level/TextField.h"
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "flow/front/Tutorial.h"
+#include "flow/level/Tutorial.h"
 
 namespace Tandry::GameTools {
 

@@ -1,4 +1,4 @@
-#include "flow/ProgressBar.h"
+#include "flow/widgets/ProgressBar.h"
 
 #include "core/SoundManager.h"
 #include "engine/Animator.h"

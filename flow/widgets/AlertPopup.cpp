@@ -1,4 +1,4 @@
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 
 #include "core/AnimatedButton.h"
 #include "core/SoundManager.h"

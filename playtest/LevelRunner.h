@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "apps/gemwick-sim/playtest/Strategy.h"
+#include "playtest/Strategy.h"
 #include "board/BoardScene.h"
 #include "board/BoardSetup.h"
 #include "board/Boosters.h"

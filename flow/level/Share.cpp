@@ -1,4 +1,4 @@
-#include "flow/front/Share.h"
+#include "flow/level/Share.h"
 
 namespace Gemwick::Game::Front {
 

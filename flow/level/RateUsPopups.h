@@ -69,8 +69,6 @@ public:
     void OnSubmitClicked();
     // The text as typed.
     std::string TypedText() const;
-    // The feedback record: the constant values, the event name, and the text as param1.
-    static std::string FeedbackJson(const std::string& text);
 
     static FeedbackPopup& Create(engine::GameObject& canvas);
 

@@ -1,4 +1,4 @@
-#include "apps/gemwick-sim/playtest/Strategy.h"
+#include "playtest/Strategy.h"
 
 #include <algorithm>
 #include <cmath>

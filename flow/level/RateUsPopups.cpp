@@ -1,16 +1,15 @@
-#include "flow/front/RateUsPopups.h"
+#include "flow/level/RateUsPopups.h"
 
-#include "analytics/BIEventArgs.h"
 #include "core/AnimatedButton.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
 #include "engine/Ui.h"
-#include "flow/front/FrontLinks.h"
-#include "flow/front/TextField.h"
+#include "flow/widgets/FrontLinks.h"
+#include "flow/level/TextField.h"
 #include "flow/level/GameScene.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/PopupWidgets.h"
 #include "services/GameEvents.h"
 #include "services/MessagePoster.h"
 #include "services/TandryManager.h"
@@ -158,18 +157,12 @@ void FeedbackPopup::Start() {
 
 std::string FeedbackPopup::TypedText() const { return freeTextInput != nullptr ? freeTextInput->text() : std::string(); }
 
-std::string FeedbackPopup::FeedbackJson(const std::string& text) {
-    Tandry::Services::BI::BIEventArgs record = Tandry::Services::BI::BIEventArgs::WithConstantArgs();
-    record.counter = -1.0f;
-    record.name = std::string(kEventName);
-    record.param1 = text;
-    return record.ToJson();
-}
-
 void FeedbackPopup::SendFeedback() {
     Tandry::TandryManager* root = Tandry::TandryManager::Instance;
     if (root == nullptr || root->messagePoster == nullptr) return;
-    root->messagePoster->PostRequest(FeedbackJson(TypedText()));
+    if (std::optional<std::string> record = root->messageRecords().FeedbackRecord(kEventName, TypedText())) {
+        root->messagePoster->PostRequest(*record);
+    }
 }
 
 void FeedbackPopup::OnCloseClicked() {

@@ -1,4 +1,4 @@
-#include "flow/GoalUiElement.h"
+#include "flow/widgets/GoalUiElement.h"
 
 #include "engine/World.h"
 #include "records/GameState.h"

@@ -1,11 +1,11 @@
-#include "apps/gemwick-sim/playtest/BoardInvariants.h"
+#include "playtest/BoardInvariants.h"
 
 #include <algorithm>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "apps/gemwick-sim/playtest/Strategy.h"
+#include "playtest/Strategy.h"
 #include "board/BoardArt.h"
 #include "board/FxPool.h"
 #include "board/Tile.h"

@@ -1,4 +1,4 @@
-#include "apps/gemwick-sim/playtest/LevelRunner.h"
+#include "playtest/LevelRunner.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,8 +6,8 @@
 
 #include <fmt/core.h>
 
-#include "apps/gemwick-sim/playtest/BoardInvariants.h"
-#include "apps/gemwick-sim/playtest/Strategy.h"
+#include "playtest/BoardInvariants.h"
+#include "playtest/Strategy.h"
 #include "board/BoardText.h"
 #include "board/GameBoard.h"
 #include "board/GameplayConstants.h"

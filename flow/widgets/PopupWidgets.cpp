@@ -1,4 +1,4 @@
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/PopupWidgets.h"
 
 #include "core/AnimatedButton.h"
 #include "core/Popup.h"
