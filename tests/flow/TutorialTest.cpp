@@ -11,7 +11,7 @@
 #include "board/Tile.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 #include "engine/testing/TestWorld.h"
 #include "flow/level/Tutorial.h"
 #include "flow/level/Tutorials.h"
