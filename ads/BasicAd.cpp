@@ -77,6 +77,10 @@ void BasicAd::OnAdRewarded() {
     OnMainThread([](BasicAd& ad) { ad.shouldReward = true; });
 }
 
+void BasicAd::OnAdShowFailed(std::string error) {
+    OnMainThread([error = std::move(error)](BasicAd& ad) { ad.HandleShowFailed(error); });
+}
+
 AdEventArgs BasicAd::CreateAdArgs(std::string error) {
     return AdEventArgs{shared_from_this(), std::move(error), args};
 }
@@ -131,6 +135,16 @@ void BasicAd::HandleClosed() {
     }
     OnClose.Raise(*this, e);
     Destroy();
+}
+
+void BasicAd::HandleShowFailed(const std::string& error) {
+    if (isPlaying) {
+        HandleClosed();
+        return;
+    }
+    Logger::LogFormat("{0}.OnAdShowFailed: {1}", className_, error);
+    Destroy();
+    OnShowError.Raise(*this, CreateAdArgs(error));
 }
 
 void BasicAd::HandleClick() { OnClick.Raise(*this, CreateAdArgs("")); }

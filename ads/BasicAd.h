@@ -63,6 +63,9 @@ protected:
     void OnAdClick();
     // The network granted the reward of this showing (no event of its own).
     void OnAdRewarded();
+    // The network could not show the ad it was asked to show: torn down, then OnShowError is
+    // raised with the network's text. An ad on screen already is closed instead.
+    void OnAdShowFailed(std::string error);
 
     // The ad, the error text and a fresh copy of the payload.
     AdEventArgs CreateAdArgs(std::string error);
@@ -86,6 +89,7 @@ private:
     void HandleOpening();
     void HandleClosed();
     void HandleClick();
+    void HandleShowFailed(const std::string& error);
     void ReportFailure(const std::string& error) const;
 
     std::string className_;

@@ -87,6 +87,9 @@ bool RewardedOptionPolicy::ShouldShowRewardedOption(const RewardSource& rewardSo
     GameEvents::cb_AdOpportunity.Raise(args);
     if (loaded) {
         GameEvents::cb_AdOpportunityRewardedLoaded.Raise(args);
+    } else {
+        // An offer that could not be made looks for a video for the next one.
+        rewarded_.SearchIfIdle();
     }
     return loaded;
 }

@@ -9,6 +9,12 @@ using Utils::Logger;
 
 namespace {
 
+SharedCallbackRoute& RewardedRoute() {
+    // Never destroyed: an ad may still forget itself while the program ends.
+    static SharedCallbackRoute& route = *new SharedCallbackRoute;
+    return route;
+}
+
 std::string AdUnitOf(const BasicAd& ad) {
     const auto provider = ad.GetProvider();
     return provider ? provider->AdUnitId() : std::string{};
@@ -72,25 +78,32 @@ void AdMobInterstitialAd::Destroy() {
 
 AdMobRewardedAd::AdMobRewardedAd(const std::shared_ptr<IAdsProvider>& provider) : BasicAd("AdMobRewardedAd", provider) {}
 
+AdMobRewardedAd::~AdMobRewardedAd() { RewardedRoute().Forget(this); }
+
 void AdMobRewardedAd::LoadHandleException() {
     Logger::Log("AdMobRewardedAd.Load");
     AdMobRewardedVideo& video = AdMobRewardedVideo::Instance();
+    SharedCallbackRoute& route = RewardedRoute();
     if (video.IsLoaded()) {
         Logger::Log("AdMobRewardedAd.Load A rewarded ad is already loaded");
+    }
+    // The network holds one video: while another ad waits for it or holds it, it is not this
+    // ad's to take.
+    if (route.BusyForOthers(this)) {
+        OnAdFailed(kAdMobVideoTaken);
+        return;
     }
     isLoading = true;
     Logger::Log("AdMobRewardedAd.Load 1");
     const auto weak = WeakSelf(*this);
-    subscriptions_.Attach(video.OnAdLoaded, [weak] { HandToMainThread(weak, [](AdMobRewardedAd& ad) { ad.OnAdLoaded(); }); });
-    subscriptions_.Attach(video.OnAdFailedToLoad, [weak](const std::string& message) {
-        HandToMainThread(weak, [message](AdMobRewardedAd& ad) { ad.OnAdFailed(message); });
-    });
-    subscriptions_.Attach(video.OnAdOpening, [weak] { HandToMainThread(weak, [](AdMobRewardedAd& ad) { ad.OnAdOpening(); }); });
-    subscriptions_.Attach(video.OnAdRewarded, [weak] { HandToMainThread(weak, [](AdMobRewardedAd& ad) { ad.OnAdRewarded(); }); });
-    subscriptions_.Attach(video.OnAdClosed, [weak] { HandToMainThread(weak, [](AdMobRewardedAd& ad) { ad.OnAdClosed(); }); });
-    subscriptions_.Attach(video.OnAdLeavingApplication, [weak] {
-        HandToMainThread(weak, [](AdMobRewardedAd& ad) { ad.OnAdClick(); });
-    });
+    AttachLoadAnswer(subscriptions_, video.OnAdLoaded, route, weak, [](AdMobRewardedAd& ad) { ad.OnAdLoaded(); });
+    AttachLoadAnswer(subscriptions_, video.OnAdFailedToLoad, route, weak,
+                     [](AdMobRewardedAd& ad, const std::string& message) { ad.OnAdFailed(message); });
+    AttachShowing(subscriptions_, video.OnAdOpening, route, weak, [](AdMobRewardedAd& ad) { ad.OnAdOpening(); });
+    AttachShowing(subscriptions_, video.OnAdRewarded, route, weak, [](AdMobRewardedAd& ad) { ad.OnAdRewarded(); });
+    AttachShowing(subscriptions_, video.OnAdClosed, route, weak, [](AdMobRewardedAd& ad) { ad.OnAdClosed(); });
+    AttachShowing(subscriptions_, video.OnAdLeavingApplication, route, weak, [](AdMobRewardedAd& ad) { ad.OnAdClick(); });
+    route.Asked(this);
     Logger::Log("AdMobRewardedAd.Load 3");
     const Networks::AdMobRequest request;
     Logger::Log("AdMobRewardedAd.Load 4");
@@ -103,6 +116,7 @@ bool AdMobRewardedAd::Show() {
     if (isPlaying || isLoading || !AdMobRewardedVideo::Instance().IsLoaded()) {
         return false;
     }
+    RewardedRoute().Shows(this);
     AdMobRewardedVideo::Instance().Show();
     isLoaded = false;
     return true;
@@ -116,6 +130,7 @@ void AdMobRewardedAd::Destroy() {
     Logger::Log("AdMobRewardedAd.Destroy 1");
     Logger::Log("AdMobRewardedAd.Destroy 4");
     subscriptions_.DetachAll();
+    RewardedRoute().Forget(this);
     Logger::Log("AdMobRewardedAd.Destroy 5");
     Logger::Log("AdMobRewardedAd.Destroy 7");
 }

@@ -11,6 +11,10 @@
 // AdMob's interstitial, rewarded and banner formats over its network objects.
 namespace Tandry::Ads::Providers {
 
+// The load failure of a rewarded ad while the network's one video waits for or belongs to
+// another ad.
+inline constexpr const char* kAdMobVideoTaken = "The network's rewarded video is another ad's";
+
 class AdMobInterstitialAd final : public BasicAd {
 public:
     explicit AdMobInterstitialAd(const std::shared_ptr<IAdsProvider>& provider);
@@ -32,6 +36,7 @@ private:
 class AdMobRewardedAd final : public BasicAd {
 public:
     explicit AdMobRewardedAd(const std::shared_ptr<IAdsProvider>& provider);
+    ~AdMobRewardedAd() override;
 
     bool Show() override;
     void Destroy() override;

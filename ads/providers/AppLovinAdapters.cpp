@@ -72,6 +72,18 @@ using D = ::AppLovinEventDispatcher;
 
 namespace {
 
+SharedCallbackRoute& InterstitialRoute() {
+    // Never destroyed: an ad may still forget itself while the program ends.
+    static SharedCallbackRoute& route = *new SharedCallbackRoute;
+    return route;
+}
+
+SharedCallbackRoute& RewardedRoute() {
+    // Never destroyed: an ad may still forget itself while the program ends.
+    static SharedCallbackRoute& route = *new SharedCallbackRoute;
+    return route;
+}
+
 std::string ZoneOf(const BasicAd& ad) {
     const auto provider = ad.GetProvider();
     return provider ? provider->AdUnitId() : std::string{};
@@ -82,23 +94,20 @@ std::string ZoneOf(const BasicAd& ad) {
 AppLovinInterstitialAd::AppLovinInterstitialAd(const std::shared_ptr<IAdsProvider>& provider)
     : BasicAd("AppLovinInterstitialAd", provider) {}
 
+AppLovinInterstitialAd::~AppLovinInterstitialAd() { InterstitialRoute().Forget(this); }
+
 void AppLovinInterstitialAd::LoadHandleException() {
     Logger::Log("AppLovinInterstitialAd.Load");
     isLoading = true;
     Logger::Log("AppLovinInterstitialAd.Load 1");
     const auto weak = WeakSelf(*this);
-    subscriptions_.Attach(D::LoadInterstitialFailure, [weak] {
-        HandToMainThread(weak, [](AppLovinInterstitialAd& ad) { ad.OnAdFailed(kAppLovinNoErrorText); });
-    });
-    subscriptions_.Attach(D::LoadInterstitialSuccess, [weak] {
-        HandToMainThread(weak, [](AppLovinInterstitialAd& ad) { ad.OnAdLoaded(); });
-    });
-    subscriptions_.Attach(D::ClosedInterstitial, [weak] {
-        HandToMainThread(weak, [](AppLovinInterstitialAd& ad) { ad.OnAdClosed(); });
-    });
-    subscriptions_.Attach(D::OpenInterstitial, [weak] {
-        HandToMainThread(weak, [](AppLovinInterstitialAd& ad) { ad.OnOpened(); });
-    });
+    SharedCallbackRoute& route = InterstitialRoute();
+    AttachLoadAnswer(subscriptions_, D::LoadInterstitialFailure, route, weak,
+                     [](AppLovinInterstitialAd& ad) { ad.OnAdFailed(kAppLovinNoErrorText); });
+    AttachLoadAnswer(subscriptions_, D::LoadInterstitialSuccess, route, weak, [](AppLovinInterstitialAd& ad) { ad.OnAdLoaded(); });
+    AttachShowing(subscriptions_, D::ClosedInterstitial, route, weak, [](AppLovinInterstitialAd& ad) { ad.OnAdClosed(); });
+    AttachShowing(subscriptions_, D::OpenInterstitial, route, weak, [](AppLovinInterstitialAd& ad) { ad.OnOpened(); });
+    route.Asked(this);
     Logger::Log("AppLovinInterstitialAd.Load 3");
     AppLovin::PreloadInterstitial(ZoneOf(*this));
     Logger::Log("AppLovinInterstitialAd.Load 5");
@@ -107,10 +116,7 @@ void AppLovinInterstitialAd::LoadHandleException() {
 
 void AppLovinInterstitialAd::OnOpened() {
     if (IsDestroyed()) return;
-    const auto weak = WeakSelf(*this);
-    subscriptions_.Attach(D::ClickedAd, [weak] {
-        HandToMainThread(weak, [](AppLovinInterstitialAd& ad) { ad.OnAdClick(); });
-    });
+    AttachShowing(subscriptions_, D::ClickedAd, InterstitialRoute(), WeakSelf(*this), [](AppLovinInterstitialAd& ad) { ad.OnAdClick(); });
     OnAdOpening();
 }
 
@@ -122,6 +128,7 @@ bool AppLovinInterstitialAd::Show() {
         Destroy();
         return false;
     }
+    InterstitialRoute().Shows(this);
     AppLovin::ShowInterstitialForZoneId(zone);
     isLoaded = false;
     return true;
@@ -135,38 +142,32 @@ void AppLovinInterstitialAd::Destroy() {
     Logger::Log("AppLovinInterstitialAd.Destroy 1");
     Logger::Log("AppLovinInterstitialAd.Destroy 4");
     subscriptions_.DetachAll();
+    InterstitialRoute().Forget(this);
     Logger::Log("AppLovinInterstitialAd.Destroy 5");
     Logger::Log("AppLovinInterstitialAd.Destroy 7");
 }
 
 AppLovinRewardedAd::AppLovinRewardedAd(const std::shared_ptr<IAdsProvider>& provider) : BasicAd("AppLovinRewardedAd", provider) {}
 
+AppLovinRewardedAd::~AppLovinRewardedAd() { RewardedRoute().Forget(this); }
+
 void AppLovinRewardedAd::LoadHandleException() {
     Logger::Log("AppLovinRewardedAd.Load");
     isLoading = true;
     Logger::Log("AppLovinRewardedAd.Load 1");
     const auto weak = WeakSelf(*this);
-    subscriptions_.Attach(D::LoadRewardedFailure, [weak] {
-        HandToMainThread(weak, [](AppLovinRewardedAd& ad) { ad.OnAdFailed(kAppLovinNoErrorText); });
+    SharedCallbackRoute& route = RewardedRoute();
+    AttachLoadAnswer(subscriptions_, D::LoadRewardedFailure, route, weak,
+                     [](AppLovinRewardedAd& ad) { ad.OnAdFailed(kAppLovinNoErrorText); });
+    AttachLoadAnswer(subscriptions_, D::LoadRewardedSuccess, route, weak, [](AppLovinRewardedAd& ad) { ad.OnAdLoaded(); });
+    AttachShowing(subscriptions_, D::ClosedRewarded, route, weak, [](AppLovinRewardedAd& ad) {
+        if (ad.giveReward) ad.OnAdRewarded();
+        ad.OnAdClosed();
     });
-    subscriptions_.Attach(D::LoadRewardedSuccess, [weak] {
-        HandToMainThread(weak, [](AppLovinRewardedAd& ad) { ad.OnAdLoaded(); });
-    });
-    subscriptions_.Attach(D::ClosedRewarded, [weak] {
-        HandToMainThread(weak, [](AppLovinRewardedAd& ad) {
-            if (ad.giveReward) ad.OnAdRewarded();
-            ad.OnAdClosed();
-        });
-    });
-    subscriptions_.Attach(D::OpenRewarded, [weak] {
-        HandToMainThread(weak, [](AppLovinRewardedAd& ad) { ad.OnOpened(); });
-    });
-    subscriptions_.Attach(D::RewardApproved, [weak] {
-        HandToMainThread(weak, [](AppLovinRewardedAd& ad) { ad.giveReward = true; });
-    });
-    subscriptions_.Attach(D::RewardClosedEarly, [weak] {
-        HandToMainThread(weak, [](AppLovinRewardedAd& ad) { ad.giveReward = false; });
-    });
+    AttachShowing(subscriptions_, D::OpenRewarded, route, weak, [](AppLovinRewardedAd& ad) { ad.OnOpened(); });
+    AttachShowing(subscriptions_, D::RewardApproved, route, weak, [](AppLovinRewardedAd& ad) { ad.giveReward = true; });
+    AttachShowing(subscriptions_, D::RewardClosedEarly, route, weak, [](AppLovinRewardedAd& ad) { ad.giveReward = false; });
+    route.Asked(this);
     Logger::Log("AppLovinRewardedAd.Load 3");
     AppLovin::LoadRewardedInterstitial(ZoneOf(*this));
     Logger::Log("AppLovinRewardedAd.Load 5");
@@ -175,10 +176,7 @@ void AppLovinRewardedAd::LoadHandleException() {
 
 void AppLovinRewardedAd::OnOpened() {
     if (IsDestroyed()) return;
-    const auto weak = WeakSelf(*this);
-    subscriptions_.Attach(D::ClickedAd, [weak] {
-        HandToMainThread(weak, [](AppLovinRewardedAd& ad) { ad.OnAdClick(); });
-    });
+    AttachShowing(subscriptions_, D::ClickedAd, RewardedRoute(), WeakSelf(*this), [](AppLovinRewardedAd& ad) { ad.OnAdClick(); });
     OnAdOpening();
 }
 
@@ -190,6 +188,7 @@ bool AppLovinRewardedAd::Show() {
         Destroy();
         return false;
     }
+    RewardedRoute().Shows(this);
     AppLovin::ShowRewardedInterstitial(zone);
     isLoaded = false;
     return true;
@@ -203,6 +202,7 @@ void AppLovinRewardedAd::Destroy() {
     Logger::Log("AppLovinRewardedAd.Destroy 1");
     Logger::Log("AppLovinRewardedAd.Destroy 4");
     subscriptions_.DetachAll();
+    RewardedRoute().Forget(this);
     Logger::Log("AppLovinRewardedAd.Destroy 5");
     Logger::Log("AppLovinRewardedAd.Destroy 7");
 }

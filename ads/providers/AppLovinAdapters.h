@@ -51,6 +51,7 @@ inline constexpr const char* kAppLovinNoErrorText = "AppLovin does not support e
 class AppLovinInterstitialAd final : public BasicAd {
 public:
     explicit AppLovinInterstitialAd(const std::shared_ptr<IAdsProvider>& provider);
+    ~AppLovinInterstitialAd() override;
 
     // Refused while playing or loading, the ad destroys itself.
     bool Show() override;
@@ -69,6 +70,7 @@ private:
 class AppLovinRewardedAd final : public BasicAd {
 public:
     explicit AppLovinRewardedAd(const std::shared_ptr<IAdsProvider>& provider);
+    ~AppLovinRewardedAd() override;
 
     bool Show() override;
     void Destroy() override;

@@ -13,6 +13,24 @@ using Utils::Logger;
 
 namespace {
 
+SharedCallbackRoute& InterstitialRoute() {
+    // Never destroyed: an ad may still forget itself while the program ends.
+    static SharedCallbackRoute& route = *new SharedCallbackRoute;
+    return route;
+}
+
+SharedCallbackRoute& RewardedRoute() {
+    // Never destroyed: an ad may still forget itself while the program ends.
+    static SharedCallbackRoute& route = *new SharedCallbackRoute;
+    return route;
+}
+
+SharedCallbackRoute& BannerRoute() {
+    // Never destroyed: an ad may still forget itself while the program ends.
+    static SharedCallbackRoute& route = *new SharedCallbackRoute;
+    return route;
+}
+
 std::string PlacementOf(const BasicAd& ad) {
     const auto provider = ad.GetProvider();
     return provider ? provider->AdUnitId() : std::string{};
@@ -27,6 +45,8 @@ std::string IronSourceErrorText(const IronSourceError& error) {
 IronSourceInterstitialAd::IronSourceInterstitialAd(const std::shared_ptr<IAdsProvider>& provider)
     : BasicAd("IronSourceInterstitialAd", provider) {}
 
+IronSourceInterstitialAd::~IronSourceInterstitialAd() { InterstitialRoute().Forget(this); }
+
 void IronSourceInterstitialAd::LoadHandleException() {
     Logger::Log("IronSourceInterstitialAd.Load");
     if (IronSource::isInterstitialPlacementCapped(PlacementOf(*this))) {
@@ -38,24 +58,20 @@ void IronSourceInterstitialAd::LoadHandleException() {
     // Attached before the load is asked for: the network may answer on its own thread before
     // this returns.
     const auto weak = WeakSelf(*this);
-    subscriptions_.Attach(IronSourceEvents::onInterstitialAdClosedEvent, [weak] {
-        HandToMainThread(weak, [](IronSourceInterstitialAd& ad) { ad.OnAdClosed(); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onInterstitialAdLoadFailedEvent, [weak](const IronSourceError& error) {
-        HandToMainThread(weak, [text = IronSourceErrorText(error)](IronSourceInterstitialAd& ad) { ad.OnAdFailed(text); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onInterstitialAdReadyEvent, [weak] {
-        HandToMainThread(weak, [](IronSourceInterstitialAd& ad) { ad.OnAdLoaded(); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onInterstitialAdOpenedEvent, [weak] {
-        HandToMainThread(weak, [](IronSourceInterstitialAd& ad) { ad.OnAdOpening(); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onInterstitialAdClickedEvent, [weak] {
-        HandToMainThread(weak, [](IronSourceInterstitialAd& ad) { ad.OnAdClick(); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onInterstitialAdShowFailedEvent, [weak](const IronSourceError& error) {
-        HandToMainThread(weak, [text = IronSourceErrorText(error)](IronSourceInterstitialAd& ad) { ad.OnAdFailed(text); });
-    });
+    SharedCallbackRoute& route = InterstitialRoute();
+    AttachShowing(subscriptions_, IronSourceEvents::onInterstitialAdClosedEvent, route, weak,
+                  [](IronSourceInterstitialAd& ad) { ad.OnAdClosed(); });
+    AttachLoadAnswer(subscriptions_, IronSourceEvents::onInterstitialAdLoadFailedEvent, route, weak,
+                     [](IronSourceInterstitialAd& ad, const IronSourceError& error) { ad.OnAdFailed(IronSourceErrorText(error)); });
+    AttachLoadAnswer(subscriptions_, IronSourceEvents::onInterstitialAdReadyEvent, route, weak,
+                     [](IronSourceInterstitialAd& ad) { ad.OnAdLoaded(); });
+    AttachShowing(subscriptions_, IronSourceEvents::onInterstitialAdOpenedEvent, route, weak,
+                  [](IronSourceInterstitialAd& ad) { ad.OnAdOpening(); });
+    AttachShowing(subscriptions_, IronSourceEvents::onInterstitialAdClickedEvent, route, weak,
+                  [](IronSourceInterstitialAd& ad) { ad.OnAdClick(); });
+    AttachShowing(subscriptions_, IronSourceEvents::onInterstitialAdShowFailedEvent, route, weak,
+                  [](IronSourceInterstitialAd& ad, const IronSourceError& error) { ad.OnAdShowFailed(IronSourceErrorText(error)); });
+    route.Asked(this);
     Logger::Log("IronSourceInterstitialAd.Load 3");
     IronSource::loadInterstitial();
     Logger::Log("IronSourceInterstitialAd.Load 5");
@@ -67,6 +83,7 @@ bool IronSourceInterstitialAd::Show() {
     if (isPlaying || isLoading || !IronSource::isInterstitialReady() || IronSource::isInterstitialPlacementCapped(placement)) {
         return false;
     }
+    InterstitialRoute().Shows(this);
     IronSource::showInterstitial(placement);
     isLoaded = false;
     return true;
@@ -80,12 +97,15 @@ void IronSourceInterstitialAd::Destroy() {
     Logger::Log("IronSourceInterstitialAd.Destroy 1");
     Logger::Log("IronSourceInterstitialAd.Destroy 4");
     subscriptions_.DetachAll();
+    InterstitialRoute().Forget(this);
     Logger::Log("IronSourceInterstitialAd.Destroy 5");
     Logger::Log("IronSourceInterstitialAd.Destroy 7");
 }
 
 IronSourceRewardedAd::IronSourceRewardedAd(const std::shared_ptr<IAdsProvider>& provider)
     : BasicAd("IronSourceRewardedAd", provider) {}
+
+IronSourceRewardedAd::~IronSourceRewardedAd() { RewardedRoute().Forget(this); }
 
 void IronSourceRewardedAd::LoadHandleException() {
     Logger::Log("IronSourceRewardedAd.Load");
@@ -97,21 +117,18 @@ void IronSourceRewardedAd::LoadHandleException() {
     }
     Logger::Log("IronSourceRewardedAd.Load Avaliable");
     const auto weak = WeakSelf(*this);
-    subscriptions_.Attach(IronSourceEvents::onRewardedVideoAdOpenedEvent, [weak] {
-        HandToMainThread(weak, [](IronSourceRewardedAd& ad) { ad.OnAdOpening(); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onRewardedVideoAdClosedEvent, [weak] {
-        HandToMainThread(weak, [](IronSourceRewardedAd& ad) { ad.OnAdClosed(); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onRewardedVideoAdRewardedEvent, [weak](const std::string&) {
-        HandToMainThread(weak, [](IronSourceRewardedAd& ad) { ad.OnAdRewarded(); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onRewardedVideoAdShowFailedEvent, [weak](const IronSourceError& error) {
-        HandToMainThread(weak, [text = IronSourceErrorText(error)](IronSourceRewardedAd& ad) { ad.OnAdFailed(text); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onRewardedVideoAdClickedEvent, [weak](const std::string&) {
-        HandToMainThread(weak, [](IronSourceRewardedAd& ad) { ad.OnAdClick(); });
-    });
+    SharedCallbackRoute& route = RewardedRoute();
+    const std::string placement = PlacementOf(*this);
+    AttachShowing(subscriptions_, IronSourceEvents::onRewardedVideoAdOpenedEvent, route, weak,
+                  [](IronSourceRewardedAd& ad) { ad.OnAdOpening(); });
+    AttachShowing(subscriptions_, IronSourceEvents::onRewardedVideoAdClosedEvent, route, weak,
+                  [](IronSourceRewardedAd& ad) { ad.OnAdClosed(); });
+    AttachNamed(subscriptions_, IronSourceEvents::onRewardedVideoAdRewardedEvent, placement, weak,
+                [](IronSourceRewardedAd& ad) { ad.OnAdRewarded(); });
+    AttachShowing(subscriptions_, IronSourceEvents::onRewardedVideoAdShowFailedEvent, route, weak,
+                  [](IronSourceRewardedAd& ad, const IronSourceError& error) { ad.OnAdShowFailed(IronSourceErrorText(error)); });
+    AttachNamed(subscriptions_, IronSourceEvents::onRewardedVideoAdClickedEvent, placement, weak,
+                [](IronSourceRewardedAd& ad) { ad.OnAdClick(); });
     OnAdLoaded();
 }
 
@@ -119,6 +136,7 @@ bool IronSourceRewardedAd::Show() {
     const std::string placement = PlacementOf(*this);
     if (!isPlaying && !isLoading && IronSource::isRewardedVideoAvailable() &&
         !IronSource::isRewardedVideoPlacementCapped(placement)) {
+        RewardedRoute().Shows(this);
         IronSource::showRewardedVideo(placement);
         return true;
     }
@@ -134,6 +152,7 @@ void IronSourceRewardedAd::Destroy() {
     Logger::Log("IronSourceRewardedAd.Destroy 1");
     Logger::Log("IronSourceRewardedAd.Destroy 4");
     subscriptions_.DetachAll();
+    RewardedRoute().Forget(this);
     Logger::Log("IronSourceRewardedAd.Destroy 5");
     Logger::Log("IronSourceRewardedAd.Destroy 7");
 }
@@ -145,6 +164,8 @@ IronSourceBannerAd::IronSourceBannerAd(const std::shared_ptr<IAdsProvider>& prov
       width(width),
       height(height),
       position(NetworkPosition(position)) {}
+
+IronSourceBannerAd::~IronSourceBannerAd() { BannerRoute().Forget(this); }
 
 Networks::IronSourceBannerPosition IronSourceBannerAd::NetworkPosition(AdPosition position) {
     switch (position) {
@@ -158,21 +179,20 @@ Networks::IronSourceBannerPosition IronSourceBannerAd::NetworkPosition(AdPositio
 void IronSourceBannerAd::LoadHandleException() {
     Logger::Log("IronSourceBannerAd.Load");
     const auto weak = WeakSelf(*this);
-    subscriptions_.Attach(IronSourceEvents::onBannerAdLoadedEvent, [weak] {
-        HandToMainThread(weak, [](IronSourceBannerAd& ad) { ad.OnAdLoaded(); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onBannerAdLoadFailedEvent, [weak](const IronSourceError& error) {
-        HandToMainThread(weak, [text = IronSourceErrorText(error)](IronSourceBannerAd& ad) { ad.OnAdFailed(text); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onBannerAdClickedEvent, [weak] {
-        HandToMainThread(weak, [](IronSourceBannerAd& ad) { ad.OnAdClick(); });
-    });
+    SharedCallbackRoute& route = BannerRoute();
+    AttachLoadAnswer(subscriptions_, IronSourceEvents::onBannerAdLoadedEvent, route, weak,
+                     [](IronSourceBannerAd& ad) { ad.OnAdLoaded(); });
+    AttachLoadAnswer(subscriptions_, IronSourceEvents::onBannerAdLoadFailedEvent, route, weak,
+                     [](IronSourceBannerAd& ad, const IronSourceError& error) { ad.OnAdFailed(IronSourceErrorText(error)); });
+    AttachShowing(subscriptions_, IronSourceEvents::onBannerAdClickedEvent, route, weak,
+                  [](IronSourceBannerAd& ad) { ad.OnAdClick(); });
     const std::string placement = PlacementOf(*this);
     if (IronSource::isBannerPlacementCapped(placement)) {
         OnAdFailed(kIronSourceCapped);
         return;
     }
     isLoading = true;
+    route.Asked(this);
     const Networks::IronSourceBannerSize size = smartBanner ? Networks::IronSourceBannerSize::BANNER()
                                                             : Networks::IronSourceBannerSize{width, height};
     IronSource::loadBanner(size, position, placement);
@@ -180,6 +200,7 @@ void IronSourceBannerAd::LoadHandleException() {
 }
 
 bool IronSourceBannerAd::Show() {
+    BannerRoute().Shows(this);
     IronSource::displayBanner();
     OnAdOpening();
     return true;
@@ -187,6 +208,7 @@ bool IronSourceBannerAd::Show() {
 
 void IronSourceBannerAd::DestroyBanner() {
     subscriptions_.DetachAll();
+    BannerRoute().Forget(this);
     IronSource::destroyBanner();
 }
 

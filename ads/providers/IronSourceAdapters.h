@@ -22,6 +22,7 @@ std::string IronSourceErrorText(const Networks::IronSourceError& error);
 class IronSourceInterstitialAd final : public BasicAd {
 public:
     explicit IronSourceInterstitialAd(const std::shared_ptr<IAdsProvider>& provider);
+    ~IronSourceInterstitialAd() override;
 
     // False unless an interstitial is ready and the placement not capped; the ad stays as it is.
     bool Show() override;
@@ -40,6 +41,7 @@ private:
 class IronSourceRewardedAd final : public BasicAd {
 public:
     explicit IronSourceRewardedAd(const std::shared_ptr<IAdsProvider>& provider);
+    ~IronSourceRewardedAd() override;
 
     // Refused for any reason, the ad destroys itself.
     bool Show() override;
@@ -57,6 +59,7 @@ class IronSourceBannerAd final : public BannerAd {
 public:
     IronSourceBannerAd(const std::shared_ptr<IAdsProvider>& provider, int width, int height, bool smartBanner,
                        AdPosition position);
+    ~IronSourceBannerAd() override;
 
     bool Show() override;
     std::size_t attachedCallbacks() const { return subscriptions_.size(); }

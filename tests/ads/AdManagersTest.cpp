@@ -164,11 +164,15 @@ TEST_F(AdManagers, ARewardedVideoPaysItsSourceBeforeItsCloseIsHandledAndNothingW
 
 TEST_F(AdManagers, AFailedRewardedShowReportsAStartErrorAndPaysNothing) {
     Fill();
-    Shown("r")->showAccepted = false;
+    const auto refused = Shown("r");
+    refused->showAccepted = false;
+    const std::size_t before = reports.size();
     GameEvents::cb_RewardedButtonClick.Raise(RewardSource{}, Level(3));
-    EXPECT_EQ(ReportNames().back(), "AdStartError");
+    ASSERT_GT(reports.size(), before);
+    EXPECT_EQ(reports[before].name, "AdStartError");
     EXPECT_TRUE(rewards.empty());
-    EXPECT_EQ(Shown("r"), nullptr) << "an ad that would not show is dropped";
+    EXPECT_TRUE(refused->IsDestroyed()) << "an ad that would not show is dropped";
+    EXPECT_NE(Shown("r"), refused) << "and the next video is looked for at once";
     EXPECT_EQ(transitions, 0);
 }
 

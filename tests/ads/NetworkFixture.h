@@ -45,6 +45,20 @@ inline void ResetNetworks(bool stepped) {
     }
 }
 
+// Runs every held answer of every stepped network, and what they bring about, until all are
+// quiet.
+inline void RunNetworks() {
+    for (int pass = 0; pass < 16; ++pass) {
+        std::size_t ran = 0;
+        for (Networks::SimulatedNetwork* network :
+             {&Networks::AdMobSdk::network(), &Networks::AudienceNetworkSdk::network(), &Networks::IronSource::network(),
+              &Networks::AppLovin::network(), &Networks::MoPub::network()}) {
+            ran += network->RunPending();
+        }
+        if (ran == 0) return;
+    }
+}
+
 inline ProviderData NetworkTag(std::string adType, std::string adUnitId) {
     ProviderData data;
     data.adType = std::move(adType);
@@ -98,18 +112,7 @@ protected:
         Utils::MainThreadDispatcher::ResetForTests();
     }
 
-    // Runs every held answer of every network, and what they bring about, until all are quiet.
-    static void RunNetworks() {
-        for (int pass = 0; pass < 16; ++pass) {
-            std::size_t ran = 0;
-            for (Networks::SimulatedNetwork* network :
-                 {&Networks::AdMobSdk::network(), &Networks::AudienceNetworkSdk::network(), &Networks::IronSource::network(),
-                  &Networks::AppLovin::network(), &Networks::MoPub::network()}) {
-                ran += network->RunPending();
-            }
-            if (ran == 0) return;
-        }
-    }
+    static void RunNetworks() { Testing::RunNetworks(); }
 };
 
 }  // namespace Tandry::Ads::Testing
