@@ -48,7 +48,8 @@ std::filesystem::path BIOutboxFile() {
 
 }  // namespace
 
-FrameworkBoot::FrameworkBoot(engine::World& world, GameAds* ads, bool window) : world_(world), settings_(OpenSettings()) {
+FrameworkBoot::FrameworkBoot(engine::World& world, GameAds* ads, bool window)
+    : world_(world), settings_(OpenSettings()), openLevel_(world) {
     Tandry::Environment::Load(world.resources());
     platform_ = std::make_unique<engine::Platform>(world, *settings_);
     world.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>();
@@ -64,6 +65,7 @@ FrameworkBoot::FrameworkBoot(engine::World& world, GameAds* ads, bool window) : 
     setup.clock = &clock_;
     setup.platform = platform_.get();
     setup.analytics = &analytics;
+    setup.openLevel = &openLevel_;
     setup.gameConfig = []() -> const Game::Common::GameConfiguration* {
         return PuzzleMatchManager::instance != nullptr ? &PuzzleMatchManager::instance->gameConfig : nullptr;
     };

@@ -5,6 +5,7 @@
 #include "engine/Platform.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
+#include "flow/level/GameScene.h"
 #include "services/Clock.h"
 #include "services/TandryManager.h"
 
@@ -37,6 +38,7 @@ private:
     std::unique_ptr<engine::Settings> settings_;
     std::unique_ptr<engine::Platform> platform_;
     Tandry::SystemClock clock_;
+    Game::Scenes::OpenLevelOfScene openLevel_;
     Tandry::TandryManager* root_ = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/CoinsSystem.h"
 #include "flow/economy/EconomyWidgets.h"
+#include "services/GameEvents.h"
 
 namespace Gemwick::Game::UI {
 
@@ -51,6 +52,7 @@ void BuyCoinsBar::PlayGetCoinAnimation() {
 
 void BuyCoinsBar::OnButtonPressed() {
     if (isDisabled || scene == nullptr) return;
+    Tandry::GameEvents::cb_CoinMapBtnClick.Raise();
     scene->OpenPopup<Popups::BuyCoinsPopup>("Popups/BuyCoinsPopup",
                                             [](Popups::BuyCoinsPopup& shop) { shop.openingSourceTag = "LevelMap"; });
 }

@@ -11,6 +11,7 @@
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/PopupWidgets.h"
+#include "flow/economy/VideoOffers.h"
 #include "services/GameData.h"
 #include "services/GameEvents.h"
 #include "services/Logger.h"
@@ -81,7 +82,7 @@ void NoMovesOrTimePopup::Start() {
     girl->SetActive(!boyChosen);
     boy->SetActive(boyChosen);
     Tandry::GameEvents::cb_NoTimesOrMovesOpen.Raise();
-    const bool video = InitializeRewardedButton(Tandry::RewardSource{.name = Tandry::RewardSourceName::RVOutOfMoves});
+    const bool video = InitializeRewardedButton(Economy::OfferedRewardSource(Tandry::RewardSourceName::RVOutOfMoves));
     buyButton->SetActive(!video);
 }
 
@@ -168,7 +169,7 @@ void NoMovesOrTimePopup::OpenCoinShop() {
 }
 
 void NoMovesOrTimePopup::OnRewardedButtonClick() {
-    OnRewardedAdButtonClick(Tandry::RewardSource{.name = Tandry::RewardSourceName::RVOutOfMoves});
+    OnRewardedAdButtonClick(Economy::OfferedRewardSource(Tandry::RewardSourceName::RVOutOfMoves));
 }
 
 void NoMovesOrTimePopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource,

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "services/RewardSource.h"
+
+namespace Gemwick::Game::Economy {
+
+// The reward source a popup offers a video for: the one the game configuration lists under
+// that name (whether the offer weighs a queued interstitial among it), or a plain source of the
+// name when the configuration lists none. Every video offer and its click go through it, so
+// that the rewarded-option policy judges each offer as configured.
+Tandry::RewardSource OfferedRewardSource(Tandry::RewardSourceName name);
+
+}  // namespace Gemwick::Game::Economy
