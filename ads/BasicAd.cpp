@@ -38,6 +38,11 @@ BasicAd::BasicAd(std::string className, const std::shared_ptr<IAdsProvider>& pro
 
 BasicAd::~BasicAd() = default;
 
+std::string BasicAd::AdUnitId() const {
+    const std::shared_ptr<IAdsProvider> provider = GetProvider();
+    return provider != nullptr ? provider->AdUnitId() : std::string{};
+}
+
 void BasicAd::SetFailureReportingForTests(std::function<int()> drawOneToTen,
                                           std::function<void(const MessagePayload&)> send) {
     Reporting() = FailureReporting{std::move(drawOneToTen), std::move(send)};

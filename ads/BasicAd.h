@@ -39,6 +39,9 @@ public:
     bool ShouldReward() const { return shouldReward; }
     const AdPayload& Payload() const { return args; }
     const std::string& ClassName() const { return className_; }
+    // The network's identifier of the ad's unit (ad unit, placement or zone); empty once the
+    // provider is gone.
+    std::string AdUnitId() const;
 
     // Load failures are sent to the messages service about one time in ten: when `drawOneToTen`
     // gives 10. Tests replace the draw and the sending; empty functions restore the defaults

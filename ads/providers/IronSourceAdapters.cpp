@@ -11,54 +11,26 @@ using Networks::IronSourceError;
 using Networks::IronSourceEvents;
 using Utils::Logger;
 
-namespace {
-
-SharedCallbackRoute& InterstitialRoute() {
-    // Never destroyed: an ad may still forget itself while the program ends.
-    static SharedCallbackRoute& route = *new SharedCallbackRoute;
-    return route;
-}
-
-SharedCallbackRoute& RewardedRoute() {
-    // Never destroyed: an ad may still forget itself while the program ends.
-    static SharedCallbackRoute& route = *new SharedCallbackRoute;
-    return route;
-}
-
-SharedCallbackRoute& BannerRoute() {
-    // Never destroyed: an ad may still forget itself while the program ends.
-    static SharedCallbackRoute& route = *new SharedCallbackRoute;
-    return route;
-}
-
-std::string PlacementOf(const BasicAd& ad) {
-    const auto provider = ad.GetProvider();
-    return provider ? provider->AdUnitId() : std::string{};
-}
-
-}  // namespace
-
 std::string IronSourceErrorText(const IronSourceError& error) {
     return fmt::format("Code: {}, Description: {}", error.code, error.description);
 }
 
 IronSourceInterstitialAd::IronSourceInterstitialAd(const std::shared_ptr<IAdsProvider>& provider)
-    : BasicAd("IronSourceInterstitialAd", provider) {}
+    : NetworkAd("IronSourceInterstitialAd", provider, &RouteOf<IronSourceInterstitialAd>()) {}
 
-IronSourceInterstitialAd::~IronSourceInterstitialAd() { InterstitialRoute().Forget(this); }
 
 void IronSourceInterstitialAd::LoadHandleException() {
-    Logger::Log("IronSourceInterstitialAd.Load");
-    if (IronSource::isInterstitialPlacementCapped(PlacementOf(*this))) {
+    Trace(".Load");
+    if (IronSource::isInterstitialPlacementCapped(AdUnitId())) {
         OnAdFailed(kIronSourceCapped);
         return;
     }
     isLoading = true;
-    Logger::Log("IronSourceInterstitialAd.Load 1");
+    Trace(".Load 1");
     // Attached before the load is asked for: the network may answer on its own thread before
     // this returns.
     const auto weak = WeakSelf(*this);
-    SharedCallbackRoute& route = InterstitialRoute();
+    SharedCallbackRoute& route = RouteOf<IronSourceInterstitialAd>();
     AttachShowing(subscriptions_, IronSourceEvents::onInterstitialAdClosedEvent, route, weak,
                   [](IronSourceInterstitialAd& ad) { ad.OnAdClosed(); });
     AttachLoadAnswer(subscriptions_, IronSourceEvents::onInterstitialAdLoadFailedEvent, route, weak,
@@ -71,54 +43,40 @@ void IronSourceInterstitialAd::LoadHandleException() {
                   [](IronSourceInterstitialAd& ad) { ad.OnAdClick(); });
     AttachShowing(subscriptions_, IronSourceEvents::onInterstitialAdShowFailedEvent, route, weak,
                   [](IronSourceInterstitialAd& ad, const IronSourceError& error) { ad.OnAdShowFailed(IronSourceErrorText(error)); });
-    route.Asked(this);
-    Logger::Log("IronSourceInterstitialAd.Load 3");
+    AskedToLoad();
+    Trace(".Load 3");
     IronSource::loadInterstitial();
-    Logger::Log("IronSourceInterstitialAd.Load 5");
-    Logger::Log("IronSourceInterstitialAd.Load 6");
+    Trace(".Load 5");
+    Trace(".Load 6");
 }
 
 bool IronSourceInterstitialAd::Show() {
-    const std::string placement = PlacementOf(*this);
+    const std::string placement = AdUnitId();
     if (isPlaying || isLoading || !IronSource::isInterstitialReady() || IronSource::isInterstitialPlacementCapped(placement)) {
         return false;
     }
-    InterstitialRoute().Shows(this);
+    AskedToShow();
     IronSource::showInterstitial(placement);
     isLoaded = false;
     return true;
 }
 
-void IronSourceInterstitialAd::Destroy() {
-    if (!BeginDestroy()) return;
-    Logger::Log("IronSourceInterstitialAd.Destroy");
-    isPlaying = false;
-    isLoading = false;
-    Logger::Log("IronSourceInterstitialAd.Destroy 1");
-    Logger::Log("IronSourceInterstitialAd.Destroy 4");
-    subscriptions_.DetachAll();
-    InterstitialRoute().Forget(this);
-    Logger::Log("IronSourceInterstitialAd.Destroy 5");
-    Logger::Log("IronSourceInterstitialAd.Destroy 7");
-}
-
 IronSourceRewardedAd::IronSourceRewardedAd(const std::shared_ptr<IAdsProvider>& provider)
-    : BasicAd("IronSourceRewardedAd", provider) {}
+    : NetworkAd("IronSourceRewardedAd", provider, &RouteOf<IronSourceRewardedAd>()) {}
 
-IronSourceRewardedAd::~IronSourceRewardedAd() { RewardedRoute().Forget(this); }
 
 void IronSourceRewardedAd::LoadHandleException() {
-    Logger::Log("IronSourceRewardedAd.Load");
-    if (!IronSource::isRewardedVideoAvailable() || IronSource::isRewardedVideoPlacementCapped(PlacementOf(*this))) {
+    Trace(".Load");
+    if (!IronSource::isRewardedVideoAvailable() || IronSource::isRewardedVideoPlacementCapped(AdUnitId())) {
         // Marked destroyed first, so that the failure's teardown has nothing to do.
         BeginDestroy();
         OnAdFailed(kIronSourceNoRewardedAd);
         return;
     }
-    Logger::Log("IronSourceRewardedAd.Load Avaliable");
+    Trace(".Load Avaliable");
     const auto weak = WeakSelf(*this);
-    SharedCallbackRoute& route = RewardedRoute();
-    const std::string placement = PlacementOf(*this);
+    SharedCallbackRoute& route = RouteOf<IronSourceRewardedAd>();
+    const std::string placement = AdUnitId();
     AttachShowing(subscriptions_, IronSourceEvents::onRewardedVideoAdOpenedEvent, route, weak,
                   [](IronSourceRewardedAd& ad) { ad.OnAdOpening(); });
     AttachShowing(subscriptions_, IronSourceEvents::onRewardedVideoAdClosedEvent, route, weak,
@@ -133,28 +91,15 @@ void IronSourceRewardedAd::LoadHandleException() {
 }
 
 bool IronSourceRewardedAd::Show() {
-    const std::string placement = PlacementOf(*this);
+    const std::string placement = AdUnitId();
     if (!isPlaying && !isLoading && IronSource::isRewardedVideoAvailable() &&
         !IronSource::isRewardedVideoPlacementCapped(placement)) {
-        RewardedRoute().Shows(this);
+        AskedToShow();
         IronSource::showRewardedVideo(placement);
         return true;
     }
     Destroy();
     return false;
-}
-
-void IronSourceRewardedAd::Destroy() {
-    if (!BeginDestroy()) return;
-    Logger::Log("IronSourceRewardedAd.Destroy");
-    isPlaying = false;
-    isLoading = false;
-    Logger::Log("IronSourceRewardedAd.Destroy 1");
-    Logger::Log("IronSourceRewardedAd.Destroy 4");
-    subscriptions_.DetachAll();
-    RewardedRoute().Forget(this);
-    Logger::Log("IronSourceRewardedAd.Destroy 5");
-    Logger::Log("IronSourceRewardedAd.Destroy 7");
 }
 
 IronSourceBannerAd::IronSourceBannerAd(const std::shared_ptr<IAdsProvider>& provider, int width, int height, bool smartBanner,
@@ -165,7 +110,7 @@ IronSourceBannerAd::IronSourceBannerAd(const std::shared_ptr<IAdsProvider>& prov
       height(height),
       position(NetworkPosition(position)) {}
 
-IronSourceBannerAd::~IronSourceBannerAd() { BannerRoute().Forget(this); }
+IronSourceBannerAd::~IronSourceBannerAd() { RouteOf<IronSourceBannerAd>().Forget(this); }
 
 Networks::IronSourceBannerPosition IronSourceBannerAd::NetworkPosition(AdPosition position) {
     switch (position) {
@@ -179,14 +124,14 @@ Networks::IronSourceBannerPosition IronSourceBannerAd::NetworkPosition(AdPositio
 void IronSourceBannerAd::LoadHandleException() {
     Logger::Log("IronSourceBannerAd.Load");
     const auto weak = WeakSelf(*this);
-    SharedCallbackRoute& route = BannerRoute();
+    SharedCallbackRoute& route = RouteOf<IronSourceBannerAd>();
     AttachLoadAnswer(subscriptions_, IronSourceEvents::onBannerAdLoadedEvent, route, weak,
                      [](IronSourceBannerAd& ad) { ad.OnAdLoaded(); });
     AttachLoadAnswer(subscriptions_, IronSourceEvents::onBannerAdLoadFailedEvent, route, weak,
                      [](IronSourceBannerAd& ad, const IronSourceError& error) { ad.OnAdFailed(IronSourceErrorText(error)); });
     AttachShowing(subscriptions_, IronSourceEvents::onBannerAdClickedEvent, route, weak,
                   [](IronSourceBannerAd& ad) { ad.OnAdClick(); });
-    const std::string placement = PlacementOf(*this);
+    const std::string placement = AdUnitId();
     if (IronSource::isBannerPlacementCapped(placement)) {
         OnAdFailed(kIronSourceCapped);
         return;
@@ -200,7 +145,7 @@ void IronSourceBannerAd::LoadHandleException() {
 }
 
 bool IronSourceBannerAd::Show() {
-    BannerRoute().Shows(this);
+    RouteOf<IronSourceBannerAd>().Shows(this);
     IronSource::displayBanner();
     OnAdOpening();
     return true;
@@ -208,7 +153,7 @@ bool IronSourceBannerAd::Show() {
 
 void IronSourceBannerAd::DestroyBanner() {
     subscriptions_.DetachAll();
-    BannerRoute().Forget(this);
+    RouteOf<IronSourceBannerAd>().Forget(this);
     IronSource::destroyBanner();
 }
 

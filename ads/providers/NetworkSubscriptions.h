@@ -106,6 +106,14 @@ private:
     std::vector<std::pair<const void*, std::uint64_t>> taken_;
 };
 
+// The route of one network format's class-wide callbacks, one per `Format` (the format's ad
+// class). Never destroyed: an ad may still leave it while the program ends.
+template <class Format>
+SharedCallbackRoute& RouteOf() {
+    static SharedCallbackRoute& route = *new SharedCallbackRoute;
+    return route;
+}
+
 // A network callback for the ad behind `weak`: `handle` runs on the main thread (at once when
 // already there, else in the next frame, in arrival order) while the ad still exists, so that an
 // adapter's own state is touched on the main thread only, as BasicAd's is.

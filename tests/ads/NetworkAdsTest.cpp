@@ -49,7 +49,7 @@ protected:
 
     void Restart() {
         ResetNetworks(true);
-        Networks::AppLovin::SetUnityAdListener("Tandry");
+        Networks::AppLovin::SetEventReceiverObject("Tandry");
         Networks::AppLovin::RegisterReceiver("Tandry", [](const std::string& text) {
             ::AppLovinEventDispatcher::onAppLovinEventReceived(text);
         });

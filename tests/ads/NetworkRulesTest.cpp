@@ -268,7 +268,7 @@ TEST_F(NetworkRules, AClassWideCallbackReachesOnlyTheAdItConcernsAndEachAdDetach
 }
 
 TEST_F(NetworkRules, AnAppLovinAdDetachesTheClickItAttachedWhenItOpened) {
-    Networks::AppLovin::SetUnityAdListener("Tandry");
+    Networks::AppLovin::SetEventReceiverObject("Tandry");
     Networks::AppLovin::RegisterReceiver("Tandry", [](const std::string& text) { ::AppLovinEventDispatcher::onAppLovinEventReceived(text); });
     const auto provider = std::make_shared<AppLovinRewardedAdsProvider>(NetworkTag("AppLovin", "zone"));
     AdRecorder recorder;
