@@ -1,11 +1,15 @@
 #include "apps/gemwick/GameAds.h"
 
+#include <cmath>
+
 #include "ads/BannerAdsManager.h"
 #include "ads/InterstitialAdsManager.h"
 #include "ads/RewardedAdsManager.h"
+#include "ads/networks/SimulatedNetwork.h"
 #include "apps/gemwick/AdCards.h"
 #include "board/PuzzleMatchManager.h"
 #include "core/SoundManager.h"
+#include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -24,8 +28,34 @@ void GameAds::GameSound::TempMuteStop() {
     if (Core::SoundManager::instance != nullptr) Core::SoundManager::instance->TempMuteStop();
 }
 
+namespace {
+
+// Delivers the simulated networks' answers that are due, once a frame.
+class DueAnswers final : public engine::Component {
+protected:
+    void Awake() override {
+        gameObject().DontDestroyOnLoad();
+        WantUpdate();
+    }
+    void Update() override { Tandry::Ads::Networks::SimulatedNetwork::DeliverDue(); }
+};
+
+}  // namespace
+
 GameAds::GameAds() = default;
-GameAds::~GameAds() = default;
+
+GameAds::~GameAds() {
+    if (onGameClock_) Tandry::Ads::Networks::SimulatedNetwork::AnswerOnGameClock(nullptr, 0);
+}
+
+void GameAds::AnswerOnGameClock(std::uint64_t seed) {
+    if (world_ == nullptr) return;
+    engine::World* world = world_;
+    Tandry::Ads::Networks::SimulatedNetwork::AnswerOnGameClock(
+        [world] { return static_cast<std::int64_t>(std::llround(world->time().unscaledTime() * 1000.0)); }, seed);
+    onGameClock_ = true;
+    world->CreateObject("SimulatedNetworks").AddComponent<DueAnswers>();
+}
 
 const Tandry::Ads::AdUnits* GameAds::CurrentAdUnits() {
     if (Tandry::TandryManager::Instance != nullptr) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +41,10 @@ public:
     // plugs them and the rewarded policy into `setup`. With `window`, the creatives are drawn.
     void Install(engine::World& world, engine::GameObject& root, Tandry::TandrySetup& setup, bool window);
 
+    // For a scripted run: the simulated networks answer on the game's clock, in an order the
+    // run's seed fixes, so that the run replays exactly.
+    void AnswerOnGameClock(std::uint64_t seed);
+
     Tandry::Ads::InterstitialAdsManager* interstitial() const { return interstitial_; }
     Tandry::Ads::RewardedAdsManager* rewarded() const { return rewarded_; }
     Tandry::Ads::BannerAdsManager* banner() const { return banner_; }
@@ -58,6 +63,7 @@ private:
     engine::World* world_ = nullptr;
     std::optional<Tandry::Ads::AdUnits> shippedAdUnits_;
     bool shippedRead_ = false;
+    bool onGameClock_ = false;
     Tandry::Ads::Providers::AdNetworkAdapters networks_;
     Tandry::Ads::ProvidersApi providersApi_;
     GameSound sound_;

@@ -182,9 +182,12 @@ int main(int argc, char** argv) {
             options.level = Gemwick::Game::Common::AddLevelFile(world.resources(), options.levelFile);
         }
         world.random().Seed(options.seed);
-        // Ads are shown in the window only; the headless runs boot without them.
+        // The ad managers run headless too, over the simulated networks; their ads are drawn in
+        // the window only. A scripted run's networks answer on the game's clock, so that the
+        // same script and seed replay exactly.
         const bool window = !options.headless && !options.bootOnly;
-        Gemwick::App::FrameworkBoot boot(world, window ? &ads : nullptr, window);
+        Gemwick::App::FrameworkBoot boot(world, &ads, window);
+        if (!options.window.script.empty()) ads.AnswerOnGameClock(options.seed);
         PuzzleMatchManager::instance->lastSelectedLevel = options.level.value_or(1);
         if (Gemwick::Core::SoundManager::instance == nullptr) {
             world.CreateObject("SoundManager").AddComponent<Gemwick::Core::SoundManager>();

@@ -44,6 +44,15 @@ run next 480x720 1 interstitial.script 50
 [ "$(field next popup)" = '"Popups/StartGamePopup"' ] || fail "next: $(field next popup) open on the map"
 [ "$(field next nextLevel)" = 2 ] || fail "next: the next level is $(field next nextLevel), not 2"
 
+# A scripted run replays exactly: the simulated networks answer on the game's clock in an order
+# the seed fixes, so the same script and seed give the same report and the same networks' ads.
+GEMWICK_DEVELOPMENT_LOG=1 run replay1 480x720 1 interstitial.script 50
+GEMWICK_DEVELOPMENT_LOG=1 run replay2 480x720 1 interstitial.script 50
+cmp -s "$out/replay1.json" "$out/replay2.json" || fail "replay: two runs of one script and seed gave different reports"
+shown() { grep -o "SimulatedNetwork .* shows the .*" "$out/$1.log"; }
+[ -n "$(shown replay1)" ] || fail "replay: no ad was shown"
+[ "$(shown replay1)" = "$(shown replay2)" ] || fail "replay: the runs showed different networks' ads"
+
 # Tier 1 empty: the waterfall goes on to tier 2, whose network's card is the one on screen. Its
 # rewarded video comes from a network that may not displace the queued interstitial, so the win
 # popup offers no video, and its Next is there at once.
@@ -66,5 +75,5 @@ run video 480x720 6 rewarded.script 16
 run paid 480x720 6 rewarded.script 21
 [ "$(field paid popup)" = '""' ] || fail "paid: $(field paid popup) still open after the reward"
 [ "$(field paid secondsLeft)" -gt 0 ] || fail "paid: the video gave no time"
-echo "ads e2e: an interstitial at the level exit before the start popup of level 2, one from tier 2 when" \
-  "tier 1 has none, and a rewarded video paying more time"
+echo "ads e2e: an interstitial at the level exit before the start popup of level 2, a scripted run that" \
+  "replays exactly, one from tier 2 when tier 1 has none, and a rewarded video paying more time"
