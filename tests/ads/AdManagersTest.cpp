@@ -89,12 +89,12 @@ TEST_F(AdManagers, ANextLevelClickRunsItsTaskOnceAfterTheInterstitialOrAtOnceWit
 
 TEST_F(AdManagers, PausedAdsSkipOneLevelExitWithoutAnOpportunity) {
     Fill();
-    interstitial->PauseAds = true;
+    interstitial->policy.PauseAds = true;
     GameEvents::cb_ExitLevel.Raise(Level(3));
     EXPECT_EQ(transitions, 1);
     EXPECT_TRUE(opportunities.empty());
     EXPECT_EQ(interstitial->adsQueue.Size(), 1) << "the ad waits for the next exit";
-    EXPECT_FALSE(interstitial->PauseAds);
+    EXPECT_FALSE(interstitial->policy.PauseAds);
     GameEvents::cb_ExitLevel.Raise(Level(3));
     EXPECT_TRUE(Shown("i")->IsPlaying());
 }
