@@ -1,6 +1,7 @@
 #include "ads/BannerAdsManager.h"
 
 #include "analytics/AnalyticsManager.h"
+#include "engine/World.h"
 #include "services/GameEvents.h"
 
 namespace Tandry::Ads {
@@ -13,6 +14,13 @@ void BannerAdsManager::BindToEvents() {
 void BannerAdsManager::UnbindEvents() {
     destroyBanner_.Unsubscribe();
     showBanner_.Unsubscribe();
+}
+
+void BannerAdsManager::InitializeProviders() {
+    const engine::Screen& screen = world().screen();
+    safeAreaWidthInset = static_cast<float>(screen.width) - static_cast<float>(screen.safeWidth());
+    safeAreaHeightInset = static_cast<float>(screen.height) - static_cast<float>(screen.safeHeight());
+    AbstractAdsManager::InitializeProviders();
 }
 
 const ScenariosTree* BannerAdsManager::GetScenariosTree() const {

@@ -1,6 +1,8 @@
 #include "apps/gemwick/GameAds.h"
 
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "ads/BannerAdsManager.h"
 #include "ads/InterstitialAdsManager.h"
@@ -41,6 +43,25 @@ protected:
 };
 
 }  // namespace
+
+engine::Screen::Insets SafeAreaInsetsSetting() {
+    const std::string& text = Tandry::Environment::SafeAreaInsets;
+    if (text.empty()) return {};
+    int values[4] = {};
+    std::size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t end = i < 3 ? text.find(',', at) : text.size();
+        const std::string_view item = std::string_view(text).substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const auto [last, error] = std::from_chars(item.data(), item.data() + item.size(), values[i]);
+        if (end == std::string::npos || item.empty() || error != std::errc{} || last != item.data() + item.size() ||
+            values[i] < 0) {
+            engine::log::Error("SafeAreaInsets: \"" + text + "\" is not four pixel counts, left,top,right,bottom");
+            return {};
+        }
+        at = end + 1;
+    }
+    return {values[0], values[1], values[2], values[3]};
+}
 
 GameAds::GameAds() = default;
 

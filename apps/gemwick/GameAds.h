@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ads/AdNetworks.h"
+#include "engine/World.h"
 #include "ads/ProvidersApi.h"
 #include "ads/RewardedOptionPolicy.h"
 #include "ads/providers/AdNetworkAdapters.h"
@@ -30,6 +31,11 @@ class AdCards;
 // network's adapter and its simulated network, with their creatives drawn in the window. Made before the world (main
 // declares it first), so the networks, the sound and the rewarded policy outlive every scene
 // object that refers to them.
+// The safe area's insets the development setting SafeAreaInsets asks for ("left,top,right,bottom"
+// in pixels), to try a notched screen on the desktop; none when it is empty, and none, with an
+// error in the engine log, when it does not read.
+engine::Screen::Insets SafeAreaInsetsSetting();
+
 class GameAds {
 public:
     GameAds();

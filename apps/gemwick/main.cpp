@@ -207,6 +207,7 @@ int main(int argc, char** argv) {
             // The window opens at once; the start-up runs beside its first frames, and the level
             // starts as soon as the player record is there (the proxy answer comes when it comes).
             world.screen() = {options.window.width, options.window.height};
+            world.screen().safeInsets = Gemwick::App::SafeAreaInsetsSetting();
             Gemwick::App::DesktopShare share;
             Gemwick::Game::Front::IShare::current = &share;
             struct ShareOff {

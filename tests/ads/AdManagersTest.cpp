@@ -204,15 +204,27 @@ TEST_F(AdManagers, ABannerShowsOnRequestAndItsTeardownReportsItsClose) {
 }
 
 TEST_F(AdManagers, AScreenWithASafeAreaGetsNoAdmobBanner) {
-    banner->safeAreaHeightInset = 44;
+    struct Case {
+        engine::Screen::Insets insets;
+        Strings built;
+    };
+    const Case cases[] = {
+        {{}, {"a", "f", "s"}},
+        {{0, 44, 0, 0}, {"f", "s"}},
+        {{0, 0, 0, 34}, {"f", "s"}},
+        {{30, 0, 0, 0}, {"f", "s"}},
+    };
     units.banner = Tree({{"Admob:a", "Facebook:f", "IronSource:s", "AppLovin:l"}});
-    Build();
-    ASSERT_EQ(banner->tiersList.size(), 1u);
-    Strings built;
-    for (const auto& provider : banner->tiersList[0]) {
-        built.push_back(provider->AdUnitId());
+    for (const Case& c : cases) {
+        world.world().screen().safeInsets = c.insets;
+        banner->InitializeProviders();
+        ASSERT_EQ(banner->tiersList.size(), 1u);
+        Strings built;
+        for (const auto& provider : banner->tiersList[0]) {
+            built.push_back(provider->AdUnitId());
+        }
+        EXPECT_EQ(built, c.built) << c.insets.left << "/" << c.insets.top << "/" << c.insets.bottom;
     }
-    EXPECT_EQ(built, (Strings{"f", "s"}));
 }
 
 // The rewarded option's answer, checked in its order.
