@@ -86,6 +86,39 @@ TEST_F(ThreadedNetworks, CallbacksFromEachNetworksThreadReachTheAdOnTheMainThrea
     }
 }
 
+TEST_F(ThreadedNetworks, TwoAdsOfANetworkAnsweredFromItsThreadHearOnlyTheirOwnCallbacks) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<BasicProvider>(const std::string& unit)> make;
+        bool rewarded;
+    };
+    const Case cases[] = {
+        {"IronSource", [](const std::string& u) { return std::make_shared<IronSourceInterstitialAdsProvider>(NetworkTag("IronSource", u)); }, false},
+        {"AppLovin", [](const std::string& u) { return std::make_shared<AppLovinRewardedAdsProvider>(NetworkTag("AppLovin", u)); }, true},
+        {"MoPub", [](const std::string& u) { return std::make_shared<MoPubInterstitialAdsProvider>(NetworkTag("MoPub", u)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto first = c.make("unit-a");
+        const auto second = c.make("unit-b");
+        AdRecorder a;
+        AdRecorder b;
+        a.Watch(*first);
+        b.Watch(*second);
+        first->SearchForAd();
+        second->SearchForAd();
+        ASSERT_TRUE(StepFramesUntil(world, [&] { return !a.loaded.empty() && !b.loaded.empty(); }));
+        ASSERT_TRUE(a.loaded[0]->Show());
+        ASSERT_TRUE(StepFramesUntil(world, [&] { return a.Last() == "close"; }));
+        std::vector<std::string> expected{"sent", "loaded", "open"};
+        if (c.rewarded) expected.push_back("action");
+        expected.push_back("close");
+        EXPECT_EQ(a.steps, expected);
+        EXPECT_EQ(b.steps, (std::vector<std::string>{"sent", "loaded"}));
+        b.loaded[0]->Destroy();
+    }
+}
+
 TEST_F(ThreadedNetworks, ASampledFailureReportNeverWaitsForTheMessagesServer) {
     LocalHttpServer messages;
     messages.SetReply(Reply::Hanging());
