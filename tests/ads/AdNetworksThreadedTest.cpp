@@ -78,10 +78,7 @@ TEST_F(ThreadedNetworks, CallbacksFromEachNetworksThreadReachTheAdOnTheMainThrea
         // Without a presenter, the network plays a shown ad to its end and closes it.
         ASSERT_TRUE(recorder.loaded[0]->Show());
         ASSERT_TRUE(StepFramesUntil(world, [&] { return recorder.Last() == "close"; }));
-        std::vector<std::string> expected{"sent", "loaded", "open"};
-        if (c.rewarded) expected.push_back("action");
-        expected.push_back("close");
-        EXPECT_EQ(recorder.steps, expected);
+        EXPECT_EQ(recorder.steps, WatchedSteps(c.rewarded));
         EXPECT_EQ(threads, std::vector<std::thread::id>{mainThread});
     }
 }
@@ -99,23 +96,14 @@ TEST_F(ThreadedNetworks, TwoAdsOfANetworkAnsweredFromItsThreadHearOnlyTheirOwnCa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto first = c.make("unit-a");
-        const auto second = c.make("unit-b");
-        AdRecorder a;
-        AdRecorder b;
-        a.Watch(*first);
-        b.Watch(*second);
-        first->SearchForAd();
-        second->SearchForAd();
-        ASSERT_TRUE(StepFramesUntil(world, [&] { return !a.loaded.empty() && !b.loaded.empty(); }));
-        ASSERT_TRUE(a.loaded[0]->Show());
-        ASSERT_TRUE(StepFramesUntil(world, [&] { return a.Last() == "close"; }));
-        std::vector<std::string> expected{"sent", "loaded", "open"};
-        if (c.rewarded) expected.push_back("action");
-        expected.push_back("close");
-        EXPECT_EQ(a.steps, expected);
-        EXPECT_EQ(b.steps, (std::vector<std::string>{"sent", "loaded"}));
-        b.loaded[0]->Destroy();
+        TwoProviders two(c.make);
+        two.SearchBoth();
+        ASSERT_TRUE(StepFramesUntil(world, [&] { return !two.a.loaded.empty() && !two.b.loaded.empty(); }));
+        ASSERT_TRUE(two.a.loaded[0]->Show());
+        ASSERT_TRUE(StepFramesUntil(world, [&] { return two.a.Last() == "close"; }));
+        EXPECT_EQ(two.a.steps, WatchedSteps(c.rewarded));
+        EXPECT_EQ(two.b.steps, (std::vector<std::string>{"sent", "loaded"}));
+        two.b.loaded[0]->Destroy();
     }
 }
 

@@ -99,6 +99,33 @@ struct AdRecorder {
     std::string Last() const { return steps.empty() ? "" : steps.back(); }
 };
 
+// Two providers of one network, of ad units "unit-a" and "unit-b", each watched by its own
+// recorder.
+struct TwoProviders {
+    template <class Make>
+    explicit TwoProviders(Make make) : first(make("unit-a")), second(make("unit-b")) {
+        a.Watch(*first);
+        b.Watch(*second);
+    }
+    void SearchBoth() const {
+        first->SearchForAd();
+        second->SearchForAd();
+    }
+
+    std::shared_ptr<IAdsProvider> first;
+    std::shared_ptr<IAdsProvider> second;
+    AdRecorder a;
+    AdRecorder b;
+};
+
+// The steps of an ad loaded, shown to its end and closed.
+inline std::vector<std::string> WatchedSteps(bool rewarded) {
+    std::vector<std::string> steps{"sent", "loaded", "open"};
+    if (rewarded) steps.push_back("action");
+    steps.push_back("close");
+    return steps;
+}
+
 class NetworkTest : public testing::Test {
 protected:
     void SetUp() override {

@@ -238,14 +238,10 @@ TEST_F(NetworkRules, AClassWideCallbackReachesOnlyTheAdItConcernsAndEachAdDetach
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetNetworks(true);
-        AdRecorder a;
-        AdRecorder b;
-        const auto first = c.make("unit-a");
-        const auto second = c.make("unit-b");
-        a.Watch(*first);
-        b.Watch(*second);
-        first->SearchForAd();
-        second->SearchForAd();
+        TwoProviders two(c.make);
+        AdRecorder& a = two.a;
+        AdRecorder& b = two.b;
+        two.SearchBoth();
         EXPECT_EQ(c.listeners(), 2u);
 
         // One callback answers one load.
@@ -314,13 +310,11 @@ TEST_F(NetworkRules, AMoPubVideoThatFailsToPlayIsTornDownWithoutAClose) {
 }
 
 TEST_F(NetworkRules, TheNetworksOneAdMobRewardedVideoBelongsToOneAdAtATime) {
-    const auto first = std::make_shared<AdMobRewardedAdsProvider>(NetworkTag("Admob", "unit-1"));
-    const auto second = std::make_shared<AdMobRewardedAdsProvider>(NetworkTag("Admob", "unit-2"));
-    AdRecorder a;
-    AdRecorder b;
-    a.Watch(*first);
-    b.Watch(*second);
-    first->SearchForAd();
+    TwoProviders two([](const std::string& unit) { return std::make_shared<AdMobRewardedAdsProvider>(NetworkTag("Admob", unit)); });
+    AdRecorder& a = two.a;
+    AdRecorder& b = two.b;
+    const auto& second = two.second;
+    two.first->SearchForAd();
     // While the first waits for the one video, the second cannot have it.
     second->SearchForAd();
     EXPECT_EQ(b.steps, (std::vector<std::string>{std::string("error: ") + kAdMobVideoTaken, "sent"}));
