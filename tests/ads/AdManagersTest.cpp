@@ -306,5 +306,22 @@ TEST_F(RewardedOption, TheDailyCapRefusesWithoutAnOpportunityAndNoVideoMeansNoBu
     EXPECT_EQ(opportunities[0].GetString("score"), "RVShop");
 }
 
+TEST_F(RewardedOption, AnOfferWithNoVideoLoadedLooksForOneUnlessABackOffWaits) {
+    policy->dailyRewardedViews = [] { return 0; };
+    units.rewarded = Tree({{"r"}});
+    networks.answers["r"] = Answer::NoFill;
+    Build();
+    EXPECT_FALSE(Offer(false));
+    EXPECT_EQ(networks.asked, Strings{"r"}) << "the offer searched";
+    world.StepFrames(2);
+    // The search found nothing: the next offer leaves it to the back-off.
+    EXPECT_FALSE(Offer(false));
+    EXPECT_EQ(networks.asked, Strings{"r"});
+    networks.answers["r"] = Answer::Fill;
+    world.Step(rewarded->retryFirstSeconds);
+    EXPECT_EQ(networks.asked, (Strings{"r", "r"}));
+    EXPECT_TRUE(Offer(false));
+}
+
 }  // namespace
 }  // namespace Tandry::Ads::Testing
