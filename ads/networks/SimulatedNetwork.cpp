@@ -244,7 +244,9 @@ void SimulatedNetwork::Run() {
         }
         const auto first = queue_.begin();
         if (first->first.first > Clock::now()) {
-            changed_.wait_until(guard, first->first.first);
+            // A copy: the answer may be dropped (Reset, the network's end) while this waits.
+            const Clock::time_point due = first->first.first;
+            changed_.wait_until(guard, due);
             continue;
         }
         std::function<void()> answer = std::move(first->second);
