@@ -49,7 +49,7 @@ AlertPopup& AlertPopup::Create(engine::GameObject& canvas) {
     button.AddComponent<engine::Animator>();
     auto& animated = button.AddComponent<Core::AnimatedButton>();
     animated.onClick.push_back([&popup] {
-        Core::SoundManager::Play("Button");
+        Core::SoundManager::Play(popup.world(), "Button");
         popup.Close();
     });
     engine::GameObject& label = engine::ui::CreateWidget(button, "Text");

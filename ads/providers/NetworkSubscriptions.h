@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,19 +61,25 @@ private:
 // Which ad of one network format a class-wide callback that names no ad concerns: the answer
 // to a load goes to the ad that asked first and is still waiting, once per raise; the
 // callbacks of a showing go to the ad on screen. Every listening ad hears each raise; the route
-// lets exactly one act on it. Main thread only: the ads consult it once their callback has been
-// handed there.
+// lets exactly one act on it. The ads consult it once their callback has been handed to their
+// world's main thread; the networks' callbacks are process-wide, so the ads of every world share
+// it, and it guards itself.
 class SharedCallbackRoute {
 public:
     // The ad asked the network to load and waits for its answer.
-    void Asked(const void* ad) { waiting_.push_back(ad); }
+    void Asked(const void* ad) {
+        const std::lock_guard lock(mutex_);
+        waiting_.push_back(ad);
+    }
     // The ad asked the network to show it: what it held is used up.
     void Shows(const void* ad) {
+        const std::lock_guard lock(mutex_);
         showing_ = ad;
         std::erase(holding_, ad);
     }
     // The ad is gone or torn down: it waits for nothing and shows nothing.
     void Forget(const void* ad) {
+        const std::lock_guard lock(mutex_);
         std::erase(waiting_, ad);
         std::erase(holding_, ad);
         if (showing_ == ad) showing_ = nullptr;
@@ -79,6 +87,7 @@ public:
     // True, once for raise `raise` of `callback`, for the ad that asked first among those still
     // waiting; that ad then waits no more and holds what the network loaded.
     bool TakeAnswer(const void* ad, const void* callback, std::uint64_t raise) {
+        const std::lock_guard lock(mutex_);
         auto taken = std::find_if(taken_.begin(), taken_.end(), [callback](const auto& t) { return t.first == callback; });
         if (taken != taken_.end() && taken->second == raise) return false;
         if (waiting_.empty() || waiting_.front() != ad) return false;
@@ -91,14 +100,19 @@ public:
         holding_.push_back(ad);
         return true;
     }
-    bool IsShowing(const void* ad) const { return showing_ == ad; }
+    bool IsShowing(const void* ad) const {
+        const std::lock_guard lock(mutex_);
+        return showing_ == ad;
+    }
     // Another ad waits for a load of the network or holds what it loaded.
     bool BusyForOthers(const void* ad) const {
+        const std::lock_guard lock(mutex_);
         const auto other = [ad](const void* a) { return a != ad; };
         return std::any_of(waiting_.begin(), waiting_.end(), other) || std::any_of(holding_.begin(), holding_.end(), other);
     }
 
 private:
+    mutable std::mutex mutex_;
     std::vector<const void*> waiting_;
     std::vector<const void*> holding_;
     const void* showing_ = nullptr;
@@ -114,23 +128,43 @@ SharedCallbackRoute& RouteOf() {
     return route;
 }
 
-// A network callback for the ad behind `weak`: `handle` runs on the main thread (at once when
-// already there, else in the next frame, in arrival order) while the ad still exists, so that an
-// adapter's own state is touched on the main thread only, as BasicAd's is.
+// The ad as its network callbacks hold it: weakly, with the door into its world.
+template <class Ad>
+struct AdOnMainThread {
+    std::weak_ptr<Ad> ad;
+    std::optional<Utils::MainThreadInbox> inbox;
+};
+
+template <class Ad>
+AdOnMainThread<Ad> WeakSelf(Ad& ad) {
+    AdOnMainThread<Ad> self{std::static_pointer_cast<Ad>(ad.shared_from_this()), std::nullopt};
+    if (const Utils::MainThreadInbox* inbox = ad.mainThreadInbox()) self.inbox = *inbox;
+    return self;
+}
+
+// A network callback for the ad behind `weak`: `handle` runs on the ad's world's main thread (at
+// once when already there, else in the next frame, in arrival order) while the ad still exists,
+// so that an adapter's own state is touched on the main thread only, as BasicAd's is.
 template <class Ad, class Handle>
-void HandToMainThread(const std::weak_ptr<Ad>& weak, Handle handle) {
-    Utils::MainThreadDispatcher::executeInUpdate([weak, handle = std::move(handle)]() mutable {
-        if (const std::shared_ptr<Ad> ad = weak.lock()) {
-            handle(*ad);
+void HandToMainThread(const AdOnMainThread<Ad>& weak, Handle handle) {
+    auto run = [ad = weak.ad, handle = std::move(handle)]() mutable {
+        if (const std::shared_ptr<Ad> live = ad.lock()) {
+            handle(*live);
         }
-    });
+    };
+    // Outside a world (an adapter's own tests) there is no main thread to hand over to.
+    if (weak.inbox) {
+        weak.inbox->executeInUpdate(std::move(run));
+    } else {
+        run();
+    }
 }
 
 // Attaches a load answer that names no ad: `handle(ad, args...)` runs on the main thread for the
 // one ad `route` gives the raise to.
 template <class Ad, class... Args, class Handle>
 void AttachLoadAnswer(NetworkSubscriptions& subscriptions, Networks::NetworkEvent<Args...>& event, SharedCallbackRoute& route,
-                      const std::weak_ptr<Ad>& weak, Handle handle) {
+                      const AdOnMainThread<Ad>& weak, Handle handle) {
     subscriptions.AttachNumbered(event, [&event, &route, weak, handle](std::uint64_t raise, Args... args) {
         HandToMainThread(weak, [&event, &route, raise, handle, args...](Ad& ad) {
             if (route.TakeAnswer(&ad, &event, raise)) handle(ad, args...);
@@ -141,7 +175,7 @@ void AttachLoadAnswer(NetworkSubscriptions& subscriptions, Networks::NetworkEven
 // Attaches a callback of a showing that names no ad: it reaches the ad on screen alone.
 template <class Ad, class... Args, class Handle>
 void AttachShowing(NetworkSubscriptions& subscriptions, Networks::NetworkEvent<Args...>& event, SharedCallbackRoute& route,
-                   const std::weak_ptr<Ad>& weak, Handle handle) {
+                   const AdOnMainThread<Ad>& weak, Handle handle) {
     subscriptions.Attach(event, [&route, weak, handle](Args... args) {
         HandToMainThread(weak, [&route, handle, args...](Ad& ad) {
             if (route.IsShowing(&ad)) handle(ad, args...);
@@ -153,17 +187,11 @@ void AttachShowing(NetworkSubscriptions& subscriptions, Networks::NetworkEvent<A
 // reaches the ads of that unit alone.
 template <class Ad, class Name, class... Rest, class Handle>
 void AttachNamed(NetworkSubscriptions& subscriptions, Networks::NetworkEvent<Name, Rest...>& event, std::string unit,
-                 const std::weak_ptr<Ad>& weak, Handle handle) {
+                 const AdOnMainThread<Ad>& weak, Handle handle) {
     subscriptions.Attach(event, [unit = std::move(unit), weak, handle](const Name& name, Rest... rest) {
         if (name != unit) return;
         HandToMainThread(weak, [handle, rest...](Ad& ad) { handle(ad, rest...); });
     });
-}
-
-// The ad as its network callbacks hold it.
-template <class Ad>
-std::weak_ptr<Ad> WeakSelf(Ad& ad) {
-    return std::static_pointer_cast<Ad>(ad.shared_from_this());
 }
 
 }  // namespace Tandry::Ads::Providers

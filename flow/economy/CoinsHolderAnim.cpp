@@ -187,7 +187,7 @@ engine::Routine CoinsHolderAnim::Flight() {
             coin->gameObject().SetActive(true);
         }
         if (onEachCoin) onEachCoin();
-        Core::SoundManager::Play("Coin");
+        Core::SoundManager::Play(world(), "Coin");
         if (BuyCoinsBar* bar = buyCoinsWidget.get()) bar->PlayGetCoinAnimation();
         co_await engine::WaitSeconds{waitbetweenCoins};
     }

@@ -5,6 +5,7 @@
 #include "core/SoundManager.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "flow/GoalUiElement.h"
 #include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/CoinsHolderAnim.h"
@@ -141,15 +142,15 @@ void WinPopup::Start() {
     Scenes::GameScene* scene = gameScene.get();
     coinsSystem_ = scene != nullptr ? scene->economy.coins : nullptr;
     if (scene != nullptr && scene->economy.lives != nullptr) scene->economy.lives->AddLife();
-    const bool video = InitializeRewardedButton(Economy::OfferedRewardSource(Tandry::RewardSourceName::RVExtraCoins));
+    const bool video = InitializeRewardedButton(Economy::OfferedRewardSource(world(), Tandry::RewardSourceName::RVExtraCoins));
     NextLevelButton->SetActive(!video);
     // The video stands in for Share as well as for Next.
     if (video && shareButton != nullptr) shareButton->Hide();
     NextLevelTextButton->SetActive(false);
     if (video) StartRoutine(ShowTextButtonLater());
-    Tandry::GameEvents::cb_ShowBanner.Raise(scene != nullptr ? scene->PlayedLevelNumber() : 0);
+    world().Get<Tandry::GameEvents>().cb_ShowBanner.Raise(scene != nullptr ? scene->PlayedLevelNumber() : 0);
     // Every way out takes the banner away, Replay and Exit as well as Next.
-    onClose.push_back([] { Tandry::GameEvents::cb_DestroyBanner.Raise(); });
+    onClose.push_back([&hub = world().Get<Tandry::GameEvents>()] { hub.cb_DestroyBanner.Raise(); });
     // The counter the coins fly into stands beside the level number; its button opens the coin
     // shop.
     if (Core::BaseScene* base = parentScene.get()) {
@@ -197,14 +198,14 @@ void WinPopup::OnDestroy() {
 }
 
 void WinPopup::OnNextClicked() {
-    Tandry::GameEvents::cb_DestroyBanner.Raise();
+    world().Get<Tandry::GameEvents>().cb_DestroyBanner.Raise();
     Close();
     sceneTransition->GoToNextLevel();
 }
 
 void WinPopup::OnRewardedButtonClick() {
-    Tandry::GameEvents::cb_DestroyBanner.Raise();
-    OnRewardedAdButtonClick(Economy::OfferedRewardSource(Tandry::RewardSourceName::RVExtraCoins));
+    world().Get<Tandry::GameEvents>().cb_DestroyBanner.Raise();
+    OnRewardedAdButtonClick(Economy::OfferedRewardSource(world(), Tandry::RewardSourceName::RVExtraCoins));
 }
 
 void WinPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level&) {
@@ -238,11 +239,11 @@ LosePopup& LosePopup::Create(engine::GameObject& canvas) {
 
 void LosePopup::Start() {
     EndGamePopup::Start();
-    if (Core::SoundManager::instance != nullptr) Core::SoundManager::instance->PlaySound("Rain", true);
+    if (world().Find<Core::SoundManager>() != nullptr) world().Find<Core::SoundManager>()->PlaySound("Rain", true);
 }
 
 void LosePopup::OnDestroy() {
-    if (Core::SoundManager::instance != nullptr) Core::SoundManager::instance->StopSound("Rain");
+    if (world().Find<Core::SoundManager>() != nullptr) world().Find<Core::SoundManager>()->StopSound("Rain");
     EndGamePopup::OnDestroy();
 }
 

@@ -98,7 +98,7 @@ void LevelGoalsPopup::SetGoals(const std::vector<std::shared_ptr<Common::Goal>>&
 void LevelGoalsPopup::Start() {
     Popup::Start();
     if (animator != nullptr) prevAnimspeed = animator->speed;
-    InitializeRewardedButton(Economy::OfferedRewardSource(Tandry::RewardSourceName::RVExtraBooster));
+    InitializeRewardedButton(Economy::OfferedRewardSource(world(), Tandry::RewardSourceName::RVExtraBooster));
     isReadyToClose = true;
     StartRoutine(AutoClose(kAutoCloseSeconds));
 }
@@ -146,7 +146,7 @@ void LevelGoalsPopup::OnBuyClicked() {
 
 void LevelGoalsPopup::OnRewardedButtonClick() {
     Hold();
-    OnRewardedAdButtonClick(Economy::OfferedRewardSource(Tandry::RewardSourceName::RVExtraBooster));
+    OnRewardedAdButtonClick(Economy::OfferedRewardSource(world(), Tandry::RewardSourceName::RVExtraBooster));
 }
 
 void LevelGoalsPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level&) {

@@ -84,7 +84,7 @@ protected:
     void FillInterstitials(const std::string& adType) {
         units.interstitial = Tree({{adType + ":first", adType + ":second"}});
         Build();
-        GameEvents::cb_LevelStarted.Raise(EventData_Level{});
+        world.world().Get<GameEvents>().cb_LevelStarted.Raise(EventData_Level{});
         interstitial->SearchForAds();
         Settle();
     }
@@ -98,7 +98,7 @@ TEST_P(NetworkAds, OneInterstitialOfTwoQueuedFromOneNetworkIsCountedOnceAndLeave
         FillInterstitials(adType);
         ASSERT_EQ(interstitial->adsQueue.Size(), 2);
 
-        GameEvents::cb_ExitLevel.Raise(EventData_Level{});
+        world.world().Get<GameEvents>().cb_ExitLevel.Raise(EventData_Level{});
         WatchAndClose(adType);
         EXPECT_EQ(Count("AdStart"), 1);
         EXPECT_EQ(Count("AdRevenue"), 1);
@@ -108,8 +108,8 @@ TEST_P(NetworkAds, OneInterstitialOfTwoQueuedFromOneNetworkIsCountedOnceAndLeave
         EXPECT_TRUE(NoDeadAds(*interstitial));
 
         // The other is the next level exit's.
-        GameEvents::cb_LevelStarted.Raise(EventData_Level{});
-        GameEvents::cb_ExitLevel.Raise(EventData_Level{});
+        world.world().Get<GameEvents>().cb_LevelStarted.Raise(EventData_Level{});
+        world.world().Get<GameEvents>().cb_ExitLevel.Raise(EventData_Level{});
         WatchAndClose(adType);
         EXPECT_EQ(Count("AdStart"), 2);
         EXPECT_EQ(Count("AdStartError"), 0);
@@ -137,7 +137,7 @@ TEST_P(NetworkAds, ThreeVideosOfOneNetworkPlayInOneSessionEachPaidOnce) {
                 Settle();
             }
             ASSERT_TRUE(rewarded->IsRewardedAdLoaded());
-            GameEvents::cb_RewardedButtonClick.Raise(RewardSource{}, EventData_Level{});
+            world.world().Get<GameEvents>().cb_RewardedButtonClick.Raise(RewardSource{}, EventData_Level{});
             WatchAndClose(adType);
             EXPECT_EQ(static_cast<int>(rewards.size()), video);
             EXPECT_EQ(Count("AdStart"), video);
@@ -176,7 +176,7 @@ TEST_P(NetworkAds, ALevelExitGoesOnWhenTheInterstitialNeverOpens) {
         FillInterstitials(adType);
         ASSERT_GE(interstitial->adsQueue.Size(), 1);
         SimulatedNetwork::SetPresenter(&refusing);
-        GameEvents::cb_ExitLevel.Raise(EventData_Level{});
+        world.world().Get<GameEvents>().cb_ExitLevel.Raise(EventData_Level{});
         Settle();
         EXPECT_EQ(transitions, 0) << "the ad may still open";
         world.Step(interstitial->openTimeoutSeconds);
@@ -196,7 +196,7 @@ TEST_F(OneNetworkAds, ALevelExitGoesOnAtOnceWhenTheNetworkReportsTheShowFailedLa
     ASSERT_EQ(interstitial->adsQueue.Size(), 2);
     RefusingPresenter refusing;
     SimulatedNetwork::SetPresenter(&refusing);
-    GameEvents::cb_ExitLevel.Raise(EventData_Level{});
+    world.world().Get<GameEvents>().cb_ExitLevel.Raise(EventData_Level{});
     Settle();
     EXPECT_EQ(transitions, 0);
     Networks::IronSourceEvents::onInterstitialAdShowFailedEvent.Raise({520, "Show failed"});

@@ -129,14 +129,12 @@ inline std::vector<std::string> WatchedSteps(bool rewarded) {
 class NetworkTest : public testing::Test {
 protected:
     void SetUp() override {
-        Utils::MainThreadDispatcher::ResetForTests();
         Providers::BasicAd::SetFailureReportingForTests([] { return 1; }, [](const Services::Messages::MessagePayload&) {});
         ResetNetworks(true);
     }
     void TearDown() override {
         ResetNetworks(false);
         Providers::BasicAd::SetFailureReportingForTests({}, {});
-        Utils::MainThreadDispatcher::ResetForTests();
     }
 
     static void RunNetworks() { Testing::RunNetworks(); }
