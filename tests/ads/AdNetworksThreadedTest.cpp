@@ -101,7 +101,7 @@ TEST_F(ThreadedNetworks, TwoAdsOfANetworkAnsweredFromItsThreadHearOnlyTheirOwnCa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TwoProviders two(c.make);
+        TwoProviders two([&](const std::string& unit) { return InWorld(c.make(unit)); });
         two.SearchBoth();
         ASSERT_TRUE(StepFramesUntil(world, [&] { return !two.a.loaded.empty() && !two.b.loaded.empty(); }));
         ASSERT_TRUE(two.a.loaded[0]->Show());
