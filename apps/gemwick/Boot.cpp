@@ -49,7 +49,8 @@ std::filesystem::path BIOutboxFile() {
 
 }  // namespace
 
-FrameworkBoot::FrameworkBoot(engine::World& world, GameAds* ads, bool window) : world_(world), settings_(OpenSettings()) {
+FrameworkBoot::FrameworkBoot(engine::World& world, GameAds* ads, bool window)
+    : world_(world), settings_(OpenSettings()), openLevel_(world) {
     Tandry::Environment::Load(world.resources());
     platform_ = std::make_unique<engine::Platform>(world, *settings_);
     world.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>();
@@ -66,6 +67,7 @@ FrameworkBoot::FrameworkBoot(engine::World& world, GameAds* ads, bool window) : 
     setup.platform = platform_.get();
     setup.analytics = &analytics;
     setup.messageRecords = &messageRecords_;
+    setup.openLevel = &openLevel_;
     setup.gameConfig = [&world]() -> const Game::Common::GameConfiguration* {
         const PuzzleMatchManager* manager = world.Find<PuzzleMatchManager>();
         return manager != nullptr ? &manager->gameConfig : nullptr;

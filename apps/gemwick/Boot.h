@@ -6,6 +6,7 @@
 #include "engine/Platform.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
+#include "flow/level/GameScene.h"
 #include "services/Clock.h"
 #include "services/TandryManager.h"
 
@@ -39,6 +40,7 @@ private:
     std::unique_ptr<engine::Platform> platform_;
     Tandry::SystemClock clock_;
     Tandry::Services::BI::BIMessageRecords messageRecords_;
+    Game::Scenes::OpenLevelOfScene openLevel_;
     Tandry::TandryManager* root_ = nullptr;
 };
 

@@ -14,6 +14,7 @@
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
 #include "flow/widgets/PopupWidgets.h"
+#include "flow/economy/VideoOffers.h"
 #include "services/GameData.h"
 #include "services/GameEvents.h"
 #include "services/TandryManager.h"
@@ -142,8 +143,10 @@ void WinPopup::Start() {
     Scenes::GameScene* scene = gameScene.get();
     coinsSystem_ = scene != nullptr ? scene->economy.coins : nullptr;
     if (scene != nullptr) Economy::GiveLifeBackForWin(scene->economy);
-    const bool video = InitializeRewardedButton(Tandry::RewardSource{.name = Tandry::RewardSourceName::RVExtraCoins});
+    const bool video = InitializeRewardedButton(Economy::OfferedRewardSource(world(), Tandry::RewardSourceName::RVExtraCoins));
     NextLevelButton->SetActive(!video);
+    // The video stands in for Share as well as for Next.
+    if (video && shareButton != nullptr) shareButton->Hide();
     NextLevelTextButton->SetActive(false);
     if (video) StartRoutine(ShowTextButtonLater());
     world().Get<Tandry::GameEvents>().cb_ShowBanner.Raise(scene != nullptr ? scene->PlayedLevelNumber() : 0);
@@ -205,7 +208,7 @@ void WinPopup::OnNextClicked() {
 
 void WinPopup::OnRewardedButtonClick() {
     world().Get<Tandry::GameEvents>().cb_DestroyBanner.Raise();
-    OnRewardedAdButtonClick(Tandry::RewardSource{.name = Tandry::RewardSourceName::RVExtraCoins});
+    OnRewardedAdButtonClick(Economy::OfferedRewardSource(world(), Tandry::RewardSourceName::RVExtraCoins));
 }
 
 void WinPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level&) {

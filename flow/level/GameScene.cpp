@@ -467,6 +467,13 @@ Tandry::EventData_Level GameScene::LevelEventData() const {
     return data;
 }
 
+std::optional<Tandry::EventData_Level> OpenLevelOfScene::OpenLevel() const {
+    const engine::GameObject* root = world_.Find("GameScene");
+    const GameScene* scene = root != nullptr ? root->GetComponent<GameScene>() : nullptr;
+    if (scene == nullptr || scene->PlayedLevelNumber() == 0) return std::nullopt;
+    return scene->LevelEventData();
+}
+
 void GameScene::SendEventLevelEndSteps() {
     const Tandry::EventData_Level all = LevelEventData();
     Tandry::EventData_Level data;

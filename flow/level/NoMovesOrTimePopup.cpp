@@ -12,6 +12,7 @@
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/level/GameScene.h"
 #include "flow/widgets/PopupWidgets.h"
+#include "flow/economy/VideoOffers.h"
 #include "services/GameData.h"
 #include "services/GameEvents.h"
 #include "services/Logger.h"
@@ -82,7 +83,7 @@ void NoMovesOrTimePopup::Start() {
     girl->SetActive(!boyChosen);
     boy->SetActive(boyChosen);
     world().Get<Tandry::GameEvents>().cb_NoTimesOrMovesOpen.Raise();
-    const bool video = InitializeRewardedButton(Tandry::RewardSource{.name = Tandry::RewardSourceName::RVOutOfMoves});
+    const bool video = InitializeRewardedButton(Economy::OfferedRewardSource(world(), Tandry::RewardSourceName::RVOutOfMoves));
     buyButton->SetActive(!video);
 }
 
@@ -169,7 +170,7 @@ void NoMovesOrTimePopup::OpenCoinShop() {
 }
 
 void NoMovesOrTimePopup::OnRewardedButtonClick() {
-    OnRewardedAdButtonClick(Tandry::RewardSource{.name = Tandry::RewardSourceName::RVOutOfMoves});
+    OnRewardedAdButtonClick(Economy::OfferedRewardSource(world(), Tandry::RewardSourceName::RVOutOfMoves));
 }
 
 void NoMovesOrTimePopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource,

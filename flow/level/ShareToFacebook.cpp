@@ -74,7 +74,12 @@ void ShareToFacebook::Start() {
     if (coinsText != nullptr) coinsText->text = "x" + std::to_string(coinsToAdd);
     const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
     const std::string* last = player != nullptr && player->last_facebook_share ? &*player->last_facebook_share : nullptr;
-    gameObject().SetActive(ShouldShow(last, stars, LocalNowText()));
+    gameObject().SetActive(!hidden_ && ShouldShow(last, stars, LocalNowText()));
+}
+
+void ShareToFacebook::Hide() {
+    hidden_ = true;
+    gameObject().SetActive(false);
 }
 
 void ShareToFacebook::Share() {

@@ -31,6 +31,8 @@ public:
     int levelId = 0;
 
     void SetStars(int value) { stars = value; }
+    // Not shown while something stands in for it (the win popup's video offer).
+    void Hide();
     void Share();
     void OnShareResult(const Gemwick::Game::Front::ShareResult& result);
 
@@ -43,4 +45,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+
+private:
+    bool hidden_ = false;
 };
