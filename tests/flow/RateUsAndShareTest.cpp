@@ -22,6 +22,7 @@
 #include "services/GameEvents.h"
 #include "services/TandryManager.h"
 #include "tests/flow/FrontFixture.h"
+#include "fixtures/BoardFixture.h"
 #include "fixtures/LocalHttpServer.h"
 
 namespace Gemwick::Testing {
@@ -356,12 +357,12 @@ TEST_F(VideoOfferTest, TheLevelsPopupsOfferTheConfiguredVideoAndItsClickCarriesT
     const Case cases[] = {
         {"Popups/WinPopup", Tandry::RewardSourceName::RVExtraCoins,
          [](Game::Scenes::GameScene& level) {
-             level.gameBoard->UpdateScore(3000);
+             AddScore(*level.gameBoard, 3000);
              level.CheckEndGame();
          }},
         {"Popups/NoMovesOrTimePopup", Tandry::RewardSourceName::RVOutOfMoves,
          [](Game::Scenes::GameScene& level) {
-             level.gameBoard->currentLimit = 0;
+             SetLimit(*level.gameBoard, 0);
              level.CheckEndGame();
          }},
     };
