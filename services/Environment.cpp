@@ -65,6 +65,7 @@ const std::vector<Setting>& Settings() {
         {"TermsOfUseUrl", "", &E::TermsOfUseUrl},
         {"ShareLink", "", &E::ShareLink},
         {"AboutCredits", "", &E::AboutCredits},
+        {"DesktopStoreUrl", "", &E::DesktopStoreUrl},
         {"HttpConnectTimeoutMs", "GEMWICK_HTTP_CONNECT_TIMEOUT_MS", &E::HttpConnectTimeoutMs},
         {"HttpTimeoutMs", "GEMWICK_HTTP_TIMEOUT_MS", &E::HttpTimeoutMs},
         {"HttpMaxBodyBytes", "GEMWICK_HTTP_MAX_BODY_BYTES", &E::HttpMaxBodyBytes},
@@ -228,6 +229,7 @@ void Environment::Reset() {
     TermsOfUseUrl = kDefaultTermsOfUseUrl;
     ShareLink = kDefaultShareLink;
     AboutCredits = kDefaultAboutCredits;
+    DesktopStoreUrl.clear();
     HttpConnectTimeoutMs = kDefaultConnectTimeoutMs;
     HttpTimeoutMs = kDefaultTimeoutMs;
     HttpMaxBodyBytes = kDefaultMaxBodyBytes;

@@ -69,6 +69,8 @@ public:
     static inline std::string PackageName{engine::Platform::kDefaultApplicationIdentifier};
     // The store's web page of the package.
     static inline std::string FullStoreUrl{"https://play.google.com/store/apps/details?id=" + PackageName};
+    // The page a desktop player who rates five stars is sent to; none sends them nowhere.
+    static inline std::string DesktopStoreUrl;
     static inline std::string MessagesServerUrl;
     static inline std::string MessagesServerBasicAuthToken;
     // MessagesServerUrl + "/api/message/"; empty when no server is set.

@@ -24,6 +24,8 @@ void DesktopShare::ShareLink(const std::string& link, const std::string&, const 
     if (SDL_SetClipboardText(link.c_str()) != 0) {
         result.error = SDL_GetError();
         engine::log::Error("DesktopShare.ShareLink: the link could not be copied: " + result.error);
+    } else {
+        result.copied = true;
     }
     if (done) done(result);
 }

@@ -68,7 +68,7 @@ public:
         level->gameBoard->SetExtraMoves(moves);
         scene->OpenPopup<AlertPopup>("Popups/AlertPopup", [moves](AlertPopup& alert) {
             alert.SetTitle("Extra moves");
-            alert.SetText(fmt::format("You got {} extra bubbles!", moves));
+            alert.SetText(fmt::format("You got {} extra moves!", moves));
         });
     }
 };
@@ -169,9 +169,9 @@ void BuyBoostersPopup::SetMoves() {
     prize = manager != nullptr ? manager->gameConfigSO.ExtraLifeWhileYouPlayPrice : 0;
     buyPopupType = BuyPopupType::moves;
     boosterImage->sprite = extraMovesSprite;
-    boosterNameText->text = "3 Extra Bubbles!";
-    boosterDescriptionText->text = "Almost out of bubbles                            Get more  while you can!";
-    boosterAmountText->text = "+3";
+    boosterNameText->text = fmt::format("{} extra moves!", amount);
+    boosterDescriptionText->text = "Almost out of moves? Get more while you can!";
+    boosterAmountText->text = fmt::format("+{}", amount);
     boosterCostText->text = std::to_string(prize);
 }
 

@@ -28,6 +28,7 @@ using Common::PuzzleMatchManager;
 namespace {
 
 constexpr float kRowHeight = 165;
+constexpr float kButtonGap = 80;
 
 Common::CoinsSystem* Coins(const engine::World& world) {
     return world.Find<PuzzleMatchManager>() != nullptr ? world.Find<PuzzleMatchManager>()->coinsSystem : nullptr;
@@ -73,7 +74,7 @@ BuyCoinsPopup& BuyCoinsPopup::Create(engine::GameObject& canvas) {
                                                {-220, 110}, {380, 120}, {});
     popup.rewardedAdButton = &rewarded;
     rewarded.SetActive(false);
-    PressButton(root, "CloseButton", "button", "Close", 52, {0.5f, 0.0f}, {220, 110}, {340, 120}, [self] {
+    popup.closeButton = &PressButton(root, "CloseButton", "button", "Close", 52, {0.5f, 0.0f}, {220, 110}, {340, 120}, [self] {
         if (BuyCoinsPopup* p = self.get()) {
             Core::SoundManager::Play(p->world(), "Button");
             p->Close();
@@ -102,7 +103,17 @@ void BuyCoinsPopup::AfterOpen() {
             InitializeRewardedButton(*source);
         }
     }
+    LayRow({rewardedAdButton.get(), closeButton}, kButtonGap);
+    ShowPending();
     world().Get<Tandry::GameEvents>().cb_CoinStoreOpen.Raise(LevelRecord(), openingSourceTag);
+}
+
+void BuyCoinsPopup::ShowPending() {
+    const auto* manager = world().Find<PuzzleMatchManager>();
+    if (manager == nullptr || manager->iapManager == nullptr || iapItemsParent == nullptr) return;
+    for (engine::GameObject* child : iapItemsParent->transform().children()) {
+        if (auto* row = child->GetComponent<IapRow>()) row->ShowPending(manager->iapManager->IsPending(row->cachedItem.storeId));
+    }
 }
 
 void BuyCoinsPopup::OnDestroy() {

@@ -24,6 +24,7 @@ public:
     engine::GameObject* iapItemsParent = nullptr;
     engine::ui::Text* numCoinsText = nullptr;
     engine::ParticleSystem* coinsParticles = nullptr;
+    engine::GameObject* closeButton = nullptr;
     // Where the shop was opened from, reported with its events ("LevelMap", "BuyLivesPopup").
     std::string openingSourceTag;
 
@@ -32,6 +33,8 @@ public:
     void OnRewardedButtonClick() override;
     void OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level& evData) override;
     void AfterOpen() override;
+    // Each row shows whether the store is working on its pack.
+    void ShowPending();
 
     // The level being played when the shop is over a level scene; all zeros elsewhere.
     Tandry::EventData_Level LevelRecord() const;

@@ -50,8 +50,11 @@ bool BuyLivesBar::ShowUnlimited() {
     const auto* manager = world().Find<PuzzleMatchManager>();
     const auto& player = Tandry::TandryManager::playerData;
     if (manager == nullptr || player == nullptr || Economy::LivesCount(manager->gameConfig, player->nextLevel)) {
+        buttonImage->gameObject().SetActive(true);
         return false;
     }
+    // Nothing to buy while lives are unlimited: no "+".
+    buttonImage->gameObject().SetActive(false);
     numLivesText->text = "\u221e";
     timeToNextLifeText->text = "Unlimited";
     buttonImage->sprite = disabledButtonSprite;

@@ -23,10 +23,13 @@
 
 namespace Gemwick::Game::Popups {
 
+
 using namespace UI;
 using Common::PuzzleMatchManager;
 
 namespace {
+
+constexpr float kButtonGap = 60;
 
 int MaxLives(const engine::World& world) {
     const PuzzleMatchManager* manager = world.Find<PuzzleMatchManager>();
@@ -127,6 +130,7 @@ void BuyLivesPopup::ShowLives(int lives) {
         if (engine::GameObject* button = rewardedAdButton.get()) button->SetActive(false);
         if (timeToNextLifeText != nullptr) timeToNextLifeText->gameObject().SetActive(false);
     }
+    LayRow({refillButton, rewardedAdButton.get()}, kButtonGap);
 }
 
 void BuyLivesPopup::DisableRefillButton() {

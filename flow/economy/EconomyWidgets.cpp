@@ -40,6 +40,20 @@ engine::GameObject& PressButton(engine::GameObject& parent, std::string name, st
     return button;
 }
 
+void LayRow(std::initializer_list<engine::GameObject*> row, float gap) {
+    float width = -gap;
+    for (const engine::GameObject* widget : row) {
+        if (widget != nullptr && widget->activeSelf()) width += widget->GetComponent<engine::ui::RectTransform>()->sizeDelta.x + gap;
+    }
+    float left = -width / 2;
+    for (engine::GameObject* widget : row) {
+        if (widget == nullptr || !widget->activeSelf()) continue;
+        auto* box = widget->GetComponent<engine::ui::RectTransform>();
+        box->anchoredPosition.x = left + box->sizeDelta.x / 2;
+        left += box->sizeDelta.x + gap;
+    }
+}
+
 engine::ui::Text* ButtonLabel(engine::GameObject& button) {
     engine::GameObject* text = button.transform().Find("Text");
     return text != nullptr ? text->GetComponent<engine::ui::Text>() : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "engine/Math.h"
@@ -27,6 +28,9 @@ engine::ui::Text& Label(engine::GameObject& parent, std::string name, std::strin
 engine::GameObject& PressButton(engine::GameObject& parent, std::string name, std::string sprite, std::string label,
                                 float fontSize, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
                                 std::function<void()> action);
+// Stands the shown widgets of `row` side by side, `gap` apart, centred in their parent at their
+// own heights: a hidden one (a video offer without ads) leaves no hole.
+void LayRow(std::initializer_list<engine::GameObject*> row, float gap);
 // The label of a button made by PressButton.
 engine::ui::Text* ButtonLabel(engine::GameObject& button);
 // "1,250": a count with thousands separated, as the counters show coins.

@@ -52,7 +52,21 @@ void IapManager::Initialize(IStore& store, const std::vector<IapItem>& items) {
 }
 
 void IapManager::BuyProduct(const std::string& storeId) {
-    if (store_ != nullptr) store_->InitiatePurchase(storeId);
+    if (store_ == nullptr) return;
+    pending_.push_back(storeId);
+    if (Popups::BuyCoinsPopup* shop = openShop.get()) shop->ShowPending();
+    store_->InitiatePurchase(storeId);
+}
+
+bool IapManager::IsPending(const std::string& storeId) const {
+    return std::find(pending_.begin(), pending_.end(), storeId) != pending_.end();
+}
+
+void IapManager::Answered(const std::string& productId) {
+    if (const auto found = std::find(pending_.begin(), pending_.end(), productId); found != pending_.end()) {
+        pending_.erase(found);
+    }
+    if (Popups::BuyCoinsPopup* shop = openShop.get()) shop->ShowPending();
 }
 
 std::string IapManager::LocalizedPrice(const std::string& storeId) const {
@@ -80,6 +94,7 @@ Tandry::Event_IAP IapManager::PurchaseRecord(const std::string& productId) const
 }
 
 void IapManager::OnPurchaseComplete(const std::string& productId) {
+    Answered(productId);
     if (const IapItem* item = Find(productId)) {
         CoinsSystem* coins = world().Find<PuzzleMatchManager>() != nullptr ? world().Find<PuzzleMatchManager>()->coinsSystem : nullptr;
         if (coins != nullptr) coins->BuyCoins(item->numCoins, Tandry::CoinSource::Store);
@@ -91,6 +106,7 @@ void IapManager::OnPurchaseComplete(const std::string& productId) {
 }
 
 void IapManager::OnPurchaseFailed(const std::string& productId, std::int32_t reason) {
+    Answered(productId);
     std::string title = productId;
     if (store_ != nullptr) {
         if (const auto product = store_->GetProduct(productId)) title = product->localizedTitle;

@@ -29,6 +29,8 @@ public:
     IStore* store() const { return store_; }
 
     void BuyProduct(const std::string& storeId);
+    // Whether a purchase of the pack was started and the store has not answered it yet.
+    bool IsPending(const std::string& storeId) const;
     // The store's price text of the pack; "" when the store does not know it.
     std::string LocalizedPrice(const std::string& storeId) const;
 
@@ -40,9 +42,13 @@ public:
 
 private:
     const IapItem* Find(const std::string& storeId) const;
+    // The store answered one purchase of the product: the open shop shows it no longer pending.
+    void Answered(const std::string& productId);
 
     IStore* store_ = nullptr;
     std::vector<IapItem> items_;
+    // One entry per purchase started and not answered yet.
+    std::vector<std::string> pending_;
 };
 
 }  // namespace Gemwick::Game::Common

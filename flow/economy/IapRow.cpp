@@ -31,8 +31,10 @@ IapRow& IapRow::Create(engine::GameObject& parent) {
     row.discountText = &Label(*row.discount, "Text", "", 40, {0.5f, 0.5f}, {0, 0}, {130, 80});
     row.mostPopular = &Label(root, "MostPopular", "Most popular", 30, {0.5f, 1.0f}, {0, -10}, {300, 36}).gameObject();
     row.bestValue = &Label(root, "BestValue", "Best value", 30, {0.5f, 1.0f}, {0, -10}, {300, 36}).gameObject();
-    engine::GameObject& price = PressButton(root, "PriceButton", "button", "", 48, {1.0f, 0.5f}, {-140, 0}, {240, 100}, {});
-    price.GetComponent<engine::ui::Image>()->raycastTarget = false;
+    // The price is what a player taps to buy: it buys as the rest of the row does.
+    engine::GameObject& price = PressButton(root, "PriceButton", "button", "", 48, {1.0f, 0.5f}, {-140, 0}, {240, 100},
+                                            [&row] { row.OnPressed(); });
+    row.priceButton = &price;
     row.priceText = ButtonLabel(price);
     row.playImage = &Picture(price, "PlayImage", "play", {0.5f, 0.5f}, {0, 0}, {70, 70}).gameObject();
     row.playImage->SetActive(false);
@@ -56,8 +58,18 @@ void IapRow::Fill(const Common::IapItem& item, bool isRv) {
     const auto* manager = world().Find<Common::PuzzleMatchManager>();
     if (manager != nullptr && manager->iapManager != nullptr) {
         if (std::string price = manager->iapManager->LocalizedPrice(item.storeId); !price.empty()) {
-            priceText->text = std::move(price);
+            price_ = std::move(price);
+            priceText->text = price_;
         }
+        ShowPending(manager->iapManager->IsPending(item.storeId));
+    }
+}
+
+void IapRow::ShowPending(bool pending) {
+    pending_ = pending;
+    if (!playImage->activeSelf()) priceText->text = pending ? kPendingText : price_;
+    for (engine::GameObject* button : {&gameObject(), priceButton}) {
+        if (auto* animated = button->GetComponent<Core::AnimatedButton>()) animated->interactable = !pending;
     }
 }
 

@@ -127,6 +127,7 @@ void GameScene::RegisterPopups() {
     Register<LosePopup>(*baseScene, "Popups/LosePopup", *this);
     Register<InGameSettingsPopup>(*baseScene, "Popups/InGameSettingsPopup", *this);
     Register<ExitGamePopup>(*baseScene, "Popups/ExitGamePopup", *this);
+    Register<GiveUpPopup>(*baseScene, GiveUpPopup::kName, *this);
     Register<SpecialCandiesAwardPopup>(*baseScene, "Popups/SpecialCandiesAwardPopup", *this);
     Register<FastAlertPopup>(*baseScene, "Popups/FastAlertPopup", *this);
     Register<RegenLevelPopup>(*baseScene, "Popups/RegenLevelPopup", *this);
@@ -237,8 +238,8 @@ void GameScene::HandleBackKey() {
     }
     Core::Popup* top = baseScene->currentPopup();
     if (auto* noMoves = dynamic_cast<Popups::NoMovesOrTimePopup*>(top)) {
-        // Closed, it would leave the ended level with no way on: the back key gives up instead.
-        noMoves->OnExitClicked();
+        // Closed, it would leave the ended level with no way on: the back key asks to give up.
+        noMoves->AskToGiveUp();
     } else if (Popups::LeaveRateUsChain(top)) {
         // A popup of the rate-us chain left as its close button leaves it, on to the win popup.
     } else if (top != nullptr) {

@@ -4,6 +4,7 @@
 
 #include "board/LevelProgress.h"
 #include "board/PuzzleMatchManager.h"
+#include "flow/economy/BuyBoostersPopup.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
@@ -132,7 +133,7 @@ void GameUi::SetLimitType(LimitType type) {
     if (type == LimitType::Time && limitText != nullptr) limitText->fontSize = 200;
     if (extraMovesText != nullptr) {
         extraMovesText->text = type == LimitType::Moves
-                                   ? "+" + std::to_string(ConfigValue(world(), &GameConfiguration::numExtraMoves, 5)) + " moves"
+                                   ? "+" + std::to_string(Popups::BuyBoostersPopup::extraMovesAmount) + " moves"
                                    : "+" + std::to_string(ConfigValue(world(), &GameConfiguration::numExtraTime, 15)) + " s";
     }
 }

@@ -207,3 +207,33 @@ void NoMovesOrTimePopup::OnExitClicked() {
 }
 
 }  // namespace Gemwick::Game::Popups
+
+namespace Gemwick::Game::Popups {
+
+void NoMovesOrTimePopup::AskToGiveUp() {
+    Core::BaseScene* base = parentScene.get();
+    if (base == nullptr) return;
+    engine::Ref<NoMovesOrTimePopup> self(this);
+    base->OpenPopup<GiveUpPopup>(GiveUpPopup::kName, [self](GiveUpPopup& ask) { ask.offer = self; });
+}
+
+GiveUpPopup& GiveUpPopup::Create(engine::GameObject& canvas) {
+    engine::GameObject& window = Widgets::Window(canvas, "GiveUpPopup", {800, 800});
+    Widgets::AnimateClose(window);
+    auto& popup = window.AddComponent<GiveUpPopup>();
+    Widgets::Label(window, "Title", {0.5f, 1.0f}, {0, -90}, {700, 110}, 76, Widgets::kTitleColor).text = "Give up?";
+    Widgets::Label(window, "Text", {0.5f, 1.0f}, {0, -250}, {700, 140}, 50).text = "The level will be lost.";
+    Widgets::Button(window, "KeepPlayingButton", "Keep playing", {0.5f, 0.0f}, {0, 280}, {560, 140},
+                    [&popup] { popup.Close(); });
+    Widgets::Button(window, "GiveUpButton", "Give up", {0.5f, 0.0f}, {0, 110}, {560, 120},
+                    [&popup] { popup.OnGiveUpClicked(); }, "popupWindow");
+    return popup;
+}
+
+void GiveUpPopup::OnGiveUpClicked() {
+    NoMovesOrTimePopup* noMoves = offer.get();
+    Close();
+    if (noMoves != nullptr && !noMoves->closing()) noMoves->OnExitClicked();
+}
+
+}  // namespace Gemwick::Game::Popups

@@ -38,6 +38,8 @@ public:
     void SetGameScene(Scenes::GameScene& scene);
     void OnPlayClicked();
     void OnExitClicked();
+    // The back key: asks before giving the level up, as the pause popup's quit does.
+    void AskToGiveUp();
     void OnRewardedButtonClick() override;
     void OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level& evData) override;
 
@@ -50,6 +52,20 @@ private:
     bool TimeLimited() const;
     void OpenCoinShop();
     Tandry::EventData_Level BuyEventData() const;
+};
+
+// Over the no-moves popup: Give up loses the level as that popup's own button does; Keep playing
+// (or the back key) goes back to the offer.
+class GiveUpPopup : public Core::Popup {
+public:
+    static constexpr const char* kName = "Popups/GiveUpPopup";
+
+    engine::Ref<Scenes::GameScene> gameScene;
+    engine::Ref<NoMovesOrTimePopup> offer;
+
+    void OnGiveUpClicked();
+
+    static GiveUpPopup& Create(engine::GameObject& canvas);
 };
 
 }  // namespace Gemwick::Game::Popups

@@ -107,8 +107,8 @@ void RateUsPopup::OnCloseClicked() {
 void RateUsPopup::OnFiveClicked() {
     if (closing()) return;
     world().Get<Tandry::GameEvents>().cb_RateUsClicked_high.Raise();
-    // The flow goes on whether or not the store page opens.
-    Front::OpenLink(Front::StorePageUrl());
+    // The flow goes on whether or not the store page opens; a desktop without one only thanks.
+    if (const std::string page = Front::StorePageUrl(); !page.empty()) Front::OpenLink(page);
     OpenThroughPopper<ThankYouPopup>(popper, "Popups/ThankYouPopup");
     Close();
 }

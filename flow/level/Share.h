@@ -13,6 +13,8 @@ struct ShareResult {
     std::string error;
     // The identifier of the post made, when the network gives one.
     std::string postId;
+    // Set when the link went to the clipboard rather than to a network (a desktop share).
+    bool copied = false;
 };
 
 // The platform's link share (a social network's share dialog on a phone). The game plugs one

@@ -1,12 +1,14 @@
 #include "flow/level/ShareToFacebook.h"
 
 #include "core/AnimatedButton.h"
+#include "core/BaseScene.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
 #include "flow/level/Share.h"
 #include "flow/level/GameScene.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/widgets/PopupWidgets.h"
 #include "services/DateTime.h"
 #include "services/Environment.h"
@@ -108,5 +110,19 @@ void ShareToFacebook::OnShareResult(const Gemwick::Game::Front::ShareResult& res
     }
     world().Get<Tandry::GameEvents>().cb_FaceBookShareSucceeded.Raise(LevelRecord(levelId));
     if (Tandry::PlayerData* player = Tandry::TandryManager::playerData.get()) player->last_facebook_share = LocalNowText();
+    if (result.copied) TellCopied();
     gameObject().SetActive(false);
+}
+
+void ShareToFacebook::TellCopied() {
+    for (const auto& object : world().objects()) {
+        if (object->destroyed()) continue;
+        if (auto* scene = object->GetComponent<Gemwick::Game::Scenes::GameScene>(); scene != nullptr && scene->baseScene != nullptr) {
+            scene->baseScene->OpenPopup<Gemwick::Game::Popups::AlertPopup>("Popups/AlertPopup", [](Gemwick::Game::Popups::AlertPopup& alert) {
+                alert.SetTitle("Share");
+                alert.SetText(kCopiedText);
+            }, true, false);
+            return;
+        }
+    }
 }

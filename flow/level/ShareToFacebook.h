@@ -23,6 +23,7 @@ struct ShareResult;
 class ShareToFacebook : public engine::Component {
 public:
     static constexpr int kHoursBetweenShares = 312;
+    static constexpr const char* kCopiedText = "The link was copied: paste it to share.";
 
     int coinsToAdd = 100;
     engine::ui::Text* coinsText = nullptr;
@@ -35,6 +36,8 @@ public:
     void Hide();
     void Share();
     void OnShareResult(const Gemwick::Game::Front::ShareResult& result);
+    // A link left on the clipboard: an alert over the win popup says so.
+    void TellCopied();
 
     // Whether the button shows, for the stored share time at the local time `now`.
     static bool ShouldShow(const std::string* lastShare, int stars, const std::string& now);

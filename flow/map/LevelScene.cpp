@@ -1,6 +1,9 @@
 #include "flow/map/LevelScene.h"
 
+#include "core/AnimatedButton.h"
 #include "core/BaseScene.h"
+#include "core/SceneTransition.h"
+#include "core/SoundManager.h"
 #include "core/Transition.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -12,6 +15,7 @@
 #include "flow/economy/CoinsHolderAnim.h"
 #include "flow/economy/EconomyRules.h"
 #include "flow/economy/EconomySetup.h"
+#include "flow/economy/EconomyWidgets.h"
 #include "flow/map/LevelButton.h"
 #include "flow/map/MapBuilder.h"
 #include "flow/map/NewScrollRect.h"
@@ -87,6 +91,18 @@ LevelScene& LevelScene::Create(engine::World& world, Economy::Economy economy) {
     scene.coinsBar->gameObject().GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {330, 0}, {360, 100});
     scene.dailyBonusButtonSlot = &engine::ui::CreateWidget(top, "DailyBonusButtonSlot");
     scene.dailyBonusButtonSlot->GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {25, 0}, {200, 150});
+
+    // Back to the title screen, where the avatar, the sound and the settings are; the back key
+    // presses it.
+    scene.backButton = &UI::PressButton(scene.topCanvas->gameObject(), "BackButton", "button", "Back", 48, {0.0f, 1.0f},
+                                        {140, -250}, {220, 100}, {});
+    auto& home = scene.backButton->AddComponent<Core::SceneTransition>();
+    home.scene = kTitleScene;
+    scene.backButton->GetComponent<Core::AnimatedButton>()->onClick.push_back([&scene, &home] {
+        Core::SoundManager::Play(scene.world(), "Button");
+        // One fade at a time: a second press while it runs does nothing.
+        if (scene.world().Get<Core::TransitionOverlay>().canvasObject.get() == nullptr) home.PerformTransition();
+    });
 
     // Coins a video earned fly from the middle of the screen into the counter, with it above
     // any popup while they fly.

@@ -35,6 +35,7 @@ namespace Gemwick::Game::Scenes {
 class LevelScene : public engine::Component {
 public:
     static constexpr const char* Name = "LevelScene";
+    static constexpr const char* kTitleScene = "HomeScene";
     // The map is this many units wide on any screen.
     static constexpr float kMapWidth = 1176.0f;
 

@@ -13,7 +13,7 @@ bool OpenLink(const std::string& url) {
 std::string StorePageUrl() {
     const engine::Platform* platform = engine::Platform::current();
     const bool phone = platform != nullptr && platform->platformName() == "Android";
-    return phone ? Tandry::Environment::storeLink : Tandry::Environment::FullStoreUrl;
+    return phone ? Tandry::Environment::storeLink : Tandry::Environment::DesktopStoreUrl;
 }
 
 }  // namespace Gemwick::Game::Front

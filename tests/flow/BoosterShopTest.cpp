@@ -75,6 +75,7 @@ TEST_F(BoosterShopTest, TooFewCoinsDetourThroughTheCoinShopBackToTheSameOffer) {
     EXPECT_EQ(player().coins, 99);
 }
 
+// The button over the limit, the offer it opens and the alert all name the moves granted.
 TEST_F(BoosterShopTest, ExtraMovesArriveHalfASecondAfterThePurchaseWithTheirAlert) {
     Launch(nullptr, [](Tandry::PlayerData& record) { record.coins = 100; });
     Game::Scenes::GameScene& level = OpenLevel(10);
@@ -83,9 +84,9 @@ TEST_F(BoosterShopTest, ExtraMovesArriveHalfASecondAfterThePurchaseWithTheirAler
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->buyPopupType, Game::Popups::BuyPopupType::moves);
     EXPECT_EQ(popup->prize, manager().gameConfigSO.ExtraLifeWhileYouPlayPrice);
-    EXPECT_EQ(popup->boosterNameText->text, "3 Extra Bubbles!");
-    EXPECT_EQ(popup->boosterDescriptionText->text,
-              "Almost out of bubbles                            Get more  while you can!");
+    EXPECT_EQ(level.gameUi->extraMovesText->text, "+3 moves");
+    EXPECT_EQ(popup->boosterNameText->text, "3 extra moves!");
+    EXPECT_EQ(popup->boosterDescriptionText->text, "Almost out of moves? Get more while you can!");
     EXPECT_EQ(popup->boosterAmountText->text, "+3");
     popup->OnBuyButtonPressed();
     EXPECT_EQ(player().coins, 100 - popup->prize);
@@ -98,7 +99,7 @@ TEST_F(BoosterShopTest, ExtraMovesArriveHalfASecondAfterThePurchaseWithTheirAler
     EXPECT_EQ(level.gameUi->limitText->text, std::to_string(before + 3));
     auto* alert = dynamic_cast<AlertPopup*>(top());
     ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->bodyText->text, "You got 3 extra bubbles!");
+    EXPECT_EQ(alert->bodyText->text, "You got 3 extra moves!");
 }
 
 TEST_F(BoosterShopTest, TheBarButtonArmsABoosterInStockAndSellsOneOtherwise) {

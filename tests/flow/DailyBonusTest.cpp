@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "flow/widgets/AlertPopup.h"
+
 #include "core/AnimatedButton.h"
 #include "core/BaseScene.h"
 #include "engine/Camera.h"
@@ -51,7 +53,7 @@ const std::string kLateClaim = "03/07/2021 23:50:00";
 INSTANTIATE_TEST_SUITE_P(
     Calendar, DailyCheckCases,
     ::testing::Values(
-        DailyCase{"LockedBeforeLevelSix", 5, std::nullopt, DateTime::FromParts(2021, 3, 8, 12), Look::Locked, "", false},
+        DailyCase{"LockedBeforeLevelSix", 5, std::nullopt, DateTime::FromParts(2021, 3, 8, 12), Look::Locked, "Level 6", false},
         DailyCase{"TheFirstDayIsReadyAtLevelSix", 6, std::nullopt, DateTime::FromParts(2021, 3, 8, 9), Look::Ready, "READY", false},
         DailyCase{"AnEmptyClaimIsNoClaim", 6, std::string(), DateTime::FromParts(2021, 3, 8, 9), Look::Ready, "READY", false},
         DailyCase{"HalfAnHourBeforeNoon", 8, kLateClaim, DateTime::FromParts(2021, 3, 8, 11, 30), Look::Waiting, "00:30", false},
@@ -117,14 +119,20 @@ protected:
     std::vector<Tandry::Subscription> subs;
 };
 
-TEST_F(DailyButtonTest, LockedBeforeLevelSixWithNoTextAndTheMapDecidesOnAStartPopup) {
+TEST_F(DailyButtonTest, LockedBeforeLevelSixSaysFromWhichLevelAndTheMapDecidesOnAStartPopup) {
     Start(5, std::nullopt);
     EXPECT_EQ(button->image->sprite, button->sprites[0]);
-    EXPECT_EQ(button->textField->text, "");
+    EXPECT_EQ(button->textField->text, "Level 6");
     EXPECT_FALSE(button->canClaimPrize);
     EXPECT_EQ(top(), nullptr);
     EXPECT_EQ(startPopupChecks, 1);
     EXPECT_EQ(unlocked, 0);
+    // A press opens no empty calendar: it says when the gifts start.
+    button->OnPressed();
+    EXPECT_EQ(Calendar(), nullptr);
+    auto* alert = dynamic_cast<Game::Popups::AlertPopup*>(top());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->bodyText->text, "A gift every day, from level 6!");
 }
 
 TEST_F(DailyButtonTest, TheFirstVisitOpensTheCalendarOncePerRunAndTellsTheUnlockOnce) {

@@ -217,6 +217,33 @@ TEST_F(HomeTest, TheFirstPlayGoesStraightToLevelOneAndLaterOnesToTheMap) {
     EXPECT_EQ(sceneName(), "LevelScene");
 }
 
+// After the first session every Play lands on the map: its back button and the back key lead
+// to the title screen again.
+TEST_F(HomeTest, TheMapsBackButtonAndTheBackKeyLeadToTheTitleScreen) {
+    LaunchScenes();
+    ToHome();
+    Tandry::TandryManager::Instance->gameData()->AddFlag("firstSessionOver");
+    const auto arrive = [this] {
+        return world().RunUntil([this] { return world().Get<Core::TransitionOverlay>().canvasObject.get() == nullptr; }, 5);
+    };
+    for (const bool key : {false, true}) {
+        PlayAndArrive();
+        ASSERT_EQ(sceneName(), "LevelScene") << key;
+        world().Step(1);
+        if (key) {
+            world().world().input().PushBackKey();
+            world().StepFrames(1);
+            world().Step(0.2f);
+        } else {
+            Tap("BackButton");
+        }
+        ASSERT_TRUE(arrive());
+        EXPECT_EQ(sceneName(), "HomeScene") << (key ? "the back key" : "the back button");
+        EXPECT_FALSE(world().world().quitRequested());
+        world().StepFrames(2);
+    }
+}
+
 TEST_F(HomeTest, LivesAboveTheMaximumAreLoweredHalfASecondInWithoutSaving) {
     Launch();
     player().lives = 9;

@@ -261,11 +261,27 @@ TEST_F(LevelFlowTest, TheBackKeyLeavesTheWinPopupAndClosesThePausePopup) {
     EXPECT_EQ(TopName(), "Popups/WinPopup");
 }
 
-TEST_F(LevelFlowTest, TheBackKeyOnTheNoMovesPopupGivesUp) {
+// The back key on the no-moves popup asks before it gives the level up; asked again, it goes
+// back to the offer.
+TEST_F(LevelFlowTest, TheBackKeyOnTheNoMovesPopupAsksBeforeItGivesUp) {
     Load(R"("limit": 20)");
     RunOutOfMoves();
-    world.world().input().PushBackKey();
-    world.StepFrames(2);
+    const auto back = [this] {
+        world.world().input().PushBackKey();
+        world.StepFrames(2);
+        world.Step(0.5f);
+    };
+    back();
+    EXPECT_EQ(TopName(), "Popups/GiveUpPopup");
+    back();
+    EXPECT_EQ(TopName(), "Popups/NoMovesOrTimePopup");
+    back();
+    Tap("KeepPlayingButton");
+    world.Step(0.5f);
+    EXPECT_EQ(TopName(), "Popups/NoMovesOrTimePopup");
+    back();
+    Tap("GiveUpButton");
+    world.Step(0.5f);
     EXPECT_EQ(TopName(), "Popups/LosePopup");
 }
 

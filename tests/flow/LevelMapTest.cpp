@@ -519,16 +519,14 @@ TEST_F(MapTest, TheCameraShowsTheMapsWidthOnEveryScreen) {
     }
 }
 
-TEST_F(MapTest, TheBackKeyClosesThePopupAndOtherwiseLeavesTheMap) {
+TEST_F(MapTest, TheBackKeyClosesThePopupBeforeItLeavesTheMap) {
     Open(3);
     map->OpenStartPopup(2);
     ASSERT_EQ(TopName(), "Popups/StartGamePopup");
     world().world().input().PushBackKey();
     world().StepFrames(1);
     EXPECT_EQ(TopName(), "");
-    world().world().input().PushBackKey();
-    world().StepFrames(1);
-    EXPECT_EQ(world().world().scenes().activeScene(), world().world().scenes().activeScene());
+    EXPECT_EQ(world().Get<Core::TransitionOverlay>().canvasObject.get(), nullptr);
     EXPECT_NE(world().world().Find("LevelScene"), nullptr);
 }
 

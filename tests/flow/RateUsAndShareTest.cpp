@@ -89,22 +89,27 @@ TEST_F(WinFlowTest, EveryWayThroughTheRateUsChainEndsInOneWinPopup) {
         std::vector<std::string> taps;
         std::vector<std::string> events;
         bool storeOpened;
+        // The desktop's store page as set; none thanks without opening anything.
+        std::string desktopPage;
     };
     const Case cases[] = {
-        {"close", {"CloseButton"}, {"RateUsOpened", "RateUsClosed"}, false},
-        {"top rating", {"FiveStarsButton", "ContinueButton"}, {"RateUsOpened", "RateUsClicked_high"}, true},
+        {"close", {"CloseButton"}, {"RateUsOpened", "RateUsClosed"}, false, ""},
+        {"top rating", {"FiveStarsButton", "ContinueButton"}, {"RateUsOpened", "RateUsClicked_high"}, true,
+         "https://gemwick.example/rate"},
+        {"top rating, no desktop page", {"FiveStarsButton", "ContinueButton"}, {"RateUsOpened", "RateUsClicked_high"}, false, ""},
         {"lower rating, closed",
          {"FourStarsButton", "CloseButton"},
          {"RateUsOpened", "RateUsClicked_low", "FeedbackOpened", "FeedbackClosed"},
-         false},
+         false, ""},
         {"lower rating, sent",
          {"FourStarsButton", "SubmitButton", "ContinueButton"},
          {"RateUsOpened", "RateUsClicked_low", "FeedbackOpened"},
-         false},
+         false, ""},
     };
     for (const Case& c : cases) {
         events.clear();
         Start(1);
+        Tandry::Environment::DesktopStoreUrl = c.desktopPage;
         Win();
         // The level's end plays out; the rating is asked a second after the win step.
         ASSERT_TRUE(world().RunUntil([this] { return level->result.outcome == Game::Common::HeadlessGameScene::Outcome::Won; }, 10)) << c.name;
@@ -122,7 +127,8 @@ TEST_F(WinFlowTest, EveryWayThroughTheRateUsChainEndsInOneWinPopup) {
         world().Step(2);
         EXPECT_EQ(WinPopups(), 1) << c.name;
         EXPECT_EQ(TopName(), "Popups/WinPopup") << c.name;
-        EXPECT_EQ(engine::Platform::current()->openedUrls().size(), c.storeOpened ? 1u : 0u) << c.name;
+        EXPECT_EQ(engine::Platform::current()->openedUrls(),
+                  c.storeOpened ? std::vector<std::string>{c.desktopPage} : std::vector<std::string>{}) << c.name;
         Quit();
     }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/core.h>
+
 namespace Gemwick::Game::Rewards {
 
 namespace {
@@ -28,6 +30,7 @@ std::string TimeLeftText(std::int64_t ticksLeft) {
 DailyStatus CheckDaily(int nextLevel, const std::optional<std::string>& dateLastPlayed, Tandry::DateTime now) {
     DailyStatus status;
     if (nextLevel < kDailyLevelStartFrom) {
+        status.text = fmt::format("Level {}", kDailyLevelStartFrom);
         return status;
     }
     const auto ready = [&status] {

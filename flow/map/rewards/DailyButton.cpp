@@ -1,5 +1,7 @@
 #include "flow/map/rewards/DailyButton.h"
 
+#include <fmt/core.h>
+
 #include "core/AnimatedButton.h"
 #include "core/BaseScene.h"
 #include "core/SoundManager.h"
@@ -10,6 +12,7 @@
 #include "engine/World.h"
 #include "flow/map/rewards/DailyBonus.h"
 #include "flow/map/rewards/DailyBonusPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "services/GameEvents.h"
 #include "services/TandryManager.h"
 
@@ -74,11 +77,10 @@ void DailyButton::DailyCheck() {
     }
     const Rewards::DailyStatus status =
         Rewards::CheckDaily(player->nextLevel, player->dateLastPlayed, TandryManager::Instance->clock().LocalNow());
-    const bool band = status.look != Rewards::DailyStatus::Look::Locked;
+    locked_ = status.look == Rewards::DailyStatus::Look::Locked;
     if (textField != nullptr) textField->text = status.text;
-    if (timeBand != nullptr) timeBand->SetActive(band);
     if (image != nullptr) image->sprite = sprites[static_cast<std::size_t>(status.look)];
-    if (!band) {
+    if (locked_) {
         canClaimPrize = false;
         return;
     }
@@ -95,6 +97,16 @@ void DailyButton::DailyCheck() {
 
 void DailyButton::OnPressed() {
     DailyCheck();
+    if (locked_) {
+        // Nothing to claim yet: the player hears when the calendar opens instead.
+        if (Gemwick::Core::BaseScene* scene = levelScene.get()) {
+            scene->OpenPopup<Gemwick::Game::Popups::AlertPopup>("Popups/AlertPopup", [](Gemwick::Game::Popups::AlertPopup& alert) {
+                alert.SetTitle("Daily bonus");
+                alert.SetText(fmt::format("A gift every day, from level {}!", Rewards::kDailyLevelStartFrom));
+            });
+        }
+        return;
+    }
     OpenDailyPopup();
 }
 

@@ -68,4 +68,7 @@ private:
     // Opens the calendar or lets the map decide once the map has faded in, then checks again
     // every 30 seconds.
     engine::Routine RecheckLoop();
+
+    // Before the calendar's first level: the band says from which level, a press tells it.
+    bool locked_ = true;
 };
