@@ -8,6 +8,7 @@
 #include "flow/level/GameScene.h"
 #include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/BuyCoinsPopup.h"
+#include "flow/economy/BuyLivesPopup.h"
 #include "flow/economy/IapManager.h"
 #include "flow/economy/IapRow.h"
 #include "services/GameEvents.h"
@@ -181,6 +182,77 @@ TEST_F(StoreTest, ACompletedPurchasePaysTheCoinsAndMarksThePlayer) {
     EXPECT_EQ(store().calls, (std::vector<std::string>{"Initialize 6", "InitiatePurchase com.gemwick.coins.small",
                                                         "Purchased com.gemwick.coins.small",
                                                         "Confirm com.gemwick.coins.small"}));
+}
+
+// The price is what a player taps to buy; while the store works on the purchase the price says
+// so and the row takes no second tap, and the price comes back with the answer.
+TEST_F(StoreTest, ThePriceBuysAndAPendingRowSaysSoAndTakesNoSecondTap) {
+    Launch();
+    BuyCoinsPopup& shop = OpenShop();
+    IapRow& row = Row(shop, 0);
+    TapOnScreen(*row.priceButton);
+    ASSERT_EQ(purchaseClicks.size(), 1u);
+    EXPECT_EQ(purchaseClicks[0].id, "com.gemwick.coins.small");
+    EXPECT_EQ(row.priceText->text, IapRow::kPendingText);
+    EXPECT_EQ(Row(shop, 1).priceText->text, "$1.99");
+    TapOnScreen(*row.priceButton);
+    TapOnScreen(row.gameObject());
+    EXPECT_EQ(purchaseClicks.size(), 1u);
+    world().StepFrames(40);
+    EXPECT_EQ(player().coins, 750);
+    EXPECT_EQ(row.priceText->text, "$0.99");
+    EXPECT_TRUE(failed.empty());
+    if (Alert() != nullptr) Alert()->Close();
+    world().Step(1);
+    TapOnScreen(*row.priceButton);
+    EXPECT_EQ(purchaseClicks.size(), 2u);
+}
+
+struct VideosOffered final : Tandry::IRewardedOptionSource {
+    bool offered = false;
+    bool ShouldShowRewardedOption(const Tandry::RewardSource&) const override { return offered; }
+};
+
+float CentreX(const engine::GameObject* widget) {
+    return widget->GetComponent<engine::ui::RectTransform>()->anchoredPosition.x;
+}
+float HalfWidth(const engine::GameObject* widget) {
+    return widget->GetComponent<engine::ui::RectTransform>()->sizeDelta.x / 2;
+}
+
+// Without a video to offer the coin and lives shops stand their other button in the middle; with
+// one, the two stand apart, centred together.
+class ShopButtonsTest : public StoreTest {
+protected:
+    ShopButtonsTest() { plugins.rewardedOption = &videos; }
+    VideosOffered videos;
+};
+
+TEST_F(ShopButtonsTest, TheShopsLayTheirButtonsOutWithOrWithoutTheVideo) {
+    for (const bool offered : {false, true}) {
+        videos.offered = offered;
+        Launch(nullptr, [](Tandry::PlayerData& record) {
+            record.nextLevel = 8;
+            record.lives = 2;
+        });
+        BuyCoinsPopup& shop = OpenShop();
+        auto* lives = scene().OpenPopup<Game::Popups::BuyLivesPopup>("Popups/BuyLivesPopup");
+        ASSERT_NE(lives, nullptr);
+        const std::pair<engine::GameObject*, engine::GameObject*> rows[] = {
+            {shop.rewardedAdButton.get(), shop.closeButton}, {lives->refillButton, lives->rewardedAdButton.get()}};
+        for (const auto& [left, right] : rows) {
+            engine::GameObject* video = left == shop.rewardedAdButton.get() ? left : right;
+            engine::GameObject* other = video == left ? right : left;
+            EXPECT_EQ(video->activeSelf(), offered);
+            if (!offered) {
+                EXPECT_FLOAT_EQ(CentreX(other), 0) << other->name() << " leaves a hole where the video was";
+                continue;
+            }
+            EXPECT_GE(CentreX(right) - HalfWidth(right), CentreX(left) + HalfWidth(left)) << other->name();
+            EXPECT_FLOAT_EQ(CentreX(left) - HalfWidth(left), -(CentreX(right) + HalfWidth(right))) << other->name();
+        }
+        Quit();
+    }
 }
 
 TEST_F(StoreTest, APurchaseCompletedAfterTheShopClosedPaysWithoutAnAlert) {

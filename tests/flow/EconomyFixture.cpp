@@ -85,6 +85,19 @@ Game::Common::DesktopStore& EconomyTest::store() {
 
 Core::Popup* EconomyTest::top() const { return scene_ != nullptr ? scene_->currentPopup() : nullptr; }
 
+void EconomyTest::TapOnScreen(const engine::GameObject& widget) {
+    const engine::GameObject* root = &widget;
+    while (root->transform().parent() != nullptr && root->GetComponent<engine::ui::Canvas>() == nullptr) root = root->transform().parent();
+    const auto* canvas = root->GetComponent<engine::ui::Canvas>();
+    ASSERT_NE(canvas, nullptr) << widget.name() << " is on no canvas";
+    const engine::Vec2 at = widget.GetComponent<engine::ui::RectTransform>()->rect().center * canvas->scaleFactor();
+    world().world().input().PushPointerDown(at);
+    world().StepFrames(1);
+    world().world().input().PushPointerUp(at);
+    world().StepFrames(1);
+    world().Step(0.15f);
+}
+
 std::unique_ptr<Tandry::PlayerData> EconomyTest::Stored(engine::Settings* store) const {
     const engine::Settings& from = store != nullptr ? *store : *store_;
     const auto text = from.GetString(Tandry::TandryManager::kPlayerDataKey);

@@ -50,6 +50,9 @@ protected:
     Game::Common::DesktopStore& store();
     Core::BaseScene& scene() { return *scene_; }
     Core::Popup* top() const;
+    // A tap on the middle of `widget` through the screen, as a player's finger lands: the
+    // canvas picks the widget on top there. Lets the button's action run.
+    void TapOnScreen(const engine::GameObject& widget);
     // The record as stored in the settings now.
     std::unique_ptr<Tandry::PlayerData> Stored(engine::Settings* store = nullptr) const;
     std::string MomentIn(std::int64_t seconds) const;

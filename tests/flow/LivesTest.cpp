@@ -117,6 +117,8 @@ TEST_F(EconomyTest, TheCounterShowsUnlimitedBelowTheCountingLevelThenTheCountdow
     lives().RemoveLife();
     EXPECT_EQ(bar.numLivesText->text, "\u221e");
     EXPECT_EQ(bar.timeToNextLifeText->text, "Unlimited");
+    // Nothing to buy: the "+" is not shown.
+    EXPECT_FALSE(bar.buttonImage->gameObject().activeInHierarchy());
     EXPECT_EQ(player().lives, 5);
     bar.OnButtonPressed();
     EXPECT_EQ(top(), nullptr);
@@ -126,6 +128,7 @@ TEST_F(EconomyTest, TheCounterShowsUnlimitedBelowTheCountingLevelThenTheCountdow
     world().StepFrames(61);
     EXPECT_EQ(bar.numLivesText->text, "4");
     EXPECT_EQ(bar.timeToNextLifeText->text, "29:59");
+    EXPECT_TRUE(bar.buttonImage->gameObject().activeInHierarchy());
     bar.OnButtonPressed();
     EXPECT_NE(dynamic_cast<BuyLivesPopup*>(top()), nullptr);
 
