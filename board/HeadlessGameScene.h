@@ -60,7 +60,7 @@ public:
     // Booster mode: while it lasts the player's input goes to the booster of the button.
     bool boosterMode = false;
     IBoosterButton* boosterButton = nullptr;
-    void EnableBoosterMode(IBoosterButton& button);
+    virtual void EnableBoosterMode(IBoosterButton& button);
     void DisableBoosterMode() override;
     // Applies the boosters chosen before the level, one after the other.
     engine::Routine ApplyStartBoosters(std::vector<BoosterType> boosters);

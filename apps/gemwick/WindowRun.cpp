@@ -18,6 +18,7 @@
 
 #include "board/BoardText.h"
 #include "board/GameBoard.h"
+#include "board/HeadlessGameScene.h"
 #include "board/Tile.h"
 #include "core/BaseScene.h"
 #include "core/GameArt.h"
@@ -204,6 +205,15 @@ std::string ReportJson(const engine::World& world) {
         report["movesLeft"] = board.currentLimit();
     }
     report["movesUsed"] = board.gameState().stepsTaken;
+    // The booster armed on the bar, which the next tap on a candy spends; "" when none is.
+    std::string armed;
+    for (const auto& object : world.objects()) {
+        const auto* scene = object->destroyed() ? nullptr : object->GetComponent<Game::Common::HeadlessGameScene>();
+        if (scene != nullptr && scene->boosterMode && scene->boosterButton != nullptr) {
+            armed = std::string(engine::EnumToName(scene->boosterButton->boosterType()));
+        }
+    }
+    report["armedBooster"] = armed;
     report["score"] = board.gameState().score;
     report["stars"] = board.gameState().GetNumberOfStars(level);
     // The level's tutorial, once one has started: the step shown (from 0), whether its darkening

@@ -34,6 +34,8 @@ BuyBoosterButton& BuyBoosterButton::Create(engine::GameObject& parent, BoosterTy
     auto& button = root.AddComponent<BuyBoosterButton>();
     button.type = type;
     root.GetComponent<Core::AnimatedButton>()->onClick.push_back([&button] { button.OnButtonPressed(); });
+    button.armedGlow = &Picture(root, "ArmedGlow", "glow", {0.5f, 0.5f}, {0, 10}, {230, 230}).gameObject();
+    button.armedGlow->SetActive(false);
     engine::GameObject& holder = Box(root, "Button", {0.5f, 0.5f}, {0, 10}, {150, 150});
     engine::ui::Image& icon = Picture(holder, "Icon", SpriteOf(type, false), {0.5f, 0.5f}, {0, 0}, {150, 150});
     if (tapBoosters && type == BoosterType::ColorBomb) {
@@ -57,6 +59,16 @@ void BuyBoosterButton::UpdateAmount(int amount) {
     if (amount > 0) amountText->text = std::to_string(amount);
 }
 
+bool BuyBoosterButton::armed() const { return armedGlow != nullptr && armedGlow->activeSelf(); }
+
+void BuyBoosterButton::ShowArmed(bool armed) {
+    if (armedGlow == nullptr || armedGlow->activeSelf() == armed) return;
+    armedGlow->SetActive(armed);
+    engine::Vec3 scale = transform().localScale();
+    const float by = armed ? kArmedScale : 1 / kArmedScale;
+    transform().SetLocalScale({scale.x * by, scale.y * by, scale.z});
+}
+
 void BuyBoosterButton::OnButtonPressed() {
     if (gameScene == nullptr || gameScene->gameBoard == nullptr || gameScene->gameBoard->CurrentlyAwarding()) {
         return;
@@ -67,8 +79,14 @@ void BuyBoosterButton::OnButtonPressed() {
     record.levelID = board.level() ? board.level()->id : 0;
     record.totalCoins = Common::CoinsSystem::Coins();
     world().Get<Tandry::GameEvents>().cb_InLevelBoosterClick.Raise(record);
+    if (gameScene->boosterMode && gameScene->boosterButton == this) {
+        gameScene->DisableBoosterMode();
+        return;
+    }
     const int stock = board.links.player != nullptr ? board.links.player->GetBoosterAmount(type) : 0;
     if (stock > 0) {
+        // Another booster armed gives way to this one.
+        gameScene->DisableBoosterMode();
         gameScene->EnableBoosterMode(*this);
         return;
     }

@@ -27,13 +27,20 @@ public:
     engine::GameObject* amountGroup = nullptr;
     engine::GameObject* moreGroup = nullptr;
     engine::ui::Text* amountText = nullptr;
+    // The light behind an armed booster's picture.
+    engine::GameObject* armedGlow = nullptr;
     std::string tapBoosterSprite = "tapColorBomb";
     // The count last shown.
     int shownAmount = 0;
 
     Common::BoosterType boosterType() const override { return type; }
     void UpdateAmount(int amount) override;
+    // A press arms the booster, or puts it back when it is the one armed.
     void OnButtonPressed();
+    // Lights the button while its booster waits for a candy, drawn larger.
+    void ShowArmed(bool armed);
+    bool armed() const;
+    static constexpr float kArmedScale = 1.15f;
 
     // The button's widgets; `tapBoosters` is the experiment that turns the colour bomb into its
     // tap variant.

@@ -16,6 +16,7 @@
 #include "engine/World.h"
 #include "flow/widgets/ComplimentText.h"
 #include "flow/economy/BoosterBar.h"
+#include "flow/economy/BuyBoosterButton.h"
 #include "flow/economy/BuyBoostersPopup.h"
 #include "flow/economy/EconomyRules.h"
 #include "flow/economy/EconomySetup.h"
@@ -64,6 +65,19 @@ GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& o
 
     engine::GameObject& canvas = world.CreateObject("GameUICanvas");
     canvas.AddComponent<engine::ui::Canvas>();
+    // The darkening of an armed booster lies over the board and under the display, so that the
+    // armed button on the bar stands out.
+    engine::GameObject& panel = engine::ui::CreateWidget(canvas, "IngameBoosterPanel");
+    panel.GetComponent<engine::ui::RectTransform>()->Stretch();
+    scene.ingameBoosterPanel = &panel.AddComponent<engine::ui::Image>("", engine::Color{0, 0, 0, 0.6f});
+    scene.ingameBoosterPanel->raycastTarget = false;
+    engine::GameObject& instruction = engine::ui::CreateWidget(panel, "IngameBoosterText");
+    instruction.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {0, -470}, {1000, 120});
+    scene.ingameBoosterText = &instruction.AddComponent<engine::ui::Text>("", 60);
+    engine::GameObject& hint = engine::ui::CreateWidget(panel, "IngameBoosterHint");
+    hint.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {0, -560}, {1000, 70});
+    scene.ingameBoosterHint = &hint.AddComponent<engine::ui::Text>(kDisarmHint, 40);
+    panel.SetActive(false);
     scene.canvas = &canvas;
     baseScene.canvas = &canvas;
     scene.gameUi = &UI::GameUi::Create(canvas);
@@ -93,14 +107,6 @@ GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& o
         scene.gameBoard->SetExtraMoves(config.numExtraTime);
     };
 
-    engine::GameObject& panel = engine::ui::CreateWidget(canvas, "IngameBoosterPanel");
-    panel.GetComponent<engine::ui::RectTransform>()->Stretch();
-    scene.ingameBoosterPanel = &panel.AddComponent<engine::ui::Image>("", engine::Color{0, 0, 0, 0.6f});
-    scene.ingameBoosterPanel->raycastTarget = false;
-    engine::GameObject& instruction = engine::ui::CreateWidget(panel, "IngameBoosterText");
-    instruction.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {0, -470}, {1000, 120});
-    scene.ingameBoosterText = &instruction.AddComponent<engine::ui::Text>("", 60);
-    panel.SetActive(false);
 
     engine::GameObject& skip = engine::ui::CreateWidget(canvas, "SkipText");
     skip.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.0f}, {0, 260}, {900, 80});
@@ -377,6 +383,11 @@ std::string_view GameScene::BoosterInstruction(Common::BoosterType type) {
 
 void GameScene::EnableBoosterMode(Common::IBoosterButton& button) {
     HeadlessGameScene::EnableBoosterMode(button);
+    if (boosterBar != nullptr) {
+        for (UI::BuyBoosterButton* shown : boosterBar->buttons) {
+            if (shown != nullptr) shown->ShowArmed(shown == &button);
+        }
+    }
     if (ingameBoosterPanel == nullptr) return;
     ingameBoosterText->text = BoosterInstruction(button.boosterType());
     ingameBoosterPanel->gameObject().SetActive(true);
@@ -390,16 +401,23 @@ void GameScene::EnableBoosterMode(Common::IBoosterButton& button) {
             if (auto* t = text.get()) t->color.a = a;
         },
         engine::Ease::Linear);
+    if (ingameBoosterHint != nullptr) ingameBoosterHint->color.a = 1;
 }
 
 void GameScene::DisableBoosterMode() {
     if (!boosterMode) return;
     HeadlessGameScene::DisableBoosterMode();
+    if (boosterBar != nullptr) {
+        for (UI::BuyBoosterButton* shown : boosterBar->buttons) {
+            if (shown != nullptr) shown->ShowArmed(false);
+        }
+    }
     if (ingameBoosterPanel == nullptr) return;
     world().tweens().Kill(ingameBoosterBgTweenId);
     engine::Ref<engine::ui::Image> panel(ingameBoosterPanel);
     engine::Ref<engine::ui::Text> text(ingameBoosterText);
-    world().tweens().Value(
+    // Held like the fade-in, so that arming again at once stops the fade-out from hiding the panel.
+    ingameBoosterBgTweenId = world().tweens().Value(
         *this, 1.0f, 0.0f, kBoosterFadeOut,
         [panel, text](float a) {
             if (auto* p = panel.get()) p->color.a = 0.6f * a;

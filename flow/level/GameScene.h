@@ -66,6 +66,9 @@ public:
     // Darkens the board while an in-level booster waits for its target.
     engine::ui::Image* ingameBoosterPanel = nullptr;
     engine::ui::Text* ingameBoosterText = nullptr;
+    // Under the instruction: how to put the armed booster back.
+    engine::ui::Text* ingameBoosterHint = nullptr;
+    static constexpr const char* kDisarmHint = "Tap the booster again to put it back.";
     engine::TweenHandle ingameBoosterBgTweenId;
     Economy::Economy economy;
     // The tutorials of the levels that have one, over the board.
@@ -93,7 +96,7 @@ public:
     // Leaves for the level map through the level-exit flow, with a fade.
     void ExitToMap();
     void OnPauseButtonPressed();
-    void EnableBoosterMode(Common::IBoosterButton& button);
+    void EnableBoosterMode(Common::IBoosterButton& button) override;
     void DisableBoosterMode() override;
 
     void ShowComplimentText(UI::ComplimentType type) override;

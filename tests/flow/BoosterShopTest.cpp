@@ -147,6 +147,41 @@ TEST_F(BoosterShopTest, TheBarButtonArmsABoosterInStockAndSellsOneOtherwise) {
     EXPECT_EQ(boosterClicks.size(), clicks);
 }
 
+// An armed booster shows: its button lit and larger, the board darkened under the instruction.
+// A second press on it puts it back unspent; a press on another booster arms that one instead.
+TEST_F(BoosterShopTest, TheArmedBoosterShowsAndASecondPressDisarmsIt) {
+    Launch();
+    player().SetBoosterAmount(static_cast<int>(BoosterType::Lollipop), 2);
+    player().SetBoosterAmount(static_cast<int>(BoosterType::Bomb), 1);
+    Game::Scenes::GameScene& level = OpenLevel();
+    Game::UI::BuyBoosterButton& lollipop = *level.boosterBar->ButtonOf(BoosterType::Lollipop);
+    Game::UI::BuyBoosterButton& bomb = *level.boosterBar->ButtonOf(BoosterType::Bomb);
+    const float unarmed = lollipop.transform().localScale().x;
+    const auto shows = [&](const Game::UI::BuyBoosterButton* armed) {
+        world().Step(0.5f);
+        for (const auto* button : {&lollipop, &bomb}) {
+            EXPECT_EQ(button->armed(), button == armed) << button->gameObject().name();
+            EXPECT_FLOAT_EQ(button->transform().localScale().x,
+                            button == armed ? unarmed * Game::UI::BuyBoosterButton::kArmedScale : unarmed);
+        }
+        EXPECT_EQ(level.ingameBoosterPanel->gameObject().activeSelf(), armed != nullptr);
+        EXPECT_EQ(level.boosterMode, armed != nullptr);
+    };
+    lollipop.OnButtonPressed();
+    shows(&lollipop);
+    EXPECT_EQ(level.ingameBoosterText->text, "Select a tile for the lollipop:");
+    EXPECT_EQ(level.ingameBoosterHint->text, Game::Scenes::GameScene::kDisarmHint);
+    lollipop.OnButtonPressed();
+    shows(nullptr);
+    EXPECT_EQ(player().GetBoosterAmount(static_cast<int>(BoosterType::Lollipop)), 2);
+    lollipop.OnButtonPressed();
+    bomb.OnButtonPressed();
+    shows(&bomb);
+    EXPECT_EQ(level.ingameBoosterText->text, "Select a tile for the bomb:");
+    bomb.OnButtonPressed();
+    shows(nullptr);
+}
+
 // The start popup's slot in each of its states, tapped once and twice.
 struct SlotCase {
     const char* name;
