@@ -6,6 +6,7 @@
 #include "board/BoardArt.h"
 #include "board/BoardLinks.h"
 #include "board/BoardObserver.h"
+#include "board/BoardScene.h"
 #include "board/FxPool.h"
 #include "board/LevelProgress.h"
 #include "board/Match.h"
@@ -87,17 +88,19 @@ MatchOutcome BoardExplosions::ResolveMatches(const MatchList& matches, bool isPl
             color = lastSwap.lastOtherSelectedCandyColor;
         }
         if (randomIdx >= 0 && n >= 4) {
+            Tile* made = nullptr;
             if (n >= 5 && match.type != MatchType::TShaped && match.type != MatchType::LShaped) {
-                spawner_.CreateColorBomb(cell.x, cell.y, c);
+                made = spawner_.CreateColorBomb(cell.x, cell.y, c);
             } else if (n >= 5) {
-                spawner_.CreateWrappedTile(cell.x, cell.y, color);
+                made = spawner_.CreateWrappedTile(cell.x, cell.y, color);
             } else if (match.type == MatchType::Square) {
-                spawner_.CreateDroneTile(cell.x, cell.y, color);
+                made = spawner_.CreateDroneTile(cell.x, cell.y, color);
             } else if (lastSwap.swapDirection == SwapDirection::Vertical) {
-                spawner_.CreateVerticalStripedTile(cell.x, cell.y, color);
+                made = spawner_.CreateVerticalStripedTile(cell.x, cell.y, color);
             } else {
-                spawner_.CreateHorizontalStripedTile(cell.x, cell.y, color);
+                made = spawner_.CreateHorizontalStripedTile(cell.x, cell.y, color);
             }
+            if (made != nullptr && links_.gameScene != nullptr) links_.gameScene->OnSpecialMade(*made);
         }
         if (n >= 4) {
             outcome.delay += match.type == MatchType::Square ? 2 : 1;

@@ -12,6 +12,7 @@ namespace Gemwick::Game::Common {
 
 struct Level;
 class GameState;
+class Tile;
 
 // What the board calls on the level scene around it. The scene implements these; tests and the
 // simulator give small ones of their own.
@@ -25,6 +26,8 @@ public:
     virtual void OpenPopup(std::string_view name) = 0;
     // A booster was used or given up: the player's input goes back to the board.
     virtual void DisableBoosterMode() = 0;
+    // A match has just made this special in its cell.
+    virtual void OnSpecialMade(const Tile& special) { (void)special; }
 };
 
 // The in-level interface: limit, goals, stars and score.

@@ -16,7 +16,7 @@ void RegisterScenes(engine::World& world, SceneSetup setup) {
         Common::BoardObjects objects = Common::CreateBoardObjects(w, setup.tapBoosters);
         objects.board->links.player = setup.player;
         GameScene::Create(w, objects, setup.economy,
-                          setup.tutorials ? Tandry::GameTools::ShippedTutorials() : std::vector<Tandry::GameTools::TutorialData>{})
+                          setup.tutorials ? Tandry::GameTools::ShippedTutorials(setup.tapBoosters) : std::vector<Tandry::GameTools::TutorialData>{})
             .LoadLevel();
     });
     world.scenes().Register("SplashScreen", [](engine::World& w) { SplashScreen::Create(w); });

@@ -26,9 +26,11 @@
 #include "flow/level/GameUi.h"
 #include "flow/level/LevelGoalsPopup.h"
 #include "flow/level/NoMovesOrTimePopup.h"
+#include "flow/level/SpecialIntro.h"
 #include "flow/level/NoticePopups.h"
 #include "flow/level/PausePopups.h"
 #include "services/Environment.h"
+#include "services/GameData.h"
 #include "services/GameEvents.h"
 #include "services/TandryManager.h"
 
@@ -113,6 +115,7 @@ GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& o
     skip.AddComponent<engine::ui::Text>("Tap to speed up", 48);
     skip.SetActive(false);
     scene.skipText = &skip;
+    scene.specialIntro = &SpecialIntroBanner::Create(canvas);
 
     scene.boosterBar = &UI::BoosterBar::Create(*scene.gameUi->boosterBar, scene, objects.board->isTappingBoosters());
     // Over the whole display, under every popup.
@@ -426,6 +429,17 @@ void GameScene::DisableBoosterMode() {
         engine::Ease::Linear, [panel] {
             if (auto* p = panel.get()) p->gameObject().SetActive(false);
         });
+}
+
+void GameScene::OnSpecialMade(const Common::Tile& special) {
+    const std::optional<SpecialIntro> intro = IntroOf(special.kind);
+    Tandry::GameData* data = Tandry::TandryManager::Instance != nullptr ? Tandry::TandryManager::Instance->gameData() : nullptr;
+    // The award of the moves left makes specials of its own, which teach nothing.
+    if (!intro || data == nullptr || specialIntro == nullptr || gameFinished || gameBoard->CurrentlyAwarding()) return;
+    if (data->IsFlagged(intro->flag)) return;
+    data->AddFlag(intro->flag);
+    Tandry::TandryManager::Instance->SaveGameData();
+    specialIntro->Show(intro->text);
 }
 
 void GameScene::ShowComplimentText(UI::ComplimentType type) {

@@ -34,6 +34,8 @@ class GameUi;
 
 namespace Gemwick::Game::Scenes {
 
+class SpecialIntroBanner;
+
 // What the rate-us popup hands control back through.
 class IPopper {
 public:
@@ -63,6 +65,7 @@ public:
     engine::GameObject* topCanvasBar = nullptr;
     // Tells the player during the win sequence that a touch speeds it up.
     engine::GameObject* skipText = nullptr;
+    SpecialIntroBanner* specialIntro = nullptr;
     // Darkens the board while an in-level booster waits for its target.
     engine::ui::Image* ingameBoosterPanel = nullptr;
     engine::ui::Text* ingameBoosterText = nullptr;
@@ -100,6 +103,8 @@ public:
     void DisableBoosterMode() override;
 
     void ShowComplimentText(UI::ComplimentType type) override;
+    // The first special of each kind a player makes gets its line over the board, once.
+    void OnSpecialMade(const Common::Tile& special) override;
     // The board's and the display's popups, by name.
     void OpenPopup(std::string_view name) override;
     void OpenPopup(std::string_view popupName, std::function<void(Core::Popup&)> onOpened, bool darkenBackground,

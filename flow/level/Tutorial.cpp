@@ -12,6 +12,8 @@
 #include "engine/Input.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
+#include "flow/economy/BoosterBar.h"
+#include "flow/economy/BuyBoosterButton.h"
 #include "flow/level/TutorialHint.h"
 #include "flow/level/GameScene.h"
 
@@ -203,6 +205,7 @@ engine::Routine TutorialHandler::InitializeNewTut() {
     step.clickableObjs.clear();
     step.hilightedObjs.clear();
     ResolveStep(step);
+    GiveStepBooster(step);
     if (step.hint && canvasContainer != nullptr) {
         engine::GameObject& hint = step.hint(*canvasContainer);
         hint.transform().SetLocalPosition({0, 0, 0});
@@ -212,6 +215,18 @@ engine::Routine TutorialHandler::InitializeNewTut() {
     ArrangeStep(step);
     tutorial->isWaiting = false;
     world().Get<TutorialEvents>().cb_NewTutLoaded.Raise();
+}
+
+void TutorialHandler::GiveStepBooster(const TutTask& step) {
+    auto* board = BoardOf(*this);
+    if (!step.givesBooster || board == nullptr || board->links.player == nullptr) return;
+    Gemwick::Game::Common::IPlayerProgress& player = *board->links.player;
+    if (player.GetBoosterAmount(*step.givesBooster) > 0) return;
+    player.SetBoosterAmount(*step.givesBooster, 1);
+    player.SavePlayerData();
+    if (gameScene != nullptr && gameScene->boosterBar != nullptr) {
+        if (auto* button = gameScene->boosterBar->ButtonOf(*step.givesBooster)) button->UpdateAmount(1);
+    }
 }
 
 bool TutorialHandler::BoardSettling() const {

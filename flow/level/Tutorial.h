@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "records/Enums.h"
 #include "services/Hook.h"
 
 namespace engine {
@@ -44,6 +46,9 @@ struct TutTask {
     bool showsSwap = false;
     // A widget of the scene's canvas (by its path under the canvas) shown through the darkening.
     std::string hilightedWidget;
+    // The booster the step teaches, given once to a player who holds none so that the lesson's
+    // tap arms it rather than opening the shop.
+    std::optional<Gemwick::Game::Common::BoosterType> givesBooster;
     bool isComplete = false;
 
     // Filled when the step is set up: the cells it waits on and the cells it shows.
@@ -144,6 +149,8 @@ public:
     // The step set-up (a swap step waits for the board to settle) and the darkening's fade, run on
     // this object.
     engine::Routine InitializeNewTut();
+    // Gives the step's booster to a player without one, and shows it on the bar.
+    void GiveStepBooster(const TutTask& step);
     engine::Routine FadeIn();
     void StartStepSetUp();
     // The darkening's pieces and the hint of the step showing, laid out for the screen.

@@ -26,7 +26,7 @@ std::shared_ptr<SO_Tutorial> Definition(std::vector<std::shared_ptr<TutTask>> st
 
 }  // namespace
 
-std::vector<TutorialData> ShippedTutorials() {
+std::vector<TutorialData> ShippedTutorials(bool tapBoosters) {
     // Level 1: the first swap, the board's first playable one, shown by the hand.
     auto swap = std::make_shared<TutTask>();
     swap->description = "The first swap: the board's first playable swap, the only one it takes.";
@@ -36,14 +36,17 @@ std::vector<TutorialData> ShippedTutorials() {
     auto boosters = Step("The booster bar under the board.",
                          "Stuck? Boosters under the board clear candies for you: tap one, then a candy.");
     boosters->hilightedWidget = "BoosterBar";
+    boosters->givesBooster = Gemwick::Game::Common::BoosterType::Lollipop;
 
     // Level 3's striped candy stands at (4, 7); its ice covers rows 3 to 5, columns 1 to 7.
     std::vector<int> ice;
     for (int y = 3; y <= 5; ++y) {
         for (int x = 1; x <= 7; ++x) ice.push_back(x + y * 9);
     }
-    auto striped = Step("Level 3's striped candy.",
-                        "A striped candy clears its whole row or column when it is matched. Line up four to make one!",
+    // In the tap variant the level's striped candy is a line bomb, which fires on a tap.
+    auto striped = Step("Level 3's striped candy, or line bomb.",
+                        tapBoosters ? "A line bomb clears its whole row or column when you tap it. Line up four to make one!"
+                                    : "A striped candy clears its whole row or column when it is matched. Line up four to make one!",
                         {4 + 7 * 9});
     auto iced = Step("Level 3's ice.", "Candies under ice cannot be moved. Make matches on them to break the ice.",
                      ice);

@@ -154,17 +154,20 @@ struct Made {
     std::pair<int, int> dragTo;
     bool tapBoosters;
     const char* cell;  // CellText of the dragged candy's new cell right after the swap lands
+    TileKind kind;     // what the scene is told was made
 };
 
 TEST(Moves, SpecialCandiesAreMadeWhereTheDraggedCandyLands) {
     const Made cases[] = {
         // Four in a row by a vertical swap: the stripe follows the swap, not the row.
-        {"vertical swap", kFourInARow, {2, 1}, {2, 0}, false, "R|"},
+        {"vertical swap", kFourInARow, {2, 1}, {2, 0}, false, "R|", TileKind::StripedCandy},
         // Four in a column by a horizontal swap, at the bottom so that nothing falls on it.
-        {"horizontal swap", {"RB", "RG", "RB", "GR"}, {1, 3}, {0, 3}, false, "R-"},
-        {"five in a row", {"RRGRR", "BGRBG"}, {2, 1}, {2, 0}, false, "**"},
-        {"five in a row, tap variant", {"RRGRR", "BGRBG"}, {2, 1}, {2, 0}, true, "*R"},
-        {"L of five", {"GBRY", "BYRG", "RRGR"}, {3, 2}, {2, 2}, false, "R@"},
+        {"horizontal swap", {"RB", "RG", "RB", "GR"}, {1, 3}, {0, 3}, false, "R-", TileKind::StripedCandy},
+        {"four in a row, tap variant", kFourInARow, {2, 1}, {2, 0}, true, "=|", TileKind::LineBomb},
+        {"five in a row", {"RRGRR", "BGRBG"}, {2, 1}, {2, 0}, false, "**", TileKind::ColorBomb},
+        {"five in a row, tap variant", {"RRGRR", "BGRBG"}, {2, 1}, {2, 0}, true, "*R", TileKind::TapColorBomb},
+        {"L of five", {"GBRY", "BYRG", "RRGR"}, {3, 2}, {2, 2}, false, "R@", TileKind::WrappedCandy},
+        {"L of five, tap variant", {"GBRY", "BYRG", "RRGR"}, {3, 2}, {2, 2}, true, "D@", TileKind::Dynamite},
     };
     for (const Made& c : cases) {
         BoardWorld w(LevelFromRows(c.rows), c.tapBoosters);
@@ -173,6 +176,7 @@ TEST(Moves, SpecialCandiesAreMadeWhereTheDraggedCandyLands) {
         w.ReleaseCell(c.dragTo.first, c.dragTo.second);
         w.world.Step(0.25f);
         EXPECT_EQ(CellText(w.board().grid(), c.dragTo.first, c.dragTo.second), c.cell) << c.name;
+        EXPECT_EQ(w.scene.made, std::vector<TileKind>{c.kind}) << c.name;
         EXPECT_EQ(w.board().gameState().stepsTaken, 1) << c.name;
         EXPECT_GT(w.board().gameState().score, 0) << c.name;
     }

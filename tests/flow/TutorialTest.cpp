@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,12 @@
 #include "flow/level/Tutorial.h"
 #include "flow/level/Tutorials.h"
 #include "flow/level/GameScene.h"
+#include "flow/level/SpecialIntro.h"
+#include "flow/level/TutorialHint.h"
+#include "flow/economy/BoosterBar.h"
+#include "flow/economy/BuyBoosterButton.h"
+#include "services/GameData.h"
+#include "services/TandryManager.h"
 #include "tests/flow/EconomyFixture.h"
 
 namespace Tandry::GameTools {
@@ -29,6 +36,20 @@ std::shared_ptr<SO_Tutorial> Steps(int count) {
         definition->tuts.push_back(step);
     }
     return definition;
+}
+
+// The text a step's hint shows.
+std::string HintText(const TutTask& step, engine::GameObject& canvas) {
+    engine::GameObject& hint = step.hint(canvas);
+    const auto* shown = hint.GetComponent<TutorialHint>();
+    return shown != nullptr && shown->text != nullptr ? shown->text->text : "";
+}
+
+const TutorialData* EntryOf(const std::vector<TutorialData>& shipped, int level) {
+    for (const TutorialData& data : shipped) {
+        if (data.levelNum == level) return &data;
+    }
+    return nullptr;
 }
 
 // A handler on a canvas without a board, with the three tutorial events recorded and timed.
@@ -65,6 +86,7 @@ protected:
     engine::testing::TestWorld world;
     std::vector<std::string> events;
     std::vector<float> times;
+    engine::GameObject& canvas() { return *canvas_; }
 
 private:
     engine::GameObject* canvas_ = nullptr;
@@ -180,7 +202,7 @@ TEST_F(LevelTutorialTest, TheShownSwapIsTheOnlyOneTakenAndEndsTheTutorial) {
     Gemwick::Game::Scenes::GameScene& level = OpenLevel(20);
     TutorialHandler& handler = *level.tutorialHandler;
     Gemwick::Game::Common::GameBoard& board = *level.gameBoard;
-    handler.tutorials = ShippedTutorials();
+    handler.tutorials = ShippedTutorials(false);
     // Play begins again, as after the goals popup: the level's tutorial starts with it.
     level.StartRoutine(level.AddLevelBoosters());
     ASSERT_NE(handler.currentTutorial, nullptr);
@@ -228,16 +250,107 @@ TEST_F(LevelTutorialTest, TheShownSwapIsTheOnlyOneTakenAndEndsTheTutorial) {
     EXPECT_FALSE(handler.tutorialBackground->activeSelf());
 }
 
+// Level 2's lesson on the booster bar gives a player who holds no lollipop one to try, so that
+// the tap it asks for arms it instead of opening the shop; a player who holds some gets none.
+TEST_F(LevelTutorialTest, TheBoosterLessonGivesTheBoosterItTeaches) {
+    for (const int held : {0, 2}) {
+        Launch();
+        // The lesson comes with the level's first attempt.
+        player().levelRetries = {};
+        player().SetBoosterAmount(static_cast<int>(Gemwick::Game::Common::BoosterType::Lollipop), held);
+        Gemwick::Game::Scenes::GameScene& level = OpenLevel(20);
+        // Level 2's lesson, on the small level this test plays.
+        const std::vector<TutorialData> shipped = ShippedTutorials(false);
+        const TutorialData* lesson = EntryOf(shipped, 2);
+        ASSERT_NE(lesson, nullptr);
+        level.tutorialHandler->tutorials = {{lesson->tutorial, 1}};
+        level.StartRoutine(level.AddLevelBoosters());
+        world().Step(TutorialHandler::kSetUpSeconds + 0.2f);
+        ASSERT_NE(level.tutorialHandler->currentTutorial, nullptr);
+        EXPECT_FALSE(level.tutorialHandler->currentTutorial->isWaiting);
+        const int expected = held > 0 ? held : 1;
+        EXPECT_EQ(player().GetBoosterAmount(static_cast<int>(Gemwick::Game::Common::BoosterType::Lollipop)), expected) << held;
+        if (held == 0) {
+            EXPECT_EQ(Stored()->GetBoosterAmount(static_cast<int>(Gemwick::Game::Common::BoosterType::Lollipop)), 1) << "the gift is stored";
+        }
+        EXPECT_EQ(level.boosterBar->ButtonOf(Gemwick::Game::Common::BoosterType::Lollipop)->shownAmount, expected) << held;
+        Quit();
+    }
+}
+
+// The first special of each kind a match makes gets its line over the board, once for the
+// player: the game record remembers it.
+TEST_F(LevelTutorialTest, EachSpecialIsIntroducedOnceWhenFirstMade) {
+    using Gemwick::Game::Common::PlacedKind;
+    Launch();
+    Gemwick::Game::Scenes::GameScene& level = OpenLevel(20);
+    Gemwick::Game::Scenes::SpecialIntroBanner& banner = *level.specialIntro;
+    const auto made = [&](PlacedKind kind, int x) { level.OnSpecialMade(*level.gameBoard->PlaceTile({x, 0}, kind)); };
+    made(PlacedKind::HorizontalStriped, 0);
+    const auto striped = Gemwick::Game::Scenes::IntroOf(Gemwick::Game::Common::TileKind::StripedCandy);
+    ASSERT_TRUE(striped.has_value());
+    EXPECT_TRUE(banner.gameObject().activeSelf());
+    EXPECT_EQ(banner.text->text, striped->text);
+    EXPECT_TRUE(Tandry::TandryManager::Instance->gameData()->IsFlagged(striped->flag));
+    EXPECT_NE(settings.GetString("GameData").value_or("").find(striped->flag), std::string::npos);
+    world().Step(Gemwick::Game::Scenes::SpecialIntroBanner::kShowSeconds + 0.1f);
+    EXPECT_FALSE(banner.gameObject().activeSelf());
+    // Another of the same kind, even the other direction, is not introduced again.
+    made(PlacedKind::VerticalStriped, 1);
+    EXPECT_FALSE(banner.gameObject().activeSelf());
+    made(PlacedKind::Wrapped, 2);
+    EXPECT_TRUE(banner.gameObject().activeSelf());
+    EXPECT_EQ(banner.text->text, Gemwick::Game::Scenes::IntroOf(Gemwick::Game::Common::TileKind::WrappedCandy)->text);
+}
+
+// Every special of either variant has its own line and its own flag.
+TEST(SpecialIntros, EverySpecialOfBothVariantsHasItsOwn) {
+    using K = Gemwick::Game::Common::TileKind;
+    std::set<std::string_view> flags;
+    std::set<std::string_view> texts;
+    for (const K kind : {K::StripedCandy, K::WrappedCandy, K::ColorBomb, K::LineBomb, K::Dynamite, K::TapColorBomb, K::Drone}) {
+        const auto intro = Gemwick::Game::Scenes::IntroOf(kind);
+        ASSERT_TRUE(intro.has_value()) << static_cast<int>(kind);
+        flags.insert(intro->flag);
+        texts.insert(intro->text);
+    }
+    EXPECT_EQ(flags.size(), 7u);
+    EXPECT_EQ(texts.size(), 7u);
+    for (const K kind : {K::Candy, K::Chocolate, K::Marshmallow, K::Collectable}) {
+        EXPECT_FALSE(Gemwick::Game::Scenes::IntroOf(kind).has_value()) << static_cast<int>(kind);
+    }
+}
+
 TEST_F(LevelTutorialTest, AReplayOfTheLevelGoesStraightToPlay) {
     Launch();
     Gemwick::Game::Scenes::GameScene& level = OpenLevel(20);
-    level.tutorialHandler->tutorials = ShippedTutorials();
+    level.tutorialHandler->tutorials = ShippedTutorials(false);
     player().IncrementLevelRetries(1);
     level.StartRoutine(level.AddLevelBoosters());
     world().Step(TutorialHandler::kSetUpSeconds + 0.1f);
     EXPECT_EQ(level.tutorialHandler->currentTutorial, nullptr);
     EXPECT_FALSE(level.tutorialHandler->HoldsBoardInput());
     EXPECT_FALSE(level.gameBoard->guidedSwap().has_value());
+}
+
+// Level 3 teaches the special that four in a row makes in the player's own variant, and only it.
+TEST_F(TutorialTest, LevelThreeSpeaksOfTheVariantsOwnSpecial) {
+    struct Case {
+        bool tapBoosters;
+        const char* names;
+        const char* notNamed;
+        const char* how;
+    };
+    const Case cases[] = {{false, "striped candy", "line bomb", "matched"}, {true, "line bomb", "striped", "tap"}};
+    for (const Case& c : cases) {
+        const std::vector<TutorialData> shipped = ShippedTutorials(c.tapBoosters);
+        const TutorialData* level3 = EntryOf(shipped, 3);
+        ASSERT_NE(level3, nullptr);
+        const std::string text = HintText(*level3->tutorial->tuts.at(0), canvas());
+        EXPECT_NE(text.find(c.names), std::string::npos) << text;
+        EXPECT_NE(text.find(c.how), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.notNamed), std::string::npos) << text;
+    }
 }
 
 // The shipped steps point at cells that hold what they teach, on the shipped level files.
@@ -257,7 +370,7 @@ TEST(ShippedTutorials, PointAtTheCellsThatHoldWhatTheyTeach) {
         {3, 1, "elementType", "Ice"},
         {4, 0, "type", "Marshmallow"},
     };
-    const std::vector<TutorialData> shipped = ShippedTutorials();
+    const std::vector<TutorialData> shipped = ShippedTutorials(false);
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " step " + std::to_string(c.step));
         const TutorialData* entry = nullptr;
