@@ -117,6 +117,9 @@ public:
     bool bold = true;
 };
 
+// The smallest text the window draws, in screen pixels: a smaller one is drawn at this size.
+inline constexpr float kMinTextPixels = 14.0f;
+
 class Button : public Component {
 public:
     bool interactable = true;
@@ -132,6 +135,8 @@ class ScrollRect : public Component {
 public:
     Ref<RectTransform> content;
     bool vertical = true;
+    // Whether the window draws what lies under the viewport only inside the viewport's box.
+    bool clipsContent = false;
 
     bool dragging() const { return dragging_; }
     // How far the content can move: its height beyond the viewport's, never below 0.

@@ -20,7 +20,7 @@ void RegisterScenes(engine::World& world, SceneSetup setup) {
             .LoadLevel();
     });
     world.scenes().Register("SplashScreen", [](engine::World& w) { SplashScreen::Create(w); });
-    world.scenes().Register("HomeScene", [](engine::World& w) { HomeScene::Create(w); });
+    world.scenes().Register("HomeScene", [setup](engine::World& w) { HomeScene::Create(w, setup.tapBoosters); });
     world.scenes().Register("LevelScene", [setup](engine::World& w) { LevelScene::Create(w, setup.economy); });
 }
 

@@ -30,8 +30,9 @@ class Environment {
 public:
     Environment() = delete;
 
-    static constexpr std::string_view kDefaultPrivacyPolicyUrl = "https://gemwick.example/privacy";
-    static constexpr std::string_view kDefaultTermsOfUseUrl = "https://gemwick.example/terms";
+    // No legal address by default: the game shows its own pages of them.
+    static constexpr std::string_view kDefaultPrivacyPolicyUrl = "";
+    static constexpr std::string_view kDefaultTermsOfUseUrl = "";
     static constexpr std::string_view kDefaultShareLink =
         "https://gemwick.example/install?redirect=store&id=com.gemwick.puzzle";
     static constexpr std::string_view kDefaultAboutCredits = "Gemwick, made by the Gemwick team.";
@@ -82,7 +83,7 @@ public:
     static inline std::string AppLovinSdkKey;
     static inline std::string SmartlookProjectKey;
     static inline std::int32_t levelToPopRateUs = 10;
-    // The legal pages the consent prompt and the home scene link to.
+    // The legal pages the consent prompt and the home scene link to; empty shows the game's own.
     static inline std::string PrivacyPolicyUrl{kDefaultPrivacyPolicyUrl};
     static inline std::string TermsOfUseUrl{kDefaultTermsOfUseUrl};
     // The link a share posts: the store page through the install-attribution redirect.

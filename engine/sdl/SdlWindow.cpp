@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kSpritePixels = 128;
 constexpr std::size_t kTextCacheLimit = 512;
-constexpr float kMinTextPixels = 14.0f;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -398,6 +397,17 @@ void SdlWindow::DrawText(const std::string& text, float x, float y, float w, flo
     SDL_RenderCopyF(renderer_, texture, nullptr, &box);
 }
 
+namespace {
+
+bool IsUnder(const GameObject& object, const GameObject& ancestor) {
+    for (const GameObject* up = object.transform().parent(); up != nullptr; up = up->transform().parent()) {
+        if (up == &ancestor) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void SdlWindow::DrawCanvases() {
     std::vector<const ui::Canvas*>& canvases = drawnCanvases_;
     world_.CollectLive(canvases);
@@ -411,9 +421,15 @@ void SdlWindow::DrawCanvases() {
     const float screenH = static_cast<float>(world_.screen().height);
     for (const ui::Canvas* canvas : canvases) {
         const float scale = canvas->scaleFactor();
+        // The viewport of a page that clips its scrolled content, while its content is drawn.
+        const GameObject* clippedBy = nullptr;
         for (GameObject* object : canvas->DrawOrder()) {
             const auto* box = object->GetComponent<ui::RectTransform>();
             if (box == nullptr) continue;
+            if (clippedBy != nullptr && !IsUnder(*object, *clippedBy)) {
+                clippedBy = nullptr;
+                SDL_RenderSetClipRect(renderer_, nullptr);
+            }
             const Rect rect = box->rect();
             const float x = (rect.center.x - rect.size.x / 2) * scale;
             const float y = screenH - (rect.center.y + rect.size.y / 2) * scale;
@@ -441,11 +457,19 @@ void SdlWindow::DrawCanvases() {
                 const int alignment = text->alignment == ui::Text::Alignment::Left ? 0
                                       : text->alignment == ui::Text::Alignment::Right ? 2 : 1;
                 // Small windows keep text legible; the box still bounds it.
-                const float pixels = std::max(kMinTextPixels, text->fontSize * scale * box->drawScale());
+                const float pixels = std::max(ui::kMinTextPixels, text->fontSize * scale * box->drawScale());
                 DrawText(text->text, x, y, w, h, static_cast<int>(std::lround(pixels)), alignment, text->color.r,
                          text->color.g, text->color.b, text->color.a);
             }
+            if (const auto* scroll = object->GetComponent<ui::ScrollRect>();
+                clippedBy == nullptr && scroll != nullptr && scroll->clipsContent) {
+                clippedBy = object;
+                const SDL_Rect clip{static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)),
+                                    static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))};
+                SDL_RenderSetClipRect(renderer_, &clip);
+            }
         }
+        if (clippedBy != nullptr) SDL_RenderSetClipRect(renderer_, nullptr);
     }
 }
 

@@ -36,12 +36,13 @@ Common::CoinsSystem* Coins(const engine::World& world) {
     return world.Find<PuzzleMatchManager>() != nullptr ? world.Find<PuzzleMatchManager>()->coinsSystem : nullptr;
 }
 
-struct BoosterTexts {
-    const char* name;
-    const char* description;
-};
+Common::HeadlessGameScene* LevelSceneOf(Core::BaseScene& scene) {
+    return scene.gameObject().GetComponent<Common::HeadlessGameScene>();
+}
 
-BoosterTexts TextsOf(BoosterType type) {
+}  // namespace
+
+BoosterTexts BoosterTextsOf(BoosterType type) {
     switch (type) {
         case BoosterType::Lollipop: return {"Lollipop", "Destroy one candy of your choice on the board."};
         case BoosterType::Bomb: return {"Bomb", "Destroy all the adjacent candies."};
@@ -50,12 +51,6 @@ BoosterTexts TextsOf(BoosterType type) {
     }
     return {"", ""};
 }
-
-Common::HeadlessGameScene* LevelSceneOf(Core::BaseScene& scene) {
-    return scene.gameObject().GetComponent<Common::HeadlessGameScene>();
-}
-
-}  // namespace
 
 // Waits on the scene's object, which outlives the closing popup, then gives the moves.
 class ExtraMovesGrant final : public engine::Component {
@@ -145,7 +140,7 @@ void BuyBoostersPopup::SetBooster(BuyBoosterButton* button, std::optional<Booste
         if (type) boosterType = *type;
         doSomthing = std::move(callback);
     }
-    const BoosterTexts texts = TextsOf(boosterType);
+    const BoosterTexts texts = BoosterTextsOf(boosterType);
     boosterNameText->text = texts.name;
     boosterDescriptionText->text = texts.description;
     switch (boosterType) {

@@ -25,6 +25,13 @@ namespace Gemwick::Game::Popups {
 
 enum class BuyPopupType { booster = 0, moves = 1, otherBoosters = 2 };
 
+// A booster's name and what it does, as the shop and the help page give them.
+struct BoosterTexts {
+    const char* name;
+    const char* description;
+};
+BoosterTexts BoosterTextsOf(Common::BoosterType type);
+
 // The booster shop in three forms: a booster for the bar of the level (opened by its button),
 // a booster to start a level with (opened by a start-popup slot), and extra moves during play.
 // Paid with coins; too few coins detour through the coin shop and come back to the same offer.

@@ -1,5 +1,7 @@
 #include "flow/front/GDPR_Prompt.h"
 
+#include "core/BaseScene.h"
+
 #include "core/AnimatedButton.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
@@ -57,8 +59,8 @@ void GDPR_Prompt::CreatePopup() {
     popup = &made;
     Bind(Child(&made, "Accept"), [this] { AcceptPolicy(); });
     engine::GameObject* panel = Child(&made, "Panel");
-    Bind(Child(panel, "Terms"), [this] { GoToURL(path_Terms); });
-    Bind(Child(panel, "Policy"), [this] { GoToURL(path_Policy); });
+    Bind(Child(panel, "Terms"), [this] { GoToURL(path_Terms, Gemwick::Game::Front::LegalPage::TermsOfUse); });
+    Bind(Child(panel, "Policy"), [this] { GoToURL(path_Policy, Gemwick::Game::Front::LegalPage::PrivacyPolicy); });
 }
 
 void GDPR_Prompt::AcceptPolicy() {
@@ -80,7 +82,14 @@ void GDPR_Prompt::AcceptPolicy() {
     StartRoutine(FadeOutAndDestroy());
 }
 
-void GDPR_Prompt::GoToURL(const std::string& path) { Gemwick::Game::Front::OpenLink(path); }
+void GDPR_Prompt::GoToURL(const std::string& path, Gemwick::Game::Front::LegalPage page) {
+    // The game's own page opens over the prompt, on the scene the prompt stands on.
+    if (auto* scene = gameObject().GetComponent<Gemwick::Core::BaseScene>()) {
+        Gemwick::Game::Front::OpenLegalPage(page, path, *scene);
+    } else {
+        Gemwick::Game::Front::OpenLink(path);
+    }
+}
 
 engine::Routine GDPR_Prompt::FadeOutAndDestroy() {
     if (engine::GameObject* shown = popup.get()) {

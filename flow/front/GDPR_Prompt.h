@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "flow/widgets/FrontLinks.h"
 
 namespace engine {
 class GameObject;
@@ -36,7 +37,8 @@ public:
     bool GetAcceptedPolicyState() const;
     void CreatePopup();
     void AcceptPolicy();
-    void GoToURL(const std::string& path);
+    // A legal link: its address when one is set, else the game's own page of it.
+    void GoToURL(const std::string& path, Gemwick::Game::Front::LegalPage page);
 
     // The consent popup of the game: a window with the text, Accept, and the two links.
     static engine::GameObject& BuildPopup(engine::GameObject& parent);

@@ -13,6 +13,7 @@
 #include "engine/World.h"
 #include "flow/widgets/AlertPopup.h"
 #include "flow/widgets/FrontLinks.h"
+#include "flow/widgets/TextPage.h"
 #include "flow/front/GDPR_Prompt.h"
 #include "flow/front/QAPopup.h"
 #include "flow/front/SettingsPopup.h"
@@ -48,11 +49,12 @@ void ShowSwitch(Core::AnimatedButton* button, bool on) {
 
 }  // namespace
 
-HomeScene& HomeScene::Create(engine::World& world) {
+HomeScene& HomeScene::Create(engine::World& world, bool tapBoosters) {
     engine::GameObject& root = world.CreateObject("HomeScene");
     auto& base = root.AddComponent<Core::BaseScene>();
     auto& scene = root.AddComponent<HomeScene>();
     scene.baseScene = &base;
+    scene.tapBoosters = tapBoosters;
 
     engine::GameObject& canvas = world.CreateObject("HomeCanvas");
     canvas.AddComponent<engine::ui::Canvas>();
@@ -63,6 +65,8 @@ HomeScene& HomeScene::Create(engine::World& world) {
     base.popupTemplates["Popups/AlertPopup"] = [](engine::GameObject& c) -> Core::Popup& {
         return Popups::AlertPopup::Create(c);
     };
+    // The help and legal pages.
+    Popups::RegisterTextPage(base);
     // The test popup, behind the settings popup's hidden entry for test users.
     Popups::RegisterQAPopup(base);
 
@@ -94,6 +98,7 @@ HomeScene& HomeScene::Create(engine::World& world) {
     auto& legal = controls.AddComponent<GoToPrivacyPolicy>();
     legal.path_privacy = Tandry::Environment::PrivacyPolicyUrl;
     legal.path_terms = Tandry::Environment::TermsOfUseUrl;
+    legal.scene = &base;
     Widgets::Button(controls, "PrivacyButton", "Privacy Policy", {0.5f, 0.0f}, {-230, 130}, {400, 90},
                     [&legal] { legal.OpenLink_Privacy(); }, "linkButton");
     Widgets::Button(controls, "TermsButton", "Terms of Use", {0.5f, 0.0f}, {230, 130}, {400, 90},
@@ -187,6 +192,10 @@ void GoStraightToLevel::GoStraightToLevelIfFirstSession() {
     transition->PerformTransition();
 }
 
-void GoToPrivacyPolicy::OpenLink_Privacy() { Gemwick::Game::Front::OpenLink(path_privacy); }
+void GoToPrivacyPolicy::OpenLink_Privacy() {
+    if (scene != nullptr) Gemwick::Game::Front::OpenLegalPage(Gemwick::Game::Front::LegalPage::PrivacyPolicy, path_privacy, *scene);
+}
 
-void GoToPrivacyPolicy::OpenLink_Terms() { Gemwick::Game::Front::OpenLink(path_terms); }
+void GoToPrivacyPolicy::OpenLink_Terms() {
+    if (scene != nullptr) Gemwick::Game::Front::OpenLegalPage(Gemwick::Game::Front::LegalPage::TermsOfUse, path_terms, *scene);
+}

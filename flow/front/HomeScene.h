@@ -34,9 +34,11 @@ public:
     Core::AnimatedButton* musicButton = nullptr;
     engine::GameObject* playButton = nullptr;
     GDPR_Prompt* consent = nullptr;
+    // The variant of the player's specials, which the help page explains.
+    bool tapBoosters = false;
 
     // The scene's objects: canvas, title, buttons, popups and the consent prompt.
-    static HomeScene& Create(engine::World& world);
+    static HomeScene& Create(engine::World& world, bool tapBoosters = false);
 
     void OnSettingsButtonPressed();
     void OnSoundButtonPressed();
@@ -70,6 +72,8 @@ class GoToPrivacyPolicy : public engine::Component {
 public:
     std::string path_terms;
     std::string path_privacy;
+    // Where the game's own pages open while no address is set.
+    Gemwick::Core::BaseScene* scene = nullptr;
 
     void OpenLink_Privacy();
     void OpenLink_Terms();

@@ -10,8 +10,10 @@
 #include "engine/Platform.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/widgets/AlertPopup.h"
 #include "flow/front/HomeScene.h"
+#include "flow/front/HowToPlay.h"
+#include "flow/widgets/AlertPopup.h"
+#include "flow/widgets/TextPage.h"
 #include "flow/widgets/PopupWidgets.h"
 #include "services/Environment.h"
 #include "services/GameEvents.h"
@@ -75,9 +77,11 @@ SettingsPopup& SettingsPopup::Create(engine::GameObject& canvas) {
                                                  {0, -880}, {620, 120}, [&popup] { popup.OnResetProgressButtonPressed(); },
                                                  "buttonRed");
     popup.resetProgressImage = popup.resetProgressButton->GetComponent<engine::ui::Image>();
-    Widgets::Button(window, "HelpButton", "Help", {0.5f, 1.0f}, {-160, -1030}, {290, 110},
+    Widgets::Button(window, "HelpButton", "Help", {0.5f, 1.0f}, {-290, -1030}, {240, 110},
                     [&popup] { popup.OnHelpButtonPressed(); }, "buttonBlue");
-    Widgets::Button(window, "AboutButton", "About", {0.5f, 1.0f}, {160, -1030}, {290, 110},
+    Widgets::Button(window, "HowToPlayButton", "How to play", {0.5f, 1.0f}, {0, -1030}, {300, 110},
+                    [&popup] { popup.OnHowToPlayButtonPressed(); }, "buttonBlue");
+    Widgets::Button(window, "AboutButton", "About", {0.5f, 1.0f}, {290, -1030}, {240, 110},
                     [&popup] { popup.OnInfoButtonPressed(); }, "buttonBlue");
     Widgets::Button(window, "SaveButton", "Save", {0.5f, 0.0f}, {0, 130}, {480, 150},
                     [&popup] { popup.OnSaveButtonPressed(); });
@@ -152,6 +156,14 @@ void SettingsPopup::OnHelpButtonPressed() {
         alert.SetTitle("Help");
         alert.SetText("Do you need help?");
     }, false, false);
+}
+
+void SettingsPopup::OnHowToPlayButtonPressed() {
+    Core::BaseScene* scene = parentScene.get();
+    const auto* manager = world().Find<Common::PuzzleMatchManager>();
+    if (scene == nullptr || manager == nullptr) return;
+    const auto* home = scene->gameObject().GetComponent<Scenes::HomeScene>();
+    Popups::OpenTextPage(*scene, "How to play", Front::HowToPlayParagraphs(manager->gameConfig, home != nullptr && home->tapBoosters));
 }
 
 std::string SettingsPopup::AboutText() {

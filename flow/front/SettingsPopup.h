@@ -56,6 +56,8 @@ public:
     void OnCloseButtonPressed();
     void OnResetProgressButtonPressed();
     void OnHelpButtonPressed();
+    // The page of the rules: the swap, the player's specials, boosters, goals and lives.
+    void OnHowToPlayButtonPressed();
     void OnInfoButtonPressed();
     void OnGirlAvatarSelected();
     void OnBoyAvatarSelected();

@@ -26,7 +26,8 @@
 #include "flow/level/GameUi.h"
 #include "flow/level/LevelGoalsPopup.h"
 #include "flow/level/NoMovesOrTimePopup.h"
-#include "flow/level/SpecialIntro.h"
+#include "flow/level/SpecialIntroBanner.h"
+#include "flow/widgets/SpecialTexts.h"
 #include "flow/level/NoticePopups.h"
 #include "flow/level/PausePopups.h"
 #include "services/Environment.h"
@@ -432,7 +433,7 @@ void GameScene::DisableBoosterMode() {
 }
 
 void GameScene::OnSpecialMade(const Common::Tile& special) {
-    const std::optional<SpecialIntro> intro = IntroOf(special.kind);
+    const std::optional<UI::SpecialIntro> intro = UI::IntroOf(special.kind);
     Tandry::GameData* data = Tandry::TandryManager::Instance != nullptr ? Tandry::TandryManager::Instance->gameData() : nullptr;
     // The award of the moves left makes specials of its own, which teach nothing.
     if (!intro || data == nullptr || specialIntro == nullptr || gameFinished || gameBoard->CurrentlyAwarding()) return;

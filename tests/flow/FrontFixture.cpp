@@ -35,12 +35,12 @@ std::vector<engine::ui::Button*> ButtonsNamed(const engine::World& world, const 
 FrontTest::FrontTest() = default;
 FrontTest::~FrontTest() = default;
 
-void FrontTest::LaunchScenes(engine::Settings* store) {
+void FrontTest::LaunchScenes(engine::Settings* store, bool tapBoosters) {
     // Links are recorded, never opened in a browser.
     (store != nullptr ? *store : static_cast<engine::Settings&>(settings)).SetString(engine::Platform::kUrlOpenerKey, "none");
     Launch(store);
     Game::Scenes::RegisterScenes(world().world(),
-                                 {false, &progress, Game::Common::EconomyOf(manager())});
+                                 {tapBoosters, &progress, Game::Common::EconomyOf(manager())});
 }
 
 void FrontTest::ToHome() {

@@ -15,8 +15,8 @@ protected:
     FrontTest();
     ~FrontTest() override;
 
-    // Boots on `store` and registers the scenes.
-    void LaunchScenes(engine::Settings* store = nullptr);
+    // Boots on `store` and registers the scenes, for a player of that variant of the specials.
+    void LaunchScenes(engine::Settings* store = nullptr, bool tapBoosters = false);
     // Opens the splash and runs until the home scene is on.
     void ToHome();
     // The first live component of that kind, or null.

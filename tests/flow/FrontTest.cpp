@@ -21,6 +21,8 @@
 #include "flow/level/TextField.h"
 #include "flow/economy/EconomySetup.h"
 #include "services/Environment.h"
+#include "flow/widgets/SpecialTexts.h"
+#include "flow/widgets/TextPage.h"
 #include "services/GameData.h"
 #include "services/GameEvents.h"
 #include "services/TandryManager.h"
@@ -154,16 +156,37 @@ TEST_F(ConsentTest, AcceptingStoresYesShowsTheScreenAndDropsThePromptAfterItsFad
     EXPECT_FALSE(PromptShown());
 }
 
+// The legal pages' titles, as the game's own pages open them over the title screen.
+const std::vector<std::string> kLegalTitles{"Terms of Use", "Privacy Policy"};
+
+// Without addresses in the settings the links open the game's own pages; with them, the
+// addresses. Either way nothing is accepted.
 TEST_F(ConsentTest, TheLinksOpenTheirPagesAndStoreNothing) {
-    LaunchScenes();
-    ToHome();
-    Tap("Terms");
-    Tap("Policy");
-    EXPECT_FALSE(settings.GetString("GDPR").has_value());
-    world().Step(2);
-    EXPECT_TRUE(PromptShown());
-    const std::vector<std::string> opened{Tandry::Environment::TermsOfUseUrl, Tandry::Environment::PrivacyPolicyUrl};
-    EXPECT_EQ(engine::Platform::current()->openedUrls(), opened);
+    for (const bool addressed : {false, true}) {
+        LaunchScenes();
+        if (addressed) {
+            Tandry::Environment::TermsOfUseUrl = "https://gemwick.example/terms";
+            Tandry::Environment::PrivacyPolicyUrl = "https://gemwick.example/privacy";
+        }
+        ToHome();
+        std::vector<std::string> titles;
+        for (const char* link : {"Terms", "Policy"}) {
+            Tap(link);
+            if (auto* page = dynamic_cast<Game::Popups::TextPagePopup*>(Find<Game::Scenes::HomeScene>()->baseScene->currentPopup())) {
+                titles.push_back(page->titleText->text);
+                EXPECT_GT(page->paragraphs.size(), 3u);
+                page->Close();
+                world().Step(1);
+            }
+        }
+        EXPECT_FALSE(settings.GetString("GDPR").has_value());
+        world().Step(2);
+        EXPECT_TRUE(PromptShown());
+        EXPECT_EQ(titles, addressed ? std::vector<std::string>{} : kLegalTitles);
+        const std::vector<std::string> addresses{Tandry::Environment::TermsOfUseUrl, Tandry::Environment::PrivacyPolicyUrl};
+        EXPECT_EQ(engine::Platform::current()->openedUrls(), addressed ? addresses : std::vector<std::string>{});
+        Quit();
+    }
 }
 
 TEST_F(ConsentTest, TheGameAsksOnEveryLaunchUntilAccepted) {
@@ -274,14 +297,28 @@ TEST_F(HomeTest, TheBackKeyClosesTheTopPopupAndWithNoneQuits) {
 }
 
 TEST_F(HomeTest, TheLegalLinksOpenTheirPages) {
-    LaunchScenes();
-    ToHome();
-    Tap("PrivacyButton");
-    world().Step(0.5f);
-    Tap("TermsButton");
-    const std::vector<std::string> opened{Tandry::Environment::PrivacyPolicyUrl, Tandry::Environment::TermsOfUseUrl};
-    EXPECT_EQ(engine::Platform::current()->openedUrls(), opened);
-    EXPECT_EQ(sceneName(), "HomeScene");
+    for (const bool addressed : {false, true}) {
+        LaunchScenes();
+        if (addressed) {
+            Tandry::Environment::TermsOfUseUrl = "https://gemwick.example/terms";
+            Tandry::Environment::PrivacyPolicyUrl = "https://gemwick.example/privacy";
+        }
+        ToHome();
+        std::vector<std::string> titles;
+        for (const char* link : {"TermsButton", "PrivacyButton"}) {
+            Tap(link);
+            if (auto* page = dynamic_cast<Game::Popups::TextPagePopup*>(Find<Game::Scenes::HomeScene>()->baseScene->currentPopup())) {
+                titles.push_back(page->titleText->text);
+                page->Close();
+            }
+            world().Step(1);
+        }
+        EXPECT_EQ(titles, addressed ? std::vector<std::string>{} : kLegalTitles);
+        const std::vector<std::string> addresses{Tandry::Environment::TermsOfUseUrl, Tandry::Environment::PrivacyPolicyUrl};
+        EXPECT_EQ(engine::Platform::current()->openedUrls(), addressed ? addresses : std::vector<std::string>{});
+        EXPECT_EQ(sceneName(), "HomeScene");
+        Quit();
+    }
 }
 
 TEST_F(HomeTest, TheSwitchesFlipSoundAndMusicAndShowThem) {
@@ -380,6 +417,34 @@ TEST_F(SettingsTest, AResetZeroesProgressAndStarsAndKeepsTheRestUnsaved) {
     EXPECT_EQ(settings.GetString("PlayerData").value_or(""), before);
     EXPECT_EQ(popup.resetProgressImage->sprite, popup.resetProgressDisabledSprite);
     EXPECT_FALSE(popup.resetProgressButton->GetComponent<Core::AnimatedButton>()->interactable);
+}
+
+// "How to play" explains the player's own variant: the specials it makes and what each does,
+// beside the swap, the boosters, the goals and the lives.
+TEST_F(SettingsTest, HowToPlayExplainsThePlayersOwnSpecials) {
+    for (const bool tapBoosters : {false, true}) {
+        LaunchScenes(nullptr, tapBoosters);
+        ToHome();
+        Open();
+        Tap("HowToPlayButton");
+        auto* page = dynamic_cast<Game::Popups::TextPagePopup*>(Find<Game::Scenes::HomeScene>()->baseScene->currentPopup());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->titleText->text, "How to play");
+        std::string text;
+        for (const auto* paragraph : page->paragraphs) text += paragraph->text + "\n";
+        for (const bool variant : {false, true}) {
+            for (const auto kind : Game::UI::SpecialsOf(variant)) {
+                const std::string says(Game::UI::IntroOf(kind)->text);
+                EXPECT_EQ(text.find(says) != std::string::npos, variant == tapBoosters) << says;
+            }
+        }
+        for (const char* topic : {"Swap", "Lollipop", "goals", "life"}) {
+            EXPECT_NE(text.find(topic), std::string::npos) << topic;
+        }
+        // The page scrolls: its text is longer than its box.
+        EXPECT_GT(page->scroll->maxScroll(), 0);
+        Quit();
+    }
 }
 
 TEST_F(SettingsTest, HelpAndAboutOpenTheirAlerts) {

@@ -17,7 +17,8 @@
 #include "flow/level/Tutorial.h"
 #include "flow/level/Tutorials.h"
 #include "flow/level/GameScene.h"
-#include "flow/level/SpecialIntro.h"
+#include "flow/level/SpecialIntroBanner.h"
+#include "flow/widgets/SpecialTexts.h"
 #include "flow/level/TutorialHint.h"
 #include "flow/economy/BoosterBar.h"
 #include "flow/economy/BuyBoosterButton.h"
@@ -287,7 +288,7 @@ TEST_F(LevelTutorialTest, EachSpecialIsIntroducedOnceWhenFirstMade) {
     Gemwick::Game::Scenes::SpecialIntroBanner& banner = *level.specialIntro;
     const auto made = [&](PlacedKind kind, int x) { level.OnSpecialMade(*level.gameBoard->PlaceTile({x, 0}, kind)); };
     made(PlacedKind::HorizontalStriped, 0);
-    const auto striped = Gemwick::Game::Scenes::IntroOf(Gemwick::Game::Common::TileKind::StripedCandy);
+    const auto striped = Gemwick::Game::UI::IntroOf(Gemwick::Game::Common::TileKind::StripedCandy);
     ASSERT_TRUE(striped.has_value());
     EXPECT_TRUE(banner.gameObject().activeSelf());
     EXPECT_EQ(banner.text->text, striped->text);
@@ -300,7 +301,7 @@ TEST_F(LevelTutorialTest, EachSpecialIsIntroducedOnceWhenFirstMade) {
     EXPECT_FALSE(banner.gameObject().activeSelf());
     made(PlacedKind::Wrapped, 2);
     EXPECT_TRUE(banner.gameObject().activeSelf());
-    EXPECT_EQ(banner.text->text, Gemwick::Game::Scenes::IntroOf(Gemwick::Game::Common::TileKind::WrappedCandy)->text);
+    EXPECT_EQ(banner.text->text, Gemwick::Game::UI::IntroOf(Gemwick::Game::Common::TileKind::WrappedCandy)->text);
 }
 
 // Every special of either variant has its own line and its own flag.
@@ -308,16 +309,18 @@ TEST(SpecialIntros, EverySpecialOfBothVariantsHasItsOwn) {
     using K = Gemwick::Game::Common::TileKind;
     std::set<std::string_view> flags;
     std::set<std::string_view> texts;
-    for (const K kind : {K::StripedCandy, K::WrappedCandy, K::ColorBomb, K::LineBomb, K::Dynamite, K::TapColorBomb, K::Drone}) {
-        const auto intro = Gemwick::Game::Scenes::IntroOf(kind);
-        ASSERT_TRUE(intro.has_value()) << static_cast<int>(kind);
-        flags.insert(intro->flag);
-        texts.insert(intro->text);
+    for (const bool tapBoosters : {false, true}) {
+        for (const K kind : Gemwick::Game::UI::SpecialsOf(tapBoosters)) {
+            const auto intro = Gemwick::Game::UI::IntroOf(kind);
+            ASSERT_TRUE(intro.has_value()) << static_cast<int>(kind);
+            flags.insert(intro->flag);
+            texts.insert(intro->text);
+        }
     }
     EXPECT_EQ(flags.size(), 7u);
     EXPECT_EQ(texts.size(), 7u);
     for (const K kind : {K::Candy, K::Chocolate, K::Marshmallow, K::Collectable}) {
-        EXPECT_FALSE(Gemwick::Game::Scenes::IntroOf(kind).has_value()) << static_cast<int>(kind);
+        EXPECT_FALSE(Gemwick::Game::UI::IntroOf(kind).has_value()) << static_cast<int>(kind);
     }
 }
 
