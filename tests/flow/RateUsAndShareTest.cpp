@@ -13,6 +13,7 @@
 #include "engine/World.h"
 #include "flow/level/RateUsPopups.h"
 #include "flow/level/Share.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/level/ShareToFacebook.h"
 #include "flow/level/TextField.h"
 #include "flow/level/EndGamePopups.h"
@@ -275,6 +276,7 @@ TEST_F(ShareTest, EachOutcomeRaisesItsEventAndOnlyAPlainSuccessStoresTheTime) {
     };
     const Case cases[] = {
         {"success", {}, "Succeeded", true},
+        {"link copied", {false, "", "", true}, "Succeeded", true},
         {"success with a post", {false, "", "1234_5678"}, "", false},
         {"cancelled", {true, "", ""}, "Cancel", false},
         {"error", {false, "network down", ""}, "Cancel", false},
@@ -305,6 +307,12 @@ TEST_F(ShareTest, EachOutcomeRaisesItsEventAndOnlyAPlainSuccessStoresTheTime) {
             EXPECT_EQ(*player().last_facebook_share, Tandry::FormatInvariant(clock.LocalNow()));
         }
         EXPECT_EQ(ShownShare() == nullptr, c.stored) << c.name << ": the button goes only after a plain success";
+        // A link left on the clipboard is said to be there; nothing else opens an alert.
+        auto* alert = dynamic_cast<Game::Popups::AlertPopup*>(level->baseScene->currentPopup());
+        EXPECT_EQ(alert != nullptr, c.result.copied) << c.name;
+        if (alert != nullptr) {
+            EXPECT_EQ(alert->bodyText->text, ShareToFacebook::kCopiedText);
+        }
         EXPECT_EQ(player().coins, coins) << c.name << ": sharing pays nothing";
         ASSERT_EQ(share.calls.size(), 1u);
         EXPECT_EQ(share.calls[0].link, Tandry::Environment::ShareLink);
