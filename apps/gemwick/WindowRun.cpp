@@ -33,6 +33,7 @@
 #include "engine/Ui.h"
 #include "flow/front/GDPR_Prompt.h"
 #include "flow/level/Tutorial.h"
+#include "flow/level/TutorialHint.h"
 #include "flow/map/LevelScene.h"
 #include "flow/map/MapBuilder.h"
 #include "services/TandryManager.h"
@@ -225,6 +226,13 @@ std::string ReportJson(const engine::World& world) {
         report["tutorialStep"] = tutorial.currentTutNum;
         report["tutorialShown"] = handler->tutorialBackground != nullptr && handler->tutorialBackground->activeInHierarchy();
         report["tutorialEnded"] = tutorial.isEnded;
+        // The words of the hint shown, "" while none is.
+        std::string hintText;
+        for (const auto& hint : world.objects()) {
+            const auto* shown = hint->destroyed() ? nullptr : hint->GetComponent<Tandry::GameTools::TutorialHint>();
+            if (shown != nullptr && shown->text != nullptr && hint->activeInHierarchy()) hintText = shown->text->text;
+        }
+        report["tutorialText"] = hintText;
     }
     nlohmann::ordered_json goals = nlohmann::ordered_json::array();
     for (const auto& goal : level.goals) {

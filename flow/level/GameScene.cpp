@@ -233,6 +233,12 @@ void GameScene::Update() {
     } else if (w.time().timeScale() != 1.0f) {
         w.time().SetTimeScale(1.0f);
     }
+    // An armed booster gives way to a press outside the board, but a press on a button of the
+    // display is the button's: the armed booster's own button puts it back.
+    const auto* ownCanvas = canvas != nullptr ? canvas->GetComponent<engine::ui::Canvas>() : nullptr;
+    if (boosterMode && input.GetMouseButtonDown() && ownCanvas != nullptr && ownCanvas->Raycast(input.mousePosition()) != nullptr) {
+        return;
+    }
     if (baseScene->currentPopups.empty() && (tutorialHandler == nullptr || !tutorialHandler->HoldsBoardInput())) {
         HeadlessGameScene::Update();
     }

@@ -148,7 +148,9 @@ TEST_F(BoosterShopTest, TheBarButtonArmsABoosterInStockAndSellsOneOtherwise) {
 }
 
 // An armed booster shows: its button lit and larger, the board darkened under the instruction.
-// A second press on it puts it back unspent; a press on another booster arms that one instead.
+// A second tap on it puts it back unspent (the press is the button's, not a tap off the board
+// that gives the booster up only for the button to arm it again); a tap on another booster arms
+// that one instead.
 TEST_F(BoosterShopTest, TheArmedBoosterShowsAndASecondPressDisarmsIt) {
     Launch();
     player().SetBoosterAmount(static_cast<int>(BoosterType::Lollipop), 2);
@@ -167,18 +169,18 @@ TEST_F(BoosterShopTest, TheArmedBoosterShowsAndASecondPressDisarmsIt) {
         EXPECT_EQ(level.ingameBoosterPanel->gameObject().activeSelf(), armed != nullptr);
         EXPECT_EQ(level.boosterMode, armed != nullptr);
     };
-    lollipop.OnButtonPressed();
+    TapOnScreen(lollipop.gameObject());
     shows(&lollipop);
     EXPECT_EQ(level.ingameBoosterText->text, "Select a tile for the lollipop:");
     EXPECT_EQ(level.ingameBoosterHint->text, Game::Scenes::GameScene::kDisarmHint);
-    lollipop.OnButtonPressed();
+    TapOnScreen(lollipop.gameObject());
     shows(nullptr);
     EXPECT_EQ(player().GetBoosterAmount(static_cast<int>(BoosterType::Lollipop)), 2);
-    lollipop.OnButtonPressed();
-    bomb.OnButtonPressed();
+    TapOnScreen(lollipop.gameObject());
+    TapOnScreen(bomb.gameObject());
     shows(&bomb);
     EXPECT_EQ(level.ingameBoosterText->text, "Select a tile for the bomb:");
-    bomb.OnButtonPressed();
+    TapOnScreen(bomb.gameObject());
     shows(nullptr);
 }
 
