@@ -8,7 +8,11 @@
 #include "engine/GameObject.h"
 #include "engine/Platform.h"
 #include "engine/Ui.h"
+#include "core/BaseScene.h"
 #include "flow/economy/EconomySetup.h"
+#include "flow/front/HomeScene.h"
+#include "flow/widgets/TextPage.h"
+#include "services/Environment.h"
 
 namespace Gemwick::Testing {
 
@@ -57,6 +61,30 @@ void FrontTest::Tap(const std::string& name) {
     ASSERT_FALSE(buttons.empty()) << "no button " << name << " on the screen";
     buttons.front()->Click();
     world().Step(0.15f);
+}
+
+void FrontTest::ExpectLegalPages(const std::vector<std::string>& links, bool addressed) {
+    LaunchScenes();
+    if (addressed) {
+        Tandry::Environment::TermsOfUseUrl = "https://gemwick.example/terms";
+        Tandry::Environment::PrivacyPolicyUrl = "https://gemwick.example/privacy";
+    }
+    ToHome();
+    std::vector<std::string> titles;
+    for (const std::string& link : links) {
+        Tap(link);
+        auto* home = Find<Game::Scenes::HomeScene>();
+        if (auto* page = dynamic_cast<Game::Popups::TextPagePopup*>(home->baseScene->currentPopup())) {
+            titles.push_back(page->titleText->text);
+            EXPECT_GT(page->paragraphs.size(), 3u) << page->titleText->text;
+            page->Close();
+        }
+        world().Step(1);
+    }
+    const std::vector<std::string> pages{"Terms of Use", "Privacy Policy"};
+    const std::vector<std::string> addresses{Tandry::Environment::TermsOfUseUrl, Tandry::Environment::PrivacyPolicyUrl};
+    EXPECT_EQ(titles, addressed ? std::vector<std::string>{} : pages);
+    EXPECT_EQ(engine::Platform::current()->openedUrls(), addressed ? addresses : std::vector<std::string>{});
 }
 
 }  // namespace Gemwick::Testing

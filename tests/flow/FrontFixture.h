@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "flow/Scenes.h"
 #include "flow/economy/PlayerProgress.h"
@@ -33,6 +34,10 @@ protected:
     // Taps the topmost shown button of that name on any canvas and lets its action run.
     void Tap(const std::string& name);
     const std::string& sceneName() { return world().world().scenes().activeScene(); }
+    // Launches to the title screen, with the legal addresses set when `addressed`, and taps the
+    // terms' link and then the policy's: the game's own pages open, or with addresses the
+    // addresses do.
+    void ExpectLegalPages(const std::vector<std::string>& links, bool addressed);
 
     Game::Common::PlayerProgress progress;
 };

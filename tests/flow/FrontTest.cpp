@@ -156,35 +156,14 @@ TEST_F(ConsentTest, AcceptingStoresYesShowsTheScreenAndDropsThePromptAfterItsFad
     EXPECT_FALSE(PromptShown());
 }
 
-// The legal pages' titles, as the game's own pages open them over the title screen.
-const std::vector<std::string> kLegalTitles{"Terms of Use", "Privacy Policy"};
-
-// Without addresses in the settings the links open the game's own pages; with them, the
-// addresses. Either way nothing is accepted.
+// Without addresses in the settings the legal links open the game's own pages over the title
+// screen; with them, the addresses. The consent prompt's links accept nothing.
 TEST_F(ConsentTest, TheLinksOpenTheirPagesAndStoreNothing) {
     for (const bool addressed : {false, true}) {
-        LaunchScenes();
-        if (addressed) {
-            Tandry::Environment::TermsOfUseUrl = "https://gemwick.example/terms";
-            Tandry::Environment::PrivacyPolicyUrl = "https://gemwick.example/privacy";
-        }
-        ToHome();
-        std::vector<std::string> titles;
-        for (const char* link : {"Terms", "Policy"}) {
-            Tap(link);
-            if (auto* page = dynamic_cast<Game::Popups::TextPagePopup*>(Find<Game::Scenes::HomeScene>()->baseScene->currentPopup())) {
-                titles.push_back(page->titleText->text);
-                EXPECT_GT(page->paragraphs.size(), 3u);
-                page->Close();
-                world().Step(1);
-            }
-        }
+        ExpectLegalPages({"Terms", "Policy"}, addressed);
         EXPECT_FALSE(settings.GetString("GDPR").has_value());
         world().Step(2);
         EXPECT_TRUE(PromptShown());
-        EXPECT_EQ(titles, addressed ? std::vector<std::string>{} : kLegalTitles);
-        const std::vector<std::string> addresses{Tandry::Environment::TermsOfUseUrl, Tandry::Environment::PrivacyPolicyUrl};
-        EXPECT_EQ(engine::Platform::current()->openedUrls(), addressed ? addresses : std::vector<std::string>{});
         Quit();
     }
 }
@@ -298,24 +277,7 @@ TEST_F(HomeTest, TheBackKeyClosesTheTopPopupAndWithNoneQuits) {
 
 TEST_F(HomeTest, TheLegalLinksOpenTheirPages) {
     for (const bool addressed : {false, true}) {
-        LaunchScenes();
-        if (addressed) {
-            Tandry::Environment::TermsOfUseUrl = "https://gemwick.example/terms";
-            Tandry::Environment::PrivacyPolicyUrl = "https://gemwick.example/privacy";
-        }
-        ToHome();
-        std::vector<std::string> titles;
-        for (const char* link : {"TermsButton", "PrivacyButton"}) {
-            Tap(link);
-            if (auto* page = dynamic_cast<Game::Popups::TextPagePopup*>(Find<Game::Scenes::HomeScene>()->baseScene->currentPopup())) {
-                titles.push_back(page->titleText->text);
-                page->Close();
-            }
-            world().Step(1);
-        }
-        EXPECT_EQ(titles, addressed ? std::vector<std::string>{} : kLegalTitles);
-        const std::vector<std::string> addresses{Tandry::Environment::TermsOfUseUrl, Tandry::Environment::PrivacyPolicyUrl};
-        EXPECT_EQ(engine::Platform::current()->openedUrls(), addressed ? addresses : std::vector<std::string>{});
+        ExpectLegalPages({"TermsButton", "PrivacyButton"}, addressed);
         EXPECT_EQ(sceneName(), "HomeScene");
         Quit();
     }
