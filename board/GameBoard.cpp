@@ -131,7 +131,7 @@ void GameBoard::ResetLevelData() {
     currentLimit = level->limit;
     consecutiveCascades = 0;
     explodedChocolate = false;
-    gameState.Reset(level->goals, std::chrono::microseconds(world().time().now()));
+    gameState.Reset(level->goals, std::chrono::microseconds(world().time().unscaledNow()));
     if (gameUi != nullptr) {
         gameUi->SetLimitType(level->limitType);
         gameUi->SetGoals(level->goals);

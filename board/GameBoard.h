@@ -217,6 +217,9 @@ public:
     engine::Routine StartCountdown();
     // Stops the countdown.
     void EndGame();
+    // While held (a pause, the game in the background) the countdown takes no second off.
+    void HoldCountdown(bool held) { countdownHeld_ = held; }
+    bool CountdownHeld() const { return countdownHeld_; }
     // Play goes on after a lost level: the moves or seconds of the configuration replace the limit.
     void Continue();
     // Extra moves bought during play add to the limit.
@@ -450,6 +453,7 @@ private:
     bool chocolateAnswered_ = false;
     // Settle routines running now; only the last of them may call the board stable.
     int runningSettles_ = 0;
+    bool countdownHeld_ = false;
 
     LollipopBooster lollipopBooster_;
     BombBooster bombBooster_;

@@ -40,6 +40,10 @@ engine::Routine GameBoard::StartCountdown() {
         --currentLimit;
         UpdateLimitText();
         co_await engine::WaitSeconds{1.0f};
+        // A second that ends during a pause is taken off when play resumes.
+        if (countdownHeld_) {
+            co_await engine::WaitUntil{[this] { return !countdownHeld_; }};
+        }
     }
     // The level is decided on a settled board: a move still resolving when the time runs out
     // may yet complete the goals. Its settle asks the scene too, once the board is stable.

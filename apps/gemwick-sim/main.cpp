@@ -167,8 +167,7 @@ void ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--think-seconds") {
             options.thinkSeconds = static_cast<float>(FractionOption(arg, OptionValue(argc, argv, i), -1e-9, 60));
         } else if (arg == "--seed") {
-            options.run.seed = static_cast<std::uint64_t>(
-                WholeNumberOption(arg, OptionValue(argc, argv, i), 0, std::numeric_limits<long long>::max()));
+            options.run.seed = Gemwick::App::SeedOption(arg, OptionValue(argc, argv, i));
         } else if (arg == "--boosters") {
             options.boosters = static_cast<int>(WholeNumberOption(arg, OptionValue(argc, argv, i), 0, 1000));
         } else if (arg == "--jobs") {

@@ -154,8 +154,7 @@ void ParseOptions(int argc, char** argv, Options& options) {
             }
             options.tutorials = value == "on";
         } else if (arg == "--seed") {
-            options.seed = static_cast<std::uint64_t>(
-                WholeNumberOption(arg, OptionValue(argc, argv, i), 0, std::numeric_limits<long long>::max()));
+            options.seed = Gemwick::App::SeedOption(arg, OptionValue(argc, argv, i));
         } else {
             throw Gemwick::App::OptionError("unknown option \"" + std::string(arg) + "\" (see --help)");
         }
@@ -180,6 +179,7 @@ int main(int argc, char** argv) {
         engine::World world;
         if (!options.levelFile.empty()) {
             options.level = Gemwick::Game::Common::AddLevelFile(world.resources(), options.levelFile);
+            player.recordsLevels = false;
         }
         world.random().Seed(options.seed);
         // Ads are shown in the window only; the headless runs boot without them.
@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
                     // The scenes are built from here on; the first loads at the end of this frame.
                     startEconomy();
                     Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &player, EconomyOf(*PuzzleMatchManager::instance),
-                                                                   options.tutorials});
+                                                                   options.tutorials, options.levelFile.empty()});
                     world.scenes().LoadScene(options.map ? "LevelScene" : toLevel ? "GameScene" : "SplashScreen");
                     sceneAsked = true;
                     // The splash is up at once; a level or the map once it is built.

@@ -138,8 +138,7 @@ WinPopup& WinPopup::Create(engine::GameObject& canvas) {
 void WinPopup::Start() {
     EndGamePopup::Start();
     Scenes::GameScene* scene = gameScene.get();
-    coinsSystem_ = scene != nullptr ? scene->economy.coins : nullptr;
-    if (scene != nullptr && scene->economy.lives != nullptr) scene->economy.lives->AddLife();
+    if (scene != nullptr && scene->recordsProgress && scene->economy.lives != nullptr) scene->economy.lives->AddLife();
     const bool video = InitializeRewardedButton(Tandry::RewardSource{.name = Tandry::RewardSourceName::RVExtraCoins});
     NextLevelButton->SetActive(!video);
     NextLevelTextButton->SetActive(false);
@@ -157,9 +156,7 @@ void WinPopup::Start() {
         if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get()) flight->transform().SetAsLastSibling();
     }
     if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get(); flight != nullptr && stars > 0) {
-        flight->coinsAmount = stars;
-        flight->onEachCoin = [this] { OnEachCoin(); };
-        flight->Play();
+        flight->ShowPaid(stars);
     }
 }
 
@@ -177,20 +174,6 @@ void WinPopup::SetStars(int n) {
 engine::Routine WinPopup::ShowTextButtonLater() {
     co_await engine::WaitSeconds{kTextButtonDelay};
     NextLevelTextButton->SetActive(true);
-}
-
-void WinPopup::OnEachCoin() {
-    if (coinsSystem_ != nullptr) coinsSystem_->BuyCoins(1, Tandry::CoinSource::WinpopupCoins);
-    ++coinsGave;
-}
-
-void WinPopup::OnDestroy() {
-    if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get()) flight->onEachCoin = nullptr;
-    if (coinsGave < stars && coinsSystem_ != nullptr) {
-        coinsSystem_->BuyCoins(stars - coinsGave, Tandry::CoinSource::WinpopupCoins);
-        coinsGave = stars;
-    }
-    EndGamePopup::OnDestroy();
 }
 
 void WinPopup::OnNextClicked() {

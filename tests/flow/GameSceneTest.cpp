@@ -15,6 +15,7 @@
 #include "engine/Ui.h"
 #include "flow/GoalUiElement.h"
 #include "flow/Scenes.h"
+#include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/EconomySetup.h"
 #include "flow/level/EndGamePopups.h"
@@ -150,23 +151,25 @@ struct UnlockCase {
     int nextLevelBefore;
     int levelWon;
     int nextLevelAfter;
-    int saves;
+    bool unlocked;
 };
 
 class UnlockTest : public LevelFlowTest, public ::testing::WithParamInterface<UnlockCase> {};
 
+// A win without stars: the record is saved once, whether it unlocked a level or not.
 TEST_P(UnlockTest, WinningTheNextLevelUnlocksTheOneAfterAndSaves) {
     const UnlockCase c = GetParam();
     record().nextLevel = c.nextLevelBefore;
     Load(R"("goals": [], "awardSpecialCandies": false, "id": )" + std::to_string(c.levelWon), c.levelWon);
     WinWith(10);
     EXPECT_EQ(record().nextLevel, c.nextLevelAfter);
-    EXPECT_EQ(player.saves, c.saves);
-    EXPECT_EQ(Common::PuzzleMatchManager::instance->unlockedNextLevel, c.saves > 0);
+    EXPECT_EQ(player.saves, 1);
+    EXPECT_EQ(Common::PuzzleMatchManager::instance->unlockedNextLevel, c.unlocked);
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelFlow, UnlockTest,
-                         ::testing::Values(UnlockCase{12, 12, 13, 1}, UnlockCase{13, 5, 13, 0}, UnlockCase{0, 1, 2, 1}));
+                         ::testing::Values(UnlockCase{12, 12, 13, true}, UnlockCase{13, 5, 13, false},
+                                           UnlockCase{0, 1, 2, true}));
 
 struct StarCase {
     int score;
@@ -276,13 +279,19 @@ TEST_F(LevelFlowTest, TwoStartLollipopsArePlayedInTurnAndLeaveTheArmedList) {
     EXPECT_EQ(Tandry::TandryManager::tempData.GetListToStartWith(Common::BoosterType::Lollipop), 0);
 }
 
-TEST_F(LevelFlowTest, LeavingTheWinPopupAfterOneCoinPaysTheRestAndGivesTheLifeBack) {
+TEST_F(LevelFlowTest, TheStarCoinsArePaidWithTheWinAndTheCounterCountsThemAsTheyLand) {
     Load(R"("goals": [], "awardSpecialCandies": false)");
     EXPECT_EQ(record().lives, 4);
     WinWith(3000);
     EXPECT_EQ(record().lives, 5);
-    world.Step(Popups::WinPopup::kTimeBeforePlaying);
-    EXPECT_EQ(record().coins, 251);
+    EXPECT_EQ(record().coins, 253);
+    auto* win = dynamic_cast<Popups::WinPopup*>(Top());
+    ASSERT_NE(win, nullptr);
+    ASSERT_NE(win->coinsBar.get(), nullptr);
+    EXPECT_EQ(win->coinsBar->numCoinsText->text, "250");
+    world.Step(Popups::WinPopup::kTimeBeforePlaying + 4 * Popups::WinPopup::kWaitBetweenCoins + 1.0f);
+    EXPECT_EQ(win->coinsBar->numCoinsText->text, "253");
+    // Leaving at once changes nothing: the coins were the player's with the win.
     Tap("NextLevelButton");
     world.Step(1.0f);
     EXPECT_EQ(record().coins, 253);
@@ -470,6 +479,66 @@ TEST_F(LevelFlowTest, ATimeLevelAlertsOnceAtFiveSecondsAndOffersSeconds) {
     EXPECT_EQ(Top(), nullptr);
     world.Step(1.0f);
     EXPECT_EQ(std::count(scene->popups.begin(), scene->popups.end(), "Popups/FastAlertPopup"), 1);
+}
+
+// The three ways play is paused: the pause button, the back key and the window going to the
+// background (which opens the pause popup itself).
+enum class PauseWay { Button, BackKey, Window };
+
+class PausedClockTest : public LevelFlowTest, public ::testing::WithParamInterface<PauseWay> {};
+
+TEST_P(PausedClockTest, ATimeLevelsClockStandsWhilePausedAndRunsAgainAfter) {
+    Load(R"("limitType": "Time", "limit": 20)");
+    PastGoals();
+    world.Step(1.5f);
+    const int before = scene->gameBoard->currentLimit;
+    switch (GetParam()) {
+        case PauseWay::Button: Tap("SettingsButton"); break;
+        case PauseWay::BackKey:
+            world.world().input().PushBackKey();
+            world.StepFrames(2);
+            break;
+        case PauseWay::Window: world.world().SetApplicationPaused(true); break;
+    }
+    EXPECT_EQ(TopName(), "Popups/InGameSettingsPopup");
+    world.Step(25.0f);
+    // At most the second under way when the pause came is gone, and the time never ran out.
+    EXPECT_GE(scene->gameBoard->currentLimit, before - 1);
+    EXPECT_FALSE(scene->gameFinished);
+    if (GetParam() == PauseWay::Window) world.world().SetApplicationPaused(false);
+    Tap("ContinueButton");
+    EXPECT_EQ(Top(), nullptr);
+    const int resumed = scene->gameBoard->currentLimit;
+    world.Step(2.0f);
+    EXPECT_LE(scene->gameBoard->currentLimit, resumed - 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelFlow, PausedClockTest,
+                         ::testing::Values(PauseWay::Button, PauseWay::BackKey, PauseWay::Window));
+
+TEST_F(LevelFlowTest, SecondsPlayedAreWallSecondsThoughTheWinSequenceIsSpedUp) {
+    std::optional<Tandry::EventData_Level> complete;
+    engine::Micros at = 0;
+    engine::Micros gameAt = 0;
+    auto sub = Tandry::GameEvents::cb_LevelComplete.Subscribe([&](const Tandry::EventData_Level& d) {
+        complete = d;
+        at = world.world().time().unscaledNow();
+        gameAt = world.world().time().now();
+    });
+    Load(R"("limit": 20, "awardSpecialCandies": true)", 1, {"RRGBYP", "GBRPYG", "BYPGBR", "YPBRGY"});
+    const engine::Micros loaded = world.world().time().unscaledNow();
+    const engine::Micros gameLoaded = world.world().time().now();
+    PastGoals();
+    scene->gameBoard->UpdateScore(1000);
+    scene->CheckEndGame();
+    world.StepFrames(2);
+    // A tap speeds the award sequence up.
+    world.world().input().PushPointerDown({540, 960});
+    world.StepFrames(1);
+    ASSERT_TRUE(world.RunUntil([&] { return complete.has_value(); }, 60));
+    const double wall = engine::ToSeconds(at - loaded);
+    ASSERT_GT(engine::ToSeconds(gameAt - gameLoaded) - wall, 2.0) << "the sequence was not sped up";
+    EXPECT_NEAR(complete->totalSecondsPlayed, wall, 1.0);
 }
 
 TEST_F(LevelFlowTest, TheScoreGoalAloneOrBesideOthers) {
