@@ -277,6 +277,10 @@ int main(int argc, char** argv) {
         fmt::print("Stars: {} / {} / {} points\n", level.score1, level.score2, level.score3);
         boot.root().OnApplicationQuit();
         return 0;
+    } catch (const engine::ProfileInUse& error) {
+        // Two copies saving one profile would each write over the other's coins and progress.
+        std::fprintf(stderr, "gemwick: %s; this copy closes so that it saves nothing over it\n", error.what());
+        return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "gemwick: %s\n", error.what());
         return 1;
