@@ -18,6 +18,7 @@
 #include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/EconomySetup.h"
+#include "flow/economy/PlayerProgress.h"
 #include "flow/level/EndGamePopups.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
@@ -68,7 +69,7 @@ protected:
         manager.gameConfig.maxLives = 5;
         manager.gameConfig.levelToStartCountLives = 1;
         Common::InstallEconomy(manager);
-        RegisterScenes(w, {false, &player, Common::EconomyOf(manager)});
+        RegisterScenes(w, {false, &player, Common::EconomyOf(manager), false, recordsProgress});
         w.scenes().LoadScene("GameScene");
         world.StepFrames(1);
         scene = Find<GameScene>();
@@ -127,6 +128,8 @@ protected:
     }
     static float FastAlertSeconds() { return Popups::FastAlertPopup::kSeconds; }
 
+    // False plays the level as a level file from outside the shipped ones.
+    bool recordsProgress = true;
     // Declared before the world, whose popups pay into them as they go.
     Testing::FakePlayer player;
     Tandry::DefaultInterstitialStep interstitial;
@@ -295,6 +298,28 @@ TEST_F(LevelFlowTest, TheStarCoinsArePaidWithTheWinAndTheCounterCountsThemAsThey
     Tap("NextLevelButton");
     world.Step(1.0f);
     EXPECT_EQ(record().coins, 253);
+}
+
+TEST_F(LevelFlowTest, ALevelFromOutsideTheShippedOnesLeavesThePlayersRecordAsItWas) {
+    recordsProgress = false;
+    record().SetStarsAmount(3, 1);
+    record().SetLevelScore(3, 700);
+    const std::string before = record().ToJson();
+    // A file whose id is a shipped level's, won with three stars, then lost.
+    Load(R"("awardSpecialCandies": false, "id": 3)", 3);
+    WinWith(3000);
+    Tap("ReplayButton");
+    RunOutOfMoves();
+    Tap("ExitButton");
+    EXPECT_EQ(record().ToJson(), before);
+    EXPECT_EQ(player.saves, 0);
+
+    // Its attempts are counted apart from the record's.
+    Common::PlayerProgress progress;
+    progress.recordsLevels = false;
+    EXPECT_EQ(progress.IncrementLevelRetries(3), 1);
+    EXPECT_EQ(progress.GetLevelRetries(3), 1);
+    EXPECT_EQ(record().GetLevelRetries(3), 0);
 }
 
 TEST_F(LevelFlowTest, NextLeavesForTheMapWithTheNextLevelSelected) {
