@@ -152,6 +152,15 @@ void LivesSystem::RefillLives() {
     if (PuzzleMatchManager::instance->coinsSystem != nullptr) {
         PuzzleMatchManager::instance->coinsSystem->SpendCoins(config->livesRefillCost, Tandry::CoinTarget::Lives);
     }
+    GiveFullLives();
+}
+
+void LivesSystem::GiveFullLives() {
+    const GameConfiguration* config = Config();
+    if (TandryManager::playerData == nullptr || config == nullptr) {
+        return;
+    }
+    TandryManager::playerData->lives = config->maxLives;
     Save();
     StopCountdown();
 }

@@ -86,13 +86,51 @@ TEST_F(MapRewardsTest, TheWheelAtLevelThirtyPaysItsPrizeAndIsUsedUp) {
     const auto stored = Stored();
     EXPECT_EQ(stored->GetBoosterAmount(static_cast<int>(Game::Common::BoosterType::Bomb)), 1);
     EXPECT_EQ(stored->GetFromlevelNumWithSpecialFeature(30), Tandry::SpecialButton::SpinWheel);
-    EXPECT_EQ(stored->lastLevelChestOpened, 30);
 
     Top()->Close();
     world().Step(1);
     EnterMap();
     ASSERT_NE(Button(30), nullptr);
     EXPECT_FALSE(Button(30)->wheelSpin->activeSelf());
+}
+
+TEST_F(MapRewardsTest, TheWheelKeepsItsOwnRecordAndTheChestBesideItStillPaysOnce) {
+    Start(60);
+    manager().gameConfigSO.spinWheelItems = std::vector<Game::Common::SpinWheelItem>(
+        8, {Game::Common::SpinWheelIType::Bomb, 2, "Bomb", "bomb"});
+    Button(60)->OnWheelClick();
+    auto* wheel = dynamic_cast<SpinWheelPopup*>(Top());
+    ASSERT_NE(wheel, nullptr);
+    world().StepFrames(1);
+    wheel->Spin();
+    ASSERT_TRUE(world().RunUntil([this] { return dynamic_cast<AlertPopup*>(Top()) != nullptr; }, 10));
+    Top()->Close();
+    world().Step(1);
+    EXPECT_EQ(Stored()->lastLevelChestOpened, 0);
+
+    EnterMap();
+    ASSERT_TRUE(Button(60)->treasureChest->activeSelf());
+    Button(60)->OnChestClick();
+    ASSERT_TRUE(world().RunUntil([this] { return Top() == nullptr; }, 10));
+    EXPECT_EQ(Stored()->coins, 270);
+    EXPECT_EQ(Stored()->lastLevelChestOpened, 60);
+}
+
+TEST_F(MapRewardsTest, TheBackKeyWaitsWhileTheWheelTurnsAndThePrizeIsPaid) {
+    Start(31);
+    manager().gameConfigSO.spinWheelItems = std::vector<Game::Common::SpinWheelItem>(
+        8, {Game::Common::SpinWheelIType::Bomb, 2, "Bomb", "bomb"});
+    Button(30)->OnWheelClick();
+    auto* wheel = dynamic_cast<SpinWheelPopup*>(Top());
+    ASSERT_NE(wheel, nullptr);
+    world().StepFrames(1);
+    wheel->Spin();
+    world().Step(0.5f);
+    world().world().input().PushBackKey();
+    world().StepFrames(2);
+    EXPECT_EQ(Top(), wheel);
+    ASSERT_TRUE(world().RunUntil([this] { return dynamic_cast<AlertPopup*>(Top()) != nullptr; }, 10));
+    EXPECT_EQ(Stored()->GetBoosterAmount(static_cast<int>(Game::Common::BoosterType::Bomb)), 1);
 }
 
 }  // namespace
