@@ -128,6 +128,7 @@ void GameBoard::ResetLevelData() {
 
     // 4. Counters, limit and the in-level interface.
     currentlyAwarding = false;
+    regenerationsWithoutAMove_ = 0;
     currentLimit = level->limit;
     consecutiveCascades = 0;
     explodedChocolate = false;

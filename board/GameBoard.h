@@ -344,6 +344,9 @@ public:
     void StopHintRoutine();
     // Replaces every plain candy, two seconds after the board found it had no move.
     engine::Routine RegenerateLevel();
+    // Draws that could not give a move end the attempt as out of moves: the no-moves popup
+    // offers its way on.
+    void EndWithoutMoves();
     // Tap specials glow where a tap would make a tap combo.
     void UpdateBoosterGlow();
 
@@ -454,6 +457,8 @@ private:
     // Settle routines running now; only the last of them may call the board stable.
     int runningSettles_ = 0;
     bool countdownHeld_ = false;
+    // Regenerations in a row after which the board still had no move.
+    int regenerationsWithoutAMove_ = 0;
 
     LollipopBooster lollipopBooster_;
     BombBooster bombBooster_;

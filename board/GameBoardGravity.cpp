@@ -215,6 +215,7 @@ void GameBoard::HighlightRandomMatch() {
     }
 
     if (!hintCandidates_.empty()) {
+        regenerationsWithoutAMove_ = 0;
         const Swap swap =
             hintCandidates_[static_cast<std::size_t>(world().random().Range(0, static_cast<int>(hintCandidates_.size())))];
         const TileDef a = GetTileDef(GetTileIdx(swap.tileA));
@@ -246,12 +247,18 @@ void GameBoard::HighlightRandomMatch() {
             }
         }
         if (suggestedMatch.empty()) {
+            if (regenerationsWithoutAMove_ >= GameplayConstants::RegenerationsWithoutAMove) {
+                EndWithoutMoves();
+                return;
+            }
+            ++regenerationsWithoutAMove_;
             if (gameScene != nullptr) {
                 gameScene->OpenPopup("Popups/RegenLevelPopup");
             }
             StartRoutine(RegenerateLevel());
             return;
         }
+        regenerationsWithoutAMove_ = 0;
     }
     for (Tile* tile : suggestedMatch) {
         if (tile->gameObject().activeInHierarchy()) {
@@ -286,8 +293,16 @@ const std::vector<Tile*>& GameBoard::GetTilesToHighlight(Tile* tile, int x, int 
     return highlight_;
 }
 
+void GameBoard::EndWithoutMoves() {
+    currentLimit = 0;
+    UpdateLimitText();
+    if (gameScene != nullptr) {
+        gameScene->CheckEndGame();
+    }
+}
+
 engine::Routine GameBoard::RegenerateLevel() {
-    co_await engine::WaitSeconds{2.0f};
+    co_await engine::WaitSeconds{GameplayConstants::RegenerationDelay};
     // The selected candy may be one that goes back to its pool below, to be handed out again
     // in another cell: the selection and its marker go with the old board.
     DisableSelectedObject();

@@ -71,6 +71,8 @@ void GameBoard::Continue() {
         StopRoutine(countdownRoutine);
         countdownRoutine = StartRoutine(StartCountdown());
     }
+    // The board looks for a move again: one that still has none ends the attempt again.
+    StartHintRoutine();
 }
 
 void GameBoard::SetExtraMoves() {

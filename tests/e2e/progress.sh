@@ -6,7 +6,9 @@
 #     before it reads or writes anything, so the first one's purchase stays; played on its own
 #     afterwards, its purchase is kept beside the first;
 #   - a data folder that cannot be written: the stored progress shows, and the game says once
-#     that nothing will be saved.
+#     that nothing will be saved;
+#   - a board drained by steady play (its top row unbreakable, so nothing refills it) ends within
+#     two minutes of play with the no-moves popup, whose offers are a way on.
 #   tests/e2e/progress.sh path/to/gemwick
 set -euo pipefail
 export GEMWICK_ADS=off
@@ -44,12 +46,15 @@ profile="$out/profile"
 start first "$profile" --level 1 --tutorials off --script "$here/booster.script" --seconds 40 &
 first=$!
 for _ in $(seq 100); do
-  [ -s "$profile/gemwick/running.lock" ] && break
+  [ -s "$profile/gemwick/settings.db" ] && break
   sleep 0.1
 done
-[ -s "$profile/gemwick/running.lock" ] || fail "the first copy never took its profile"
+[ -s "$profile/gemwick/settings.db" ] || fail "the first copy never opened its profile"
 code=0
-start second "$profile" --level 1 --tutorials off --script "$here/booster.script" --seconds 40 || code=$?
+SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$profile" timeout 15 xvfb-run -a -s "-screen 0 1280x1300x24" \
+  "$game" --seed 1 --size 720x1280 --level 1 --tutorials off --script "$here/booster.script" --seconds 40 \
+  >"$out/second.log" 2>&1 || code=$?
+[ "$code" != 124 ] || fail "second: it played on beside the first copy for 15 s"
 kill -0 "$first" 2>/dev/null || fail "the first copy ended before the second started: nothing was tested"
 [ "$code" = 1 ] || fail "second: exit status $code while the first copy runs"
 grep -q "already running on the profile in $profile/gemwick (process [0-9]*)" "$out/second.log" ||
@@ -84,3 +89,23 @@ mv "$out/reports/readonly.json" "$out/readonly.json"
 [ "$(field readonly coins)" = 1130 ] || fail "readonly: $(field readonly coins) coins shown, not the stored 1130"
 [ "$(grep -c "nothing will be saved" "$out/readonly.log")" = 1 ] || fail "readonly: $(cat "$out/readonly.log")"
 echo "progress e2e: a read-only profile shows its 1130 coins and says once that nothing will be saved"
+
+# Level 1 with its top row unbreakable, 99 moves and a score out of reach, from a copy of the
+# resources (the level check refuses such a file, so it stands in for a shipped level).
+cp -r "$here/../../resources" "$out/drained-resources"
+python3 - "$out/drained-resources/Levels/1.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+level = json.load(open(path))
+for x in range(level["width"]):
+    level["tiles"][x] = {"$type": "Gemwick.Game.Common.SpecialBlockTile", "elementType": "None", "type": "Unbreakable"}
+level["limit"] = 99
+level["goals"] = [{"$type": "Gemwick.Game.Common.ReachScoreGoal", "score": 999999}]
+json.dump(level, open(path, "w"))
+PY
+GEMWICK_RESOURCES="$out/drained-resources" start drained "$out/drained" --level 1 --tutorials off \
+  --script "$here/drained.script" --seconds 124 || { cat "$out/drained.log" >&2; fail "drained: the game failed"; }
+grep -qF '"popup": "Popups/NoMovesOrTimePopup"' "$out/drained.json" || fail "drained: no popup offers a way on: $(cat "$out/drained.json")"
+used=$(field drained movesUsed)
+[ "$used" -lt 99 ] || fail "drained: all 99 moves were used, so the board never ran dry"
+echo "progress e2e: a drained board ended after $used of its 99 moves with the no-moves popup, within two minutes of play"
