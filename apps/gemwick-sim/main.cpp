@@ -263,6 +263,15 @@ private:
     Clock::time_point drawn_;
 };
 
+// A warning on standard error for each level whose wins all earned the same stars.
+void WarnOfStars(const std::vector<LevelFigures>& levels) {
+    for (const LevelFigures& s : levels) {
+        if (const std::string warning = s.StarsWarning(); !warning.empty()) {
+            std::fprintf(stderr, "gemwick-sim: warning: %s\n", warning.c_str());
+        }
+    }
+}
+
 void PrintTable(const Options& options, const std::vector<LevelFigures>& levels) {
     fmt::print("strategy {}, skill {}, seed {}, tap boosters {}, boosters {}{}\n\n", options.run.strategy,
                options.run.skill, options.run.seed, options.tapBoosters ? "on" : "off", options.boosters,
@@ -370,6 +379,7 @@ int Merge(const Options& options) {
     whole.thinkSeconds = head->at("thinkSeconds").get<float>();
     whole.run.shard = {};
     PrintTable(whole, levels);
+    WarnOfStars(levels);
     if (!options.jsonPath.empty() && !WriteText(options.jsonPath, RunJson(whole, levels).dump(2) + "\n")) return 1;
     return 0;
 }
@@ -475,6 +485,7 @@ int main(int argc, char** argv) {
         }
         progress.Finish();
         PrintTable(options, results);
+        WarnOfStars(results);
         if (!options.jsonPath.empty() && !WriteText(options.jsonPath, RunJson(options, results).dump(2) + "\n")) return 1;
         if (report) {
             const ReportSettings settings{.seed = options.run.seed,
