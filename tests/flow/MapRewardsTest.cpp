@@ -45,6 +45,20 @@ protected:
         return nullptr;
     }
     Core::Popup* Top() const { return map->baseScene->currentPopup(); }
+    // Taps the wheel beside `level`, whose every segment holds two bombs, and spins it.
+    SpinWheelPopup* SpinTheWheel(int level) {
+        manager().gameConfigSO.spinWheelItems = std::vector<Game::Common::SpinWheelItem>(
+            8, {Game::Common::SpinWheelIType::Bomb, 2, "Bomb", "bomb"});
+        Button(level)->OnWheelClick();
+        auto* wheel = dynamic_cast<SpinWheelPopup*>(Top());
+        if (wheel == nullptr) return nullptr;
+        world().StepFrames(1);
+        wheel->Spin();
+        return wheel;
+    }
+    bool PrizeShown() {
+        return world().RunUntil([this] { return dynamic_cast<AlertPopup*>(Top()) != nullptr; }, 10);
+    }
 
     LevelScene* map = nullptr;
 };
@@ -96,14 +110,8 @@ TEST_F(MapRewardsTest, TheWheelAtLevelThirtyPaysItsPrizeAndIsUsedUp) {
 
 TEST_F(MapRewardsTest, TheWheelKeepsItsOwnRecordAndTheChestBesideItStillPaysOnce) {
     Start(60);
-    manager().gameConfigSO.spinWheelItems = std::vector<Game::Common::SpinWheelItem>(
-        8, {Game::Common::SpinWheelIType::Bomb, 2, "Bomb", "bomb"});
-    Button(60)->OnWheelClick();
-    auto* wheel = dynamic_cast<SpinWheelPopup*>(Top());
-    ASSERT_NE(wheel, nullptr);
-    world().StepFrames(1);
-    wheel->Spin();
-    ASSERT_TRUE(world().RunUntil([this] { return dynamic_cast<AlertPopup*>(Top()) != nullptr; }, 10));
+    ASSERT_NE(SpinTheWheel(60), nullptr);
+    ASSERT_TRUE(PrizeShown());
     Top()->Close();
     world().Step(1);
     EXPECT_EQ(Stored()->lastLevelChestOpened, 0);
@@ -118,18 +126,13 @@ TEST_F(MapRewardsTest, TheWheelKeepsItsOwnRecordAndTheChestBesideItStillPaysOnce
 
 TEST_F(MapRewardsTest, TheBackKeyWaitsWhileTheWheelTurnsAndThePrizeIsPaid) {
     Start(31);
-    manager().gameConfigSO.spinWheelItems = std::vector<Game::Common::SpinWheelItem>(
-        8, {Game::Common::SpinWheelIType::Bomb, 2, "Bomb", "bomb"});
-    Button(30)->OnWheelClick();
-    auto* wheel = dynamic_cast<SpinWheelPopup*>(Top());
+    SpinWheelPopup* wheel = SpinTheWheel(30);
     ASSERT_NE(wheel, nullptr);
-    world().StepFrames(1);
-    wheel->Spin();
     world().Step(0.5f);
     world().world().input().PushBackKey();
     world().StepFrames(2);
     EXPECT_EQ(Top(), wheel);
-    ASSERT_TRUE(world().RunUntil([this] { return dynamic_cast<AlertPopup*>(Top()) != nullptr; }, 10));
+    ASSERT_TRUE(PrizeShown());
     EXPECT_EQ(Stored()->GetBoosterAmount(static_cast<int>(Game::Common::BoosterType::Bomb)), 1);
 }
 
