@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/GameBoard.h"
+#include "board/GameplayConstants.h"
 #include "board/PuzzleMatchManager.h"
 #include "core/BaseScene.h"
 #include "core/SceneTransition.h"
@@ -564,6 +565,18 @@ TEST_F(LevelFlowTest, SecondsPlayedAreWallSecondsThoughTheWinSequenceIsSpedUp) {
     const double wall = engine::ToSeconds(at - loaded);
     ASSERT_GT(engine::ToSeconds(gameAt - gameLoaded) - wall, 2.0) << "the sequence was not sped up";
     EXPECT_NEAR(complete->totalSecondsPlayed, wall, 1.0);
+}
+
+// Candies kept apart by unbreakable blocks never make a move, however the board draws them.
+TEST_F(LevelFlowTest, ABoardWhoseDrawsGiveNoMoveEndsTheAttemptWithTheNoMovesPopup) {
+    Load(R"("limit": 20)", 1, {"UUUUU", "RUGUB"});
+    PastGoals();
+    const int regenerations = Common::GameplayConstants::RegenerationsWithoutAMove;
+    const float patience = (regenerations + 1) * (Common::GameplayConstants::TimeBetweenRandomMatchSuggestions +
+                                                  Common::GameplayConstants::RegenerationDelay) + 1;
+    ASSERT_TRUE(world.RunUntil([this] { return TopName() == "Popups/NoMovesOrTimePopup"; }, patience)) << TopName();
+    EXPECT_EQ(std::count(scene->popups.begin(), scene->popups.end(), "Popups/RegenLevelPopup"), regenerations);
+    EXPECT_EQ(scene->gameBoard->gameState.stepsTaken, 0);
 }
 
 TEST_F(LevelFlowTest, TheScoreGoalAloneOrBesideOthers) {
