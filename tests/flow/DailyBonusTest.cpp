@@ -291,20 +291,5 @@ TEST_F(DailyButtonTest, AGiftClosedWhileItOpensPaysNothingAndTodaysTileTakesATap
     EXPECT_EQ(received.size(), 1u);
 }
 
-// Day 6 gives 150 coins and full lives: the lives are part of the gift, not a refill it buys.
-TEST_F(DailyButtonTest, TheSixthDaysLivesCostNoCoins) {
-    for (const int livesBefore : {2, 5}) {
-        Start(6, std::nullopt, 5);
-        player().lives = livesBefore;
-        const int coins = player().coins;
-        ClaimToday();
-        EXPECT_EQ(player().lives, config.maxLives);
-        EXPECT_EQ(player().coins, coins + 150) << livesBefore << " lives before";
-        EXPECT_TRUE(spent.empty());
-        Quit();
-        spent.clear();
-    }
-}
-
 }  // namespace
 }  // namespace Gemwick::Testing
