@@ -2,24 +2,18 @@
 
 #include <sqlite3.h>
 
-#include <stdexcept>
-#include <system_error>
+#include <vector>
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/SqliteStore.h"
 
 namespace Tandry::Services::BI {
 
 namespace {
 
-class SqliteError : public std::runtime_error {
-public:
-    SqliteError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
-    int code() const { return code_; }
-
-private:
-    int code_;
-};
+using SqliteError = engine::sqlite::Error;
 
 // One prepared statement, finalised whichever way the block is left.
 class Statement {
@@ -72,74 +66,68 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
+// A sealed batch keeps its body and id: it was posted at least once (the collector may hold it),
+// or was split to fit. Batches of older files count as posted.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS batches ("
     " row INTEGER PRIMARY KEY AUTOINCREMENT,"
     " batchId TEXT NOT NULL,"
     " body TEXT NOT NULL,"
     " records INTEGER NOT NULL,"
-    " rejectedStatus INTEGER);"
+    " rejectedStatus INTEGER,"
+    " sealed INTEGER NOT NULL DEFAULT 1);"
     "CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL);";
+
+constexpr std::string_view kBodyStart = R"({"events":[)";
+constexpr std::string_view kBodyEnd = "]}";
+
+// The records of a body as the service writes it, between its brackets; none for another shape.
+std::optional<std::string_view> RecordsText(std::string_view body) {
+    if (body.size() < kBodyStart.size() + kBodyEnd.size() || !body.starts_with(kBodyStart) ||
+        !body.ends_with(kBodyEnd)) {
+        return std::nullopt;
+    }
+    return body.substr(kBodyStart.size(), body.size() - kBodyStart.size() - kBodyEnd.size());
+}
+
+// Each record of the body's list, as its JSON text; none when the body is not such a list.
+std::optional<std::vector<std::string_view>> Records(std::string_view body) {
+    if (!RecordsText(body)) {
+        return std::nullopt;
+    }
+    return engine::JsonArrayElements(body.substr(kBodyStart.size() - 1, body.size() - kBodyStart.size()));
+}
+
+std::string Body(const std::vector<std::string_view>& records, std::size_t from, std::size_t to) {
+    std::string body(kBodyStart);
+    for (std::size_t i = from; i < to; ++i) {
+        if (i > from) {
+            body += ',';
+        }
+        body += records[i];
+    }
+    body += kBodyEnd;
+    return body;
+}
 
 }  // namespace
 
-void BIOutbox::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close(db); }
-
 BIOutbox::BIOutbox(std::filesystem::path file, std::int64_t capacityRecords)
     : file_(std::move(file)), capacity_(capacityRecords > 0 ? capacityRecords : 1) {
-    try {
-        Open();
-    } catch (const SqliteError& error) {
-        if (file_.empty() || (error.code() != SQLITE_NOTADB && error.code() != SQLITE_CORRUPT)) {
-            throw;
+    engine::sqlite::StoreOptions options;
+    options.owner = "BIOutbox";
+    options.setUp = [](sqlite3* db) {
+        engine::sqlite::Exec(db, kSchema, "BIOutbox");
+        if (sqlite3_exec(db, "SELECT sealed FROM batches LIMIT 0", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            engine::sqlite::Exec(db, "ALTER TABLE batches ADD COLUMN sealed INTEGER NOT NULL DEFAULT 1", "BIOutbox");
         }
-        db_.reset();
-        std::filesystem::path aside = file_;
-        aside += ".unreadable";
-        for (int n = 2; std::filesystem::exists(aside); ++n) {
-            aside = file_;
-            aside += ".unreadable." + std::to_string(n);
-        }
-        std::filesystem::rename(file_, aside);
-        engine::log::Error("BIOutbox :: " + file_.string() + " is not a readable store (" + error.what() +
-                           "); moved to " + aside.string() + ", starting an empty one");
-        Open();
-    }
+    };
+    db_ = engine::sqlite::OpenStore(file_, options);
 }
 
 BIOutbox::~BIOutbox() = default;
 
-void BIOutbox::Open() {
-    std::string name = ":memory:";
-    if (!file_.empty()) {
-        if (file_.has_parent_path()) {
-            std::error_code ignored;
-            std::filesystem::create_directories(file_.parent_path(), ignored);
-        }
-        name = file_.string();
-    }
-    sqlite3* db = nullptr;
-    const int result = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    db_.reset(db);
-    if (result != SQLITE_OK) {
-        throw SqliteError(result, "BIOutbox: cannot open " + name);
-    }
-    sqlite3_busy_timeout(db, 2000);
-    // WAL with synchronous NORMAL keeps every committed batch through a kill of the process.
-    Exec("PRAGMA journal_mode=WAL;");
-    Exec("PRAGMA synchronous=NORMAL;");
-    Exec(kSchema);
-}
-
-void BIOutbox::Exec(const char* sql) {
-    char* message = nullptr;
-    const int result = sqlite3_exec(db_.get(), sql, nullptr, nullptr, &message);
-    if (result != SQLITE_OK) {
-        const std::string text = message != nullptr ? message : sqlite3_errstr(result);
-        sqlite3_free(message);
-        throw SqliteError(result, "BIOutbox: " + text);
-    }
-}
+void BIOutbox::Exec(const char* sql) { engine::sqlite::Exec(db_.get(), sql, "BIOutbox"); }
 
 std::int64_t BIOutbox::CountOf(const char* sql) {
     Statement query(db_.get(), sql);
@@ -168,7 +156,7 @@ std::int64_t BIOutbox::Add(std::string_view body, std::int64_t records, std::int
                 .Bind(1, dropped + trimmed)
                 .Step();
         }
-        Statement(db_.get(), "INSERT INTO batches (batchId, body, records) VALUES (?, ?, ?);")
+        Statement(db_.get(), "INSERT INTO batches (batchId, body, records, sealed) VALUES (?, ?, ?, 0);")
             .Bind(1, engine::Platform::NewUuid())
             .Bind(2, body)
             .Bind(3, records)
@@ -189,6 +177,98 @@ std::optional<BIOutbox::Batch> BIOutbox::OldestPending() {
         return std::nullopt;
     }
     return Batch{query.Int(0), query.Text(1), query.Text(2), query.Int(3)};
+}
+
+std::optional<BIOutbox::Batch> BIOutbox::NextToSend(std::int64_t maxRecords, std::size_t maxBytes) {
+    std::lock_guard guard(lock_);
+    Exec("BEGIN IMMEDIATE;");
+    try {
+        Batch batch;
+        std::vector<std::int64_t> joined;
+        bool sealed = true;
+        {
+            Statement pending(db_.get(),
+                              "SELECT row, batchId, body, records, sealed FROM batches WHERE rejectedStatus IS NULL "
+                              "ORDER BY row;");
+            if (!pending.Step()) {
+                Exec("COMMIT;");
+                return std::nullopt;
+            }
+            batch = Batch{pending.Int(0), pending.Text(1), pending.Text(2), pending.Int(3)};
+            sealed = pending.Int(4) != 0;
+            const std::optional<std::string_view> text = RecordsText(batch.body);
+            if (!sealed && text) {
+                std::string records(*text);
+                while (pending.Step() && pending.Int(4) == 0) {
+                    const std::string body = pending.Text(2);
+                    const std::optional<std::string_view> more = RecordsText(body);
+                    if (!more || batch.records + pending.Int(3) > maxRecords ||
+                        kBodyStart.size() + records.size() + 1 + more->size() + kBodyEnd.size() > maxBytes) {
+                        break;
+                    }
+                    records += ',';
+                    records += *more;
+                    batch.records += pending.Int(3);
+                    joined.push_back(pending.Int(0));
+                }
+                if (!joined.empty()) {
+                    batch.body = std::string(kBodyStart) + records + std::string(kBodyEnd);
+                }
+            }
+        }
+        if (!sealed) {
+            for (const std::int64_t row : joined) {
+                Statement(db_.get(), "DELETE FROM batches WHERE row = ?;").Bind(1, row).Step();
+            }
+            Statement(db_.get(), "UPDATE batches SET body = ?, records = ?, sealed = 1 WHERE row = ?;")
+                .Bind(1, batch.body)
+                .Bind(2, batch.records)
+                .Bind(3, batch.row)
+                .Step();
+        }
+        Exec("COMMIT;");
+        return batch;
+    } catch (...) {
+        sqlite3_exec(db_.get(), "ROLLBACK;", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+bool BIOutbox::Split(std::int64_t row) {
+    std::lock_guard guard(lock_);
+    Exec("BEGIN IMMEDIATE;");
+    try {
+        Statement query(db_.get(), "SELECT body FROM batches WHERE row = ?;");
+        query.Bind(1, row);
+        const std::string body = query.Step() ? query.Text(0) : std::string();
+        const std::optional<std::vector<std::string_view>> records = Records(body);
+        if (!records || records->size() < 2) {
+            Exec("ROLLBACK;");
+            return false;
+        }
+        const std::size_t half = records->size() / 2;
+        // The batches after it move one place on, through negative numbers so that no two
+        // share one on the way, leaving the place after it for the second half.
+        Statement(db_.get(), "UPDATE batches SET row = -row - 1 WHERE row > ?;").Bind(1, row).Step();
+        Exec("UPDATE batches SET row = -row WHERE row < 0;");
+        Statement(db_.get(), "UPDATE batches SET batchId = ?, body = ?, records = ?, sealed = 1 WHERE row = ?;")
+            .Bind(1, engine::Platform::NewUuid())
+            .Bind(2, Body(*records, 0, half))
+            .Bind(3, static_cast<std::int64_t>(half))
+            .Bind(4, row)
+            .Step();
+        Statement(db_.get(), "INSERT INTO batches (row, batchId, body, records, sealed) VALUES (?, ?, ?, ?, 1);")
+            .Bind(1, row + 1)
+            .Bind(2, engine::Platform::NewUuid())
+            .Bind(3, Body(*records, half, records->size()))
+            .Bind(4, static_cast<std::int64_t>(records->size() - half))
+            .Step();
+        Exec("COMMIT;");
+        return true;
+    } catch (...) {
+        sqlite3_exec(db_.get(), "ROLLBACK;", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 void BIOutbox::Remove(std::int64_t row) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/SqliteStore.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -17,7 +19,8 @@ namespace Tandry::Services::BI {
 
 // The BI batches that the collector has not accepted yet, kept in an SQLite file of their own so
 // that a crash or a quit loses none of them. Each row is one batch: its idempotency id, its exact
-// JSON body and its record count. A pending batch is removed once the collector accepts it; a
+// JSON body and its record count; a batch that waits, never posted, may be joined to the one
+// before it so that a backlog leaves in fewer posts. A pending batch is removed once the collector accepts it; a
 // batch the collector refuses is kept aside as rejected. The store is bounded in records: adding
 // past the bound drops the oldest batches first, and the number of records dropped is counted in
 // the file. Any thread may call; one lock serialises the calls.
@@ -39,8 +42,8 @@ public:
     };
 
     // Opens or creates the file (and its folder); an empty path keeps the batches in memory. A
-    // file that is not a readable database is moved aside to "<file>.unreadable" (or with a
-    // numeric suffix), reported on the engine log, and replaced by an empty store. Throws
+    // file that is not a readable database, or has damaged pages, is moved aside with its
+    // journal files (engine::sqlite::MoveAside) and replaced by an empty store. Throws
     // std::runtime_error when the store cannot be opened at all.
     BIOutbox(std::filesystem::path file, std::int64_t capacityRecords);
     ~BIOutbox();
@@ -53,6 +56,14 @@ public:
     std::int64_t Add(std::string_view body, std::int64_t records, std::int64_t trimmed = 0);
     // The oldest pending batch, if any.
     std::optional<Batch> OldestPending();
+    // The next batch to post: the oldest pending one and, when it was never posted, the unposted
+    // batches after it joined to it, in order, while the whole stays within `maxRecords` records
+    // and `maxBytes` bytes of body. What it answers is sealed: posted again, it is the same body
+    // under the same id.
+    std::optional<Batch> NextToSend(std::int64_t maxRecords, std::size_t maxBytes);
+    // Replaces the batch by its two halves, in its place in the order, each sealed under an id of
+    // its own; false for a batch of one record.
+    bool Split(std::int64_t row);
     // The collector accepted the batch.
     void Remove(std::int64_t row);
     // The collector refused the batch for good: it is kept, out of the sending order.
@@ -63,18 +74,13 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    struct DatabaseCloser {
-        void operator()(sqlite3* db) const;
-    };
-
-    void Open();
     void Exec(const char* sql);
     std::int64_t CountOf(const char* sql);
 
     std::filesystem::path file_;
     std::int64_t capacity_;
     std::mutex lock_;
-    std::unique_ptr<sqlite3, DatabaseCloser> db_;
+    engine::sqlite::Database db_;
 };
 
 }  // namespace Tandry::Services::BI

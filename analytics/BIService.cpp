@@ -210,10 +210,13 @@ void BIService::StoreBatch(BIEventsPayload& payload) {
                                        records.size(), error.what()));
         return;
     }
-    if (dropped > 0) {
-        engine::log::Warning(fmt::format("BIService :: the outbox is full; {0} of its oldest records were dropped",
-                                         dropped));
+    // Once per time the outbox fills, not once per batch while it stays full.
+    if (dropped > 0 && !outboxFull_) {
+        engine::log::Warning(fmt::format(
+            "BIService :: the outbox is full; {0} of its oldest records were dropped, and older ones go while it stays full",
+            dropped));
     }
+    outboxFull_ = dropped > 0;
 }
 
 BIService::PostOutcome BIService::Post(const BIOutbox::Batch& batch, std::chrono::milliseconds timeLimit) {
@@ -236,13 +239,25 @@ BIService::PostOutcome BIService::Post(const BIOutbox::Batch& batch, std::chrono
         outbox_->Remove(batch.row);
         return PostOutcome::Delivered;
     }
-    if (response.status >= 400 && response.status < 500 && response.status != 408 && response.status != 429) {
-        // The collector refuses this body; keeping it aside lets the batches after it go on.
-        outbox_->Reject(batch.row, static_cast<int>(response.status));
-        engine::log::Warning(fmt::format("BIService.Post :: the collector refused batch {0} of {1} records with "
-                                         "HTTP {2}; it is kept aside as rejected",
-                                         batch.batchId, batch.records, response.status));
+    const long status = response.status;
+    if (status == 400 || status == 413 || status == 422) {
+        // Too large or malformed: the halves find the records at fault.
+        if (outbox_->Split(batch.row)) {
+            return PostOutcome::Split;
+        }
+        outbox_->Reject(batch.row, static_cast<int>(status));
+        engine::log::Warning(fmt::format("BIService.Post :: the collector refused batch {0} of {1} record(s) with "
+                                         "HTTP {2}; it is set aside",
+                                         batch.batchId, batch.records, status));
         return PostOutcome::Rejected;
+    }
+    if (status >= 400 && status < 500 && status != 408 && status != 429) {
+        // A wrong or moved address, an expired credential: nothing wrong with the records.
+        engine::log::Warning(fmt::format("BIService.Post :: the collector refused batch {0} of {1} record(s) with "
+                                         "HTTP {2}; it is kept and sent again in {3} s or at the next launch",
+                                         batch.batchId, batch.records, status,
+                                         config.refusedRetryDelay.count() / 1000));
+        return PostOutcome::Refused;
     }
     Logger::LogWarnFormat("BIService.Post :: batch {0} not delivered: HTTP {1}", batch.batchId, response.status);
     return PostOutcome::Failed;
@@ -251,7 +266,7 @@ BIService::PostOutcome BIService::Post(const BIOutbox::Batch& batch, std::chrono
 void BIService::SendLoop() {
     engine::Random draws(std::random_device{}());
     int failures = 0;
-    SteadyClock::time_point retryAt{};
+    SteadyClock::time_point retryAt = SteadyClock::now();
     std::uint64_t seenVersion = 0;
     bool knownEmpty = false;
     std::unique_lock guard(_lock);
@@ -260,7 +275,7 @@ void BIService::SendLoop() {
             sendWake_.wait(guard);
             continue;
         }
-        if (failures > 0 && SteadyClock::now() < retryAt) {
+        if (SteadyClock::now() < retryAt) {
             sendWake_.wait_until(guard, retryAt);
             continue;
         }
@@ -269,7 +284,7 @@ void BIService::SendLoop() {
         std::optional<BIOutbox::Batch> batch;
         PostOutcome outcome = PostOutcome::Delivered;
         try {
-            batch = outbox_->OldestPending();
+            batch = outbox_->NextToSend(config.postMaxRecords, config.postMaxBytes);
             if (batch) {
                 outcome = Post(*batch, config.postTimeout);
             }
@@ -287,6 +302,8 @@ void BIService::SendLoop() {
         if (outcome == PostOutcome::Failed) {
             ++failures;
             retryAt = SteadyClock::now() + RetryDelay(failures, config.retryFirstDelay, config.retryMaxDelay, draws.Value());
+        } else if (outcome == PostOutcome::Refused) {
+            retryAt = SteadyClock::now() + config.refusedRetryDelay;
         } else {
             failures = 0;
         }
@@ -341,12 +358,16 @@ void BIService::OnApplicationQuit() {
         }
         std::optional<BIOutbox::Batch> batch;
         try {
-            batch = outbox_->OldestPending();
+            batch = outbox_->NextToSend(config.postMaxRecords, config.postMaxBytes);
         } catch (const std::exception& error) {
             engine::log::Error(std::string("BIService :: the outbox cannot be read: ") + error.what());
             break;
         }
-        if (!batch || Post(*batch, std::min(left, config.postTimeout)) == PostOutcome::Failed) {
+        if (!batch) {
+            break;
+        }
+        const PostOutcome outcome = Post(*batch, std::min(left, config.postTimeout));
+        if (outcome == PostOutcome::Failed || outcome == PostOutcome::Refused) {
             break;
         }
     }

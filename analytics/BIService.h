@@ -31,6 +31,15 @@ struct BIConfig {
     // one, each with up to a quarter more at random.
     std::chrono::milliseconds retryFirstDelay{1'000};
     std::chrono::milliseconds retryMaxDelay{64'000};
+    // Batches that wait leave joined, in order, in posts of at most this many records and bytes
+    // of body (one stored batch larger than that leaves as it is). The caps stay far below what a
+    // collector takes in one post; an answer 413 splits a post in halves all the same.
+    std::int64_t postMaxRecords = 500;
+    std::size_t postMaxBytes = 512u << 10;
+    // After an answer that says the address or the credential is wrong rather than the records
+    // (401, 403, 404, 410 and the other 4xx but 400, 408, 413, 422 and 429), sending waits this
+    // long, or for the next launch, and the batch is kept.
+    std::chrono::milliseconds refusedRetryDelay{15 * 60'000};
     // One post never takes longer than this (nor than the HTTP layer's own time-outs).
     std::chrono::milliseconds postTimeout{5'000};
     // At quit, the time given to one attempt at sending what is stored.
@@ -48,9 +57,12 @@ struct BIEventsPayload {
 // The BI collector's client. Track hands a record to the aggregation thread, which merges it with
 // the constant values and buffers it; about a second after the first buffered record the buffer
 // becomes one batch, written to the outbox before anything is posted. The sending thread posts
-// the outbox's batches oldest first, one at a time, and removes each only when the collector
-// answers 2xx, so records reach the collector in the order they were tracked. A batch whose answer
-// is lost is posted again with the same X-Batch-Id header: at least once, never lost.
+// the outbox's batches oldest first, one post at a time (batches that waited joined into one, up to
+// the caps), and removes each only when the collector answers 2xx, so records reach the collector
+// in the order they were tracked. A batch whose answer is lost is posted again with the same
+// X-Batch-Id header: at least once, never lost. A batch the collector finds too large (413) or
+// malformed (400, 422) is split in halves; only a single record it refuses as malformed is set
+// aside.
 class BIService {
 public:
     static BIService& Instance();
@@ -93,7 +105,8 @@ private:
         BIEventArgs e;
         std::int32_t statistical = 0;
     };
-    enum class PostOutcome { Delivered, Rejected, Failed };
+    // Split: the batch is now two, sent at once. Refused: kept, sent after the long delay.
+    enum class PostOutcome { Delivered, Rejected, Split, Refused, Failed };
 
     void AggregationLoop();
     void SendLoop();
@@ -106,6 +119,8 @@ private:
     BIConfig config;
     std::vector<Tracked> unHandledEvents;
     std::unique_ptr<BIOutbox> outbox_;
+    // Aggregation thread: the outbox is full and dropping, which is logged once.
+    bool outboxFull_ = false;
 
     // Guards everything below it up to the threads.
     std::mutex _lock;

@@ -129,20 +129,7 @@ long Milliseconds(std::chrono::milliseconds chosen, std::chrono::milliseconds fa
 }
 
 std::size_t WriteHeader(char* data, std::size_t size, std::size_t count, void* user) {
-    auto& headers = *static_cast<Headers*>(user);
-    std::string_view line(data, size * count);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-        line.remove_suffix(1);
-    }
-    if (line.starts_with("HTTP/")) {
-        headers.clear();  // a new answer begins (after an interim 100 Continue, say)
-    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-        std::string_view value = line.substr(colon + 1);
-        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
-            value.remove_prefix(1);
-        }
-        headers.push_back({std::string(line.substr(0, colon)), std::string(value)});
-    }
+    ReadHeaderLine(std::string_view(data, size * count), *static_cast<Headers*>(user));
     return size * count;
 }
 
@@ -193,6 +180,21 @@ std::string Inflate(std::string_view data, int windowBits, std::size_t maxBytes)
 }
 
 }  // namespace
+
+void ReadHeaderLine(std::string_view line, Headers& headers) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.remove_suffix(1);
+    }
+    if (line.starts_with("HTTP/")) {
+        headers.clear();  // a new answer begins (after an interim 100 Continue, say)
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
+            value.remove_prefix(1);
+        }
+        headers.push_back({std::string(line.substr(0, colon)), std::string(value)});
+    }
+}
 
 std::string_view Response::HeaderValue(std::string_view name) const {
     for (const Header& header : headers) {

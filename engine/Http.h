@@ -49,6 +49,11 @@ struct Response {
     std::string_view HeaderValue(std::string_view name) const;
 };
 
+// Reads one line of an answer's header block as it came over the wire: a status line
+// ("HTTP/...") begins a new answer and clears `headers` (after an interim 100 Continue, say);
+// "Name: value" adds the header, its value without the blanks before it; other lines add nothing.
+void ReadHeaderLine(std::string_view line, Headers& headers);
+
 // One exchange over libcurl, blocking the calling thread. HTTPS certificates are verified. Nothing
 // is logged, so no header or body (credentials among them) can reach a log.
 Response Send(const Request& request);

@@ -34,24 +34,46 @@ void JsonPath::Fail(const std::string& detail) const {
 std::size_t JsonNestingDepth(std::string_view text) {
     std::size_t depth = 0;
     std::size_t deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
+    ForEachJsonMark(text, [&](char c, std::size_t) {
+        if (c == '[' || c == '{') {
             deepest = std::max(deepest, ++depth);
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }
-    }
+    });
     return deepest;
+}
+
+std::optional<std::vector<std::string_view>> JsonArrayElements(std::string_view text) {
+    const std::size_t open = text.find_first_not_of(" \t\r\n");
+    const std::size_t close = text.find_last_not_of(" \t\r\n");
+    if (open == std::string_view::npos || text[open] != '[' || text[close] != ']') {
+        return std::nullopt;
+    }
+    std::vector<std::string_view> elements;
+    std::size_t depth = 0;
+    std::size_t start = open + 1;
+    bool whole = true;
+    ForEachJsonMark(text.substr(0, close + 1), [&](char c, std::size_t at) {
+        if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            // The array's own bracket closes at its end, and nothing before it.
+            whole = whole && depth > 0 && (depth > 1 || at == close);
+            --depth;
+        } else if (depth == 1) {
+            elements.push_back(text.substr(start, at - start));
+            start = at + 1;
+        }
+    });
+    if (!whole || depth != 0) {
+        return std::nullopt;
+    }
+    const std::string_view last = text.substr(start, close - start);
+    if (!elements.empty() || last.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+        elements.push_back(last);
+    }
+    return elements;
 }
 
 void CheckJsonDepth(std::string_view text) {

@@ -138,9 +138,34 @@ std::string QuoteJson(std::string_view text);
 // ours, and low enough that nothing which walks a document recursively can run out of stack.
 inline constexpr std::size_t kMaxJsonDepth = 256;
 
+// Calls `mark(c, offset)` for each bracket, brace and comma of a JSON text that stands outside
+// its strings: what the scans that run before (and cost far less than) a parse look at.
+template <class Mark>
+void ForEachJsonMark(std::string_view text, Mark&& mark) {
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == ']' || c == '{' || c == '}' || c == ',') {
+            mark(c, i);
+        }
+    }
+}
+
 // The deepest nesting of arrays and objects in the text (0 for a plain value). Looks only at
 // brackets outside strings, so it runs before (and costs far less than) the parse.
 std::size_t JsonNestingDepth(std::string_view text);
+// The texts of the elements of a JSON array's text, as they stand between its commas (an empty
+// list for "[]"); none when the text is not one array whose brackets match. The elements
+// themselves are not checked.
+std::optional<std::vector<std::string_view>> JsonArrayElements(std::string_view text);
 // Throws JsonError when the text nests deeper than kMaxJsonDepth.
 void CheckJsonDepth(std::string_view text);
 

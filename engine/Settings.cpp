@@ -6,25 +6,18 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
 #include <stdexcept>
 #include <system_error>
+
+#include "engine/SqliteStore.h"
 
 namespace engine {
 
 namespace {
 
-// An SQLite failure with its result code, so that opening can tell an unreadable file from
-// other trouble.
-class SqliteError : public std::runtime_error {
-public:
-    SqliteError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+using SqliteError = sqlite::Error;
 
-    int code() const { return code_; }
-
-private:
-    int code_;
-};
+constexpr std::string_view kOwner = "SqliteSettings";
 
 constexpr std::string_view kStringTag = "string";
 constexpr std::string_view kIntTag = "int";
@@ -60,24 +53,13 @@ private:
     sqlite3_stmt* statement_;
 };
 
-std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
-    std::filesystem::path result = file;
-    result += std::string(suffix);
-    return result;
-}
-
-bool Exists(const std::filesystem::path& file) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(file, error));
-}
-
 // Every row of the settings table into `values`.
 void ReadRows(sqlite3* db, std::map<std::string, Settings::Value, std::less<>>& values) {
     sqlite3_stmt* raw = nullptr;
     const int prepared = sqlite3_prepare_v2(db, "SELECT key, type, value FROM settings", -1, &raw, nullptr);
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> select(raw, sqlite3_finalize);
     if (prepared != SQLITE_OK) {
-        throw SqliteError(prepared, sqlite3_errmsg(db));
+        throw SqliteError(prepared & 0xff, sqlite3_errmsg(db));
     }
     int result = SQLITE_ROW;
     while ((result = sqlite3_step(select.get())) == SQLITE_ROW) {
@@ -96,7 +78,7 @@ void ReadRows(sqlite3* db, std::map<std::string, Settings::Value, std::less<>>& 
         }
     }
     if (result != SQLITE_DONE) {
-        throw SqliteError(result, sqlite3_errmsg(db));
+        throw SqliteError(result & 0xff, sqlite3_errmsg(db));
     }
 }
 
@@ -201,39 +183,22 @@ void MemorySettings::Erase(std::string_view key) {
 
 void MemorySettings::EraseAll() { values_.clear(); }
 
-void SqliteSettings::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-
 void SqliteSettings::StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 SqliteSettings::SqliteSettings(std::filesystem::path file, std::chrono::milliseconds busyTimeout)
     : file_(std::move(file)), busyTimeout_(busyTimeout) {
-    if (const auto folder = file_.parent_path(); !folder.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        if (error) {
-            throw std::runtime_error("SqliteSettings: cannot create the folder " + folder.string() + ": " +
-                                     error.message());
-        }
-    }
     try {
-        try {
-            Open();
-        } catch (const SqliteError& error) {
-            const int code = error.code() & 0xff;
-            if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) {
-                throw;
-            }
-            Close();
-            MoveAside(error.what());
-            Open();
-        }
-    } catch (const SqliteError& error) {
+        Open();
+    } catch (const std::runtime_error& error) {
         // SQLite's own messages ("unable to open database file", "database is locked") do not
         // say which file.
         Close();
-        const std::string what = error.what();
+        std::string what = error.what();
+        if (what.rfind(std::string(kOwner) + ": ", 0) == 0) {
+            what.erase(0, kOwner.size() + 2);
+        }
         throw std::runtime_error(what.find(file_.string()) != std::string::npos
-                                     ? what
+                                     ? "SqliteSettings: " + what
                                      : "SqliteSettings: cannot open " + file_.string() + ": " + what);
     }
 }
@@ -259,7 +224,8 @@ std::filesystem::path SqliteSettings::DefaultPath() {
 }
 
 std::unique_ptr<MemorySettings> SqliteSettings::ReadCopy(const std::filesystem::path& file) {
-    if (!Exists(file)) {
+    std::error_code missing;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, missing))) {
         return nullptr;
     }
     // Read-only first, which sees what a running copy has committed; a folder that cannot hold
@@ -269,7 +235,7 @@ std::unique_ptr<MemorySettings> SqliteSettings::ReadCopy(const std::filesystem::
     for (const std::string& uri : {UriPath(file) + "?mode=ro", UriPath(file) + "?immutable=1"}) {
         sqlite3* raw = nullptr;
         const int opened = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-        const std::unique_ptr<sqlite3, DatabaseCloser> db(raw);
+        const sqlite::Database db(raw);
         try {
             if (opened != SQLITE_OK) {
                 throw SqliteError(opened, raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
@@ -344,41 +310,11 @@ void SqliteSettings::EraseAll() {
 }
 
 void SqliteSettings::Open() {
-    sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    db_.reset(raw);
-    if (opened != SQLITE_OK) {
-        const std::string message = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(opened);
-        throw SqliteError(opened, "SqliteSettings: cannot open " + file_.string() + ": " + message);
-    }
-    sqlite3_busy_timeout(db_.get(), static_cast<int>(busyTimeout_.count()));
-
-    // Each statement is stepped to its end; the rows of the pragmas are checked where they matter.
-    const auto run = [this](const char* sql, std::string_view expectedFirstRow) {
-        const Statement statement = Prepare(sql);
-        int result = sqlite3_step(statement.get());
-        if (result == SQLITE_ROW && !expectedFirstRow.empty()) {
-            const std::string_view row = ColumnText(statement.get(), 0);
-            if (row != expectedFirstRow) {
-                throw SqliteError(SQLITE_CORRUPT, std::string(row));
-            }
-        }
-        while (result == SQLITE_ROW) {
-            result = sqlite3_step(statement.get());
-        }
-        if (result != SQLITE_DONE) {
-            throw SqliteError(result, sqlite3_errmsg(db_.get()));
-        }
-    };
-    run("PRAGMA journal_mode=WAL", {});
-    run("PRAGMA synchronous=NORMAL", {});
-    // A small file: checking all of it costs little and finds damage before a write trips on it.
-    run("PRAGMA quick_check", "ok");
-    run("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)", {});
-
-    values_.clear();
-    ReadRows(db_.get(), values_);
-
+    sqlite::StoreOptions options;
+    options.owner = kOwner;
+    options.busyTimeout = busyTimeout_;
+    options.setUp = [this](sqlite3* db) { Load(db); };
+    db_ = sqlite::OpenStore(file_, options);
     begin_ = Prepare("BEGIN IMMEDIATE");
     commit_ = Prepare("COMMIT");
     rollback_ = Prepare("ROLLBACK");
@@ -389,6 +325,13 @@ void SqliteSettings::Open() {
     deleteAll_ = Prepare("DELETE FROM settings");
 }
 
+void SqliteSettings::Load(sqlite3* db) {
+    sqlite::Exec(db, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)",
+                 kOwner);
+    values_.clear();
+    ReadRows(db, values_);
+}
+
 void SqliteSettings::Close() {
     deleteAll_.reset();
     delete_.reset();
@@ -397,37 +340,6 @@ void SqliteSettings::Close() {
     commit_.reset();
     begin_.reset();
     db_.reset();
-}
-
-void SqliteSettings::MoveAside(std::string_view why) {
-    // The report is one line, and SQLite's integrity messages may span several.
-    std::string reason(why);
-    for (char& c : reason) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    std::filesystem::path aside = WithSuffix(file_, ".unreadable");
-    for (int number = 1; Exists(aside); ++number) {
-        aside = WithSuffix(file_, ".unreadable." + std::to_string(number));
-    }
-    std::error_code error;
-    std::filesystem::rename(file_, aside, error);
-    if (error) {
-        throw std::runtime_error("SqliteSettings: " + file_.string() + " is not a readable database (" +
-                                 reason + ") and could not be moved to " + aside.string() + ": " +
-                                 error.message());
-    }
-    // A journal belongs to the file it was written for, so it goes with it; the shared-memory
-    // index is only a cache.
-    for (const std::string_view side : {"-wal", "-journal"}) {
-        if (Exists(WithSuffix(file_, side))) {
-            std::filesystem::rename(WithSuffix(file_, side), WithSuffix(aside, side), error);
-        }
-    }
-    std::filesystem::remove(WithSuffix(file_, "-shm"), error);
-    std::cerr << "SqliteSettings: " << file_.string() << " is not a readable database (" << reason
-              << "); moved it to " << aside.string() << " and started an empty store.\n";
 }
 
 SqliteSettings::Statement SqliteSettings::Prepare(const char* sql) const {

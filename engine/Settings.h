@@ -10,6 +10,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/SqliteStore.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -75,9 +77,9 @@ private:
 // Settings stored in an SQLite file. Every change is committed before the call returns, so a
 // crash loses nothing already set; reads come from a copy held in memory.
 //
-// A file that is not a readable database is moved aside (to "<file>.unreadable", or with a
-// numeric suffix when that name is taken), reported with one line on stderr, and replaced by
-// an empty store. Any other trouble opening it throws std::runtime_error naming the file. A
+// A file that is not a readable database is moved aside with its journal files (to
+// "<file>.unreadable", or with a numeric suffix when that name is taken), reported with one line
+// on the engine log, and replaced by an empty store (engine::sqlite::OpenStore). Any other trouble opening it throws std::runtime_error naming the file. A
 // failed write throws std::runtime_error naming the key, and leaves the value in memory as it
 // was. For the main thread only.
 class SqliteSettings : public Settings {
@@ -117,17 +119,15 @@ protected:
     void EraseAll() override;
 
 private:
-    struct DatabaseCloser {
-        void operator()(sqlite3* db) const;
-    };
     struct StatementFinalizer {
         void operator()(sqlite3_stmt* statement) const;
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
     void Open();
+    // Makes the table and reads every value into memory.
+    void Load(sqlite3* db);
     void Close();
-    void MoveAside(std::string_view why);
     Statement Prepare(const char* sql) const;
     // Runs one prepared change inside BEGIN IMMEDIATE ... COMMIT; throws naming `what`.
     void Write(sqlite3_stmt* change, std::string_view what);
@@ -135,7 +135,7 @@ private:
     std::filesystem::path file_;
     std::chrono::milliseconds busyTimeout_;
     std::map<std::string, Value, std::less<>> values_;
-    std::unique_ptr<sqlite3, DatabaseCloser> db_;
+    sqlite::Database db_;
     Statement begin_;
     Statement commit_;
     Statement rollback_;

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include "engine/SqliteStore.h"
+
 namespace Gemwick::DevServer {
 
 namespace {
@@ -45,8 +47,6 @@ std::string TextMember(const nlohmann::ordered_json& record, const char* key) {
 
 }  // namespace
 
-void DevStore::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close(db); }
-
 std::int64_t DevStore::Row::Int(int column) const { return sqlite3_column_int64(statement_, column); }
 
 double DevStore::Row::Real(int column) const { return sqlite3_column_double(statement_, column); }
@@ -64,25 +64,21 @@ nlohmann::ordered_json DevStore::Row::Json(int column) const {
 }
 
 DevStore::DevStore(const std::filesystem::path& file) : file_(file) {
-    std::error_code error;
-    if (file_.has_parent_path()) {
-        std::filesystem::create_directories(file_.parent_path(), error);
-    }
-    sqlite3* db = nullptr;
-    const int status = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    db_.reset(db);
-    if (status != SQLITE_OK) {
-        throw StoreError("cannot open the store " + file_.string() + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(status)));
-    }
-    sqlite3_busy_timeout(db_.get(), 2000);
-    try {
-        Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
-        Execute(kSchema);
+    engine::sqlite::StoreOptions options;
+    options.owner = "gemwick-devserver";
+    options.serialized = true;
+    options.refuseForeignFiles = true;
+    options.setUp = [](sqlite3* db) {
+        engine::sqlite::Exec(db, "PRAGMA foreign_keys=ON;", "gemwick-devserver");
+        engine::sqlite::Exec(db, kSchema, "gemwick-devserver");
         // Stores made before batches counted their repeats.
-        if (sqlite3_exec(db_.get(), "SELECT repeats FROM batches LIMIT 0", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            Execute("ALTER TABLE batches ADD COLUMN repeats INTEGER NOT NULL DEFAULT 0");
+        if (sqlite3_exec(db, "SELECT repeats FROM batches LIMIT 0", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            engine::sqlite::Exec(db, "ALTER TABLE batches ADD COLUMN repeats INTEGER NOT NULL DEFAULT 0", "gemwick-devserver");
         }
-    } catch (const StoreError& failure) {
+    };
+    try {
+        db_ = engine::sqlite::OpenStore(file_, options);
+    } catch (const std::runtime_error& failure) {
         throw StoreError("the store " + file_.string() + " cannot be used: " + failure.what());
     }
 }

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/gemwick-devserver/RequestChecks.h"
+#include "engine/SqliteStore.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -51,7 +52,8 @@ public:
         sqlite3_stmt* statement_;
     };
 
-    // Opens or creates the file (and its folder). Throws StoreError.
+    // Opens or creates the file (and its folder) as every store does (engine::sqlite::OpenStore);
+    // a file that is not SQLite at all is refused and left alone. Throws StoreError.
     explicit DevStore(const std::filesystem::path& file);
     ~DevStore();
     DevStore(const DevStore&) = delete;
@@ -82,10 +84,6 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    struct DatabaseCloser {
-        void operator()(sqlite3* db) const;
-    };
-
     void Execute(const char* sql);
     void Transaction(const std::function<void()>& work);
     void Run(std::string_view sql, std::initializer_list<Value> params);
@@ -93,7 +91,7 @@ private:
 
     std::filesystem::path file_;
     mutable std::mutex lock_;
-    std::unique_ptr<sqlite3, DatabaseCloser> db_;
+    engine::sqlite::Database db_;
 };
 
 }  // namespace Gemwick::DevServer

@@ -2,8 +2,11 @@
 #include "tests/analytics/CollectorSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,7 +128,8 @@ TEST_F(BIServiceThreaded, ACollectorDownForAWhileGetsEveryRecordInOrderOnceItIsU
     LocalHttpServer late(port);
     ASSERT_TRUE(Drained());
     EXPECT_EQ(ReceivedMembers(late, "param1"), Numbers(0, 20));
-    EXPECT_EQ(late.requests().size(), 4u);
+    // The batch tried while it was down leaves as it was; those that waited behind it, joined.
+    EXPECT_LE(late.requests().size(), 2u);
 }
 
 TEST_F(BIServiceThreaded, AServerErrorIsRetriedWithTheSameBatchIdAndBody) {
@@ -142,7 +146,7 @@ TEST_F(BIServiceThreaded, AServerErrorIsRetriedWithTheSameBatchIdAndBody) {
     EXPECT_EQ(requests[0].body, requests[1].body);
 }
 
-TEST_F(BIServiceThreaded, ARefusedBatchIsKeptAsideAndLoggedOnceWhileLaterBatchesGoOn) {
+TEST_F(BIServiceThreaded, ARefusedRecordIsKeptAsideAndLoggedOnceWhileLaterBatchesGoOn) {
     std::vector<std::string> warnings;
     std::mutex warningsLock;
     engine::log::SetSink([&](engine::LogType type, std::string_view line) {
@@ -154,7 +158,7 @@ TEST_F(BIServiceThreaded, ARefusedBatchIsKeptAsideAndLoggedOnceWhileLaterBatches
     int answered = 0;
     collector.SetHandler([&answered](const RecordedRequest&) { return Reply::With(answered++ == 0 ? 400 : 200, "{}"); });
     service.Initialize(QuickConfig(collector.url()));
-    TrackNumbered(0, 2);
+    TrackNumbered(0, 1);
     service.FlushToOutbox();
     ASSERT_TRUE(collector.WaitForRequests(1));
     TrackNumbered(2, 2);
@@ -171,6 +175,85 @@ TEST_F(BIServiceThreaded, ARefusedBatchIsKeptAsideAndLoggedOnceWhileLaterBatches
     std::lock_guard guard(warningsLock);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("HTTP 400"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("of 1 record"), std::string::npos) << warnings[0];
+}
+
+TEST_F(BIServiceThreaded, TooLargeOrMalformedBatchesAreSplitDownToTheRecordAtFault) {
+    struct Case {
+        int status;
+        // Refused: a body of more than one record (413), or one holding record 2 (400).
+        std::function<bool(const std::string& body)> refused;
+        Strings accepted;
+        std::int64_t setAside;
+    };
+    const Case cases[] = {
+        {413, [](const std::string& body) { return BatchRecords(body).size() > 1; }, Numbers(0, 5), 0},
+        {400, [](const std::string& body) { return body.find(R"("param1":"2")") != std::string::npos; },
+         Strings{"0", "1", "3", "4"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        LocalHttpServer splitting;
+        std::mutex lock;
+        Strings accepted;
+        splitting.SetHandler([&](const RecordedRequest& request) {
+            if (c.refused(request.body)) {
+                return Reply::With(c.status, "{}");
+            }
+            std::lock_guard guard(lock);
+            for (const std::string& record : BatchRecords(request.body)) {
+                accepted.push_back(nlohmann::json::parse(record)["param1"].get<std::string>());
+            }
+            return Reply::With(200, "{}");
+        });
+        engine::log::SetSink([](engine::LogType, std::string_view) {});
+        BIService fresh;
+        fresh.Initialize(QuickConfig(splitting.url()));
+        for (int n = 0; n < 5; ++n) {
+            fresh.Track("probe", Numbered(n));
+        }
+        fresh.FlushToOutbox();
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (fresh.OutboxCounts().pendingBatches > 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(5ms);
+        }
+        engine::log::SetSink({});
+        std::lock_guard guard(lock);
+        EXPECT_EQ(accepted, c.accepted);
+        EXPECT_EQ(fresh.OutboxCounts().rejectedBatches, c.setAside);
+    }
+}
+
+TEST_F(BIServiceThreaded, AnAnswerThatBlamesTheAddressKeepsTheBatchForALongWaitOrTheNextLaunch) {
+    for (const int status : {401, 403, 404, 410}) {
+        SCOPED_TRACE(status);
+        TemporaryFolder folder;
+        LocalHttpServer refusing;
+        refusing.SetReply(Reply::With(status, "{}"));
+        BIConfig config = QuickConfig(refusing.url());
+        config.outboxFile = folder.path() / "bi-outbox.db";
+        engine::log::SetSink([](engine::LogType, std::string_view) {});
+        {
+            BIService first;
+            first.Initialize(config);
+            for (int n = 0; n < 3; ++n) {
+                first.Track("probe", Numbered(n));
+            }
+            first.FlushToOutbox();
+            ASSERT_TRUE(refusing.WaitForRequests(1));
+            // Quick retries would have come by now.
+            EXPECT_FALSE(refusing.WaitForRequests(2, 400ms));
+            EXPECT_EQ(first.OutboxCounts().pendingRecords, 3);
+            EXPECT_EQ(first.OutboxCounts().rejectedBatches, 0);
+        }
+        refusing.SetReply(Reply::With(200, "{}"));
+        BIService next;
+        next.Initialize(config);
+        ASSERT_TRUE(refusing.WaitForRequests(2));
+        EXPECT_EQ(BatchRecords(refusing.requests()[1].body).size(), 3u);
+        EXPECT_EQ(refusing.requests()[1].Header("X-Batch-Id"), refusing.requests()[0].Header("X-Batch-Id"));
+        engine::log::SetSink({});
+    }
 }
 
 TEST_F(BIServiceThreaded, AFullOutboxDropsItsOldestRecordsAndCountsThem) {
@@ -199,7 +282,8 @@ TEST_F(BIServiceThreaded, AFullOutboxDropsItsOldestRecordsAndCountsThem) {
     EXPECT_EQ(counts.pendingBatches, 1);
     EXPECT_EQ(counts.droppedRecords, 3 + 3 + 2);
     engine::log::SetSink({});
-    EXPECT_EQ(warnings.size(), 2u);
+    // Once while it stays full, not once per batch.
+    EXPECT_EQ(warnings.size(), 1u);
 }
 
 TEST_F(BIServiceThreaded, QuitStoresTheBufferAndSendsItAtOnce) {

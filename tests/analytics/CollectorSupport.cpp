@@ -2,10 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Json.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include <fcntl.h>
@@ -20,38 +24,14 @@ extern char** environ;
 namespace Gemwick::Testing {
 
 std::vector<std::string> BatchRecords(const std::string& body) {
-    // The body is {"events":[...]}: split the array at the commas between top-level objects.
-    std::vector<std::string> records;
-    const std::string prefix = "{\"events\":[";
-    if (body.rfind(prefix, 0) != 0 || body.size() < prefix.size() + 2) {
-        return records;
+    // The body is {"events":[...]}.
+    const std::string_view prefix = "{\"events\":";
+    if (!body.starts_with(prefix) || !body.ends_with('}')) {
+        return {};
     }
-    int depth = 0;
-    bool inText = false;
-    std::size_t start = 0;
-    for (std::size_t i = prefix.size(); i < body.size(); ++i) {
-        const char c = body[i];
-        if (inText) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inText = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inText = true;
-        } else if (c == '{') {
-            if (depth++ == 0) {
-                start = i;
-            }
-        } else if (c == '}') {
-            if (--depth == 0) {
-                records.push_back(body.substr(start, i - start + 1));
-            }
-        }
-    }
-    return records;
+    const auto records =
+        engine::JsonArrayElements(std::string_view(body).substr(prefix.size(), body.size() - prefix.size() - 1));
+    return records ? std::vector<std::string>(records->begin(), records->end()) : std::vector<std::string>{};
 }
 
 std::vector<std::string> ReceivedMembers(const LocalHttpServer& collector, const std::string& member) {
@@ -104,9 +84,19 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         argv.push_back(text.data());
     }
     argv.push_back(nullptr);
+    // The test's own variables win: one inherited under the same name is left out, since a
+    // program reads the first of two.
+    const auto ownName = [&environment](std::string_view entry) {
+        const std::string_view name = entry.substr(0, entry.find('='));
+        return std::any_of(environment.begin(), environment.end(), [name](const std::string& own) {
+            return own.size() > name.size() && own.compare(0, name.size(), name) == 0 && own[name.size()] == '=';
+        });
+    };
     std::vector<std::string> environmentTexts;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        environmentTexts.emplace_back(*entry);
+        if (!ownName(*entry)) {
+            environmentTexts.emplace_back(*entry);
+        }
     }
     environmentTexts.insert(environmentTexts.end(), environment.begin(), environment.end());
     std::vector<char*> envp;

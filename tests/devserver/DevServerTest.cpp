@@ -147,6 +147,29 @@ TEST_F(DevServerSetup, FilesItCannotUseAreNamedAndLeftAsTheyWere) {
     }
 }
 
+TEST_F(DevServerSetup, AStoreDamagedMidWayIsMovedAsideAndANewOneStarted) {
+    const auto file = folder / "devserver.db";
+    {
+        DevStore store(file);
+        for (int i = 0; i < 200; ++i) {
+            store.AddMessage(i, "feedback", "Games_UserRated", Json{{"text", std::string(400, 't')}});
+        }
+    }
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string bytes = read(file);
+    ASSERT_GE(bytes.size(), 16u * 4096u);
+    bytes.replace(bytes.size() / 8192 * 4096, 4096, std::string(4096, '\xAB'));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    DevStore store(file);
+    EXPECT_NO_THROW(store.AddMessage(1, "feedback", "Games_UserRated", Json{{"text", "after"}}));
+    EXPECT_EQ(store.Count("SELECT count(*) FROM messages"), 1);
+    EXPECT_TRUE(read(std::filesystem::path(file.string() + ".unreadable")) == bytes);
+}
+
 using ThreadedDevServerProxy = DevServerTest;
 
 TEST_F(ThreadedDevServerProxy, ABootStoresOneConfigurationRequestAndGetsTheScenario) {

@@ -6,10 +6,8 @@
 # script error. A screenshot of the page is kept in ARTIFACTS.
 #   tests/e2e/dashboard.sh BIN_DIR ARTIFACTS_DIR
 #
-# The game's BI records feed the funnel. Should a session post no level outcome (won or lost),
-# its outcome records are sent as recorded in the game's wire form (dashboard/level1-won.json
-# and level2-lost.json, one batch a file, named by its batch id; the first is sent twice and
-# must be stored once).
+# Only the game's own BI records feed the funnel: a session that posts no level outcome (won or
+# lost) fails the run.
 set -euo pipefail
 # These runs play the game without its ads (tests/e2e/ads.sh plays them).
 export GEMWICK_ADS=off
@@ -54,18 +52,8 @@ moves1=$(moves 1)
 moves2=$(moves 2)
 # Giving up on the no-moves popup counts as a quit as well as a loss.
 quits2=1
-if ! summary | grep -q '"completes":[1-9]'; then
-  echo "dashboard e2e: the session posted no level outcomes; sending its recorded outcome batches"
-  moves1=14
-  moves2=6
-  quits2=0
-  before=$(records)
-  for batch in level1-won level2-lost level1-won; do
-    curl -sf --max-time 10 -H 'Content-Type: application/json' -H "X-Batch-Id: $batch" \
-      --data-binary "@$here/dashboard/$batch.json" "$url/aggregate" >/dev/null || fail "the collector refused $batch"
-  done
-  [ "$(records)" -eq $((before + 11)) ] || fail "the collector holds $(($(records) - before)) of the 11 outcome records"
-fi
+summary | grep -q '"completes":[1-9]' || fail "the game posted no level-won record to the collector"
+summary | grep -q '"fails":[1-9]' || fail "the game posted no level-lost record to the collector"
 
 # The bidder and the messages end have no client in the game yet: one ad-failure sample and
 # two bid requests (a fill of one half answers the second) as plain HTTP.

@@ -148,6 +148,16 @@ TEST(Json, ErrorsNameThePathAndTheValue) {
     }
 }
 
+TEST(Json, ArrayElementsAreSplitAtTheCommasOfTheArrayItself) {
+    using Elements = std::optional<std::vector<std::string_view>>;
+    EXPECT_EQ(engine::JsonArrayElements("[]"), Elements(std::vector<std::string_view>{}));
+    EXPECT_EQ(engine::JsonArrayElements(R"( [1, {"a":[2,3]},"x,]\"}"] )"),
+              Elements({"1", R"( {"a":[2,3]})", R"("x,]\"}")"}));
+    for (const char* notOneArray : {"[1]]", "[1", "[1],[2]", "{}", "", "1"}) {
+        EXPECT_EQ(engine::JsonArrayElements(notOneArray), std::nullopt) << notOneArray;
+    }
+}
+
 TEST(Json, SyntaxErrorsAreJsonErrors) {
     EXPECT_THROW(engine::ParseJson("{\"a\": }"), engine::JsonError);
     EXPECT_THROW(engine::ParseJson(""), engine::JsonError);
