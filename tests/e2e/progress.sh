@@ -72,9 +72,11 @@ grep -q '"coins":1130' "$out/stored.log" || fail "stored: $(grep PlayerData "$ou
 echo "progress e2e: a second copy on the profile closed at once; both copies' 500-coin purchases are stored"
 
 # The same profile, read-only: the stored coins show, and the one notice says nothing is saved.
-# The super-user writes whatever the modes say, so it plays this run as nobody.
+# The super-user writes whatever the modes say, so it plays this run as nobody, who is let read
+# the profile (the stores keep their files to their owner).
 chmod -R a-w "$profile"
-chmod a+rx "$out" "$profile" "$profile/gemwick"
+chmod -R a+rX "$profile"
+chmod a+rx "$out"
 as=()
 if [ "$(id -u)" = 0 ]; then
   as=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/nonexistent)
