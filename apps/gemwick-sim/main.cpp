@@ -44,6 +44,9 @@ struct Options {
     float thinkSeconds = 1.5f;
     std::string jsonPath;
     std::string htmlPath;
+    // Plays each level as the difficulty report does (goal at its three skills), whether or
+    // not this run writes the page: the slices of a report run, which `merge --html` joins.
+    bool report = false;
     std::filesystem::path recipes;
     std::string levelFile;
     // merge FILES...: no play, the slices' figures added up.
@@ -55,8 +58,9 @@ void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: gemwick-sim [--level N|all | --level-file FILE] [--attempts N] [--strategy random|greedy|goal]\n"
         "                   [--skill S] [--seed N] [--tap-boosters on|off] [--boosters N] [--think-seconds S]\n"
-        "                   [--check] [--trace] [--json FILE] [--html FILE] [--jobs N] [--shard K/N | --shards N]\n"
-        "       gemwick-sim merge FILE... [--json FILE]\n"
+        "                   [--check] [--trace] [--json FILE] [--html FILE | --report] [--jobs N]\n"
+        "                   [--shard K/N | --shards N]\n"
+        "       gemwick-sim merge FILE... [--json FILE] [--html FILE]\n"
         "  Plays each level N times with the real board, headless, and prints per level the pass\n"
         "  rate, the mean moves used, the mean score, the stars of the won attempts, the moves (or\n"
         "  seconds) left on a win, the attempts left with no move the board takes (stuck), the\n"
@@ -84,6 +88,8 @@ void PrintUsage(std::FILE* out) {
         "  --html FILE     write the difficulty report: each level played by goal at three skills\n"
         "                  (careless 0.3, average 0.6, careful 1), charts, a sortable table, the\n"
         "                  boards and each level's target band from --recipes\n"
+        "  --report        plays the report's three skills without writing the page: a slice whose\n"
+        "                  --json carries them, for `merge --html`\n"
         "  --recipes DIR   the level recipes with the target bands (default: levels/recipes beside\n"
         "                  the resources)\n"
         "  --jobs N        plays the attempts on N threads, each with its own world; the results are\n"
@@ -93,7 +99,7 @@ void PrintUsage(std::FILE* out) {
         "  --shards N      the same, K taken from the batch scheduler: JOB_COMPLETION_INDEX (a\n"
         "                  Kubernetes indexed Job) or SLURM_ARRAY_TASK_ID (a Slurm array), from 0\n"
         "  merge FILE...   adds up the --json files of the slices of one run into the figures of\n"
-        "                  the whole run\n",
+        "                  the whole run; with --html, of slices played with --report, the report\n",
         out);
 }
 
@@ -139,8 +145,14 @@ void ParseOptions(int argc, char** argv, Options& options) {
             std::exit(0);
         } else if (arg == "--json") {
             options.jsonPath = OptionValue(argc, argv, i);
+        } else if (arg == "--html") {
+            options.htmlPath = OptionValue(argc, argv, i);
+        } else if (arg == "--recipes") {
+            options.recipes = OptionValue(argc, argv, i);
         } else if (options.merge) {
-            if (arg.starts_with("--")) throw OptionError("merge takes files and --json, found \"" + std::string(arg) + "\"");
+            if (arg.starts_with("--")) {
+                throw OptionError("merge takes files, --json, --html and --recipes, found \"" + std::string(arg) + "\"");
+            }
             options.mergeFiles.emplace_back(arg);
         } else if (arg == "--check") {
             options.check = true;
@@ -190,10 +202,8 @@ void ParseOptions(int argc, char** argv, Options& options) {
                 throw OptionError("--tap-boosters wants on or off, found \"" + std::string(text) + "\"");
             }
             options.tapBoosters = text == "on";
-        } else if (arg == "--html") {
-            options.htmlPath = OptionValue(argc, argv, i);
-        } else if (arg == "--recipes") {
-            options.recipes = OptionValue(argc, argv, i);
+        } else if (arg == "--report") {
+            options.report = true;
         } else {
             throw OptionError("unknown option \"" + std::string(arg) + "\" (see --help)");
         }
@@ -209,7 +219,13 @@ void ParseOptions(int argc, char** argv, Options& options) {
         throw OptionError("--level-file plays one level: leave out --level");
     }
     if (!options.htmlPath.empty() && options.run.shard.count > 1) {
-        throw OptionError("--html reports whole runs: leave out --shard, or merge the slices' --json");
+        throw OptionError("--html reports whole runs: play the slices with --report and --json, and `merge --html` them");
+    }
+    if (!options.htmlPath.empty()) options.report = true;
+    if (options.report) {
+        // The table and the JSON give the careful player's figures, whatever --strategy said.
+        options.run.strategy = "goal";
+        options.run.skill = kReportSkills.back();
     }
     if (options.levels.empty() && !options.allLevels && options.levelFile.empty()) options.levels.push_back(1);
 }
@@ -297,7 +313,11 @@ void PrintTable(const Options& options, const std::vector<LevelFigures>& levels)
     }
 }
 
-nlohmann::ordered_json RunJson(const Options& options, const std::vector<LevelFigures>& levels) {
+// The figures of a report run: per skill of kReportSkills, per level.
+using FiguresBySkill = std::vector<std::vector<LevelFigures>>;
+
+nlohmann::ordered_json RunJson(const Options& options, const std::vector<LevelFigures>& levels,
+                               const FiguresBySkill& bySkill) {
     nlohmann::ordered_json out = {{"strategy", options.run.strategy},
                                   {"skill", options.run.skill},
                                   {"seed", options.run.seed},
@@ -308,6 +328,15 @@ nlohmann::ordered_json RunJson(const Options& options, const std::vector<LevelFi
                                   {"shard", {{"index", options.run.shard.index}, {"count", options.run.shard.count}}},
                                   {"levels", nlohmann::ordered_json::array()}};
     for (const LevelFigures& s : levels) out["levels"].push_back(ToJson(s));
+    if (options.report) {
+        nlohmann::ordered_json skills = nlohmann::ordered_json::array();
+        for (std::size_t i = 0; i < bySkill.size(); ++i) {
+            nlohmann::ordered_json played = nlohmann::ordered_json::array();
+            for (const LevelFigures& s : bySkill[i]) played.push_back(ToJson(s));
+            skills.push_back({{"skill", kReportSkills[i]}, {"levels", played}});
+        }
+        out["skills"] = skills;
+    }
     return out;
 }
 
@@ -321,11 +350,54 @@ bool WriteText(const std::string& path, const std::string& text) {
     return true;
 }
 
+bool WriteReport(const engine::Resources& resources, const Options& options, const FiguresBySkill& bySkill) {
+    std::vector<ReportLevel> reported;
+    for (std::size_t level = 0; level < bySkill.front().size(); ++level) {
+        std::vector<LevelFigures> figures;
+        for (const std::vector<LevelFigures>& skill : bySkill) figures.push_back(skill[level]);
+        const int number = figures.front().level;
+        reported.push_back(MakeReportLevel(resources, options.recipes, number, std::move(figures)));
+    }
+    const ReportSettings settings{.seed = options.run.seed,
+                                  .attempts = options.run.attempts,
+                                  .tapBoosters = options.tapBoosters,
+                                  .boosters = options.boosters};
+    return WriteText(options.htmlPath, DifficultyReport(reported, settings));
+}
+
+// Adds one slice's levels (a "levels" list of its JSON) to the figures of the slices before it.
+void AddSlice(const nlohmann::ordered_json& slices, std::vector<LevelFigures>& levels) {
+    if (levels.empty()) levels.resize(slices.size());
+    if (slices.size() != levels.size()) throw std::runtime_error("levels: not the first file's levels");
+    for (std::size_t i = 0; i < slices.size(); ++i) {
+        LevelFigures slice = FiguresFromJson(slices[i]);
+        if (levels[i].goals.empty() && levels[i].attempts == 0) {
+            levels[i].level = slice.level;
+            levels[i].limitType = slice.limitType;
+            levels[i].limit = slice.limit;
+            levels[i].goals = slice.goals;
+        } else if (levels[i].level != slice.level) {
+            throw std::runtime_error("levels: not the first file's levels");
+        }
+        levels[i].Merge(slice);
+    }
+}
+
+// The skills a slice was played at for the report (none when it was not).
+std::vector<double> SliceSkills(const nlohmann::ordered_json& run) {
+    std::vector<double> skills;
+    if (run.contains("skills")) {
+        for (const auto& skill : run.at("skills")) skills.push_back(skill.at("skill").get<double>());
+    }
+    return skills;
+}
+
 // Adds up the slices of one run: same run settings, every shard index of the count once.
 int Merge(const Options& options) {
     std::optional<nlohmann::ordered_json> head;
     std::vector<bool> seen;
     std::vector<LevelFigures> levels;
+    FiguresBySkill bySkill;
     for (const std::string& path : options.mergeFiles) {
         const std::optional<std::string> text = engine::ReadTextFile(path);
         if (!text) throw std::runtime_error(path + ": cannot be read");
@@ -342,25 +414,19 @@ int Merge(const Options& options) {
             for (const char* key : {"strategy", "skill", "seed", "attempts", "tapBoosters", "boosters", "thinkSeconds"}) {
                 if (run.at(key) != head->at(key)) throw std::runtime_error(std::string(key) + " differs from the first file's");
             }
+            if (SliceSkills(run) != SliceSkills(*head)) {
+                throw std::runtime_error("skills: not played for the report as the first file was (--report)");
+            }
             if (count != static_cast<int>(seen.size()) || index < 0 || index >= count) {
                 throw std::runtime_error("shard: not a slice of the first file's " + std::to_string(seen.size()));
             }
             if (seen[static_cast<std::size_t>(index)]) throw std::runtime_error("shard " + std::to_string(index + 1) + " is given twice");
             seen[static_cast<std::size_t>(index)] = true;
-            const auto& slices = run.at("levels");
-            if (levels.empty()) levels.resize(slices.size());
-            if (slices.size() != levels.size()) throw std::runtime_error("levels: not the first file's levels");
-            for (std::size_t i = 0; i < slices.size(); ++i) {
-                LevelFigures slice = FiguresFromJson(slices[i]);
-                if (levels[i].goals.empty() && levels[i].attempts == 0) {
-                    levels[i].level = slice.level;
-                    levels[i].limitType = slice.limitType;
-                    levels[i].limit = slice.limit;
-                    levels[i].goals = slice.goals;
-                } else if (levels[i].level != slice.level) {
-                    throw std::runtime_error("levels: not the first file's levels");
-                }
-                levels[i].Merge(slice);
+            AddSlice(run.at("levels"), levels);
+            if (run.contains("skills")) {
+                const auto& skills = run.at("skills");
+                bySkill.resize(skills.size());
+                for (std::size_t i = 0; i < skills.size(); ++i) AddSlice(skills[i].at("levels"), bySkill[i]);
             }
         } catch (const std::exception& error) {
             throw std::runtime_error(path + ": " + error.what());
@@ -378,9 +444,16 @@ int Merge(const Options& options) {
     whole.boosters = head->at("boosters").get<int>();
     whole.thinkSeconds = head->at("thinkSeconds").get<float>();
     whole.run.shard = {};
+    whole.report = !bySkill.empty();
+    if (!whole.htmlPath.empty() && !whole.report) {
+        throw std::runtime_error("--html: the slices were not played for the report (give them --report)");
+    }
     PrintTable(whole, levels);
     WarnOfStars(levels);
-    if (!options.jsonPath.empty() && !WriteText(options.jsonPath, RunJson(whole, levels).dump(2) + "\n")) return 1;
+    if (!options.jsonPath.empty() && !WriteText(options.jsonPath, RunJson(whole, levels, bySkill).dump(2) + "\n")) {
+        return 1;
+    }
+    if (!whole.htmlPath.empty() && !WriteReport(engine::Resources(), whole, bySkill)) return 1;
     return 0;
 }
 
@@ -443,10 +516,9 @@ int main(int argc, char** argv) {
                                           .thinkSeconds = options.thinkSeconds,
                                           .boosters = options.boosters,
                                           .trace = options.trace ? stdout : nullptr};
-        const bool report = !options.htmlPath.empty();
         // The report plays each level at three skills; the careful run gives the other figures.
         std::vector<RunPlan> plans = {options.run};
-        if (report) {
+        if (options.report) {
             plans.clear();
             for (const double skill : kReportSkills) {
                 RunPlan plan = options.run;
@@ -457,7 +529,7 @@ int main(int argc, char** argv) {
         }
 
         std::vector<LevelFigures> results;
-        std::vector<ReportLevel> reported;
+        FiguresBySkill bySkill(options.report ? plans.size() : 0);
         int broken = 0;
         Progress progress(static_cast<long long>(options.levels.size()) *
                           static_cast<long long>(AttemptSeeds(options.run).size()) * static_cast<long long>(plans.size()));
@@ -481,19 +553,16 @@ int main(int argc, char** argv) {
             const LevelFigures& main = figures.back();
             progress.LevelDone(level, fmt::format("{:.1f}% passed", 100 * main.passRate()));
             results.push_back(main);
-            if (report) reported.push_back(MakeReportLevel(resources, options.recipes, level, figures));
+            for (std::size_t i = 0; i < bySkill.size(); ++i) bySkill[i].push_back(figures[i]);
         }
         progress.Finish();
         PrintTable(options, results);
         WarnOfStars(results);
-        if (!options.jsonPath.empty() && !WriteText(options.jsonPath, RunJson(options, results).dump(2) + "\n")) return 1;
-        if (report) {
-            const ReportSettings settings{.seed = options.run.seed,
-                                          .attempts = options.run.attempts,
-                                          .tapBoosters = options.tapBoosters,
-                                          .boosters = options.boosters};
-            if (!WriteText(options.htmlPath, DifficultyReport(reported, settings))) return 1;
+        if (!options.jsonPath.empty() &&
+            !WriteText(options.jsonPath, RunJson(options, results, bySkill).dump(2) + "\n")) {
+            return 1;
         }
+        if (!options.htmlPath.empty() && !WriteReport(resources, options, bySkill)) return 1;
         if (broken > 0) {
             std::fprintf(stderr, "gemwick-sim: %d level%s could not be played\n", broken, broken == 1 ? "" : "s");
             return 1;

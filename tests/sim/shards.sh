@@ -22,4 +22,16 @@ SLURM_ARRAY_TASK_ID=3 "$sim" "${run[@]}" --shards 4 --json "$out/4.json" >/dev/n
 
 untimed() { grep -v -e '"movesPerSecond"' -e '"playSeconds"' -e '"timing"' -e '^ *},\?$' "$1"; }
 diff <(untimed "$out/whole.json") <(untimed "$out/merged.json") >&2 || fail "the merged slices differ from the whole run"
-echo "shards: four slices merged into the whole run's figures"
+
+# The difficulty report of a run played in slices (--report) is the whole run's page, byte for
+# byte; a slice not played for the report is refused beside the others.
+report=(--level 4 --level 14 --attempts 6 --seed 3)
+"$sim" "${report[@]}" --html "$out/whole.html" >/dev/null 2>&1 || fail "the whole report run failed"
+"$sim" "${report[@]}" --report --shard 1/2 --json "$out/r1.json" >/dev/null 2>&1 || fail "report slice 1/2 failed"
+"$sim" "${report[@]}" --report --shard 2/2 --json "$out/r2.json" >/dev/null 2>&1 || fail "report slice 2/2 failed"
+"$sim" "${report[@]}" --strategy goal --shard 2/2 --json "$out/plain2.json" >/dev/null 2>&1 || fail "slice 2/2 failed"
+"$sim" merge "$out/r2.json" "$out/r1.json" --html "$out/merged.html" >/dev/null || fail "merge --html failed"
+cmp -s "$out/whole.html" "$out/merged.html" || fail "the merged slices' report differs from the whole run's"
+"$sim" merge "$out/r1.json" "$out/plain2.json" --html "$out/mixed.html" >/dev/null 2>&1 &&
+  fail "merge took a slice not played for the report"
+echo "shards: four slices merged into the whole run's figures, two report slices into its page"
