@@ -28,7 +28,7 @@ void AbstractAdsManager::Awake() {
 
 void AbstractAdsManager::Initialize() {
     Log(".Initialize: eager={0}", eager);
-    levelProgress_ = GameEvents::cb_LevelProgress.Subscribe(this, &AbstractAdsManager::OnGoalProgress);
+    levelProgress_ = world().Get<GameEvents>().cb_LevelProgress.Subscribe(this, &AbstractAdsManager::OnGoalProgress);
     BindToEvents();
 }
 
@@ -87,7 +87,9 @@ AbstractAdsManager::ProviderPtr AbstractAdsManager::CreateFromNetworks(const Pro
     request.tag = &tag;
     request.managerObject = &gameObject();
     request.banner = banner;
-    return networks->CreateProvider(request);
+    std::shared_ptr<IAdsProvider> provider = networks->CreateProvider(request);
+    if (provider != nullptr) provider->mainThreadInbox = Utils::MainThreadDispatcher::InboxOf(world());
+    return provider;
 }
 
 void AbstractAdsManager::ClearProviders() {
@@ -244,7 +246,7 @@ void AbstractAdsManager::CheckLoadTimeouts() {
         Log(".Update load time-out: {0}/{1}", provider->AdProvider(), provider->AdUnitId());
         AnalyticsEventArgs args = ProviderArgs(provider);
         args.Set("error", std::string("load time-out"));
-        AnalyticsManager::Instance().AdError(args);
+        world().Get<AnalyticsManager>().AdError(args);
         ++providerRequestResultsCount;
     }
 }
@@ -294,7 +296,7 @@ AnalyticsEventArgs AbstractAdsManager::AdArgs(const AdEventArgs& e) const {
 
 void AbstractAdsManager::OnAdSent(const IAdsProvider& provider, const AdEventArgs&) {
     Log("OnAdSent {0}/{1}", provider.AdProvider(), provider.AdUnitId());
-    AnalyticsManager::Instance().AdSent(ProviderArgs(&provider));
+    world().Get<AnalyticsManager>().AdSent(ProviderArgs(&provider));
 }
 
 void AbstractAdsManager::OnAdLoad(const IAdsProvider& provider, const AdEventArgs& e) {
@@ -307,7 +309,7 @@ void AbstractAdsManager::OnAdLoad(const IAdsProvider& provider, const AdEventArg
         return;
     }
     Log(".OnAdLoad: {0}/{1}", provider.AdProvider(), provider.AdUnitId());
-    AnalyticsManager::Instance().AdReceived(ProviderArgs(&provider));
+    world().Get<AnalyticsManager>().AdReceived(ProviderArgs(&provider));
     if (e.ad != nullptr) {
         adsQueue.Enqueue(e.ad);
         BindToAdEvents(e.ad);
@@ -323,7 +325,7 @@ void AbstractAdsManager::OnAdLoadError(const IAdsProvider& provider, const AdEve
     Log(".OnAdLoadError: {0}/{1} err: {2}", provider.AdProvider(), provider.AdUnitId(), e.error);
     AnalyticsEventArgs args = ProviderArgs(&provider);
     args.Set("error", e.error);
-    AnalyticsManager::Instance().AdError(args);
+    world().Get<AnalyticsManager>().AdError(args);
     CountResult(provider);
 }
 
@@ -384,15 +386,15 @@ void AbstractAdsManager::ShowAdFailure(const AdPtr& ad, bool logError) {
         return;
     }
     const ProviderPtr provider = ad != nullptr ? ad->GetProvider() : nullptr;
-    AnalyticsManager::Instance().AdStartError(ProviderArgs(provider.get()));
+    world().Get<AnalyticsManager>().AdStartError(ProviderArgs(provider.get()));
 }
 
 void AbstractAdsManager::OnAdOpen(const IAd&, const AdEventArgs& e) {
     canPlayAd = false;
     Log(".OnAdOpen");
     const AnalyticsEventArgs args = AdArgs(e);
-    AnalyticsManager::Instance().AdStart(args);
-    AnalyticsManager::Instance().AdRevenue(args);
+    world().Get<AnalyticsManager>().AdStart(args);
+    world().Get<AnalyticsManager>().AdRevenue(args);
     OnAdOpenExtra();
     if (muteGameOnShowAd && sound != nullptr) {
         sound->TempMuteStart();
@@ -401,12 +403,12 @@ void AbstractAdsManager::OnAdOpen(const IAd&, const AdEventArgs& e) {
 
 void AbstractAdsManager::OnAdClick(const IAd&, const AdEventArgs& e) {
     Log(".OnAdClick");
-    AnalyticsManager::Instance().AdClick(AdArgs(e));
+    world().Get<AnalyticsManager>().AdClick(AdArgs(e));
 }
 
 void AbstractAdsManager::OnAdClose(const IAd& sender, const AdEventArgs& e) {
     Log(".OnAdClose");
-    AnalyticsManager::Instance().AdClosed(AdArgs(e));
+    world().Get<AnalyticsManager>().AdClosed(AdArgs(e));
     UnbindAdEvents(sender);
     if (muteGameOnShowAd && sound != nullptr) {
         sound->TempMuteStop();

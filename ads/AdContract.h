@@ -3,10 +3,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "services/AnalyticsEventArgs.h"
 #include "services/Hook.h"
+#include "services/MainThreadDispatcher.h"
 
 // What the mediation core sees of an ad network: a provider stands for one configured ad unit
 // of one network and produces ads on request; an ad is one load attempt that is loaded, shown
@@ -63,6 +65,11 @@ public:
     virtual float RPC() const = 0;
     virtual const std::string& ScenarioId() const = 0;
     virtual const std::string& ScenarioAbTestId() const = 0;
+
+    // The door into the world whose ad manager made the provider (set by the manager): its ads
+    // hand their network callbacks through it. None for a provider made outside a world (an
+    // adapter's own tests): its ads handle their callbacks where they arrive.
+    std::optional<Utils::MainThreadInbox> mainThreadInbox;
 
     // A load was started (raised inside SearchForAd, after any answer given synchronously).
     ProviderEvent OnAdSent;

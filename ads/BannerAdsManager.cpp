@@ -1,13 +1,14 @@
 #include "ads/BannerAdsManager.h"
 
 #include "analytics/AnalyticsManager.h"
+#include "engine/World.h"
 #include "services/GameEvents.h"
 
 namespace Tandry::Ads {
 
 void BannerAdsManager::BindToEvents() {
-    destroyBanner_ = GameEvents::cb_DestroyBanner.Subscribe(this, &BannerAdsManager::PostOnDestroy);
-    showBanner_ = GameEvents::cb_ShowBanner.Subscribe(this, &BannerAdsManager::TryShowBanner);
+    destroyBanner_ = world().Get<GameEvents>().cb_DestroyBanner.Subscribe(this, &BannerAdsManager::PostOnDestroy);
+    showBanner_ = world().Get<GameEvents>().cb_ShowBanner.Subscribe(this, &BannerAdsManager::TryShowBanner);
 }
 
 void BannerAdsManager::UnbindEvents() {
@@ -46,7 +47,7 @@ void BannerAdsManager::TryShowBanner(int level) {
         args.Set("scenarioId", tree->scenarioId);
         args.Set("scenarioAbTestId", tree->abTestId);
     }
-    GameEvents::cb_AdOpportunity.Raise(args);
+    world().Get<GameEvents>().cb_AdOpportunity.Raise(args);
     if (CanShowAd()) {
         ShowAd();
     }
@@ -56,8 +57,8 @@ void BannerAdsManager::ShowAdSuccess(const AdPtr& ad) {
     shownAd = ad;
     const Providers::AdEventArgs e{ad, "", {}};
     const Analytics::AnalyticsEventArgs args = AdArgs(e);
-    Analytics::AnalyticsManager::Instance().AdStart(args);
-    Analytics::AnalyticsManager::Instance().AdRevenue(args);
+    world().Get<Analytics::AnalyticsManager>().AdStart(args);
+    world().Get<Analytics::AnalyticsManager>().AdRevenue(args);
 }
 
 void BannerAdsManager::OnAdOpen(const Providers::IAd&, const Providers::AdEventArgs&) {

@@ -34,7 +34,9 @@ int DrawOneToTen() {
 }  // namespace
 
 BasicAd::BasicAd(std::string className, const std::shared_ptr<IAdsProvider>& provider)
-    : className_(std::move(className)), provider_(provider) {}
+    : className_(std::move(className)), provider_(provider) {
+    if (provider != nullptr) inbox_ = provider->mainThreadInbox;
+}
 
 BasicAd::~BasicAd() = default;
 
@@ -90,12 +92,18 @@ bool BasicAd::BeginDestroy() {
 }
 
 void BasicAd::OnMainThread(std::function<void(BasicAd&)> handle) {
-    Utils::MainThreadDispatcher::executeInUpdate([weak = weak_from_this(), handle = std::move(handle)] {
+    auto run = [weak = weak_from_this(), handle = std::move(handle)] {
         // Held for the handling, so a listener that lets go of the ad does not end it midway.
         if (const std::shared_ptr<BasicAd> self = weak.lock()) {
             handle(*self);
         }
-    });
+    };
+    // Outside a world (an adapter's own tests) there is no main thread to hand over to.
+    if (inbox_) {
+        inbox_->executeInUpdate(std::move(run));
+    } else {
+        run();
+    }
 }
 
 void BasicAd::HandleLoaded() {

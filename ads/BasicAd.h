@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "ads/AdContract.h"
+#include "services/MainThreadDispatcher.h"
 #include "services/MessagesService.h"
 
 namespace Tandry::Ads::Providers {
@@ -15,7 +17,7 @@ namespace Tandry::Ads::Providers {
 // notifications below. Ads are made with std::make_shared.
 //
 // The notifications may be called on any thread, as a network's SDK calls back: each hands
-// itself to the main thread through MainThreadDispatcher (at once when already there, else in
+// itself to the main thread through its world's inbox (at once when already there, else in
 // the next frame, in arrival order) before it touches the ad's state or raises an event, so
 // that the ad, its provider and their listeners live on the main thread alone. A notification
 // for an ad that is gone by then is dropped. An adapter's own callbacks must therefore hold
@@ -39,6 +41,9 @@ public:
     bool ShouldReward() const { return shouldReward; }
     const AdPayload& Payload() const { return args; }
     const std::string& ClassName() const { return className_; }
+    // The door into the provider's world, which the adapter's network callbacks go through;
+    // null for an ad of a provider made outside a world, whose callbacks run where they arrive.
+    const Utils::MainThreadInbox* mainThreadInbox() const { return inbox_ ? &*inbox_ : nullptr; }
 
     // Load failures are sent to the messages service about one time in ten: when `drawOneToTen`
     // gives 10. Tests replace the draw and the sending; empty functions restore the defaults
@@ -90,6 +95,7 @@ private:
 
     std::string className_;
     std::weak_ptr<IAdsProvider> provider_;
+    std::optional<Utils::MainThreadInbox> inbox_;
 };
 
 // A banner stays on screen until it is destroyed. Its teardown first closes a playing banner

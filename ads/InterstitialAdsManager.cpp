@@ -1,5 +1,6 @@
 #include "ads/InterstitialAdsManager.h"
 
+#include "engine/World.h"
 #include "services/GameEvents.h"
 #include "services/TandryManager.h"
 
@@ -7,8 +8,8 @@ namespace Tandry::Ads {
 
 void InterstitialAdsManager::BindToEvents() {
     muteGameOnShowAd = true;
-    levelStarted_ = GameEvents::cb_LevelStarted.Subscribe(this, &InterstitialAdsManager::LevelStarted);
-    exitLevel_ = GameEvents::cb_ExitLevel.Subscribe(this, &InterstitialAdsManager::LevelEnded);
+    levelStarted_ = world().Get<GameEvents>().cb_LevelStarted.Subscribe(this, &InterstitialAdsManager::LevelStarted);
+    exitLevel_ = world().Get<GameEvents>().cb_ExitLevel.Subscribe(this, &InterstitialAdsManager::LevelEnded);
 }
 
 void InterstitialAdsManager::UnbindEvents() {
@@ -41,7 +42,7 @@ void InterstitialAdsManager::LevelStarted(const EventData_Level& ev) {
 void InterstitialAdsManager::LevelEnded(const EventData_Level& ev) {
     if (PauseAds) {
         PauseAds = false;
-        GameEvents::cb_DoLevelTransition.Raise(levelData);
+        world().Get<GameEvents>().cb_DoLevelTransition.Raise(levelData);
         return;
     }
     PauseAds = false;
@@ -53,7 +54,7 @@ void InterstitialAdsManager::LevelEnded(const EventData_Level& ev) {
     }
     args.PopulateWithLevelData(ev);
     args.Set("isAdLoaded", adsQueue.Size() > 0);
-    GameEvents::cb_AdOpportunity.Raise(args);
+    world().Get<GameEvents>().cb_AdOpportunity.Raise(args);
     ShowAd();
 }
 
@@ -65,14 +66,14 @@ void InterstitialAdsManager::ShowAdSuccess(const AdPtr&) {
 
 void InterstitialAdsManager::ShowAdFailure(const AdPtr& ad, bool logError) {
     AbstractAdsManager::ShowAdFailure(ad, logError);
-    GameEvents::cb_DoLevelTransition.Raise(levelData);
+    world().Get<GameEvents>().cb_DoLevelTransition.Raise(levelData);
 }
 
 void InterstitialAdsManager::OnAdClose(const Providers::IAd& sender, const Providers::AdEventArgs& e) {
     Log(".OnAdClose before base");
     AbstractAdsManager::OnAdClose(sender, e);
     Log(".OnAdClose after base");
-    GameEvents::cb_DoLevelTransition.Raise(levelData);
+    world().Get<GameEvents>().cb_DoLevelTransition.Raise(levelData);
 }
 
 }  // namespace Tandry::Ads

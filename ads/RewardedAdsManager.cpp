@@ -4,6 +4,7 @@
 
 #include "ads/InterstitialAdsManager.h"
 #include "engine/Platform.h"
+#include "engine/World.h"
 #include "services/GameEvents.h"
 #include "services/MainThreadDispatcher.h"
 #include "services/TandryManager.h"
@@ -15,9 +16,9 @@ using Providers::IAd;
 
 void RewardedAdsManager::BindToEvents() {
     muteGameOnShowAd = true;
-    buttonClick_ = GameEvents::cb_RewardedButtonClick.Subscribe(this, &RewardedAdsManager::ShowAdWithReward);
-    levelStarted_ = GameEvents::cb_LevelStarted.Subscribe(this, &RewardedAdsManager::LevelStarted);
-    mapPageView_ = GameEvents::cb_MapPageView.Subscribe(this, &RewardedAdsManager::MapLoad);
+    buttonClick_ = world().Get<GameEvents>().cb_RewardedButtonClick.Subscribe(this, &RewardedAdsManager::ShowAdWithReward);
+    levelStarted_ = world().Get<GameEvents>().cb_LevelStarted.Subscribe(this, &RewardedAdsManager::LevelStarted);
+    mapPageView_ = world().Get<GameEvents>().cb_MapPageView.Subscribe(this, &RewardedAdsManager::MapLoad);
 }
 
 // Every hook goes, not only the button's: a hook left subscribed would call a manager that is
@@ -104,7 +105,7 @@ void RewardedAdsManager::CheckForInterstitialCooldown(const RewardSource& reward
 void RewardedAdsManager::BindToAdEventsExtra(IAd& ad) {
     rewardWatches_.push_back({&ad, ad.OnAction.Subscribe(this, &RewardedAdsManager::RewardedCallback)});
     isRewardedAdLoaded = true;
-    Utils::MainThreadDispatcher::executeInUpdate([] { GameEvents::cb_RewardedAdReady.Raise(); });
+    Utils::MainThreadDispatcher::executeInUpdate(world(), [&hub = world().Get<GameEvents>()] { hub.cb_RewardedAdReady.Raise(); });
 }
 
 void RewardedAdsManager::UnbindToAdEventsExtra(IAd& ad) {
@@ -125,8 +126,9 @@ void RewardedAdsManager::RewardedCallback(const IAd&, const AdEventArgs& e) {
         }
     }
     Log("Reward: {0}", rewardSource.has_value() ? EnumName(rewardSource->name) : std::string_view("none"));
-    Utils::MainThreadDispatcher::executeInUpdate(
-        [rewardSource, level] { GameEvents::cb_RewardedGiven.Raise(rewardSource, level); });
+    Utils::MainThreadDispatcher::executeInUpdate(world(), [&hub = world().Get<GameEvents>(), rewardSource, level] {
+        hub.cb_RewardedGiven.Raise(rewardSource, level);
+    });
 }
 
 }  // namespace Tandry::Ads

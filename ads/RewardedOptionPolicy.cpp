@@ -4,6 +4,7 @@
 
 #include "ads/InterstitialAdsManager.h"
 #include "ads/RewardedAdsManager.h"
+#include "engine/World.h"
 #include "records/GameConfiguration.h"
 #include "services/Environment.h"
 #include "services/GameEvents.h"
@@ -84,9 +85,10 @@ bool RewardedOptionPolicy::ShouldShowRewardedOption(const RewardSource& rewardSo
         args.Set("scenarioId", std::monostate{});
         args.Set("scenarioAbTestId", std::monostate{});
     }
-    GameEvents::cb_AdOpportunity.Raise(args);
+    GameEvents& hub = rewarded_.world().Get<GameEvents>();
+    hub.cb_AdOpportunity.Raise(args);
     if (loaded) {
-        GameEvents::cb_AdOpportunityRewardedLoaded.Raise(args);
+        hub.cb_AdOpportunityRewardedLoaded.Raise(args);
     }
     return loaded;
 }

@@ -12,24 +12,9 @@ using Name = AnalyticsEventParameterName;
 
 namespace {
 
-std::unique_ptr<AdjustAnalyticsProvider>& Slot() {
-    static std::unique_ptr<AdjustAnalyticsProvider> instance;
-    return instance;
-}
-
 }  // namespace
 
-AdjustAnalyticsProvider& AdjustAnalyticsProvider::Instance() {
-    std::unique_ptr<AdjustAnalyticsProvider>& slot = Slot();
-    if (!slot) {
-        slot.reset(new AdjustAnalyticsProvider());
-    }
-    return *slot;
-}
-
-void AdjustAnalyticsProvider::ResetForTests() { Slot().reset(); }
-
-AdjustAnalyticsProvider::AdjustAnalyticsProvider() { BindAnalyticsEvents(); }
+AdjustAnalyticsProvider::AdjustAnalyticsProvider(AnalyticsManager& manager) : BaseAnalyticsProvider(manager) { BindAnalyticsEvents(); }
 
 const std::string& AdjustAnalyticsProvider::LevelReachedToken(int level) {
     switch (level) {
@@ -42,7 +27,7 @@ const std::string& AdjustAnalyticsProvider::LevelReachedToken(int level) {
 }
 
 void AdjustAnalyticsProvider::BindAnalyticsEvents() {
-    AnalyticsManager& m = AnalyticsManager::Instance();
+    AnalyticsManager& m = manager();
     Bind(m.OnLevelStart, [](const AnalyticsEventArgs& args) {
         AdjustSdk::TrackEvent(Environment::Adjust_Level_Start);
         const int level = args.GetInt(Name::LevelNumber);

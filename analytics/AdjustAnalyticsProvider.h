@@ -11,15 +11,13 @@ namespace Tandry::Analytics::Providers {
 // The SDK itself is started by its component (AdjustStartup).
 class AdjustAnalyticsProvider final : public BaseAnalyticsProvider {
 public:
-    static AdjustAnalyticsProvider& Instance();
-    static void ResetForTests();
+    explicit AdjustAnalyticsProvider(AnalyticsManager& manager);
 
     // The level-reached token of a level of Environment::TrackLevelsReach: 10, 20, 50 and 100 have
     // their own, every other listed level (1 and 5) shares the one of level 5.
     static const std::string& LevelReachedToken(int level);
 
 private:
-    AdjustAnalyticsProvider();
     void BindAnalyticsEvents();
 };
 

@@ -9,49 +9,31 @@
 #include "services/AnalyticsEventParameterName.h"
 #include "services/GameEvents.h"
 #include "services/Logger.h"
+#include "engine/World.h"
 
 namespace Tandry::Analytics {
 
 using Name = AnalyticsEventParameterName;
 using Utils::Logger;
 
-namespace {
+AnalyticsManager::AnalyticsManager(engine::World& world)
+    : world_(world),
+      bi_(std::make_unique<Providers::BIAnalyticsProvider>(*this)),
+      facebook_(std::make_unique<Providers::FacebookAnalyticsProvider>(*this)),
+      adjust_(std::make_unique<Providers::AdjustAnalyticsProvider>(*this)) {}
 
-std::unique_ptr<AnalyticsManager>& Slot() {
-    static std::unique_ptr<AnalyticsManager> instance;
-    return instance;
-}
-
-}  // namespace
-
-AnalyticsManager& AnalyticsManager::Instance() {
-    std::unique_ptr<AnalyticsManager>& slot = Slot();
-    if (!slot) {
-        slot.reset(new AnalyticsManager());
-    }
-    return *slot;
-}
-
-void AnalyticsManager::ResetForTests() {
-    // The providers hold subscriptions to the dispatcher's events, so they go first.
-    Providers::AdjustAnalyticsProvider::ResetForTests();
-    Providers::FacebookAnalyticsProvider::ResetForTests();
-    Providers::BIAnalyticsProvider::ResetForTests();
-    Services::BI::BIService::ResetForTests();
-    Slot().reset();
-}
-
+// The providers, declared last, go first: they hold subscriptions to the dispatcher's events.
 AnalyticsManager::~AnalyticsManager() = default;
 
 void AnalyticsManager::Initialize() {
-    Providers::BIAnalyticsProvider::Instance().Initialize();
-    Providers::FacebookAnalyticsProvider::Instance().Initialize();
-    Providers::AdjustAnalyticsProvider::Instance().Initialize();
+    bi_->Initialize();
+    facebook_->Initialize();
+    adjust_->Initialize();
     RegisterToEvents();
     GameLoad();
 }
 
-void AnalyticsManager::OnApplicationQuit() { Providers::BIAnalyticsProvider::Instance().OnApplicationQuit(); }
+void AnalyticsManager::OnApplicationQuit() { bi_->OnApplicationQuit(); }
 
 void AnalyticsManager::GameLoad() {
     if (gameLoadEventSent) {
@@ -119,6 +101,7 @@ void AnalyticsManager::RegisterToEvents() {
         return;
     }
     auto& subs = hubSubscriptions_;
+    GameEvents& hub = world_.Get<GameEvents>();
     // A hook whose record becomes the level keys.
     const auto level = [this, &subs](GameEvents::LevelHook& hook, AnalyticsEvent& event) {
         subs.push_back(hook.Subscribe([this, &event](const EventData_Level& data) {
@@ -136,33 +119,33 @@ void AnalyticsManager::RegisterToEvents() {
         subs.push_back(hook.Subscribe([this, &event](const AnalyticsEventArgs& args) { Raise(event, args); }));
     };
 
-    subs.push_back(GameEvents::cb_DailyFirstOpen.Subscribe([this](std::int32_t day) { DailyFirstOpen(day); }));
-    subs.push_back(GameEvents::cb_LevelStarted.Subscribe([this](const EventData_Level& data) {
+    subs.push_back(hub.cb_DailyFirstOpen.Subscribe([this](std::int32_t day) { DailyFirstOpen(day); }));
+    subs.push_back(hub.cb_LevelStarted.Subscribe([this](const EventData_Level& data) {
         Logger::LogFormat("AnalyticsManager.LevelStart :: {0}", data.levelID);
         Raise(OnLevelStart, LevelArgs(data));
     }));
-    subs.push_back(GameEvents::cb_UniqueLevelStart.Subscribe([this](const EventData_Level& data) { UniqueLevelStart(data); }));
-    level(GameEvents::cb_LevelStartCoinsBalance, OnLevelStartCoinsBalance);
-    level(GameEvents::cb_LevelComplete, OnLevelComplete);
-    level(GameEvents::cb_UniqueLevelComplete, OnLevelCompleteUnique);
-    level(GameEvents::cb_LevelFail, OnLevelFail);
-    level(GameEvents::cb_UniqueLevelFail, OnLevelFailUnique);
-    level(GameEvents::cb_LevelQuit, OnLevelQuit);
-    level(GameEvents::cb_LevelEndStepCount, OnLevelEndStepCount);
-    level(GameEvents::cb_LevelEndScoreCount, OnLevelEndScoreCount);
-    level(GameEvents::cb_LevelEndStarsCount, OnLevelEndStarsCount);
-    subs.push_back(GameEvents::cb_RestartLevelClick.Subscribe([this](const std::shared_ptr<GameFlowTask>& task) {
+    subs.push_back(hub.cb_UniqueLevelStart.Subscribe([this](const EventData_Level& data) { UniqueLevelStart(data); }));
+    level(hub.cb_LevelStartCoinsBalance, OnLevelStartCoinsBalance);
+    level(hub.cb_LevelComplete, OnLevelComplete);
+    level(hub.cb_UniqueLevelComplete, OnLevelCompleteUnique);
+    level(hub.cb_LevelFail, OnLevelFail);
+    level(hub.cb_UniqueLevelFail, OnLevelFailUnique);
+    level(hub.cb_LevelQuit, OnLevelQuit);
+    level(hub.cb_LevelEndStepCount, OnLevelEndStepCount);
+    level(hub.cb_LevelEndScoreCount, OnLevelEndScoreCount);
+    level(hub.cb_LevelEndStarsCount, OnLevelEndStarsCount);
+    subs.push_back(hub.cb_RestartLevelClick.Subscribe([this](const std::shared_ptr<GameFlowTask>& task) {
         if (OnRestartLevel.HasSubscribers()) {
             Raise(OnRestartLevel, LevelArgs(task ? task->levelData : EventData_Level{}));
         }
     }));
-    subs.push_back(GameEvents::cb_NextLevelClick.Subscribe(
+    subs.push_back(hub.cb_NextLevelClick.Subscribe(
         [this](const std::shared_ptr<GameFlowTask>&) { Raise(OnNextLevelClick, AnalyticsEventArgs::Empty()); }));
-    subs.push_back(GameEvents::cb_MenuClick.Subscribe(
+    subs.push_back(hub.cb_MenuClick.Subscribe(
         [this](const std::shared_ptr<GameFlowTask>&) { Raise(OnMenuClick, AnalyticsEventArgs::Empty()); }));
-    level(GameEvents::cb_BuyExtraMovesClick, OnBuyExtraMoves);
-    level(GameEvents::cb_BuyMovesBoosterClicked, OnBuyExtraMovesBooster);
-    subs.push_back(GameEvents::cb_RewardedButtonClick.Subscribe(
+    level(hub.cb_BuyExtraMovesClick, OnBuyExtraMoves);
+    level(hub.cb_BuyMovesBoosterClicked, OnBuyExtraMovesBooster);
+    subs.push_back(hub.cb_RewardedButtonClick.Subscribe(
         [this](std::optional<RewardSource> rewardSource, const EventData_Level& data) {
             if (!OnRewardedButtonClick.HasSubscribers()) {
                 return;
@@ -173,56 +156,56 @@ void AnalyticsManager::RegisterToEvents() {
             }
             Raise(OnRewardedButtonClick, args);
         }));
-    level(GameEvents::cb_FaceBookShareClicked, OnFaceBookShareClicked);
-    level(GameEvents::cb_FaceBookShareCancel, OnFaceBookShareCancel);
-    level(GameEvents::cb_FaceBookShareSucceeded, OnFaceBookShareSucceeded);
+    level(hub.cb_FaceBookShareClicked, OnFaceBookShareClicked);
+    level(hub.cb_FaceBookShareCancel, OnFaceBookShareCancel);
+    level(hub.cb_FaceBookShareSucceeded, OnFaceBookShareSucceeded);
 
-    plain(GameEvents::cb_MapPageView, OnMapPageView);
-    plain(GameEvents::cb_MuteSoundClick, OnMuteSoundClick);
-    plain(GameEvents::cb_MuteMusicClick, OnMuteMusicClick);
-    plain(GameEvents::cb_SettingPageClick, OnSettingPageClick);
-    plain(GameEvents::cb_LifeMapBtnClick, OnLifeMapBtnClick);
-    plain(GameEvents::cb_CoinMapBtnClick, OnCoinMapBtnClick);
-    plain(GameEvents::cb_GDPRClicked, OnGDPRClicked);
-    plain(GameEvents::cb_RateUsOpened, OnRateUsOpened);
-    plain(GameEvents::cb_RateUsClosed, OnRateUsClosed);
-    plain(GameEvents::cb_RateUsClicked_low, OnRateUsClicked_low);
-    plain(GameEvents::cb_RateUsClicked_high, OnRateUsClicked_high);
-    plain(GameEvents::cb_FeedbackOpened, OnFeedbackOpened);
-    plain(GameEvents::cb_FeedbackClosed, OnFeedbackClosed);
-    subs.push_back(GameEvents::cb_ClaimedRewardClick.Subscribe([this](std::int32_t day) {
+    plain(hub.cb_MapPageView, OnMapPageView);
+    plain(hub.cb_MuteSoundClick, OnMuteSoundClick);
+    plain(hub.cb_MuteMusicClick, OnMuteMusicClick);
+    plain(hub.cb_SettingPageClick, OnSettingPageClick);
+    plain(hub.cb_LifeMapBtnClick, OnLifeMapBtnClick);
+    plain(hub.cb_CoinMapBtnClick, OnCoinMapBtnClick);
+    plain(hub.cb_GDPRClicked, OnGDPRClicked);
+    plain(hub.cb_RateUsOpened, OnRateUsOpened);
+    plain(hub.cb_RateUsClosed, OnRateUsClosed);
+    plain(hub.cb_RateUsClicked_low, OnRateUsClicked_low);
+    plain(hub.cb_RateUsClicked_high, OnRateUsClicked_high);
+    plain(hub.cb_FeedbackOpened, OnFeedbackOpened);
+    plain(hub.cb_FeedbackClosed, OnFeedbackClosed);
+    subs.push_back(hub.cb_ClaimedRewardClick.Subscribe([this](std::int32_t day) {
         AnalyticsEventArgs args;
         args.Set(Name::DailyRewardedDay, day);
         Raise(OnClaimedDailyClick, args);
     }));
-    subs.push_back(GameEvents::cb_RewardCalendarOpened.Subscribe([this](bool canGetReward) {
+    subs.push_back(hub.cb_RewardCalendarOpened.Subscribe([this](bool canGetReward) {
         AnalyticsEventArgs args;
         args.Set(Name::CanGetDailyReward, canGetReward);
         Raise(OnDailyCalendarOpened, args);
     }));
-    plain(GameEvents::cb_DailyRewardedFeatureUnlocked, OnDailyRewardedFeatureUnlocked);
-    subs.push_back(GameEvents::cb_InLevelBoosterClick.Subscribe([this](const EventData_BoosterButtons& data) {
+    plain(hub.cb_DailyRewardedFeatureUnlocked, OnDailyRewardedFeatureUnlocked);
+    subs.push_back(hub.cb_InLevelBoosterClick.Subscribe([this](const EventData_BoosterButtons& data) {
         AnalyticsEventArgs args;
         args.Set(Name::LevelNumber, data.levelID);
         args.Set(Name::Booster, data.boosterId);
         args.Set(Name::Coins, data.totalCoins);
         Raise(OnInLevelBoosterClick, args);
     }));
-    subs.push_back(GameEvents::cb_CoinsReceived.Subscribe([this](const EventData_Coins& data) {
+    subs.push_back(hub.cb_CoinsReceived.Subscribe([this](const EventData_Coins& data) {
         AnalyticsEventArgs args;
         args.Set(Name::Coins, data.coinsBefore);
         args.Set(Name::CoinsObtained, data.coinsObtained);
         args.Set(Name::CoinSource, data.coinSource);
         Raise(OnCoinsReceived, args);
     }));
-    subs.push_back(GameEvents::cb_CoinsSpent.Subscribe([this](const EventData_Coins& data) {
+    subs.push_back(hub.cb_CoinsSpent.Subscribe([this](const EventData_Coins& data) {
         AnalyticsEventArgs args;
         args.Set(Name::Coins, data.coinsBefore);
         args.Set(Name::CoinsSpent, data.coinsSpent);
         args.Set(Name::CoinTarget, data.coinTarget);
         Raise(OnCoinsSpent, args);
     }));
-    subs.push_back(GameEvents::cb_CoinStoreOpen.Subscribe([this](const EventData_Level& data, const std::string& source) {
+    subs.push_back(hub.cb_CoinStoreOpen.Subscribe([this](const EventData_Level& data, const std::string& source) {
         if (!OnCoinStoreOpen.HasSubscribers()) {
             return;
         }
@@ -230,12 +213,12 @@ void AnalyticsManager::RegisterToEvents() {
         args.Set(Name::Param1, source);
         Raise(OnCoinStoreOpen, args);
     }));
-    subs.push_back(GameEvents::cb_PurchasableClick.Subscribe([this](const Event_IAP& purchase) {
+    subs.push_back(hub.cb_PurchasableClick.Subscribe([this](const Event_IAP& purchase) {
         if (OnPurchasableClick.HasSubscribers()) {
             Raise(OnPurchasableClick, PurchaseArgs(purchase));
         }
     }));
-    subs.push_back(GameEvents::cb_IAPFailed.Subscribe([this](const Event_IAP& purchase) {
+    subs.push_back(hub.cb_IAPFailed.Subscribe([this](const Event_IAP& purchase) {
         if (!OnIAPFailed.HasSubscribers()) {
             return;
         }
@@ -246,14 +229,14 @@ void AnalyticsManager::RegisterToEvents() {
         Raise(OnIAPFailed, args);
     }));
     // A completed purchase is revenue, with the price as its eCPM.
-    subs.push_back(GameEvents::cb_IAPComplete.Subscribe([this](const Event_IAP& purchase) {
+    subs.push_back(hub.cb_IAPComplete.Subscribe([this](const Event_IAP& purchase) {
         if (OnAdRevenue.HasSubscribers()) {
             Raise(OnAdRevenue, PurchaseArgs(purchase));
         }
     }));
 
-    bag(GameEvents::cb_AdOpportunity, OnAdOpportunity);
-    bag(GameEvents::cb_AdOpportunityRewardedLoaded, OnAdOpportunityRewardedLoaded);
+    bag(hub.cb_AdOpportunity, OnAdOpportunity);
+    bag(hub.cb_AdOpportunityRewardedLoaded, OnAdOpportunityRewardedLoaded);
 }
 
 void AnalyticsManager::AdSent(const AnalyticsEventArgs& args) { Raise(OnAdSent, args); }

@@ -11,9 +11,19 @@
 #include "services/FrameworkPlugins.h"
 #include "services/Hook.h"
 
+namespace engine {
+class World;
+}
+
 namespace Tandry::Analytics {
 
 class AnalyticsManager;
+
+namespace Providers {
+class AdjustAnalyticsProvider;
+class BIAnalyticsProvider;
+class FacebookAnalyticsProvider;
+}  // namespace Providers
 
 // Every analytics event passes the dispatcher that raised it and the event's bag.
 using AnalyticsEvent = Hook<const AnalyticsManager&, const AnalyticsEventArgs&>;
@@ -25,18 +35,14 @@ struct AnalyticsSetup {
     std::filesystem::path biOutboxFile;
 };
 
-// The one translator between the game and the analytics providers. It listens to the hub,
+// The one translator between the game and the analytics providers, one in each world
+// (`world.Get<AnalyticsManager>()`). It listens to the hub,
 // turns each game event into a bag of named values and raises its own event, which the BI,
 // Facebook and Adjust providers hear. The ad managers call the ad operations directly. Each
 // handler raises its event only when the event has a subscriber.
 class AnalyticsManager final : public IAnalyticsStartup {
 public:
-    // Created on first use; lives for the run.
-    static AnalyticsManager& Instance();
-    // Drops the dispatcher, its hub subscriptions and the providers, for tests. The hub's
-    // other subscribers stay: tests reset the hub themselves.
-    static void ResetForTests();
-
+    explicit AnalyticsManager(engine::World& world);
     AnalyticsManager(const AnalyticsManager&) = delete;
     AnalyticsManager& operator=(const AnalyticsManager&) = delete;
     ~AnalyticsManager() override;
@@ -44,6 +50,12 @@ public:
     // Called by the application before the framework starts.
     void Configure(AnalyticsSetup setup) { setup_ = std::move(setup); }
     const AnalyticsSetup& setup() const { return setup_; }
+    engine::World& world() const { return world_; }
+
+    // The providers, made with the dispatcher: each hears its events from then on.
+    Providers::BIAnalyticsProvider& bi() const { return *bi_; }
+    Providers::FacebookAnalyticsProvider& facebook() const { return *facebook_; }
+    Providers::AdjustAnalyticsProvider& adjust() const { return *adjust_; }
 
     // Starts the BI, Facebook and Adjust providers in that order, subscribes to the hub, then
     // raises OnGameLoad once per run.
@@ -145,8 +157,6 @@ public:
     static AnalyticsEventArgs LevelArgs(const EventData_Level& levelData);
 
 private:
-    AnalyticsManager() = default;
-
     void RegisterToEvents();
     void GameLoad();
     // Raises `event` with `args` when somebody listens.
@@ -156,9 +166,14 @@ private:
     void UniqueLevelStart(const EventData_Level& levelData);
     static AnalyticsEventArgs PurchaseArgs(const Event_IAP& purchase);
 
+    engine::World& world_;
     AnalyticsSetup setup_;
-    // Held for the dispatcher's life, which is the run's.
+    // Held for the dispatcher's life, which is its world's.
     std::vector<Subscription> hubSubscriptions_;
+    // Made last: they subscribe to the events above.
+    std::unique_ptr<Providers::BIAnalyticsProvider> bi_;
+    std::unique_ptr<Providers::FacebookAnalyticsProvider> facebook_;
+    std::unique_ptr<Providers::AdjustAnalyticsProvider> adjust_;
 };
 
 }  // namespace Tandry::Analytics

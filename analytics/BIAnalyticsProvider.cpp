@@ -16,11 +16,6 @@ using Services::BI::BIService;
 
 namespace {
 
-std::unique_ptr<BIAnalyticsProvider>& Slot() {
-    static std::unique_ptr<BIAnalyticsProvider> instance;
-    return instance;
-}
-
 // "int" values: read as an integer, written in decimal (a goals progress of 0.8 gives "0").
 std::string Int(const AnalyticsEventArgs& args, std::string_view key) { return std::to_string(args.GetInt(key)); }
 std::string Text(const AnalyticsEventArgs& args, std::string_view key) { return args.GetString(key); }
@@ -262,17 +257,7 @@ const Row* FindRow(std::string_view biEvent) {
 
 }  // namespace
 
-BIAnalyticsProvider& BIAnalyticsProvider::Instance() {
-    std::unique_ptr<BIAnalyticsProvider>& slot = Slot();
-    if (!slot) {
-        slot.reset(new BIAnalyticsProvider());
-    }
-    return *slot;
-}
-
-void BIAnalyticsProvider::ResetForTests() { Slot().reset(); }
-
-BIAnalyticsProvider::BIAnalyticsProvider() { BindAnalyticsEvents(); }
+BIAnalyticsProvider::BIAnalyticsProvider(AnalyticsManager& manager) : BaseAnalyticsProvider(manager) { BindAnalyticsEvents(); }
 
 BIEventArgs BIAnalyticsProvider::RecordFor(std::string_view biEvent, const AnalyticsEventArgs& args) {
     BIEventArgs e = BIEventArgs::Empty();
@@ -283,13 +268,13 @@ BIEventArgs BIAnalyticsProvider::RecordFor(std::string_view biEvent, const Analy
 }
 
 void BIAnalyticsProvider::BindAnalyticsEvents() {
-    AnalyticsManager& m = AnalyticsManager::Instance();
+    AnalyticsManager& m = manager();
     const auto send = [this](AnalyticsEvent& event, std::string_view biEvent) {
         const Row* row = FindRow(biEvent);
-        Bind(event, [row](const AnalyticsEventArgs& args) {
+        Bind(event, [this, row](const AnalyticsEventArgs& args) {
             BIEventArgs e = BIEventArgs::Empty();
             row->map(e, args);
-            BIService::Instance().Track(row->biEvent, std::move(e));
+            service_.Track(row->biEvent, std::move(e));
         });
     };
     send(m.OnGameLoad, "gameLoad");
@@ -362,9 +347,9 @@ void BIAnalyticsProvider::BindAnalyticsEvents() {
     send(m.OnAdStart, "adStart");
     send(m.OnAdClick, "adClick");
     // A click that earns revenue is a second record of its own.
-    Bind(m.OnAdClick, [](const AnalyticsEventArgs& args) {
+    Bind(m.OnAdClick, [this](const AnalyticsEventArgs& args) {
         if (args.GetFloat(Name::Rpc) > 0.0f) {
-            BIService::Instance().Track("revenueRpc", RecordFor("revenueRpc", args));
+            service_.Track("revenueRpc", RecordFor("revenueRpc", args));
         }
     });
     send(m.OnAdClosed, "adClosed");
@@ -384,11 +369,11 @@ void BIAnalyticsProvider::Initialize() {
     if (TandryManager::Instance != nullptr && !TandryManager::Instance->idfa.empty()) {
         config.globalEventArgs.finger = TandryManager::Instance->idfa;
     }
-    config.outboxFile = AnalyticsManager::Instance().setup().biOutboxFile;
-    BIService::Instance().Initialize(std::move(config));
+    config.outboxFile = manager().setup().biOutboxFile;
+    service_.Initialize(std::move(config));
     initialized = true;
 }
 
-void BIAnalyticsProvider::OnApplicationQuit() { BIService::Instance().OnApplicationQuit(); }
+void BIAnalyticsProvider::OnApplicationQuit() { service_.OnApplicationQuit(); }
 
 }  // namespace Tandry::Analytics::Providers

@@ -4,6 +4,7 @@
 
 #include "analytics/BaseAnalyticsProvider.h"
 #include "analytics/BIEventArgs.h"
+#include "analytics/BIService.h"
 
 namespace Tandry::Analytics::Providers {
 
@@ -11,22 +12,23 @@ namespace Tandry::Analytics::Providers {
 // it to the BI service.
 class BIAnalyticsProvider final : public BaseAnalyticsProvider {
 public:
-    // Created on first use, which binds the handlers to the dispatcher's events.
-    static BIAnalyticsProvider& Instance();
-    static void ResetForTests();
+    explicit BIAnalyticsProvider(AnalyticsManager& manager);
 
     // Takes the constant values of this moment of start-up and starts the BI service.
     void Initialize() override;
     // Stores what the service holds and tries once to send it.
     void OnApplicationQuit();
+    // The BI collector's client the provider feeds.
+    Services::BI::BIService& service() { return service_; }
 
     // The record of one analytics bag for the BI event `biEvent`, as the provider sends it.
     // The name is not set here: the service sets it.
     static Services::BI::BIEventArgs RecordFor(std::string_view biEvent, const AnalyticsEventArgs& args);
 
 private:
-    BIAnalyticsProvider();
     void BindAnalyticsEvents();
+
+    Services::BI::BIService service_;
 };
 
 }  // namespace Tandry::Analytics::Providers

@@ -18,25 +18,6 @@ namespace Tandry::Services::BI {
 using Utils::Logger;
 using SteadyClock = std::chrono::steady_clock;
 
-namespace {
-
-std::unique_ptr<BIService>& Slot() {
-    static std::unique_ptr<BIService> instance;
-    return instance;
-}
-
-}  // namespace
-
-BIService& BIService::Instance() {
-    std::unique_ptr<BIService>& slot = Slot();
-    if (!slot) {
-        slot = std::make_unique<BIService>();
-    }
-    return *slot;
-}
-
-void BIService::ResetForTests() { Slot().reset(); }
-
 BIService::~BIService() { Stop(); }
 
 std::chrono::milliseconds BIService::RetryDelay(int failures, std::chrono::milliseconds first,
@@ -122,12 +103,11 @@ void BIService::Track(std::string_view eventName, BIEventArgs e, std::int32_t st
 }
 
 bool BIService::Aggregate(Tracked& tracked, std::string& json) {
-    static thread_local engine::Random draws(std::random_device{}());
     BIEventArgs& e = tracked.e;
     if (e.counter < 0) {
         e.counter = 1.0f;
         if (tracked.statistical > 0) {
-            if (draws.Range(1, tracked.statistical + 1) != tracked.statistical) {
+            if (aggregationDraws_.Range(1, tracked.statistical + 1) != tracked.statistical) {
                 return false;
             }
             e.counter = static_cast<float>(tracked.statistical);

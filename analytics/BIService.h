@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "analytics/BIEventArgs.h"
 #include "analytics/BIOutbox.h"
+#include "engine/Random.h"
 
 namespace Tandry::Services::BI {
 
@@ -62,13 +64,9 @@ struct BIEventsPayload {
 // in the order they were tracked. A batch whose answer is lost is posted again with the same
 // X-Batch-Id header: at least once, never lost. A batch the collector finds too large (413) or
 // malformed (400, 422) is split in halves; only a single record it refuses as malformed is set
-// aside.
+// aside. Each world's BI provider owns one.
 class BIService {
 public:
-    static BIService& Instance();
-    // Stops the threads (no final post) and drops the instance.
-    static void ResetForTests();
-
     BIService() = default;
     ~BIService();
     BIService(const BIService&) = delete;
@@ -118,6 +116,8 @@ private:
 
     BIConfig config;
     std::vector<Tracked> unHandledEvents;
+    // The sampling draws, made on the aggregation thread only.
+    engine::Random aggregationDraws_{std::random_device{}()};
     std::unique_ptr<BIOutbox> outbox_;
     // Aggregation thread: the outbox is full and dropping, which is logged once.
     bool outboxFull_ = false;

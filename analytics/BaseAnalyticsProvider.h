@@ -7,7 +7,7 @@
 namespace Tandry::Analytics::Providers {
 
 // A listener of the dispatcher's events that forwards some of them to one analytics service.
-// Subclasses bind their handlers when their instance is created.
+// Each is made by its world's dispatcher and binds its handlers when it is made.
 class BaseAnalyticsProvider {
 public:
     virtual ~BaseAnalyticsProvider() = default;
@@ -17,7 +17,9 @@ public:
     virtual void Initialize() { initialized = true; }
 
 protected:
-    BaseAnalyticsProvider() = default;
+    explicit BaseAnalyticsProvider(AnalyticsManager& manager) : manager_(manager) {}
+
+    AnalyticsManager& manager() const { return manager_; }
 
     // Subscribes `handler` to one of the dispatcher's events for the provider's life.
     template <class Handler>
@@ -27,6 +29,7 @@ protected:
     }
 
 private:
+    AnalyticsManager& manager_;
     std::vector<Subscription> bindings_;
 };
 

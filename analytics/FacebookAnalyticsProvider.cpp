@@ -18,11 +18,6 @@ using Utils::MainThreadDispatcher;
 
 namespace {
 
-std::unique_ptr<FacebookAnalyticsProvider>& Slot() {
-    static std::unique_ptr<FacebookAnalyticsProvider> instance;
-    return instance;
-}
-
 bool Contains(const std::vector<int>& list, int value) { return std::find(list.begin(), list.end(), value) != list.end(); }
 
 constexpr int kFillMilestones[] = {20, 30, 40, 50};
@@ -34,17 +29,7 @@ constexpr int kWishlistMilestone = 7;
 
 }  // namespace
 
-FacebookAnalyticsProvider& FacebookAnalyticsProvider::Instance() {
-    std::unique_ptr<FacebookAnalyticsProvider>& slot = Slot();
-    if (!slot) {
-        slot.reset(new FacebookAnalyticsProvider());
-    }
-    return *slot;
-}
-
-void FacebookAnalyticsProvider::ResetForTests() { Slot().reset(); }
-
-FacebookAnalyticsProvider::FacebookAnalyticsProvider() { BindAnalyticsEvents(); }
+FacebookAnalyticsProvider::FacebookAnalyticsProvider(AnalyticsManager& manager) : BaseAnalyticsProvider(manager) { BindAnalyticsEvents(); }
 
 void FacebookAnalyticsProvider::Initialize() {
     BaseAnalyticsProvider::Initialize();
@@ -52,11 +37,13 @@ void FacebookAnalyticsProvider::Initialize() {
         FacebookSdk::ActivateApp();
     } else {
         FacebookSdk::Init(Environment::FacebookAppId, Environment::FacebookClientToken, "en_US",
-                          [] { FacebookSdk::ActivateApp(); });
+                          [inbox = MainThreadDispatcher::InboxOf(manager().world())] {
+                              inbox.executeInUpdate([] { FacebookSdk::ActivateApp(); });
+                          });
     }
-    MainThreadDispatcher::executeInUpdate([] {
-        if (Slot() && TandryManager::Instance != nullptr) {
-            Slot()->aggregatedCpm = TandryManager::Instance->settings().GetFloat(AGGREGATED_CPM_PARAM_NAME, 0.0f);
+    MainThreadDispatcher::executeInUpdate(manager().world(), [this] {
+        if (TandryManager::Instance != nullptr) {
+            aggregatedCpm = TandryManager::Instance->settings().GetFloat(AGGREGATED_CPM_PARAM_NAME, 0.0f);
         }
     });
 }
@@ -70,7 +57,7 @@ bool FacebookAnalyticsProvider::Ready() {
 }
 
 void FacebookAnalyticsProvider::BindAnalyticsEvents() {
-    AnalyticsManager& m = AnalyticsManager::Instance();
+    AnalyticsManager& m = manager();
     Bind(m.OnLevelStart, [this](const AnalyticsEventArgs& args) {
         if (Ready()) {
             LevelStart(args);
@@ -136,16 +123,8 @@ void FacebookAnalyticsProvider::AppOpenDay(const AnalyticsEventArgs& args) {
 void FacebookAnalyticsProvider::AdRevenue(const AnalyticsEventArgs& args) {
     const float cpm = args.GetFloat(Name::Cpm);
     aggregatedCpm += cpm;
-    MainThreadDispatcher::executeInUpdate([] {
-        if (Slot()) {
-            Slot()->CheckPurchase();
-        }
-    });
-    MainThreadDispatcher::executeInUpdate([cpm] {
-        if (Slot()) {
-            Slot()->UpdateUserValue(cpm);
-        }
-    });
+    MainThreadDispatcher::executeInUpdate(manager().world(), [this] { CheckPurchase(); });
+    MainThreadDispatcher::executeInUpdate(manager().world(), [this, cpm] { UpdateUserValue(cpm); });
 }
 
 void FacebookAnalyticsProvider::CheckPurchase() {

@@ -12,8 +12,7 @@ namespace Tandry::Analytics::Providers {
 // arrive before the SDK has initialised are dropped and start its initialisation.
 class FacebookAnalyticsProvider final : public BaseAnalyticsProvider {
 public:
-    static FacebookAnalyticsProvider& Instance();
-    static void ResetForTests();
+    explicit FacebookAnalyticsProvider(AnalyticsManager& manager);
 
     static constexpr float PURCHASED_EVENTS_DELTA = 0.002f;
     static constexpr std::string_view AGGREGATED_CPM_PARAM_NAME = "aggregatedCpm";
@@ -26,7 +25,6 @@ public:
     void Initialize() override;
 
 private:
-    FacebookAnalyticsProvider();
     void BindAnalyticsEvents();
     // False, after starting the initialisation, when the SDK is not ready.
     bool Ready();

@@ -89,7 +89,7 @@ void FacebookSdk::Init(std::string_view appId, std::string_view clientToken, std
         }
         initialized_ = true;
         if (onInitialized) {
-            Utils::MainThreadDispatcher::executeInUpdate(std::move(onInitialized));
+            onInitialized();
         }
     });
 }

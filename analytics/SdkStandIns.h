@@ -71,7 +71,7 @@ public:
 
     static bool IsInitialized() { return initialized_.load(); }
     // "init {appId} {locale}". The SDK initialises on a thread of its own; `onInitialized` then
-    // runs on the main thread.
+    // runs there (the caller hands it on to its world's dispatcher).
     static void Init(std::string_view appId, std::string_view clientToken, std::string_view locale,
                      std::function<void()> onInitialized);
     // "activateApp"

@@ -16,22 +16,23 @@
 #include <nlohmann/json.hpp>
 
 #include "analytics/BIService.h"
+#include "engine/ThreadMark.h"
 #include "tests/support/LocalHttpServer.h"
 
 namespace {
 
 // Allocations are counted on the thread that asks for it only: the service's own threads
 // allocate for the merged records and the batches, which is not the main thread's cost.
-thread_local bool countHere = false;
-thread_local long long allocationsHere = 0;
+std::atomic<const void*> countingThread{nullptr};
+std::atomic<long long> allocationsHere{0};
 
 }  // namespace
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
-    if (countHere) {
-        ++allocationsHere;
+    if (countingThread.load(std::memory_order_relaxed) == engine::ThisThreadMark()) {
+        allocationsHere.fetch_add(1, std::memory_order_relaxed);
     }
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
@@ -100,13 +101,12 @@ void BM_TrackMainThread(benchmark::State& state) {
         for (int i = 0; i < kCalls; ++i) {
             BIEventArgs e = LevelStartRecord();
             const auto start = std::chrono::steady_clock::now();
-            countHere = true;
+            countingThread.store(engine::ThisThreadMark(), std::memory_order_relaxed);
             service.Track("levelStart", std::move(e));
-            countHere = false;
+            countingThread.store(nullptr, std::memory_order_relaxed);
             samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         }
-        allocations += allocationsHere;
-        allocationsHere = 0;
+        allocations += allocationsHere.exchange(0, std::memory_order_relaxed);
         calls += kCalls;
         state.PauseTiming();
         service.FlushToOutbox();

@@ -1,6 +1,9 @@
 // Raising hooks on the event hub: the cost with no listener, and that a raise allocates nothing.
 #include "services/GameEvents.h"
 
+#include "engine/World.h"
+#include "engine/World.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -44,26 +47,29 @@ void ReportAllocations(benchmark::State& state, long before) {
 }
 
 void BM_RaiseWithNoSubscribers(benchmark::State& state) {
+    engine::World world;
     const EventData_Level data{.levelID = 3};
     const long before = allocations.load();
+    // Each raise reaches the hub through its world, as the game's code does.
     for (auto _ : state) {
-        GameEvents::cb_LevelProgress.Raise(0.5f);
-        GameEvents::cb_LevelStarted.Raise(data);
+        world.Get<GameEvents>().cb_LevelProgress.Raise(0.5f);
+        world.Get<GameEvents>().cb_LevelStarted.Raise(data);
     }
     ReportAllocations(state, before);
 }
 BENCHMARK(BM_RaiseWithNoSubscribers);
 
 void BM_RaiseToSubscribers(benchmark::State& state) {
+    engine::World world;
     std::vector<Listener> listeners(static_cast<std::size_t>(state.range(0)));
     std::vector<Tandry::Subscription> tokens;
     for (Listener& listener : listeners) {
-        tokens.push_back(GameEvents::cb_LevelStarted.Subscribe(&listener, &Listener::OnLevel));
+        tokens.push_back(world.Get<GameEvents>().cb_LevelStarted.Subscribe(&listener, &Listener::OnLevel));
     }
     const EventData_Level data{.levelID = 3};
     const long before = allocations.load();
     for (auto _ : state) {
-        GameEvents::cb_LevelStarted.Raise(data);
+        world.Get<GameEvents>().cb_LevelStarted.Raise(data);
     }
     ReportAllocations(state, before);
     benchmark::DoNotOptimize(listeners.front().heard);

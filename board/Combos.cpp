@@ -68,7 +68,7 @@ void TurnCandiesInto(GameBoard& board, std::vector<Tile*>& tiles, CandyColor col
             generated.emplace_back(board.CreateVerticalStripedTile(cell.x, cell.y, color));
         }
     }
-    Core::SoundManager::Play("ColorBomb");
+    Core::SoundManager::Play(board.world(), "ColorBomb");
     board.ExplodeGeneratedTiles(std::move(generated));
 }
 
@@ -83,7 +83,7 @@ void ColorBombCombo::Resolve(GameBoard& board, std::vector<Tile*>&, FxPool& fxPo
     const engine::Vec3 at = tileB->transform().position();
     board.ExplodeTileNonRecursive(bomb);
     fxPool.Play(fxPool.colorBombExplosion, at);
-    Core::SoundManager::Play("ColorBomb");
+    Core::SoundManager::Play(board.world(), "ColorBomb");
 }
 
 void ColorBombCombo::TurnColorInto(GameBoard& board, std::vector<Tile*>& tiles, bool wrapped) {
@@ -99,7 +99,7 @@ void ColorBombWithCandyCombo::Resolve(GameBoard& board, std::vector<Tile*>& tile
             board.ExplodeTile(tiles[i], nullptr);
         }
     }
-    Core::SoundManager::Play("ColorBomb");
+    Core::SoundManager::Play(board.world(), "ColorBomb");
     board.ApplyGravity();
 }
 
@@ -119,7 +119,7 @@ void TwoColorBombCombo::Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxP
             board.ExplodeTile(tiles[i], nullptr);
         }
     }
-    Core::SoundManager::Play("ColorBomb");
+    Core::SoundManager::Play(board.world(), "ColorBomb");
     board.ApplyGravity();
 }
 
@@ -138,7 +138,7 @@ void TwoStripedCandyCombo::Resolve(GameBoard& board, std::vector<Tile*>&, FxPool
     } else {
         ExplodeLines(board, fxPool, centre.x, centre.y, 0, 0);
     }
-    Core::SoundManager::Play("LineVerticalHorizontal");
+    Core::SoundManager::Play(board.world(), "LineVerticalHorizontal");
     board.ApplyGravity();
 }
 
@@ -146,20 +146,20 @@ void TwoWrappedCandyCombo::Resolve(GameBoard& board, std::vector<Tile*>&, FxPool
     const TileDef centre = CellOf(board, tileB);
     tileB->PlayEffect(fxPool.wrappedCandyExplosion);
     ExplodeArea(board, centre.x - 2, centre.y - 2, centre.x + 2, centre.y + 2);
-    Core::SoundManager::Play("CandyWrap");
+    Core::SoundManager::Play(board.world(), "CandyWrap");
     board.ApplyGravity();
 }
 
 void WrappedWithStripedCandyCombo::Resolve(GameBoard& board, std::vector<Tile*>&, FxPool& fxPool) {
     const TileDef centre = CellOf(board, tileB);
     ExplodeLines(board, fxPool, centre.x, centre.y, 1, 1);
-    Core::SoundManager::Play("LineVerticalHorizontal");
+    Core::SoundManager::Play(board.world(), "LineVerticalHorizontal");
     board.ApplyGravity();
 }
 
 void ColorBombTapCombo::Resolve(GameBoard& board, std::vector<Tile*>&, FxPool& fxPool) {
     fxPool.Play(fxPool.colorBombExplosion, tappedTile->transform().position());
-    Core::SoundManager::Play("ColorBomb");
+    Core::SoundManager::Play(board.world(), "ColorBomb");
     for (Tile* tile : meregedTiles) {
         board.ExplodeTileNonRecursive(tile);
     }
@@ -185,7 +185,7 @@ void TwoColorBombTapCombo::Resolve(GameBoard& board, std::vector<Tile*>& tiles, 
             board.ExplodeTile(tiles[i], nullptr);
         }
     }
-    Core::SoundManager::Play("ColorBomb");
+    Core::SoundManager::Play(board.world(), "ColorBomb");
     board.ApplyGravity();
 }
 
@@ -201,21 +201,21 @@ void TwoDynamiteTapCombo::Resolve(GameBoard& board, std::vector<Tile*>&, FxPool&
     const TileDef centre = CellOf(board, tappedTile);
     tappedTile->PlayEffect(fxPool.wrappedCandyExplosion);
     ExplodeArea(board, centre.x - 3, centre.y - 3, centre.x + 3, centre.y + 3);
-    Core::SoundManager::Play("CandyWrap");
+    Core::SoundManager::Play(board.world(), "CandyWrap");
     board.ApplyGravity();
 }
 
 void DynamiteWithLineBombTapCombo::Resolve(GameBoard& board, std::vector<Tile*>&, FxPool& fxPool) {
     const TileDef centre = CellOf(board, tappedTile);
     ExplodeLines(board, fxPool, centre.x, centre.y, 1, 1);
-    Core::SoundManager::Play("LineVerticalHorizontal");
+    Core::SoundManager::Play(board.world(), "LineVerticalHorizontal");
     board.ApplyGravity();
 }
 
 void TwoLineBombTapCombo::Resolve(GameBoard& board, std::vector<Tile*>&, FxPool& fxPool) {
     const TileDef centre = CellOf(board, tappedTile);
     ExplodeLines(board, fxPool, centre.x, centre.y, 0, 0);
-    Core::SoundManager::Play("LineVerticalHorizontal");
+    Core::SoundManager::Play(board.world(), "LineVerticalHorizontal");
     board.ApplyGravity();
 }
 

@@ -85,10 +85,10 @@ void GameBoard::ResetLevelData() {
     StopLastAttempt();
 
     // 1. The level chosen on the map, with one more attempt counted.
-    if (PuzzleMatchManager::instance == nullptr) {
+    if (world().Find<PuzzleMatchManager>() == nullptr) {
         throw std::logic_error("GameBoard.ResetLevelData: there is no PuzzleMatchManager");
     }
-    const int levelNumber = PuzzleMatchManager::instance->lastSelectedLevel;
+    const int levelNumber = world().Find<PuzzleMatchManager>()->lastSelectedLevel;
     if (player != nullptr) {
         player->IncrementLevelRetries(levelNumber);
     }
@@ -453,20 +453,20 @@ void GameBoard::FireEvent_levelStart() {
         data.levelRetries = player->GetLevelRetries(level->id);
         data.lives = player->lives();
     }
-    if (GameEvents::cb_LevelStarted.HasSubscribers()) {
-        GameEvents::cb_LevelStarted.Raise(data);
+    if (world().Get<GameEvents>().cb_LevelStarted.HasSubscribers()) {
+        world().Get<GameEvents>().cb_LevelStarted.Raise(data);
     }
-    if (GameEvents::cb_LevelStartCoinsBalance.HasSubscribers()) {
+    if (world().Get<GameEvents>().cb_LevelStartCoinsBalance.HasSubscribers()) {
         if (player != nullptr) {
             data.coins = player->coins();
         }
-        GameEvents::cb_LevelStartCoinsBalance.Raise(data);
+        world().Get<GameEvents>().cb_LevelStartCoinsBalance.Raise(data);
     }
-    if (GameEvents::cb_LevelProgress.HasSubscribers()) {
-        GameEvents::cb_LevelProgress.Raise(0.0f);
+    if (world().Get<GameEvents>().cb_LevelProgress.HasSubscribers()) {
+        world().Get<GameEvents>().cb_LevelProgress.Raise(0.0f);
     }
-    if (data.levelRetries == 1 && GameEvents::cb_UniqueLevelStart.HasSubscribers()) {
-        GameEvents::cb_UniqueLevelStart.Raise(data);
+    if (data.levelRetries == 1 && world().Get<GameEvents>().cb_UniqueLevelStart.HasSubscribers()) {
+        world().Get<GameEvents>().cb_UniqueLevelStart.Raise(data);
     }
 }
 

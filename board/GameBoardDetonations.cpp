@@ -151,7 +151,7 @@ engine::Routine GameBoard::ExplodeDrone(Tile* tileObj) {
     const engine::Vec3 from = tileObj->transform().position();
     ShiftSortingOrder(*tileObj, 100);
     SetTrigger(tileObj, "Fly");
-    Core::SoundManager::Play("Chocolate");
+    Core::SoundManager::Play(world(), "Chocolate");
     if (engine::GameObject* glitter = tileObj->transform().Find("ParticlesGlitter")) {
         glitter->SetActive(false);
     }

@@ -143,7 +143,7 @@ void GameBoard::OnTileFell(Tile* tile) {
     SetTrigger(tile, "Falling");
     if (fallSoundPending_) {
         fallSoundPending_ = false;
-        Core::SoundManager::Play("CandyFalling");
+        Core::SoundManager::Play(world(), "CandyFalling");
     }
 }
 
@@ -162,7 +162,7 @@ bool GameBoard::CheckCollectables() {
                 gameState.AddCollectable(collectable->type);
                 UpdateScore(GetTileScore(*collectable));
                 fxPool->Play(fxPool->collectableExplosion, collectable->transform().position());
-                Core::SoundManager::Play("Collectable");
+                Core::SoundManager::Play(world(), "Collectable");
                 ReturnToPool(*collectable);
                 any = true;
             }

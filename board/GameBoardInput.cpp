@@ -237,7 +237,7 @@ void GameBoard::RefuseSwap(Tile& selected, Tile& hit) {
     tweens.Move(*this, hit.gameObject(), swapSelectedFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
                 [this] { OnRefusedSwapArrived(); });
     DisableSelectedObject();
-    Core::SoundManager::Play("Error");
+    Core::SoundManager::Play(world(), "Error");
 }
 
 void GameBoard::OnRefusedSwapArrived() {

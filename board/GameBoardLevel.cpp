@@ -78,7 +78,7 @@ void GameBoard::Continue() {
 void GameBoard::SetExtraMoves() {
     // Moves bought in the shop follow the application's configuration, which outlives the level.
     const GameConfiguration& config =
-        PuzzleMatchManager::instance != nullptr ? PuzzleMatchManager::instance->gameConfig : gameConfig;
+        world().Find<PuzzleMatchManager>() != nullptr ? world().Find<PuzzleMatchManager>()->gameConfig : gameConfig;
     SetExtraMoves(config.numExtraMoves);
 }
 
@@ -121,7 +121,7 @@ engine::Routine GameBoard::AwardSpecialCandiesAsync() {
         } else {
             CreateHorizontalStripedTile(cell.x, cell.y, color);
         }
-        Core::SoundManager::Play("BoosterAward");
+        Core::SoundManager::Play(world(), "BoosterAward");
         --currentLimit;
         UpdateLimitText();
         co_await engine::WaitSeconds{GameplayConstants::TimeBetweenRewardedCandiesCreation};

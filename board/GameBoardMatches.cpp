@@ -141,7 +141,7 @@ const std::vector<GameBoard::Swap>& GameBoard::DetectPossibleSwaps() {
 void GameBoard::PerformMove() {
     chocolateAnswered_ = false;
     ++gameState.stepsTaken;
-    Tandry::GameEvents::cb_LevelProgress.Raise(gameState.GetAllGoalsStatus());
+    world().Get<Tandry::GameEvents>().cb_LevelProgress.Raise(gameState.GetAllGoalsStatus());
     ClearSuggestedMatch();
     if (level && level->limitType == LimitType::Moves) {
         currentLimit = std::max(currentLimit - 1, 0);
@@ -301,7 +301,7 @@ void GameBoard::ExplodeCollected(Tile* first, bool countGoals, bool hitBlocksNea
     const bool startSpares = isTappingBoosters && IsSpecialExplosion(first);
     int score = 0;
     for (Tile* tile : explodedTiles_) {
-        Core::SoundManager::Play("CandyMatch");
+        Core::SoundManager::Play(world(), "CandyMatch");
         const int idx = GetTileIdx(tile);
         if (idx < 0) {
             continue;
@@ -358,7 +358,7 @@ void GameBoard::ExplodeTileNonRecursive(Tile* tile) {
     if (gameUi != nullptr) {
         gameUi->UpdateGoals(gameState);
     }
-    Core::SoundManager::Play("CandyMatch");
+    Core::SoundManager::Play(world(), "CandyMatch");
 }
 
 ElementType GameBoard::GetElementType(int idx) const {
@@ -392,15 +392,15 @@ void GameBoard::DestroyElements(int x, int y) {
     switch (GetElementType(idx)) {
         case ElementType::Honey:
             RemoveElementLayer(idx, honeys, ElementType::Honey);
-            Core::SoundManager::Play("Honey");
+            Core::SoundManager::Play(world(), "Honey");
             break;
         case ElementType::Ice:
             RemoveElementLayer(idx, ices, ElementType::Ice);
-            Core::SoundManager::Play("Ice");
+            Core::SoundManager::Play(world(), "Ice");
             break;
         case ElementType::Syrup1:
             RemoveElementLayer(idx, syrups1, ElementType::Syrup1);
-            Core::SoundManager::Play("Syrup");
+            Core::SoundManager::Play(world(), "Syrup");
             break;
         case ElementType::Syrup2: {
             // A double syrup takes two hits: the first leaves a single syrup in its place.
@@ -412,7 +412,7 @@ void GameBoard::DestroyElements(int x, int y) {
             }
             RemoveElementLayer(idx, syrups2, ElementType::Syrup2);
             syrups1[i] = &single;
-            Core::SoundManager::Play("Syrup");
+            Core::SoundManager::Play(world(), "Syrup");
             break;
         }
         case ElementType::None: break;
@@ -450,9 +450,9 @@ void GameBoard::CheckAndDestroySpecialBlock(Tile* tile) {
     tiles[static_cast<std::size_t>(idx)] = nullptr;
     if (block->type == SpecialBlockType::Chocolate) {
         explodedChocolate = true;
-        Core::SoundManager::Play("Chocolate");
+        Core::SoundManager::Play(world(), "Chocolate");
     } else if (block->type == SpecialBlockType::Marshmallow) {
-        Core::SoundManager::Play("Marshmallow");
+        Core::SoundManager::Play(world(), "Marshmallow");
     }
 }
 
@@ -514,7 +514,7 @@ void GameBoard::ExpandChocolate() {
             }
             CreateChocolate(next.x, next.y);
             ReturnToPool(*eaten);
-            Core::SoundManager::Play("ChocolateExpand");
+            Core::SoundManager::Play(world(), "ChocolateExpand");
             possibleSwaps.MarkStale();
             return;
         }

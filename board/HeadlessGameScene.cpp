@@ -14,6 +14,7 @@ void HeadlessGameScene::Attach(GameBoard& board, HeadlessGameUi* ui) {
     if (ui != nullptr) {
         board.gameUi = ui;
         ui->scene = this;
+        ui->world = &board.world();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "board/HeadlessGameUi.h"
 
 #include "board/GameBoard.h"
+#include "engine/World.h"
 #include "records/GameState.h"
 #include "core/SoundManager.h"
 
@@ -54,7 +55,7 @@ void HeadlessGameUi::UpdateGoals(const GameState& state) {
             if (!chocolate->completed && state.destroyedAllChocolates) {
                 chocolate->completed = true;
                 text.isCompleted = true;
-                Core::SoundManager::Play("ReachedGoal");
+                if (world != nullptr) Core::SoundManager::Play(*world, "ReachedGoal");
             }
             continue;
         }
@@ -69,7 +70,7 @@ void HeadlessGameUi::UpdateGoals(const GameState& state) {
         if (counted >= text.targetAmount) {
             text.currentAmount = text.targetAmount;
             text.isCompleted = true;
-            Core::SoundManager::Play("ReachedGoal");
+            if (world != nullptr) Core::SoundManager::Play(*world, "ReachedGoal");
         }
         text.amountText = std::to_string(text.targetAmount - text.currentAmount);
     }

@@ -7,6 +7,10 @@
 
 #include "board/BoardScene.h"
 
+namespace engine {
+class World;
+}
+
 namespace Gemwick::Game::Common {
 
 // The in-level interface without a screen: it keeps what a player would read (the limit, the
@@ -26,6 +30,8 @@ public:
 
     // Where the low-limit alert opens; none keeps it to the flag below.
     IGameScene* scene = nullptr;
+    // The world whose sound service plays a goal's completion; none plays nothing.
+    engine::World* world = nullptr;
 
     LimitType limitType = LimitType::Moves;
     std::string limitTitleText;

@@ -7,14 +7,11 @@
 
 namespace Gemwick::Game::Common {
 
-thread_local PuzzleMatchManager* PuzzleMatchManager::instance = nullptr;
-
 void PuzzleMatchManager::Awake() {
-    if (instance != nullptr && instance != this) {
+    if (!world().Claim(*this)) {
         world().Destroy(gameObject());
         return;
     }
-    instance = this;
     gameObject().DontDestroyOnLoad();
     auto config = Core::LoadJsonFile<GameConfiguration>(world().resources(), "game_configuration");
     if (!config) {
@@ -24,9 +21,7 @@ void PuzzleMatchManager::Awake() {
 }
 
 void PuzzleMatchManager::OnDestroy() {
-    if (instance == this) {
-        instance = nullptr;
-    }
+    world().Unclaim(*this);
 }
 
 }  // namespace Gemwick::Game::Common

@@ -13,14 +13,12 @@ class IapManager;
 class LivesSystem;
 
 // The application root: the game configuration, the level last chosen on the map and the
-// economy's systems. One instance lives for the whole run; a second copy destroys itself. The
+// economy's systems. One instance lives in each world for its whole run
+// (`world.Find<PuzzleMatchManager>()`); a second copy destroys itself. The
 // lives, coins and store systems are components of its object, added by the game's economy
 // (flow/economy/EconomySetup.h); they are null until then.
 class PuzzleMatchManager : public engine::Component {
 public:
-    // One a thread: the world that made it runs there.
-    static thread_local PuzzleMatchManager* instance;
-
     LivesSystem* livesSystem = nullptr;
     CoinsSystem* coinsSystem = nullptr;
     IapManager* iapManager = nullptr;

@@ -2,6 +2,7 @@
 
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
+#include "engine/World.h"
 #include "records/GameState.h"
 #include "core/SoundManager.h"
 #include "engine/Animator.h"
@@ -83,7 +84,7 @@ void StripedCandy::ShowExplosionFx(FxPool& fxPool) {
     for (Tile* tile : cachedTiles) {
         tile->PlayEffect(fxPool.GetStripedCandyExplosionPool(direction));
     }
-    Core::SoundManager::Play("LineVerticalHorizontal");
+    Core::SoundManager::Play(world(), "LineVerticalHorizontal");
 }
 
 void WrappedCandy::Explode(std::vector<Tile*>& reached) {
@@ -94,7 +95,7 @@ void WrappedCandy::Explode(std::vector<Tile*>& reached) {
 void WrappedCandy::ShowExplosionFx(FxPool& fxPool) {
     Candy::ShowExplosionFx(fxPool);
     PlayEffect(fxPool.wrappedCandyExplosion);
-    Core::SoundManager::Play("CandyWrap");
+    Core::SoundManager::Play(world(), "CandyWrap");
 }
 
 // A colour bomb caught in another explosion only disappears; its power needs a swap.
@@ -102,7 +103,7 @@ void ColorBomb::Explode(std::vector<Tile*>& reached) { reached.push_back(this); 
 
 void ColorBomb::ShowExplosionFx(FxPool& fxPool) {
     PlayEffect(fxPool.colorBombExplosion);
-    Core::SoundManager::Play("ColorBomb");
+    Core::SoundManager::Play(world(), "ColorBomb");
 }
 
 void TapColorBomb::SetColor(CandyColor newColor) {
@@ -127,7 +128,7 @@ void TapColorBomb::Explode(std::vector<Tile*>& reached) {
 
 void TapColorBomb::ShowExplosionFx(FxPool& fxPool) {
     PlayEffect(fxPool.colorBombExplosion);
-    Core::SoundManager::Play("ColorBomb");
+    Core::SoundManager::Play(world(), "ColorBomb");
     HideGlow(*this);
 }
 
@@ -143,7 +144,7 @@ void LineBomb::ShowExplosionFx(FxPool& fxPool) {
     for (Tile* tile : cachedTiles) {
         tile->PlayEffect(fxPool.GetStripedCandyExplosionPool(direction));
     }
-    Core::SoundManager::Play("LineVerticalHorizontal");
+    Core::SoundManager::Play(world(), "LineVerticalHorizontal");
     HideGlow(*this);
 }
 
@@ -154,7 +155,7 @@ void Dynamite::Explode(std::vector<Tile*>& reached) {
 
 void Dynamite::ShowExplosionFx(FxPool& fxPool) {
     PlayEffect(fxPool.wrappedCandyExplosion);
-    Core::SoundManager::Play("CandyWrap");
+    Core::SoundManager::Play(world(), "CandyWrap");
     HideGlow(*this);
 }
 
@@ -162,7 +163,7 @@ void Drone::Explode(std::vector<Tile*>& reached) { reached.push_back(this); }
 
 void Drone::ShowExplosionFx(FxPool& fxPool) {
     PlayEffect(fxPool.wrappedCandyExplosion);
-    Core::SoundManager::Play("CandyWrap");
+    Core::SoundManager::Play(world(), "CandyWrap");
 }
 
 void SpecialBlock::ShowExplosionFx(FxPool& fxPool) { PlayEffect(fxPool.GetSpecialBlockExplosion(type)); }

@@ -1,19 +1,20 @@
 #include "core/PlaySound.h"
 
 #include "core/SoundManager.h"
+#include "engine/World.h"
 
 namespace Gemwick::Core {
 
 void PlaySound::Play(std::string_view soundName) {
-    if (SoundManager::instance != nullptr) SoundManager::instance->PlaySound(soundName, false);
+    if (SoundManager* sound = world().Find<SoundManager>()) sound->PlaySound(soundName, false);
 }
 
 void PlaySound::PlayLooped(std::string_view soundName) {
-    if (SoundManager::instance != nullptr) SoundManager::instance->PlaySound(soundName, true);
+    if (SoundManager* sound = world().Find<SoundManager>()) sound->PlaySound(soundName, true);
 }
 
 void PlaySound::Stop(std::string_view soundName) {
-    if (SoundManager::instance != nullptr) SoundManager::instance->StopSound(soundName);
+    if (SoundManager* sound = world().Find<SoundManager>()) sound->StopSound(soundName);
 }
 
 }  // namespace Gemwick::Core

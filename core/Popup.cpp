@@ -14,7 +14,7 @@ void Popup::Awake() {
     if (animator == nullptr) {
         animator = gameObject().GetComponentInChildren<engine::Animator>(true);
     }
-    rewardGiven_ = Tandry::GameEvents::cb_RewardedGiven.Subscribe(
+    rewardGiven_ = world().Get<Tandry::GameEvents>().cb_RewardedGiven.Subscribe(
         [this](std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level& evData) {
             OnRewardGiven(rewardSource, evData);
         });
@@ -43,7 +43,7 @@ bool Popup::InitializeRewardedButton(const Tandry::RewardSource& rewardSource) {
 }
 
 void Popup::OnRewardedAdButtonClick(std::optional<Tandry::RewardSource> rewardSource) {
-    Tandry::GameEvents::cb_RewardedButtonClick.Raise(rewardSource, Tandry::TandryManager::GetLevelData());
+    world().Get<Tandry::GameEvents>().cb_RewardedButtonClick.Raise(rewardSource, Tandry::TandryManager::GetLevelData());
 }
 
 void Popup::Start() {

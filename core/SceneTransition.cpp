@@ -45,8 +45,8 @@ void SceneTransition::GoToNextLevel() {
         }
         Transition::FadeOutScene(*w, fade, fadeColor);
     };
-    task->actionAfter = [fade] { Transition::FadeInScene("LevelScene", fade); };
-    Tandry::GameEvents::cb_NextLevelClick.Raise(task);
+    task->actionAfter = [&world = world(), fade] { Transition::FadeInScene(world, "LevelScene", fade); };
+    world().Get<Tandry::GameEvents>().cb_NextLevelClick.Raise(task);
 }
 
 void SceneTransition::NextLevel() {
@@ -56,8 +56,8 @@ void SceneTransition::NextLevel() {
     const float fade = duration;
     const engine::Color fadeColor = color;
     task->actionBefore = [w, fade, fadeColor] { Transition::FadeOutScene(*w, fade, fadeColor); };
-    task->actionAfter = [fade, target = scene] { Transition::FadeInScene(target, fade); };
-    Tandry::GameEvents::cb_NextLevelClick.Raise(task);
+    task->actionAfter = [&world = world(), fade, target = scene] { Transition::FadeInScene(world, target, fade); };
+    world().Get<Tandry::GameEvents>().cb_NextLevelClick.Raise(task);
 }
 
 }  // namespace Gemwick::Core

@@ -60,14 +60,15 @@ void AudioSource::SetMute(engine::Audio& audio, bool muted) {
     audio.SetMuted(clip.name, muted);
 }
 
-thread_local SoundManager* SoundManager::instance = nullptr;
+void SoundManager::Play(engine::World& world, std::string_view soundName) {
+    if (SoundManager* sound = world.Find<SoundManager>()) sound->PlaySound(soundName);
+}
 
 void SoundManager::Awake() {
-    if (instance && instance != this) {
+    if (!world().Claim(*this)) {
         world().Destroy(gameObject());
         return;
     }
-    instance = this;
     gameObject().DontDestroyOnLoad();
     engine::GameObject& poolObject = world().CreateObject("SoundPool", &gameObject());
     soundPool = &poolObject.AddComponent<ObjectPool>(
@@ -86,9 +87,7 @@ void SoundManager::Start() {
     if (engine::GameObject* music = world().Find("BackgroundMusic")) bgMusic = music->GetComponent<BackgroundMusic>();
 }
 
-void SoundManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void SoundManager::OnDestroy() { world().Unclaim(*this); }
 
 SoundFx* SoundManager::PlaySound(std::string_view soundName, bool loop) {
     const auto found = nameToSound.find(soundName);
@@ -138,7 +137,7 @@ void SoundManager::ToggleSound() {
     if (record == nullptr) return;
     record->soundOn = !record->soundOn;
     SavePlayerRecord();
-    if (!record->soundOn) Tandry::GameEvents::cb_MuteSoundClick.Raise();
+    if (!record->soundOn) world().Get<Tandry::GameEvents>().cb_MuteSoundClick.Raise();
 }
 
 void SoundManager::ToggleMusic() {
@@ -147,7 +146,7 @@ void SoundManager::ToggleMusic() {
     record->musicOn = !record->musicOn;
     SavePlayerRecord();
     SetMusicMuted(!record->musicOn);
-    if (!record->musicOn) Tandry::GameEvents::cb_MuteMusicClick.Raise();
+    if (!record->musicOn) world().Get<Tandry::GameEvents>().cb_MuteMusicClick.Raise();
 }
 
 void SoundManager::TempMuteStart() {
@@ -182,25 +181,22 @@ void SoundManager::RemoveSounds(const std::vector<SoundClip>& list) {
 
 void SoundManager::SetMusicMuted(bool muted) {
     BackgroundMusic* music = bgMusic.get();
-    if (music == nullptr) music = BackgroundMusic::instance;
+    if (music == nullptr) music = world().Find<BackgroundMusic>();
     if (music != nullptr) music->SetMute(muted);
 }
 
-thread_local BackgroundMusic* BackgroundMusic::instance = nullptr;
-
 void BackgroundMusic::Awake() {
-    if (instance && instance != this) {
+    if (!world().Claim(*this)) {
         world().Destroy(gameObject());
         return;
     }
-    instance = this;
     gameObject().DontDestroyOnLoad();
     audioSource.clip = {std::string(kBackgroundMusicClip), 4.8f};
     audioSource.loop = true;
 }
 
 void BackgroundMusic::Start() {
-    if (instance != this) return;
+    if (world().Find<BackgroundMusic>() != this) return;
     audioSource.mute = !MusicOn();
     audioSource.Play(world().audio());
 }
@@ -208,8 +204,8 @@ void BackgroundMusic::Start() {
 void BackgroundMusic::SetMute(bool muted) { audioSource.SetMute(world().audio(), muted); }
 
 void BackgroundMusic::OnDestroy() {
-    if (instance != this) return;
-    instance = nullptr;
+    if (world().Find<BackgroundMusic>() != this) return;
+    world().Unclaim(*this);
     audioSource.Stop(world().audio());
 }
 

@@ -51,13 +51,12 @@ public:
     engine::RoutineHandle returnRoutine;
 };
 
-// The game's sound service: one instance, kept across scenes. Sounds are asked for by clip
+// The game's sound service: one instance in each world (`world.Find<SoundManager>()`), kept
+// across scenes. Sounds are asked for by clip
 // name; each plays on a pooled player. The player record's sound and music switches decide
 // what is heard, and while an ad shows both are muted for the time being.
 class SoundManager : public engine::Component {
 public:
-    // One a thread: the world that made it runs there.
-    static thread_local SoundManager* instance;
     // How long a player stays out after its clip's length.
     static constexpr float kReturnMargin = 0.1f;
 
@@ -83,10 +82,8 @@ public:
     void AddSounds(const std::vector<SoundClip>& list);
     void RemoveSounds(const std::vector<SoundClip>& list);
 
-    // Plays through the live instance; nothing when there is none (a bare test board).
-    static void Play(std::string_view soundName) {
-        if (instance) instance->PlaySound(soundName);
-    }
+    // Plays through the world's live instance; nothing when there is none (a bare test board).
+    static void Play(engine::World& world, std::string_view soundName);
 
 protected:
     void Awake() override;
@@ -99,13 +96,10 @@ private:
     void SetMusicMuted(bool muted);
 };
 
-// The looping tune under every scene: one instance, kept across scenes. It plays muted while
+// The looping tune under every scene: one instance in each world, kept across scenes. It plays muted while
 // the player has music off.
 class BackgroundMusic : public engine::Component {
 public:
-    // One a thread: the world that made it runs there.
-    static thread_local BackgroundMusic* instance;
-
     AudioSource audioSource;
 
     void SetMute(bool muted);

@@ -35,7 +35,7 @@ void Transition::Awake() {
     canvas.DontDestroyOnLoad();
     canvas.AddComponent<engine::ui::RectTransform>();
     canvas.AddComponent<engine::ui::Canvas>().sortingOrder = kCanvasSortingOrder;
-    canvasObject = &canvas;
+    world().Get<TransitionOverlay>().canvasObject = &canvas;
     engine::GameObject& panel = MakeOverlayPanel(canvas);
     panel.SetActive(false);
     panelGo = &panel;
@@ -45,7 +45,7 @@ Transition& Transition::Create(engine::World& world) {
     engine::GameObject& object = world.CreateObject("Transition");
     auto& fade = object.AddComponent<Transition>();
     // Under the overlay canvas, after its panel, so that the fade goes on across the load.
-    object.transform().SetParent(canvasObject.get(), false);
+    object.transform().SetParent(world.Get<TransitionOverlay>().canvasObject.get(), false);
     return fade;
 }
 
@@ -56,34 +56,38 @@ void Transition::LoadLevel(engine::World& world, std::string level, float durati
 
 void Transition::FadeOutScene(engine::World& world, float duration, engine::Color fadeColor) {
     Transition& fade = Create(world);
-    fadeObject = &fade;
+    world.Get<TransitionOverlay>().fadeObject = &fade;
     fade.StartRoutine(fade.RunFadeOut(duration / 2, fadeColor));
 }
 
-void Transition::FadeInScene(std::string scene, float duration) {
-    Transition* fade = fadeObject.get();
+void Transition::FadeInScene(engine::World& world, std::string scene, float duration) {
+    Transition* fade = world.Get<TransitionOverlay>().fadeObject.get();
     if (fade == nullptr) return;
-    fade->world().scenes().LoadScene(scene);
+    world.scenes().LoadScene(scene);
     fade->StartRoutine(fade->RunFadeIn(duration / 2));
 }
 
-void Transition::FadeIn(float duration) {
-    if (Transition* fade = fadeObject.get()) fade->StartRoutine(fade->RunFadeIn(duration / 2));
+void Transition::FadeIn(engine::World& world, float duration) {
+    if (Transition* fade = world.Get<TransitionOverlay>().fadeObject.get()) fade->StartRoutine(fade->RunFadeIn(duration / 2));
 }
 
-float Transition::overlayAlpha() {
-    const engine::ui::Image* image = maskingImage.get();
-    return image != nullptr && canvasObject.get() != nullptr ? image->color.a : 0.0f;
+float Transition::overlayAlpha(engine::World& world) {
+    const TransitionOverlay& overlay = world.Get<TransitionOverlay>();
+    const engine::ui::Image* image = overlay.maskingImage.get();
+    return image != nullptr && overlay.canvasObject.get() != nullptr ? image->color.a : 0.0f;
 }
 
 void Transition::SetAlpha(float alpha) {
-    if (engine::ui::Image* image = maskingImage.get()) image->color.a = std::clamp(alpha, 0.0f, 1.0f);
+    if (engine::ui::Image* image = world().Get<TransitionOverlay>().maskingImage.get()) {
+        image->color.a = std::clamp(alpha, 0.0f, 1.0f);
+    }
 }
 
 void Transition::PrepareOverlay(engine::Color fadeColor) {
     engine::GameObject* panel = panelGo.get();
     if (panel == nullptr) return;
     engine::GameObject* mask = panel->transform().childCount() > 0 ? panel->transform().GetChild(0) : nullptr;
+    engine::Ref<engine::ui::Image>& maskingImage = world().Get<TransitionOverlay>().maskingImage;
     maskingImage = mask != nullptr ? mask->GetComponent<engine::ui::Image>() : nullptr;
     if (engine::ui::Image* image = maskingImage.get()) image->color = fadeColor;
     SetAlpha(0);
@@ -110,20 +114,20 @@ engine::Routine Transition::RunFade(std::string level, float duration, engine::C
     world().scenes().LoadScene(level);
     co_await FadeTo(1, 0, half);
     co_await engine::WaitFrames{1};
-    if (engine::GameObject* canvas = canvasObject.get()) world().Destroy(*canvas);
+    if (engine::GameObject* canvas = world().Get<TransitionOverlay>().canvasObject.get()) world().Destroy(*canvas);
 }
 
 engine::Routine Transition::RunFadeOut(float duration, engine::Color fadeColor) {
     PrepareOverlay(fadeColor);
     co_await FadeTo(0, 1, duration);
     co_await engine::WaitFrames{1};
-    Tandry::GameEvents::cb_FadeOutComplete.Raise();
+    world().Get<Tandry::GameEvents>().cb_FadeOutComplete.Raise();
 }
 
 engine::Routine Transition::RunFadeIn(float duration) {
     co_await FadeTo(1, 0, duration);
     co_await engine::WaitFrames{1};
-    if (engine::GameObject* canvas = canvasObject.get()) world().Destroy(*canvas);
+    if (engine::GameObject* canvas = world().Get<TransitionOverlay>().canvasObject.get()) world().Destroy(*canvas);
 }
 
 void ClosePanel::Start() { StartRoutine(Arm()); }
@@ -131,7 +135,7 @@ void ClosePanel::Start() { StartRoutine(Arm()); }
 engine::Routine ClosePanel::Arm() {
     co_await engine::WaitSeconds{kArmDelay};
     if (auto* button = gameObject().GetComponent<AnimatedButton>()) {
-        button->onClick.push_back([] { Transition::FadeIn(Transition::NORMAL_Transition_DURATION); });
+        button->onClick.push_back([&world = world()] { Transition::FadeIn(world, Transition::NORMAL_Transition_DURATION); });
     }
 }
 

@@ -19,16 +19,13 @@ namespace Gemwick::Core {
 
 class BaseScene;
 
+struct TransitionOverlay;
+
 // A full-screen fade over everything, used to change scenes. Each fade makes its own overlay
 // canvas, which survives the scene load and goes when the fade-in ends. Opacity steps once per
-// frame, at the end of the frame.
+// frame, at the end of the frame. A world's current overlay is its TransitionOverlay.
 class Transition : public engine::Component {
 public:
-    // The overlay canvas of the current fade, the fade that runs scene changes in two halves,
-    // and the overlay image whose opacity changes.
-    static inline engine::Ref<engine::GameObject> canvasObject;
-    static inline engine::Ref<Transition> fadeObject;
-    static inline engine::Ref<engine::ui::Image> maskingImage;
     static constexpr int NORMAL_Transition_DURATION = 1;
     static constexpr engine::Color NORMAL_Transition_COLOR{0, 0, 0, 1};
     // Above every other canvas.
@@ -43,12 +40,12 @@ public:
     // Fades to the colour over half the duration and raises cb_FadeOutComplete; the overlay stays.
     static void FadeOutScene(engine::World& world, float duration, engine::Color fadeColor = NORMAL_Transition_COLOR);
     // Loads the scene under the opaque overlay of the last fade-out and fades in.
-    static void FadeInScene(std::string scene, float duration);
+    static void FadeInScene(engine::World& world, std::string scene, float duration);
     // Fades the overlay of the last fade-out away without loading a scene.
-    static void FadeIn(float duration);
+    static void FadeIn(engine::World& world, float duration);
 
     // The overlay's opacity now; 0 without an overlay.
-    static float overlayAlpha();
+    static float overlayAlpha(engine::World& world);
 
     // The overlay panel: a full-screen widget whose first child holds the masking image, with
     // a close button that can clear an overlay that stays up.
@@ -64,7 +61,16 @@ private:
     engine::Routine RunFadeOut(float duration, engine::Color fadeColor);
     engine::Routine RunFadeIn(float duration);
     engine::Routine FadeTo(float from, float to, float duration);
-    static void SetAlpha(float alpha);
+    void SetAlpha(float alpha);
+};
+
+// One world's fade, one in each world (`world.Get<TransitionOverlay>()`): the overlay canvas of
+// the current fade, the fade that runs scene changes in two halves, and the overlay image whose
+// opacity changes.
+struct TransitionOverlay {
+    engine::Ref<engine::GameObject> canvasObject;
+    engine::Ref<Transition> fadeObject;
+    engine::Ref<engine::ui::Image> maskingImage;
 };
 
 // Clears an overlay that stays up: three seconds after it first runs, its button fades the

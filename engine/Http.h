@@ -32,6 +32,9 @@ struct Request {
     // The most bytes of body taken, as they come over the wire; a longer answer ends the
     // exchange with an error as soon as the excess arrives (or is announced).
     std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
+    // PEM certificates to trust instead of the system's (a private server's own); empty: the
+    // system's.
+    std::string trustedCertificatesPem;
 };
 
 struct Response {
@@ -49,6 +52,22 @@ struct Response {
     std::string_view HeaderValue(std::string_view name) const;
 };
 
+// What an exchange sends and takes at most. The request's URL and headers are refused before
+// anything is sent when they are over their cap; an answer whose headers are over theirs ends
+// the exchange with an error that says so.
+inline constexpr std::size_t kMaxUrlBytes = 64u << 10;
+inline constexpr std::size_t kMaxRequestHeaderBytes = 64u << 10;
+inline constexpr std::size_t kMaxAnswerHeaderBytes = 64u << 10;
+inline constexpr std::size_t kMaxAnswerHeaders = 200;
+// Redirects followed per exchange. Only to http or https, never from https to plain http; a
+// POST (or PUT, PATCH, DELETE) keeps its method and body on 307 and 308 and becomes a GET
+// without a body on 301, 302 and 303. Credentials (Authorization, Cookie) are sent on only to
+// the same scheme, host and port. The body of a 3xx answer is never handed on.
+inline constexpr int kMaxRedirects = 5;
+// Asynchronous exchanges running at once; later ones wait in a queue, their time-out running
+// from when they were asked. All of them run on one thread, and their `done` on two more.
+inline constexpr std::size_t kMaxConcurrentExchanges = 32;
+
 // Reads one line of an answer's header block as it came over the wire: a status line
 // ("HTTP/...") begins a new answer and clears `headers` (after an interim 100 Continue, say);
 // "Name: value" adds the header, its value without the blanks before it; other lines add nothing.
@@ -58,12 +77,13 @@ void ReadHeaderLine(std::string_view line, Headers& headers);
 // is logged, so no header or body (credentials among them) can reach a log.
 Response Send(const Request& request);
 
-// The same exchange on a worker thread of its own; `done` runs on that thread when it ends. An
-// exception escaping `done` is reported to the engine log.
+// The same exchange on the HTTP thread; `done` runs on one of the completion threads when it
+// ends. An exception escaping `done` is reported to the engine log. However many exchanges are
+// asked for at once, the threads stay the same three.
 void SendAsync(Request request, std::function<void(Response)> done);
 
 // Blocks until every exchange started by SendAsync has ended and its `done` has returned
-// (engine::WaitForWorkers: other worker-thread work is waited for too).
+// (and engine::WaitForWorkers: other worker-thread work is waited for too).
 void WaitForIdle();
 
 // For leaving the program: waits up to `grace` for the exchanges in flight (blocking or not) to

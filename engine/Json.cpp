@@ -82,6 +82,25 @@ void CheckJsonDepth(std::string_view text) {
     }
 }
 
+void JsonKeyTracker::Open() {
+    if (depth_ == open_.size()) {
+        open_.emplace_back();
+    }
+    open_[depth_++].clear();
+}
+
+void JsonKeyTracker::Close() {
+    if (depth_ > 0) {
+        --depth_;
+    }
+}
+
+void JsonKeyTracker::Add(const std::string& key) {
+    if (depth_ > 0 && !open_[depth_ - 1].insert(key).second) {
+        throw JsonError({}, "the key " + QuoteJson(key.substr(0, 64)) + " is given twice in one object");
+    }
+}
+
 std::string QuoteJson(std::string_view text) {
     return DumpJson(Json(std::string(text)));
 }

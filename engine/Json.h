@@ -22,6 +22,7 @@
 // order, which wire records need; nlohmann::json sorts them.
 
 #include "engine/Enum.h"
+#include "engine/JsonCap.h"
 #include "engine/JsonError.h"
 
 #include <nlohmann/json.hpp>
@@ -39,6 +40,7 @@
 #include <tuple>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -169,13 +171,38 @@ std::optional<std::vector<std::string_view>> JsonArrayElements(std::string_view 
 // Throws JsonError when the text nests deeper than kMaxJsonDepth.
 void CheckJsonDepth(std::string_view text);
 
-// Parses a document; a syntax error, a number beyond a double or nesting deeper than
-// kMaxJsonDepth becomes a JsonError at the document's root.
+// Tracks the keys of the objects being parsed, to refuse a key given twice in one object.
+class JsonKeyTracker {
+public:
+    void Open();
+    void Close();
+    // Throws JsonError naming the key when the innermost open object already has it.
+    void Add(const std::string& key);
+
+private:
+    // One set per open object, kept for reuse by the next object at that depth.
+    std::vector<std::unordered_set<std::string>> open_;
+    std::size_t depth_ = 0;
+};
+
+// Parses a document; a syntax error, a number beyond a double, nesting deeper than
+// kMaxJsonDepth or an object with a key given twice (which readers would otherwise take the
+// last of, silently) becomes a JsonError at the document's root.
 template <BasicJson J = Json>
 J ParseJson(std::string_view text) {
     CheckJsonDepth(text);
+    JsonKeyTracker keys;
+    const auto track = [&keys](int, nlohmann::json::parse_event_t event, J& parsed) {
+        switch (event) {
+        case nlohmann::json::parse_event_t::object_start: keys.Open(); break;
+        case nlohmann::json::parse_event_t::object_end: keys.Close(); break;
+        case nlohmann::json::parse_event_t::key: keys.Add(parsed.template get_ref<const std::string&>()); break;
+        default: break;
+        }
+        return true;
+    };
     try {
-        return J::parse(text.begin(), text.end());
+        return J::parse(text.begin(), text.end(), track);
     } catch (const nlohmann::json::exception& error) {
         std::string_view what = error.what();
         if (auto end = what.find("] "); what.starts_with("[json.exception") && end != std::string_view::npos) {
@@ -556,6 +583,25 @@ void WriteValue(J& out, const std::map<std::string, V, C, A>& values) {
     for (const auto& [key, value] : values) {
         WriteValue(out[key], value);
     }
+}
+
+// Capped fields (engine/JsonCap.h).
+template <BasicJson J, class T>
+void ReadValue(const J& json, const JsonPath& path, JsonCapped<T>& out) {
+    if (json.is_string() && json.template get_ref<const std::string&>().size() > out.most) {
+        path.Fail("a text of " + std::to_string(json.template get_ref<const std::string&>().size()) +
+                  " bytes, more than the " + std::to_string(out.most) + " taken");
+    }
+    if (json.is_array() && json.size() > out.most) {
+        path.Fail("a list of " + std::to_string(json.size()) + " entries, more than the " + std::to_string(out.most) +
+                  " taken");
+    }
+    ReadValue(json, path, *out.field);
+}
+
+template <BasicJson J, class T>
+void WriteValue(J& out, const JsonCapped<T>& in) {
+    WriteValue(out, *in.field);
 }
 
 template <BasicJson J>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -14,6 +15,11 @@ namespace log {
 void Info(std::string_view message);
 void Warning(std::string_view message);
 void Error(std::string_view message);
+
+// The text with every byte that could break or forge a line (control characters, DEL, bytes
+// that are not UTF-8) written as \xHH; valid UTF-8 stays as it is. Every line of this log and
+// of the services' log goes through it, so bytes from outside never reach a terminal raw.
+std::string Printable(std::string_view text);
 
 using Sink = std::function<void(LogType, std::string_view)>;
 // Sends every line to `sink` instead of standard error; an empty sink restores standard error.

@@ -19,6 +19,7 @@ World::~World() {
     DestroyPending();
     tearingDown_ = true;
     objects_.clear();
+    slots_.Clear();
 }
 
 GameObject& World::CreateObject(std::string name, GameObject* parent) {

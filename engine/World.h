@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -16,8 +17,10 @@
 #include "engine/Resources.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/SceneManager.h"
+#include "engine/ThreadMark.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
+#include "engine/WorldSlots.h"
 
 namespace engine {
 
@@ -31,7 +34,8 @@ struct Screen {
 // Everything a game engine gives the game, for one running game: the scene objects, the clock,
 // routines, tweens, input, ray casts, scenes and resources. The loop is Tick: the window calls it
 // with the real frame time; tests and the simulator step it by hand or fast-forward it to the
-// next instant at which anything happens.
+// next instant at which anything happens. The layers above keep their per-world state in its
+// slots, so several worlds run side by side on one thread or on many.
 class World {
 public:
     explicit World(Resources resources = Resources());
@@ -72,6 +76,26 @@ public:
     Audio& audio() { return audio_; }
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
+
+    // The world's T of a layer above the engine (its event hub, a manager, a service), made on
+    // first use from the world or by default, and destroyed after the world's objects.
+    template <class T>
+    T& Get() { return slots_.Get<T>(*this); }
+    // The world's T, or null when none was made or claimed.
+    template <class T>
+    T* Find() const { return slots_.Find<T>(); }
+    // A component that is its world's single copy names itself here when it wakes (false when
+    // another copy already did) and lets go when it goes; Find<T>() then returns it.
+    template <class T>
+    bool Claim(T& instance) { return slots_.Claim(instance); }
+    template <class T>
+    void Unclaim(T& instance) { slots_.Unclaim(instance); }
+
+    // The thread the world runs on: the one that made it. Work from any other thread reaches the
+    // world through its dispatcher.
+    std::thread::id mainThread() const { return mainThread_; }
+    const void* mainThreadMark() const { return mainThreadMark_; }
+    bool OnMainThread() const { return ThisThreadMark() == mainThreadMark_; }
 
     // The application went to the background (true) or came back (false): each change reaches
     // every live component once, in the order the objects were made. The window reports it.
@@ -174,6 +198,10 @@ private:
     bool applicationPaused_ = false;
     bool quitRequested_ = false;
     bool tearingDown_ = false;
+    const std::thread::id mainThread_ = std::this_thread::get_id();
+    const void* const mainThreadMark_ = ThisThreadMark();
+    // Emptied by the destructor once the objects are gone.
+    WorldSlots slots_;
 };
 
 }  // namespace engine

@@ -49,7 +49,7 @@ AlertPopup& AlertPopup::Create(engine::GameObject& canvas) {
     button.AddComponent<engine::Animator>();
     auto& animated = button.AddComponent<Core::AnimatedButton>();
     animated.onClick.push_back([&popup] {
-        Core::SoundManager::Play("Button");
+        Core::SoundManager::Play(popup.world(), "Button");
         if (popup.closing()) return;
         const std::function<void()> confirm = popup.onConfirm;
         popup.Close();
@@ -65,7 +65,7 @@ AlertPopup& AlertPopup::Create(engine::GameObject& canvas) {
     no.AddComponent<engine::ui::Image>("buttonRed");
     no.AddComponent<engine::Animator>();
     no.AddComponent<Core::AnimatedButton>().onClick.push_back([&popup] {
-        Core::SoundManager::Play("Button");
+        Core::SoundManager::Play(popup.world(), "Button");
         popup.Close();
     });
     engine::GameObject& noLabel = engine::ui::CreateWidget(no, "Text");

@@ -3,6 +3,7 @@
 #include "core/SoundManager.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/World.h"
 
 namespace Gemwick::Game::UI {
 
@@ -18,7 +19,7 @@ void ComplimentText::SetComplimentType(ComplimentType value) {
         sprite->SetSize({4.0f, 1.4f});
         sprite->SetSortingOrder(20);
     }
-    Core::SoundManager::Play("ComplimentText");
+    Core::SoundManager::Play(world(), "ComplimentText");
 }
 
 }  // namespace Gemwick::Game::UI

@@ -1,5 +1,6 @@
 #include "flow/GoalUiElement.h"
 
+#include "engine/World.h"
 #include "records/GameState.h"
 #include "core/SoundManager.h"
 #include "engine/Animator.h"
@@ -94,7 +95,7 @@ void GoalUiElement::Fill(std::shared_ptr<Goal> goal) {
 void GoalUiElement::ShowTick() {
     isCompleted_ = true;
     if (tickImage != nullptr) tickImage->SetActive(true);
-    Core::SoundManager::Play("ReachedGoal");
+    Core::SoundManager::Play(world(), "ReachedGoal");
 }
 
 void GoalUiElement::UpdateGoal(const GameState& state) {
@@ -105,7 +106,7 @@ void GoalUiElement::UpdateGoal(const GameState& state) {
         if (!chocolate->completed && state.destroyedAllChocolates) {
             chocolate->completed = true;
             SetCompletedTick(true);
-            Core::SoundManager::Play("ReachedGoal");
+            Core::SoundManager::Play(world(), "ReachedGoal");
         }
         return;
     }

@@ -4,6 +4,7 @@
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 
 namespace Gemwick::Game::UI {
 
@@ -106,7 +107,7 @@ void ProgressBar::UpdateProgressBar(int score) {
         star.achieved = true;
         if (star.image != nullptr) star.image->Activate();
         if (avatarAnimator != nullptr) avatarAnimator->SetTrigger("Happy");
-        Core::SoundManager::Play("StarProgressBar");
+        Core::SoundManager::Play(world(), "StarProgressBar");
     }
     PlaceStars();
 }

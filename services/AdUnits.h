@@ -1,11 +1,24 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/JsonCap.h"
+
 namespace Tandry::Ads {
+
+// What a scenario from outside may hold; a larger one is refused as malformed. Real scenarios
+// hold a handful of tiers of one to three networks each (the shipped one three tiers of one to
+// two), and seven networks exist, so these are far above any real one while keeping a
+// waterfall's search, and the record stored for the next launch, small.
+inline constexpr std::size_t kMaxTiersPerPlacement = 32;
+inline constexpr std::size_t kMaxTagsPerTier = 8;
+inline constexpr std::size_t kMaxGoalTriggers = 64;
+// Every text of a scenario (identifiers, labels) and of the geo record.
+inline constexpr std::size_t kMaxServerTextBytes = 256;
 
 // One ad unit of one network in a scenario tree.
 struct ProviderData {
@@ -50,34 +63,44 @@ struct AdUnits {
     std::string ToJSONString() const;
 };
 
+// A text field of outside data, capped at kMaxServerTextBytes.
+template <class Visit>
+void VisitServerText(Visit& visit, std::string_view key, std::string& field) {
+    auto capped = engine::JsonCap(field, kMaxServerTextBytes);
+    visit(key, capped);
+}
+
 template <class Visit>
 void JsonFields(ProviderData& data, Visit& visit) {
-    visit("adType", data.adType);
-    visit("tagId", data.tagId);
-    visit("adUnitId", data.adUnitId);
-    visit("placement", data.placement);
-    visit("platform", data.platform);
+    VisitServerText(visit, "adType", data.adType);
+    VisitServerText(visit, "tagId", data.tagId);
+    VisitServerText(visit, "adUnitId", data.adUnitId);
+    VisitServerText(visit, "placement", data.placement);
+    VisitServerText(visit, "platform", data.platform);
     visit("priceFloor", data.priceFloor);
     visit("cpm", data.cpm);
     visit("startSearch", data.startSearch);
     visit("endSearch", data.endSearch);
     visit("rpc", data.rpc);
-    visit("scenarioId", data.scenarioId);
-    visit("abTestId", data.abTestId);
+    VisitServerText(visit, "scenarioId", data.scenarioId);
+    VisitServerText(visit, "abTestId", data.abTestId);
 }
 
 template <class Visit>
 void JsonFields(TierProviders& tier, Visit& visit) {
-    visit("tags", tier.tags);
+    auto tags = engine::JsonCap(tier.tags, kMaxTagsPerTier);
+    visit("tags", tags);
 }
 
 template <class Visit>
 void JsonFields(ScenariosTree& tree, Visit& visit) {
-    visit("tiers", tree.tiers);
-    visit("goalTriggers", tree.goalTriggers);
+    auto tiers = engine::JsonCap(tree.tiers, kMaxTiersPerPlacement);
+    visit("tiers", tiers);
+    auto goalTriggers = engine::JsonCap(tree.goalTriggers, kMaxGoalTriggers);
+    visit("goalTriggers", goalTriggers);
     visit("useTiers", tree.useTiers);
-    visit("scenarioId", tree.scenarioId);
-    visit("abTestId", tree.abTestId);
+    VisitServerText(visit, "scenarioId", tree.scenarioId);
+    VisitServerText(visit, "abTestId", tree.abTestId);
 }
 
 template <class Visit>

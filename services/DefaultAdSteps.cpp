@@ -5,11 +5,11 @@
 namespace Tandry {
 
 void DefaultInterstitialStep::Initialize() {
-    exitLevel_ = GameEvents::cb_ExitLevel.Subscribe(this, &DefaultInterstitialStep::OnExitLevel);
+    exitLevel_ = hub_.cb_ExitLevel.Subscribe(this, &DefaultInterstitialStep::OnExitLevel);
 }
 
 void DefaultInterstitialStep::OnExitLevel(const EventData_Level& levelData) {
-    GameEvents::cb_DoLevelTransition.Raise(levelData);
+    hub_.cb_DoLevelTransition.Raise(levelData);
 }
 
 }  // namespace Tandry

@@ -71,28 +71,42 @@ std::unique_ptr<GameData> GameData::FromJson(std::string_view text, const Clock&
     // the record an earlier build damaged (a latitude beyond a float, written as null) keeps
     // the rest of the installation.
     DropNullMembers(json);
-    std::unique_ptr<GameData> data(new GameData(clock));
-    engine::FromJson(json, *data);
-    return data;
+    // The members that came from the server are dropped when they fail its caps (an earlier
+    // build stored them uncapped), so the rest of the installation is kept; the next answer
+    // brings them again.
+    for (;;) {
+        std::unique_ptr<GameData> data(new GameData(clock));
+        try {
+            engine::FromJson(json, *data);
+            return data;
+        } catch (const engine::JsonError& error) {
+            const std::string member = error.path().substr(0, error.path().find_first_of(".["));
+            if ((member != "geoLocation" && member != "adUnits") || !json.is_object() || !json.contains(member)) {
+                throw;
+            }
+            engine::log::Warning("GameData.FromJson :: The stored " + member + " is dropped: " + error.what());
+            json.erase(member);
+        }
+    }
 }
 
 std::string GameData::ToJson() const { return engine::DumpJson(engine::ToJson<engine::OrderedJson>(*this)); }
 
-void GameData::Initialize() {
-    MarkDayAsOpened();
+void GameData::Initialize(GameEvents& hub) {
+    MarkDayAsOpened(hub);
     if (TandryManager::Instance != nullptr) {
         TandryManager::Instance->SaveGameData();
     }
 }
 
-void GameData::MarkDayAsOpened() {
+void GameData::MarkDayAsOpened(GameEvents& hub) {
     const int day = DaysFromFirstAppOpen();
     if (lastOpenDay >= day) {
         return;
     }
     lastOpenDay = day;
-    if (GameEvents::cb_DailyFirstOpen.HasSubscribers()) {
-        GameEvents::cb_DailyFirstOpen.Raise(day);
+    if (hub.cb_DailyFirstOpen.HasSubscribers()) {
+        hub.cb_DailyFirstOpen.Raise(day);
     }
     dailyRewardedViews = 0;
 }

@@ -18,6 +18,8 @@ class Resources;
 
 namespace Tandry {
 
+class GameEvents;
+
 // The persisted server-and-experiment record, one per installation, stored under the setting
 // "GameData": the first launch, the last geo answer and ad scenarios of the proxy, the A/B
 // values, day tracking and a few one-time flags. Its dates and "today" come from the clock it
@@ -47,10 +49,10 @@ public:
     std::optional<std::vector<std::string>> flags;
     std::int32_t showStartPopupOnLevelMap = 0;
 
-    // Marks today as opened, then saves through the framework root when there is one.
-    void Initialize();
+    // Marks today as opened on the hub, then saves through the framework root when there is one.
+    void Initialize(GameEvents& hub);
     // Raises cb_DailyFirstOpen once for each day index above the last one marked.
-    void MarkDayAsOpened();
+    void MarkDayAsOpened(GameEvents& hub);
     // Whole calendar days from the first launch to today; 0 when the first launch is unset.
     int DaysFromFirstAppOpen() const;
 

@@ -1,24 +1,17 @@
 #include "services/GameFlowManager.h"
 
+#include "engine/World.h"
 #include "services/GameEvents.h"
 
 namespace Tandry {
 
-GameFlowManager& GameFlowManager::Instance() {
-    if (!instance_) {
-        instance_.reset(new GameFlowManager());
-    }
-    return *instance_;
-}
-
-void GameFlowManager::ResetForTests() { instance_.reset(); }
-
-GameFlowManager::GameFlowManager()
-    : menuClick_(GameEvents::cb_MenuClick.Subscribe(this, &GameFlowManager::LoadScene)),
-      restartClick_(GameEvents::cb_RestartLevelClick.Subscribe(this, &GameFlowManager::LoadScene)),
-      nextLevelClick_(GameEvents::cb_NextLevelClick.Subscribe(this, &GameFlowManager::LoadScene)),
-      doLevelTransition_(GameEvents::cb_DoLevelTransition.Subscribe(this, &GameFlowManager::PerformTransition)),
-      fadeOutComplete_(GameEvents::cb_FadeOutComplete.Subscribe(this, &GameFlowManager::FadeOutComplete)) {}
+GameFlowManager::GameFlowManager(engine::World& world)
+    : hub_(world.Get<GameEvents>()),
+      menuClick_(hub_.cb_MenuClick.Subscribe(this, &GameFlowManager::LoadScene)),
+      restartClick_(hub_.cb_RestartLevelClick.Subscribe(this, &GameFlowManager::LoadScene)),
+      nextLevelClick_(hub_.cb_NextLevelClick.Subscribe(this, &GameFlowManager::LoadScene)),
+      doLevelTransition_(hub_.cb_DoLevelTransition.Subscribe(this, &GameFlowManager::PerformTransition)),
+      fadeOutComplete_(hub_.cb_FadeOutComplete.Subscribe(this, &GameFlowManager::FadeOutComplete)) {}
 
 void GameFlowManager::LoadScene(const std::shared_ptr<GameFlowTask>& task) {
     task_ = task;
@@ -28,14 +21,14 @@ void GameFlowManager::LoadScene(const std::shared_ptr<GameFlowTask>& task) {
         running->actionBefore();
         return;
     }
-    if (GameEvents::cb_ExitLevel.HasSubscribers()) {
-        GameEvents::cb_ExitLevel.Raise(task_ ? task_->levelData : EventData_Level{});
+    if (hub_.cb_ExitLevel.HasSubscribers()) {
+        hub_.cb_ExitLevel.Raise(task_ ? task_->levelData : EventData_Level{});
     }
 }
 
 void GameFlowManager::FadeOutComplete() {
-    if (GameEvents::cb_ExitLevel.HasSubscribers()) {
-        GameEvents::cb_ExitLevel.Raise(task_ ? task_->levelData : EventData_Level{});
+    if (hub_.cb_ExitLevel.HasSubscribers()) {
+        hub_.cb_ExitLevel.Raise(task_ ? task_->levelData : EventData_Level{});
     }
 }
 

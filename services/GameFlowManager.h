@@ -5,19 +5,21 @@
 #include "services/EventData.h"
 #include "services/Hook.h"
 
+namespace engine {
+class World;
+}
+
 namespace Tandry {
 
-// Carries one level-exit request through the hub: the menu, restart and next-level clicks
+class GameEvents;
+
+// Carries one level-exit request through its world's hub (one in each world,
+// `world.Get<GameFlowManager>()`, subscribed when made): the menu, restart and next-level clicks
 // start it, the screen fade (when the task has one) ends in cb_ExitLevel, the interstitial
 // manager answers with cb_DoLevelTransition, and the task's last action loads the next scene.
 class GameFlowManager {
 public:
-    // Created on first use; subscribes to the hub then.
-    static GameFlowManager& Instance();
-    static bool Exists() { return instance_ != nullptr; }
-    // Drops the instance and its subscriptions.
-    static void ResetForTests();
-
+    explicit GameFlowManager(engine::World& world);
     GameFlowManager(const GameFlowManager&) = delete;
     GameFlowManager& operator=(const GameFlowManager&) = delete;
 
@@ -30,10 +32,7 @@ public:
     const std::shared_ptr<GameFlowTask>& task() const { return task_; }
 
 private:
-    GameFlowManager();
-
-    static inline std::unique_ptr<GameFlowManager> instance_;
-
+    GameEvents& hub_;
     std::shared_ptr<GameFlowTask> task_;
     Subscription menuClick_;
     Subscription restartClick_;

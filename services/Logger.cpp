@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/Log.h"
+
 namespace Tandry::Utils {
 
 namespace {
@@ -27,7 +29,7 @@ void Logger::Write(LogLevel level, std::string_view message) {
     line += PREFIX;
     line += LevelName(level);
     line += ' ';
-    line += message;
+    line += engine::log::Printable(message);
     line += '\n';
     // One write per line, so lines from several threads do not interleave.
     std::fputs(line.c_str(), stderr);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,28 +15,53 @@ class World;
 
 namespace Tandry::Utils {
 
-// Hands work from other threads (SDK callbacks, HTTP completions, the BI timer) to the main
-// thread. On the main thread an action runs at once; from any other thread it is queued and runs
-// in the next frame, in the order of queuing, from this component's Update. The pending list is
-// the one shared state; a flag lets frames without work skip its lock.
+// The pending work of one world; only MainThreadInbox and the dispatcher touch it.
+struct MainThreadInboxQueue {
+    std::thread::id mainThread;
+    std::mutex lock;
+    std::vector<std::function<void()>> actions;
+    std::atomic<bool> empty{true};
+    bool closed = false;
+};
+
+// The door into one world for work from other threads (SDK callbacks, HTTP completions, the BI
+// timer). A copy is cheap and may be kept on any thread, also past the world's end: work handed
+// in after that is dropped. On the world's main thread an action runs at once; from any other
+// thread it is queued and runs in the world's next frame, in the order of queuing, from the
+// dispatcher's Update. The pending list is the one shared state; a flag lets frames without work
+// skip its lock.
+class MainThreadInbox {
+public:
+    // Runs `action` now on the world's main thread, else in the world's next frame. An empty
+    // action throws std::invalid_argument("action").
+    void executeInUpdate(std::function<void()> action) const;
+    // Whether the calling thread is the world's main thread.
+    bool IsMainThread() const;
+
+private:
+    friend class MainThreadDispatcher;
+
+    explicit MainThreadInbox(std::shared_ptr<MainThreadInboxQueue> queue) : queue_(std::move(queue)) {}
+
+    std::shared_ptr<MainThreadInboxQueue> queue_;
+};
+
+// Drains its world's inbox every frame, from an object of its own.
 class MainThreadDispatcher : public engine::Component {
 public:
-    // Makes the dispatcher's object "MainThreadExecuter" (kept across scene loads) unless one is
-    // live. The engine has no hidden objects; `visible` only names the wish. The calling thread
-    // becomes the main thread if none was known yet.
+    // Makes the world's dispatcher object "MainThreadExecuter" (kept across scene loads) unless
+    // one is live. The engine has no hidden objects; `visible` only names the wish.
     static void InitMainThreadExecuter(engine::World& world, bool visible = false);
 
-    // Runs `action` now on the main thread, else in the main thread's next frame. An empty
-    // action throws std::invalid_argument("action").
-    static void executeInUpdate(std::function<void()> action);
+    // The world's inbox, which the threads that hand work to the world keep.
+    static MainThreadInbox InboxOf(engine::World& world);
+    // Hands `action` to the world: see MainThreadInbox.
+    static void executeInUpdate(engine::World& world, std::function<void()> action) {
+        InboxOf(world).executeInUpdate(std::move(action));
+    }
 
-    // The live dispatcher, or null.
-    static MainThreadDispatcher* instance() { return instance_.load(std::memory_order_acquire); }
-    // Whether the calling thread is the main thread, the thread that first used the class.
-    static bool IsMainThread();
-
-    // Forgets the main thread and drops every pending action, for tests.
-    static void ResetForTests();
+    // The world's live dispatcher, or null.
+    static MainThreadDispatcher* instance(const engine::World& world);
 
 protected:
     void Awake() override;
@@ -44,14 +70,6 @@ protected:
     void Update() override;
 
 private:
-    static void NoteMainThread();
-
-    static inline std::atomic<std::thread::id> mainThread_{};
-    static inline std::atomic<MainThreadDispatcher*> instance_{nullptr};
-    static inline std::mutex actionQueuesLock_;
-    static inline std::vector<std::function<void()>> actionQueuesUpdateFunc;
-    static inline std::atomic<bool> noActionQueueToExecuteUpdateFunc{true};
-
     std::vector<std::function<void()>> actionCopiedQueueUpdateFunc;
 };
 

@@ -1,6 +1,7 @@
 #include "services/ProxyService.h"
 
 #include "engine/Json.h"
+#include "engine/Log.h"
 #include "engine/Platform.h"
 #include "services/DeviceUtility.h"
 #include "services/Environment.h"
@@ -20,7 +21,8 @@ ServerGameData ServerGameData::FromJSONString(std::string_view text) {
         engine::FromJson(json, data);
         return data;
     } catch (const engine::JsonError& error) {
-        Logger::LogWarnFormat("ServerGameData.FromJSONString The answer cannot be read: {0}", error.what());
+        engine::log::Warning(std::string("ServerGameData.FromJSONString The answer is malformed and is not used: ") +
+                             error.what());
         return ServerGameData{};
     }
 }

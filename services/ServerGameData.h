@@ -59,11 +59,11 @@ struct AdServerParams {
 
 template <class Visit>
 void JsonFields(GeoLocationData& geo, Visit& visit) {
-    visit("ip", geo.ip);
-    visit("country", geo.country);
-    visit("city", geo.city);
-    visit("timezone", geo.timezone);
-    visit("region", geo.region);
+    Ads::VisitServerText(visit, "ip", geo.ip);
+    Ads::VisitServerText(visit, "country", geo.country);
+    Ads::VisitServerText(visit, "city", geo.city);
+    Ads::VisitServerText(visit, "timezone", geo.timezone);
+    Ads::VisitServerText(visit, "region", geo.region);
     visit("lat", geo.lat);
     visit("lon", geo.lon);
 }

@@ -60,10 +60,6 @@ TandrySetup Complete(TandrySetup setup) {
 TandryManager::TandryManager(TandrySetup setup)
     : interstitialAdsManager(nullptr), rewardedAdsManager(nullptr), bannerAdsManager(nullptr),
       setup_(Complete(std::move(setup))) {
-    if (setup_.interstitialAdsManager == nullptr) {
-        defaultInterstitial_ = std::make_unique<DefaultInterstitialStep>();
-        setup_.interstitialAdsManager = defaultInterstitial_.get();
-    }
     interstitialAdsManager = setup_.interstitialAdsManager;
     rewardedAdsManager = setup_.rewardedAdsManager;
     bannerAdsManager = setup_.bannerAdsManager;
@@ -77,6 +73,10 @@ void TandryManager::Awake() {
         return;
     }
     Instance = this;
+    if (interstitialAdsManager == nullptr) {
+        defaultInterstitial_ = std::make_unique<DefaultInterstitialStep>(world().Get<GameEvents>());
+        interstitialAdsManager = setup_.interstitialAdsManager = defaultInterstitial_.get();
+    }
     random_ = world().random().Split(kRandomStream);
     if (setup_.rewardedOption == nullptr) {
         // Without the ad framework's answer no video is offered.
@@ -130,13 +130,13 @@ engine::Routine TandryManager::InitializeAsync() {
         }
         Logger::Log("TandryManager.Initialize :: Starting ad networks");
         setup_.adProviderRegistry->Initialize();
-        GameFlowManager::Instance();
+        world().Get<GameFlowManager>();
         Logger::Log("TandryManager.Initialize :: Starting ad managers");
         interstitialAdsManager->Initialize();
         rewardedAdsManager->Initialize();
         bannerAdsManager->Initialize();
         Logger::Log("TandryManager.Initialize :: Marking the day as opened");
-        gameData()->Initialize();
+        gameData()->Initialize(world().Get<GameEvents>());
         Logger::Log("TandryManager.Initialize :: Loading player data");
         LoadPlayerData();
         messagePoster = &gameObject().AddComponent<Utils::Http::MessagePoster>();
@@ -413,8 +413,8 @@ EventData_Level TandryManager::GetLevelData() {
 
 void TandryManager::OnApplicationQuit() {
     engine::log::Info("Application has quit");
-    if (GameEvents::cb_GameExited.HasSubscribers()) {
-        GameEvents::cb_GameExited.Raise(EventData_Level{});
+    if (world().Get<GameEvents>().cb_GameExited.HasSubscribers()) {
+        world().Get<GameEvents>().cb_GameExited.Raise(EventData_Level{});
     }
     setup_.analytics->OnApplicationQuit();
 }

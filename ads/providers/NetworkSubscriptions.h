@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -47,22 +48,36 @@ private:
     std::vector<std::function<void()>> detach_;
 };
 
-// A network callback for the ad behind `weak`: `handle` runs on the main thread (at once when
-// already there, else in the next frame, in arrival order) while the ad still exists, so that an
-// adapter's own state is touched on the main thread only, as BasicAd's is.
-template <class Ad, class Handle>
-void HandToMainThread(const std::weak_ptr<Ad>& weak, Handle handle) {
-    Utils::MainThreadDispatcher::executeInUpdate([weak, handle = std::move(handle)]() mutable {
-        if (const std::shared_ptr<Ad> ad = weak.lock()) {
-            handle(*ad);
-        }
-    });
+// The ad as its network callbacks hold it: weakly, with the door into its world.
+template <class Ad>
+struct AdOnMainThread {
+    std::weak_ptr<Ad> ad;
+    std::optional<Utils::MainThreadInbox> inbox;
+};
+
+template <class Ad>
+AdOnMainThread<Ad> WeakSelf(Ad& ad) {
+    AdOnMainThread<Ad> self{std::static_pointer_cast<Ad>(ad.shared_from_this()), std::nullopt};
+    if (const Utils::MainThreadInbox* inbox = ad.mainThreadInbox()) self.inbox = *inbox;
+    return self;
 }
 
-// The ad as its network callbacks hold it.
-template <class Ad>
-std::weak_ptr<Ad> WeakSelf(Ad& ad) {
-    return std::static_pointer_cast<Ad>(ad.shared_from_this());
+// A network callback for the ad behind `weak`: `handle` runs on the ad's world's main thread (at
+// once when already there, else in the next frame, in arrival order) while the ad still exists,
+// so that an adapter's own state is touched on the main thread only, as BasicAd's is.
+template <class Ad, class Handle>
+void HandToMainThread(const AdOnMainThread<Ad>& weak, Handle handle) {
+    auto run = [ad = weak.ad, handle = std::move(handle)]() mutable {
+        if (const std::shared_ptr<Ad> live = ad.lock()) {
+            handle(*live);
+        }
+    };
+    // Outside a world (an adapter's own tests) there is no main thread to hand over to.
+    if (weak.inbox) {
+        weak.inbox->executeInUpdate(std::move(run));
+    } else {
+        run();
+    }
 }
 
 }  // namespace Tandry::Ads::Providers

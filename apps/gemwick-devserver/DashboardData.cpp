@@ -19,20 +19,24 @@ constexpr std::int64_t kMinute = 60'000;
 constexpr int kMinutesShown = 30;
 constexpr int kLatest = 25;
 
-std::string Member(const char* key) { return "json_extract(record, '$." + std::string(key) + "')"; }
-
-// A record member read as a number; "" and absent count as none.
-std::string NumberMember(const char* key) { return "CAST(NULLIF(" + Member(key) + ", '') AS REAL)"; }
-
-Json Totals(const DevStore& store) {
-    Json totals;
-    totals["configRequests"] = store.Count("SELECT count(*) FROM config_requests");
-    totals["batches"] = store.Count("SELECT count(*) FROM batches");
-    totals["repeatedBatches"] = store.Count("SELECT coalesce(sum(repeats), 0) FROM batches");
-    totals["records"] = store.Count("SELECT count(*) FROM bi_records");
-    totals["messages"] = store.Count("SELECT count(*) FROM messages");
-    totals["bids"] = store.Count("SELECT count(*) FROM bids");
+// The summary's totals by name (counts, and the bidder's price total).
+std::map<std::string, double> SummaryTotals(const DevStore& store) {
+    std::map<std::string, double> totals;
+    store.Read("SELECT name, value FROM summary_totals", {}, [&](const Row& row) { totals[row.Text(0)] = row.Real(1); });
     return totals;
+}
+
+std::int64_t Whole(const std::map<std::string, double>& totals, const char* name) {
+    const auto found = totals.find(name);
+    return found == totals.end() ? 0 : static_cast<std::int64_t>(found->second);
+}
+
+Json Totals(const std::map<std::string, double>& totals) {
+    Json out;
+    for (const char* name : {"configRequests", "batches", "repeatedBatches", "records", "messages", "bids"}) {
+        out[name] = Whole(totals, name);
+    }
+    return out;
 }
 
 Json EventsPerMinute(const DevStore& store, std::int64_t now) {
@@ -41,9 +45,8 @@ Json EventsPerMinute(const DevStore& store, std::int64_t now) {
     Json minutes = Json::array();
     for (std::int64_t m = first; m <= last; ++m) minutes.push_back(m * kMinute);
     Json series = Json::object();
-    store.Read("SELECT received_at / 60000 AS minute, coalesce(name, ''), count(*) FROM bi_records "
-               "WHERE received_at >= ? GROUP BY minute, name ORDER BY name",
-               {first * kMinute}, [&](const Row& row) {
+    store.Read("SELECT minute, name, records FROM summary_minutes WHERE minute >= ? ORDER BY name", {first},
+               [&](const Row& row) {
                    Json& counts = series[row.Text(1)];
                    if (counts.is_null()) counts = Json(std::vector<std::int64_t>(kMinutesShown, 0));
                    const std::int64_t index = row.Int(0) - first;
@@ -64,94 +67,84 @@ Json LatestRecords(const DevStore& store) {
 
 Json Funnel(const DevStore& store) {
     Json levels = Json::array();
-    const std::string sql =
-        "SELECT level, sum(name = 'levelStart'), sum(name = 'levelComplete'), sum(name = 'levelFail'), "
-        "sum(name = 'levelQuit'), sum(name = 'uniqueLevelStart'), sum(name = 'uniqueLevelComplete'), "
-        "avg(CASE WHEN name IN ('levelComplete', 'levelFail', 'levelQuit') THEN " + NumberMember("param2") + " END) "
-        "FROM bi_records WHERE level <> '' AND name IN ('levelStart', 'levelComplete', 'levelFail', 'levelQuit', "
-        "'uniqueLevelStart', 'uniqueLevelComplete') GROUP BY level ORDER BY CAST(level AS INTEGER), level";
-    store.Read(sql, {}, [&](const Row& row) {
-        Json level;
-        level["level"] = row.Text(0);
-        level["starts"] = row.Int(1);
-        level["completes"] = row.Int(2);
-        level["fails"] = row.Int(3);
-        level["quits"] = row.Int(4);
-        level["uniqueStarts"] = row.Int(5);
-        level["firstAttemptWins"] = row.Int(6);
-        level["firstAttemptPassRate"] = row.Int(5) > 0 ? Json(static_cast<double>(row.Int(6)) / static_cast<double>(row.Int(5))) : Json();
-        level["meanMovesUsed"] = row.IsNull(7) ? Json() : Json(row.Real(7));
-        levels.push_back(std::move(level));
-    });
+    store.Read("SELECT level, starts, completes, fails, quits, unique_starts, unique_completes, moves_total, moves_count "
+               "FROM summary_levels ORDER BY CAST(level AS INTEGER), level",
+               {}, [&](const Row& row) {
+                   Json level;
+                   level["level"] = row.Text(0);
+                   level["starts"] = row.Int(1);
+                   level["completes"] = row.Int(2);
+                   level["fails"] = row.Int(3);
+                   level["quits"] = row.Int(4);
+                   level["uniqueStarts"] = row.Int(5);
+                   level["firstAttemptWins"] = row.Int(6);
+                   level["firstAttemptPassRate"] =
+                       row.Int(5) > 0 ? Json(static_cast<double>(row.Int(6)) / static_cast<double>(row.Int(5))) : Json();
+                   level["meanMovesUsed"] = row.Int(8) > 0 ? Json(row.Real(7) / static_cast<double>(row.Int(8))) : Json();
+                   levels.push_back(std::move(level));
+               });
     return levels;
 }
 
 Json Economy(const DevStore& store) {
     Json earned = Json::object();
     Json spent = Json::object();
-    store.Read("SELECT name, coalesce(" + Member("param1") + ", ''), count(*), total(" + NumberMember("param3") +
-                   ") FROM bi_records WHERE name IN ('coinsReceived', 'coinsSpent') GROUP BY 1, 2 ORDER BY 2",
-               {}, [&](const Row& row) {
-                   Json& side = row.Text(0) == "coinsReceived" ? earned : spent;
-                   side[row.Text(1)] = {{"records", row.Int(2)}, {"coins", row.Real(3)}};
-               });
     Json boosters = Json::object();
-    store.Read("SELECT coalesce(" + Member("param1") + ", ''), count(*) FROM bi_records "
-                   "WHERE name = 'inLevelBoosterClick' GROUP BY 1 ORDER BY 1",
-               {}, [&](const Row& row) { boosters[row.Text(0)] = row.Int(1); });
     double broughtIn = 0;
-    store.Read("SELECT total(" + NumberMember("param3") + ") FROM bi_records WHERE name = 'levelStart'", {},
-               [&](const Row& row) { broughtIn = row.Real(0); });
+    store.Read("SELECT name, key, records, total FROM summary_named WHERE name <> 'adOpportunity' ORDER BY key", {},
+               [&](const Row& row) {
+                   const std::string name = row.Text(0);
+                   if (name == "coinsReceived" || name == "coinsSpent") {
+                       (name == "coinsReceived" ? earned : spent)[row.Text(1)] = {{"records", row.Int(2)}, {"coins", row.Real(3)}};
+                   } else if (name == "inLevelBoosterClick") {
+                       boosters[row.Text(1)] = row.Int(2);
+                   } else if (name == "levelStart") {
+                       broughtIn = row.Real(3);
+                   }
+               });
     return Json{{"coinsEarned", earned}, {"coinsSpent", spent}, {"boostersUsed", boosters},
                 {"boostersAtLevelStart", static_cast<std::int64_t>(broughtIn)}};
 }
 
-Json Ads(const DevStore& store, const TierIndex& tiers) {
+Json Ads(const DevStore& store, const TierIndex& tiers, const std::map<std::string, double>& totals) {
     Json opportunities = Json::object();
-    store.Read("SELECT coalesce(" + Member("size") + ", ''), count(*) FROM bi_records WHERE name = 'adOpportunity' "
-                   "GROUP BY 1 ORDER BY 1",
-               {}, [&](const Row& row) { opportunities[row.Text(0)] = row.Int(1); });
+    store.Read("SELECT key, records FROM summary_named WHERE name = 'adOpportunity' ORDER BY key", {},
+               [&](const Row& row) { opportunities[row.Text(0)] = row.Int(1); });
 
     // Keyed by network and tier; a unit missing from the scenario counts as tier 0.
     std::map<std::tuple<std::string, int>, Json> byNetwork;
-    store.Read("SELECT coalesce(" + Member("exchange") + ", ''), coalesce(" + Member("unit") +
-                   ", ''), name, count(*), total(counter_value) FROM (SELECT record, name, " + NumberMember("counter") +
-                   " AS counter_value FROM bi_records WHERE name IN ('adSent', 'adLoad', 'adError', 'adStartError', "
-                   "'adStart', 'adClick', 'adRevenue', 'revenueRpc')) GROUP BY 1, 2, 3",
-               {}, [&](const Row& row) {
-                   const auto place = tiers.find(row.Text(1));
-                   const int tier = place == tiers.end() ? 0 : place->second.tier;
-                   Json& entry = byNetwork[{row.Text(0), tier}];
-                   if (entry.is_null()) {
-                       entry = {{"network", row.Text(0)}, {"tier", tier}, {"requests", 0}, {"loads", 0},
-                                {"errors", 0}, {"impressions", 0}, {"clicks", 0}, {"revenue", 0.0}};
-                   }
-                   const std::string name = row.Text(2);
-                   const std::int64_t count = row.Int(3);
-                   if (name == "adSent") entry["requests"] = entry["requests"].get<std::int64_t>() + count;
-                   if (name == "adLoad") entry["loads"] = entry["loads"].get<std::int64_t>() + count;
-                   if (name == "adError" || name == "adStartError") entry["errors"] = entry["errors"].get<std::int64_t>() + count;
-                   if (name == "adStart") entry["impressions"] = entry["impressions"].get<std::int64_t>() + count;
-                   if (name == "adClick") entry["clicks"] = entry["clicks"].get<std::int64_t>() + count;
-                   // An impression's revenue is its eCPM per thousand; a click's is its rpc.
-                   if (name == "adRevenue") entry["revenue"] = entry["revenue"].get<double>() + row.Real(4) / 1000.0;
-                   if (name == "revenueRpc") entry["revenue"] = entry["revenue"].get<double>() + row.Real(4);
-               });
+    store.Read("SELECT exchange, unit, name, records, counter_total FROM summary_ads", {}, [&](const Row& row) {
+        const auto place = tiers.find(row.Text(1));
+        const int tier = place == tiers.end() ? 0 : place->second.tier;
+        Json& entry = byNetwork[{row.Text(0), tier}];
+        if (entry.is_null()) {
+            entry = {{"network", row.Text(0)}, {"tier", tier}, {"requests", 0}, {"loads", 0},
+                     {"errors", 0}, {"impressions", 0}, {"clicks", 0}, {"revenue", 0.0}};
+        }
+        const std::string name = row.Text(2);
+        const std::int64_t count = row.Int(3);
+        if (name == "adSent") entry["requests"] = entry["requests"].get<std::int64_t>() + count;
+        if (name == "adLoad") entry["loads"] = entry["loads"].get<std::int64_t>() + count;
+        if (name == "adError" || name == "adStartError") entry["errors"] = entry["errors"].get<std::int64_t>() + count;
+        if (name == "adStart") entry["impressions"] = entry["impressions"].get<std::int64_t>() + count;
+        if (name == "adClick") entry["clicks"] = entry["clicks"].get<std::int64_t>() + count;
+        // An impression's revenue is its eCPM per thousand; a click's is its rpc.
+        if (name == "adRevenue") entry["revenue"] = entry["revenue"].get<double>() + row.Real(4) / 1000.0;
+        if (name == "revenueRpc") entry["revenue"] = entry["revenue"].get<double>() + row.Real(4);
+    });
     Json networks = Json::array();
     for (auto& [key, entry] : byNetwork) {
         const auto requests = entry["requests"].get<std::int64_t>();
         entry["fillRate"] = requests > 0 ? Json(static_cast<double>(entry["loads"].get<std::int64_t>()) / static_cast<double>(requests)) : Json();
         networks.push_back(std::move(entry));
     }
-    Json bidder;
-    store.Read("SELECT count(*), total(bid), total(cb_new), total(price) FROM bids", {}, [&](const Row& row) {
-        const std::int64_t requests = row.Int(0);
-        bidder = {{"requests", requests}, {"bids", static_cast<std::int64_t>(row.Real(1))},
-                  {"noBids", requests - static_cast<std::int64_t>(row.Real(1))},
-                  {"newCb", static_cast<std::int64_t>(row.Real(2))},
-                  {"fillRate", requests > 0 ? Json(row.Real(1) / static_cast<double>(requests)) : Json()},
-                  {"priceTotal", row.Real(3)}};
-    });
+    const std::int64_t requests = Whole(totals, "bids");
+    const std::int64_t bids = Whole(totals, "bidsAnswered");
+    const auto price = totals.find("bidPriceTotal");
+    Json bidder = {{"requests", requests}, {"bids", bids}, {"noBids", requests - bids},
+                   {"newCb", Whole(totals, "bidsWithNewCb")},
+                   {"fillRate", requests > 0 ? Json(static_cast<double>(bids) / static_cast<double>(requests)) : Json()},
+                   {"priceTotal", price == totals.end() ? 0.0 : price->second}};
     return Json{{"opportunities", opportunities}, {"networks", networks}, {"bidder", bidder}};
 }
 
@@ -166,12 +159,13 @@ Json Latest(const DevStore& store, const std::string& sql, const std::function<J
 Json DashboardSummary(const DevStore& store, std::int64_t now, const TierIndex& tiers) {
     Json summary;
     summary["now"] = now;
-    summary["totals"] = Totals(store);
+    const std::map<std::string, double> totals = SummaryTotals(store);
+    summary["totals"] = Totals(totals);
     summary["eventsPerMinute"] = EventsPerMinute(store, now);
     summary["latestRecords"] = LatestRecords(store);
     summary["funnel"] = Funnel(store);
     summary["economy"] = Economy(store);
-    summary["ads"] = Ads(store, tiers);
+    summary["ads"] = Ads(store, tiers, totals);
     summary["messages"] = Latest(store, "SELECT received_at, kind, name, body FROM messages ORDER BY id DESC LIMIT ?",
                                  [](const Row& row) {
                                      return Json{{"receivedAt", row.Int(0)}, {"kind", row.Text(1)}, {"name", row.Text(2)},

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "apps/gemwick-devserver/ConnectionGuard.h"
 #include "apps/gemwick-devserver/DashboardPage.h"
 #include "services/AdUnits.h"
 
@@ -89,16 +90,40 @@ DevServer::~DevServer() { Stop(); }
 void DevServer::Route() {
     httplib::Server& server = *server_;
     server.set_payload_max_length(options_.limits.batchBodyBytes);
-    server.set_read_timeout(5, 0);
+    // A client that sends nothing for 2 s loses its connection. Each connection takes a thread
+    // of its own once its request head has come whole, in time and within its caps (see
+    // ConnectionGuard), so clients that drip their requests, hold sockets open or send endless
+    // headers cannot take the server; one request per connection, so each is checked.
+    server.set_read_timeout(2, 0);
     server.set_write_timeout(5, 0);
-    server.set_keep_alive_timeout(5);
+    server.set_keep_alive_timeout(1);
+    server.set_keep_alive_max_count(1);
+    server.new_task_queue = [this] { return new ConnectionGuard(port_, options_.limits.connections); };
     // A compressed body would be inflated past the size cap before any handler could look at
     // it, and the game never compresses what it sends.
-    server.set_pre_routing_handler([](const httplib::Request& q, httplib::Response& r) {
+    server.set_pre_routing_handler([this](const httplib::Request& q, httplib::Response& r) {
+        using Result = httplib::Server::HandlerResponse;
+        // Only requests meant for this server: another name pointed at 127.0.0.1 (DNS
+        // rebinding) gets 421, a page of another origin 403, so no web page the developer
+        // opens can read or fill the store.
+        if (!IsOwnHost(q.get_header_value("Host"), options_.host, port_)) {
+            Refuse(r, 421, "this server answers only to its own loopback name and port");
+            return Result::Handled;
+        }
+        if (!IsOwnOrigin(q.get_header_value("Origin"), options_.host, port_)) {
+            Refuse(r, 403, "requests from pages of other origins are refused");
+            return Result::Handled;
+        }
+        const bool jsonEnd = q.method == "POST" && (q.path == "/aggregate" || q.path.starts_with("/campaigns/") ||
+                                                    q.path == "/api/message" || q.path == "/api/message/");
+        if (jsonEnd && !IsJsonContentType(q.get_header_value("Content-Type"))) {
+            Refuse(r, 415, "the body must be sent as application/json");
+            return Result::Handled;
+        }
         const std::string encoding = q.get_header_value("Content-Encoding");
-        if (encoding.empty() || encoding == "identity") return httplib::Server::HandlerResponse::Unhandled;
+        if (encoding.empty() || encoding == "identity") return Result::Unhandled;
         Refuse(r, 415, "compressed request bodies are not accepted");
-        return httplib::Server::HandlerResponse::Handled;
+        return Result::Handled;
     });
     server.Post(R"(/campaigns/([^/]*))", [this](const httplib::Request& q, httplib::Response& r) { Proxy(q, r); });
     server.Post("/aggregate", [this](const httplib::Request& q, httplib::Response& r) { Aggregate(q, r); });
@@ -138,6 +163,7 @@ int DevServer::Start() {
     if (port_ <= 0) {
         throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(options_.port));
     }
+    ConnectionGuard::WidenBacklog(port_);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // A stop before the server runs is lost, so wait until it does.
     while (!server_->is_running()) {
@@ -261,7 +287,8 @@ void DevServer::Bid(const httplib::Request& request, httplib::Response& response
         const auto n = static_cast<double>(bidRequests_++);
         bid = std::floor((n + 1) * options_.fill) > std::floor(n * options_.fill);
     }
-    store_.AddBid(NowMs(), account, *cb, *query, bid, options_.price);
+    // The bidder's credential is never stored, so the dashboard cannot show it.
+    store_.AddBid(NowMs(), account, *cb, MaskCredentials(*query), bid, options_.price);
     WaitLatency(options_.latencyMs);
     if (!bid) {
         response.status = 204;

@@ -30,7 +30,8 @@ public:
 
 // Everything the server received, in one SQLite file: the configuration requests, the BI
 // batches record by record, the messages and the bid requests. Each write is one transaction,
-// so a batch is stored whole or not at all. Safe to use from the server's threads: one
+// so a batch is stored whole or not at all, and keeps the dashboard's figures (the summary_*
+// tables) up to date in the same transaction. Safe to use from the server's threads: one
 // connection behind one lock.
 class DevStore {
 public:
@@ -88,6 +89,11 @@ private:
     void Transaction(const std::function<void()>& work);
     void Run(std::string_view sql, std::initializer_list<Value> params);
     std::int64_t LastId() const;
+    // Adds `amount` to one of the summary's totals.
+    void AddToTotal(const char* name, Value amount);
+    // Adds the records of the batches with ids from `first` to `last` to the summary's figures.
+    void SummariseBatches(std::int64_t first, std::int64_t last);
+    void SummariseEverything();
 
     std::filesystem::path file_;
     mutable std::mutex lock_;

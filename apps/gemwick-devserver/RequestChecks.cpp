@@ -107,6 +107,37 @@ bool BasicTokenMatches(std::string_view header, std::string_view token) {
     return difference == 0;
 }
 
+bool IsOwnHost(std::string_view host, std::string_view listenHost, int port) {
+    const std::string suffix = ":" + std::to_string(port);
+    if (!host.ends_with(suffix)) return false;
+    std::string name(host.substr(0, host.size() - suffix.size()));
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    const bool listensOnAll = listenHost == "0.0.0.0" || listenHost == "::";
+    return name == "127.0.0.1" || name == "localhost" || name == "[::1]" ||
+           (!listensOnAll && !listenHost.empty() && (name == listenHost || name == "[" + std::string(listenHost) + "]"));
+}
+
+bool IsOwnOrigin(std::string_view origin, std::string_view listenHost, int port) {
+    constexpr std::string_view scheme = "http://";
+    return origin.empty() || (origin.starts_with(scheme) && IsOwnHost(origin.substr(scheme.size()), listenHost, port));
+}
+
+bool IsJsonContentType(std::string_view contentType) {
+    std::string_view media = contentType.substr(0, std::min(contentType.find(';'), contentType.size()));
+    while (!media.empty() && (media.back() == ' ' || media.back() == '\t')) media.remove_suffix(1);
+    while (!media.empty() && (media.front() == ' ' || media.front() == '\t')) media.remove_prefix(1);
+    std::string lowered(media);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return lowered == "application/json";
+}
+
+QueryPairs MaskCredentials(QueryPairs query) {
+    for (auto& [key, value] : query) {
+        if (key == "cpme" && !value.empty()) value = "(masked)";
+    }
+    return query;
+}
+
 bool IsBatchId(std::string_view id) {
     return AllOf(id, 1, 128, [](char c) { return IsAlnum(c) || c == '.' || c == '_' || c == ':' || c == '-'; });
 }

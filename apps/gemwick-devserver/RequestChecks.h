@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -13,6 +14,20 @@ namespace Gemwick::DevServer {
 
 using QueryPairs = std::vector<std::pair<std::string, std::string>>;
 
+// What one connection may send before the server reads it, and how many may be open at once.
+struct ConnectionLimits {
+    // Connections open at once; one more is answered 503 and closed.
+    std::size_t maxConnections = 64;
+    // Threads serving connections: more than maxConnections, so an admitted one never waits.
+    std::size_t threads = 96;
+    // The request line and headers: at most this many bytes and header lines, all of them
+    // within this time of the connection's start. A request over a cap is answered 431, one
+    // that takes longer 408, and the connection closed.
+    std::size_t maxHeadBytes = 32u << 10;
+    std::size_t maxHeaderLines = 100;
+    std::chrono::milliseconds headTime{5000};
+};
+
 // What the server accepts from outside. Bodies over their cap get 413 before they are read as
 // JSON; deeper nesting than maxDepth is refused before the parser sees it.
 struct Limits {
@@ -21,6 +36,7 @@ struct Limits {
     std::size_t batchRecords = 20'000;
     int maxDepth = 16;
     int maxLatencyMs = 10'000;
+    ConnectionLimits connections;
 };
 
 // A request body read as JSON: the value, or why it could not be read.
@@ -52,6 +68,22 @@ bool BasicTokenMatches(std::string_view header, std::string_view token);
 bool IsBatchId(std::string_view id);
 bool IsGameId(std::string_view id);
 bool IsBidderAccount(std::string_view id);
+
+// Whether a Host header names this server: a loopback name or address (127.0.0.1, localhost,
+// [::1]) or the address listened on, with the port listened on. Anything else may be a page
+// of another site that had its name point at 127.0.0.1 (DNS rebinding).
+bool IsOwnHost(std::string_view host, std::string_view listenHost, int port);
+
+// Whether an Origin header lets a request in: none (not a browser, or a page of this server
+// asking for itself) or this server's own origin, http:// and a Host that IsOwnHost takes.
+bool IsOwnOrigin(std::string_view origin, std::string_view listenHost, int port);
+
+// Whether a Content-Type header is application/json (parameters such as charset aside).
+bool IsJsonContentType(std::string_view contentType);
+
+// The query with the value of every credential ("cpme", the bidder's token) masked, for the
+// store and the dashboard.
+QueryPairs MaskCredentials(QueryPairs query);
 
 // Checks a BI batch: an object whose "events" is an array of at most `maxRecords` objects, each
 // with string or null members and a numeric "counter" when present. Empty when it is sound,

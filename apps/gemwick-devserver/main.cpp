@@ -21,7 +21,7 @@ using Gemwick::DevServer::ServerOptions;
 void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: gemwick-devserver [--listen ADDR:PORT] [--db FILE] [--scenario FILE] [--geo FILE]\n"
-        "                         [--test-user] [--messages-token TOKEN] [--fill F] [--price P]\n"
+        "                         [--test-user] [--fill F] [--price P]\n"
         "                         [--latency MS] [--collector-latency MS] [--port-file FILE] [--quiet]\n"
         "  Serves the game's proxy (POST /campaigns/<GameId>), BI collector (POST /aggregate),\n"
         "  messages end (POST /api/message and /api/message/) and bidder (GET /api/bid/<account>),\n"
@@ -31,8 +31,8 @@ void PrintUsage(std::FILE* out) {
         "  --scenario FILE      the ad scenario tree to hand out (the shipped scenario.json).\n"
         "  --geo FILE           a geo record to hand out (else Berlin, at the caller's address).\n"
         "  --test-user          marks the device as a QA device in the answer.\n"
-        "  --messages-token T   the messages end's Basic credential (else GEMWICK_MESSAGES_TOKEN);\n"
-        "                       without one every message is refused.\n"
+        "  The messages end's Basic credential is GEMWICK_MESSAGES_TOKEN (from the environment, never\n"
+        "  the command line, where any user's ps shows it); without one every message is refused.\n"
         "  --fill F             share of bid requests that get a bid, 0 to 1 (0.5).\n"
         "  --price P            the bid's price (1.5).\n"
         "  --latency MS         wait before each bid answer (0).\n"
@@ -87,7 +87,7 @@ void Parse(int argc, char** argv, Command& command) {
         } else if (arg == "--test-user") {
             options.testUser = true;
         } else if (arg == "--messages-token") {
-            options.messagesToken = OptionValue(argc, argv, i);
+            throw Gemwick::App::OptionError("the messages token comes from GEMWICK_MESSAGES_TOKEN, not the command line");
         } else if (arg == "--fill") {
             options.fill = DecimalOption(arg, OptionValue(argc, argv, i), 0, 1);
         } else if (arg == "--price") {
@@ -118,9 +118,7 @@ int main(int argc, char** argv) {
         PrintUsage(stderr);
         return 2;
     }
-    if (command.options.messagesToken.empty()) {
-        if (const char* token = std::getenv("GEMWICK_MESSAGES_TOKEN")) command.options.messagesToken = token;
-    }
+    if (const char* token = std::getenv("GEMWICK_MESSAGES_TOKEN")) command.options.messagesToken = token;
     // The stop signals are taken by sigwait below, not by a handler, so that stopping runs on
     // the main thread. Blocked before any thread starts, so every thread inherits the mask.
     sigset_t signals;

@@ -12,6 +12,7 @@
 #include "apps/gemwick/GameAds.h"
 #include "board/PuzzleMatchManager.h"
 #include "engine/GameObject.h"
+#include "engine/World.h"
 #include "services/Environment.h"
 #include "services/HttpRequestProvider.h"
 
@@ -80,7 +81,7 @@ FrameworkBoot::FrameworkBoot(engine::World& world, GameAds* ads, bool window)
 
     // The BI batches not yet delivered wait in a file of their own beside the settings, so the
     // BI threads never wait on the settings' lock.
-    Tandry::Analytics::AnalyticsManager& analytics = Tandry::Analytics::AnalyticsManager::Instance();
+    Tandry::Analytics::AnalyticsManager& analytics = world.Get<Tandry::Analytics::AnalyticsManager>();
     analytics.Configure({BIOutboxFile()});
 
     Tandry::TandrySetup setup;
@@ -88,8 +89,9 @@ FrameworkBoot::FrameworkBoot(engine::World& world, GameAds* ads, bool window)
     setup.clock = &clock_;
     setup.platform = platform_.get();
     setup.analytics = &analytics;
-    setup.gameConfig = []() -> const Game::Common::GameConfiguration* {
-        return PuzzleMatchManager::instance != nullptr ? &PuzzleMatchManager::instance->gameConfig : nullptr;
+    setup.gameConfig = [&world]() -> const Game::Common::GameConfiguration* {
+        const PuzzleMatchManager* manager = world.Find<PuzzleMatchManager>();
+        return manager != nullptr ? &manager->gameConfig : nullptr;
     };
     engine::GameObject& rootObject = world.CreateObject("TandryManager");
     if (ads != nullptr && Tandry::Environment::AdsEnabled) {

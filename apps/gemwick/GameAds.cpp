@@ -17,11 +17,13 @@ namespace Gemwick::App {
 using Game::Common::PuzzleMatchManager;
 
 void GameAds::GameSound::TempMuteStart() {
-    if (Core::SoundManager::instance != nullptr) Core::SoundManager::instance->TempMuteStart();
+    if (world == nullptr) return;
+    if (Core::SoundManager* sound = world->Find<Core::SoundManager>()) sound->TempMuteStart();
 }
 
 void GameAds::GameSound::TempMuteStop() {
-    if (Core::SoundManager::instance != nullptr) Core::SoundManager::instance->TempMuteStop();
+    if (world == nullptr) return;
+    if (Core::SoundManager* sound = world->Find<Core::SoundManager>()) sound->TempMuteStop();
 }
 
 GameAds::GameAds() = default;
@@ -48,6 +50,7 @@ const Tandry::Ads::AdUnits* GameAds::CurrentAdUnits() {
 
 void GameAds::Install(engine::World& world, engine::GameObject& root, Tandry::TandrySetup& setup, bool window) {
     world_ = &world;
+    sound_.world = &world;
     interstitial_ = &root.AddComponent<Tandry::Ads::InterstitialAdsManager>();
     rewarded_ = &root.AddComponent<Tandry::Ads::RewardedAdsManager>();
     banner_ = &root.AddComponent<Tandry::Ads::BannerAdsManager>();
@@ -63,8 +66,9 @@ void GameAds::Install(engine::World& world, engine::GameObject& root, Tandry::Ta
         manager->loadTimeoutSeconds = static_cast<float>(Tandry::Environment::AdLoadTimeoutMs) / 1000.0f;
     }
     policy_ = std::make_unique<Tandry::Ads::RewardedOptionPolicy>(
-        *interstitial_, *rewarded_, []() -> const Game::Common::GameConfiguration* {
-            return PuzzleMatchManager::instance != nullptr ? &PuzzleMatchManager::instance->gameConfig : nullptr;
+        *interstitial_, *rewarded_, [&world]() -> const Game::Common::GameConfiguration* {
+            const PuzzleMatchManager* manager = world.Find<PuzzleMatchManager>();
+            return manager != nullptr ? &manager->gameConfig : nullptr;
         });
     setup.interstitialAdsManager = interstitial_;
     setup.rewardedAdsManager = rewarded_;

@@ -45,10 +45,13 @@ public:
     Tandry::Ads::BannerAdsManager* banner() const { return banner_; }
 
 private:
+    // The sound service of the world the ads were installed in.
     class GameSound final : public Tandry::Ads::IAdSound {
     public:
         void TempMuteStart() override;
         void TempMuteStop() override;
+
+        engine::World* world = nullptr;
     };
 
     // The scenario trees the managers search: the stored ones, else the shipped default read

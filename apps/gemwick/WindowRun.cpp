@@ -22,6 +22,7 @@
 #include "engine/Camera.h"
 #include "engine/Enum.h"
 #include "engine/GameObject.h"
+#include "engine/World.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlWindow.h"
 #include "engine/Ui.h"
@@ -250,7 +251,7 @@ int RunWindow(engine::World& world, const std::function<bool()>& startScene, con
         world.audio().SetBackend(std::move(audio));
     }
     // The tune starts on the music object's first frame, now that the device is there.
-    if (Core::BackgroundMusic::instance == nullptr) {
+    if (world.Find<Core::BackgroundMusic>() == nullptr) {
         world.CreateObject("BackgroundMusic").AddComponent<Core::BackgroundMusic>();
     }
 

@@ -185,16 +185,16 @@ int main(int argc, char** argv) {
         // Ads are shown in the window only; the headless runs boot without them.
         const bool window = !options.headless && !options.bootOnly;
         Gemwick::App::FrameworkBoot boot(world, window ? &ads : nullptr, window);
-        PuzzleMatchManager::instance->lastSelectedLevel = options.level.value_or(1);
-        if (Gemwick::Core::SoundManager::instance == nullptr) {
+        world.Find<PuzzleMatchManager>()->lastSelectedLevel = options.level.value_or(1);
+        if (world.Find<Gemwick::Core::SoundManager>() == nullptr) {
             world.CreateObject("SoundManager").AddComponent<Gemwick::Core::SoundManager>();
         }
         // The economy starts once the player record is loaded: the lives count the time the
         // game was closed at once.
         const auto startEconomy = [&] {
-            if (PuzzleMatchManager::instance->livesSystem != nullptr) return;
-            InstallEconomy(*PuzzleMatchManager::instance, nullptr, &boot.settings());
-            PuzzleMatchManager::instance->livesSystem->CheckLives();
+            if (world.Find<PuzzleMatchManager>()->livesSystem != nullptr) return;
+            InstallEconomy(*world.Find<PuzzleMatchManager>(), nullptr, &boot.settings());
+            world.Find<PuzzleMatchManager>()->livesSystem->CheckLives();
         };
         const auto tapBoosters = [&] {
             return options.tapBoosters.value_or(
@@ -205,10 +205,12 @@ int main(int argc, char** argv) {
             // starts as soon as the player record is there (the proxy answer comes when it comes).
             world.screen() = {options.window.width, options.window.height};
             Gemwick::App::DesktopShare share;
-            Gemwick::Game::Front::IShare::current = &share;
+            world.Claim<Gemwick::Game::Front::IShare>(share);
             struct ShareOff {
-                ~ShareOff() { Gemwick::Game::Front::IShare::current = nullptr; }
-            } shareOff;
+                engine::World& world;
+                Gemwick::Game::Front::IShare& share;
+                ~ShareOff() { world.Unclaim(share); }
+            } shareOff{world, share};
             bool sceneAsked = false;
             // The frame benchmark measures a level, whatever the first scene is.
             const bool toLevel = !options.map && (options.level.has_value() || options.window.benchFrames.has_value());
@@ -217,7 +219,7 @@ int main(int argc, char** argv) {
                 if (!sceneAsked) {
                     // The scenes are built from here on; the first loads at the end of this frame.
                     startEconomy();
-                    Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &player, EconomyOf(*PuzzleMatchManager::instance),
+                    Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &player, EconomyOf(*world.Find<PuzzleMatchManager>()),
                                                                    options.tutorials, options.levelFile.empty()});
                     world.scenes().LoadScene(options.map ? "LevelScene" : toLevel ? "GameScene" : "SplashScreen");
                     sceneAsked = true;

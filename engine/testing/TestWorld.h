@@ -15,6 +15,11 @@ public:
 
     World& world() { return world_; }
     operator World&() { return world_; }
+    // The world's slots, as World gives them.
+    template <class T>
+    T& Get() { return world_.Get<T>(); }
+    template <class T>
+    T* Find() const { return world_.Find<T>(); }
 
     // Advances exactly `seconds` of real time.
     void Step(float seconds);

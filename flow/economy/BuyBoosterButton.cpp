@@ -8,6 +8,7 @@
 #include "engine/Enum.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "flow/economy/BuyBoostersPopup.h"
 #include "flow/economy/CoinsSystem.h"
 #include "flow/economy/EconomyWidgets.h"
@@ -65,7 +66,7 @@ void BuyBoosterButton::OnButtonPressed() {
     record.boosterId = static_cast<std::int32_t>(type);
     record.levelID = board.level ? board.level->id : 0;
     record.totalCoins = Common::CoinsSystem::Coins();
-    Tandry::GameEvents::cb_InLevelBoosterClick.Raise(record);
+    world().Get<Tandry::GameEvents>().cb_InLevelBoosterClick.Raise(record);
     const int stock = board.player != nullptr ? board.player->GetBoosterAmount(type) : 0;
     if (stock > 0) {
         gameScene->EnableBoosterMode(*this);

@@ -32,8 +32,8 @@ using Common::PuzzleMatchManager;
 
 namespace {
 
-Common::CoinsSystem* Coins() {
-    return PuzzleMatchManager::instance != nullptr ? PuzzleMatchManager::instance->coinsSystem : nullptr;
+Common::CoinsSystem* Coins(const engine::World& world) {
+    return world.Find<PuzzleMatchManager>() != nullptr ? world.Find<PuzzleMatchManager>()->coinsSystem : nullptr;
 }
 
 struct BoosterTexts {
@@ -108,7 +108,7 @@ BuyBoostersPopup& BuyBoostersPopup::Create(engine::GameObject& canvas) {
     popup.rewardedAdButton = &rewarded;
     PressButton(root, "CloseButton", "button", "Close", 52, {0.5f, 0.0f}, {210, 250}, {340, 130}, [self] {
         if (BuyBoostersPopup* p = self.get()) {
-            Core::SoundManager::Play("Button");
+            Core::SoundManager::Play(p->world(), "Button");
             p->Close();
         }
     });
@@ -134,7 +134,7 @@ bool BuyBoostersPopup::TapBoostersOn() const {
 void BuyBoostersPopup::SetBooster(BuyBoosterButton* button, std::optional<BoosterType> type,
                                   std::function<void(int)> callback) {
     buyButton = button;
-    const auto* manager = PuzzleMatchManager::instance;
+    const auto* manager = world().Find<PuzzleMatchManager>();
     if (button != nullptr) {
         boosterType = button->type;
         amount = manager != nullptr ? manager->gameConfig.ingameBoosterAmount[boosterType] : 1;
@@ -159,7 +159,7 @@ void BuyBoostersPopup::SetBooster(BuyBoosterButton* button, std::optional<Booste
 }
 
 void BuyBoostersPopup::SetMoves() {
-    const auto* manager = PuzzleMatchManager::instance;
+    const auto* manager = world().Find<PuzzleMatchManager>();
     if (manager != nullptr) {
         if (const auto source = manager->gameConfigSO.GetRewardSource(Tandry::RewardSourceName::RVExtraMovesBooster)) {
             if (InitializeRewardedButton(*source) && greenBuyButton != nullptr) greenBuyButton->SetActive(false);
@@ -178,7 +178,7 @@ void BuyBoostersPopup::SetMoves() {
 void BuyBoostersPopup::OnBuyButtonPressed() {
     Close();
     Core::BaseScene* scene = parentScene.get();
-    Common::CoinsSystem* coins = Coins();
+    Common::CoinsSystem* coins = Coins(world());
     if (scene == nullptr || coins == nullptr) {
         return;
     }
@@ -203,7 +203,7 @@ void BuyBoostersPopup::OnBuyButtonPressed() {
             const int a = player->GetBoosterAmount(boosterType);
             coins->SpendCoins(prize, Tandry::CoinTarget::Booster);
             if (coinParticles != nullptr) coinParticles->Play();
-            Core::SoundManager::Play("CoinsPopButton");
+            Core::SoundManager::Play(world(), "CoinsPopButton");
             player->SetBoosterAmount(boosterType, a + amount);
             player->SavePlayerData();
             button.UpdateAmount(a + amount);
@@ -211,7 +211,7 @@ void BuyBoostersPopup::OnBuyButtonPressed() {
         return;
     }
     // Too few coins: the coin shop, then the same offer again.
-    Core::SoundManager::Play("Button");
+    Core::SoundManager::Play(world(), "Button");
     const bool moves = buyPopupType == BuyPopupType::moves;
     const std::string tag = moves ? std::string() : "BuyBoostersPopup-" + std::string(engine::EnumToName(boosterType));
     auto* shop = scene->OpenPopup<BuyCoinsPopup>("Popups/BuyCoinsPopup",
@@ -242,8 +242,8 @@ void BuyBoostersPopup::GrantExtraMoves(Core::BaseScene& scene) {
 
 void BuyBoostersPopup::OnRewardedButtonClick() {
     std::optional<Tandry::RewardSource> source;
-    if (PuzzleMatchManager::instance != nullptr) {
-        source = PuzzleMatchManager::instance->gameConfigSO.GetRewardSource(Tandry::RewardSourceName::RVExtraMovesBooster);
+    if (world().Find<PuzzleMatchManager>() != nullptr) {
+        source = world().Find<PuzzleMatchManager>()->gameConfigSO.GetRewardSource(Tandry::RewardSourceName::RVExtraMovesBooster);
     }
     OnRewardedAdButtonClick(source);
 }

@@ -8,6 +8,7 @@
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/CoinsSystem.h"
 #include "flow/economy/EconomyWidgets.h"
@@ -30,7 +31,7 @@ BuyCoinsBar& BuyCoinsBar::Create(engine::GameObject& parent, Core::BaseScene& sc
 }
 
 void BuyCoinsBar::Start() {
-    if (auto* manager = PuzzleMatchManager::instance; manager != nullptr && manager->coinsSystem != nullptr) {
+    if (auto* manager = world().Find<PuzzleMatchManager>(); manager != nullptr && manager->coinsSystem != nullptr) {
         coins_ = manager->coinsSystem->Subscribe([this](int coins) { ShowCoins(coins); });
     }
     ShowCoins(Common::CoinsSystem::Coins());

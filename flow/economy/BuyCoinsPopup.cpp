@@ -29,15 +29,15 @@ namespace {
 
 constexpr float kRowHeight = 165;
 
-Common::CoinsSystem* Coins() {
-    return PuzzleMatchManager::instance != nullptr ? PuzzleMatchManager::instance->coinsSystem : nullptr;
+Common::CoinsSystem* Coins(const engine::World& world) {
+    return world.Find<PuzzleMatchManager>() != nullptr ? world.Find<PuzzleMatchManager>()->coinsSystem : nullptr;
 }
 
 }  // namespace
 
 BuyCoinsPopup& BuyCoinsPopup::Create(engine::GameObject& canvas) {
-    const auto& items = PuzzleMatchManager::instance != nullptr ? PuzzleMatchManager::instance->gameConfig.iapItems
-                                                                : std::vector<Common::IapItem>{};
+    const PuzzleMatchManager* manager = canvas.world().Find<PuzzleMatchManager>();
+    const auto& items = manager != nullptr ? manager->gameConfig.iapItems : std::vector<Common::IapItem>{};
     const float listHeight = kRowHeight * static_cast<float>(items.size());
     const float height = 560 + listHeight;
     engine::GameObject& root = Box(canvas, "BuyCoinsPopup", {0.5f, 0.5f}, {0, 0}, {960, height});
@@ -75,7 +75,7 @@ BuyCoinsPopup& BuyCoinsPopup::Create(engine::GameObject& canvas) {
     rewarded.SetActive(false);
     PressButton(root, "CloseButton", "button", "Close", 52, {0.5f, 0.0f}, {220, 110}, {340, 120}, [self] {
         if (BuyCoinsPopup* p = self.get()) {
-            Core::SoundManager::Play("Button");
+            Core::SoundManager::Play(p->world(), "Button");
             p->Close();
         }
     });
@@ -83,26 +83,26 @@ BuyCoinsPopup& BuyCoinsPopup::Create(engine::GameObject& canvas) {
 }
 
 void BuyCoinsPopup::AfterOpen() {
-    if (Common::CoinsSystem* coins = Coins()) {
+    if (Common::CoinsSystem* coins = Coins(world())) {
         coins_ = coins->Subscribe([this](int numCoins) { OnCoinsChanged(numCoins); });
     }
     if (numCoinsText != nullptr) numCoinsText->text = FormatN0(Common::CoinsSystem::Coins());
-    if (PuzzleMatchManager::instance != nullptr && PuzzleMatchManager::instance->iapManager != nullptr) {
-        PuzzleMatchManager::instance->iapManager->openShop = this;
+    if (world().Find<PuzzleMatchManager>() != nullptr && world().Find<PuzzleMatchManager>()->iapManager != nullptr) {
+        world().Find<PuzzleMatchManager>()->iapManager->openShop = this;
         // A closing shop is no longer open: a purchase answered now alerts nowhere.
         onClose.push_back([this] {
-            auto* manager = PuzzleMatchManager::instance;
+            auto* manager = world().Find<PuzzleMatchManager>();
             if (manager != nullptr && manager->iapManager != nullptr && manager->iapManager->openShop.get() == this) {
                 manager->iapManager->openShop = nullptr;
             }
         });
     }
-    if (PuzzleMatchManager::instance != nullptr) {
-        if (const auto source = PuzzleMatchManager::instance->gameConfigSO.GetRewardSource(Tandry::RewardSourceName::RVBuyCoinsPopup)) {
+    if (world().Find<PuzzleMatchManager>() != nullptr) {
+        if (const auto source = world().Find<PuzzleMatchManager>()->gameConfigSO.GetRewardSource(Tandry::RewardSourceName::RVBuyCoinsPopup)) {
             InitializeRewardedButton(*source);
         }
     }
-    Tandry::GameEvents::cb_CoinStoreOpen.Raise(LevelRecord(), openingSourceTag);
+    world().Get<Tandry::GameEvents>().cb_CoinStoreOpen.Raise(LevelRecord(), openingSourceTag);
 }
 
 void BuyCoinsPopup::OnDestroy() {
@@ -130,21 +130,21 @@ Tandry::EventData_Level BuyCoinsPopup::LevelRecord() const {
 void BuyCoinsPopup::OnCoinsChanged(int numCoins) {
     if (numCoinsText != nullptr) numCoinsText->text = FormatN0(numCoins);
     if (coinsParticles != nullptr) coinsParticles->Play();
-    Core::SoundManager::Play("CoinsPopButton");
+    Core::SoundManager::Play(world(), "CoinsPopButton");
 }
 
 void BuyCoinsPopup::OnBuyButtonPressed(int numCoins) {
-    if (Common::CoinsSystem* coins = Coins()) coins->BuyCoins(numCoins, Tandry::CoinSource::Popup);
+    if (Common::CoinsSystem* coins = Coins(world())) coins->BuyCoins(numCoins, Tandry::CoinSource::Popup);
 }
 
 void BuyCoinsPopup::OnRewardedButtonClick() {
     std::optional<Tandry::RewardSource> source;
-    if (PuzzleMatchManager::instance != nullptr) {
-        source = PuzzleMatchManager::instance->gameConfigSO.GetRewardSource(Tandry::RewardSourceName::RVBuyCoinsPopup);
+    if (world().Find<PuzzleMatchManager>() != nullptr) {
+        source = world().Find<PuzzleMatchManager>()->gameConfigSO.GetRewardSource(Tandry::RewardSourceName::RVBuyCoinsPopup);
     }
     Tandry::EventData_Level record;
     record.levelID = LevelRecord().levelID;
-    Tandry::GameEvents::cb_RewardedButtonClick.Raise(source, record);
+    world().Get<Tandry::GameEvents>().cb_RewardedButtonClick.Raise(source, record);
 }
 
 void BuyCoinsPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level&) {
@@ -154,7 +154,7 @@ void BuyCoinsPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSour
     if (Tandry::TandryManager::Instance != nullptr) {
         if (Tandry::GameData* data = Tandry::TandryManager::Instance->gameData()) data->IncrementRewardedViews();
     }
-    if (Common::CoinsSystem* coins = Coins()) coins->BuyCoins(coinsRVAmount, Tandry::CoinSource::RVBuyCoinsPopup);
+    if (Common::CoinsSystem* coins = Coins(world())) coins->BuyCoins(coinsRVAmount, Tandry::CoinSource::RVBuyCoinsPopup);
     if (engine::GameObject* button = rewardedAdButton.get()) button->SetActive(false);
     Close();
 }

@@ -9,6 +9,7 @@
 #include "core/BaseScene.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "flow/economy/BuyLivesPopup.h"
 #include "flow/economy/EconomyWidgets.h"
 #include "services/TandryManager.h"
@@ -31,7 +32,7 @@ BuyLivesBar& BuyLivesBar::Create(engine::GameObject& parent, Core::BaseScene& sc
 }
 
 void BuyLivesBar::Start() {
-    if (auto* manager = PuzzleMatchManager::instance; manager != nullptr && manager->livesSystem != nullptr) {
+    if (auto* manager = world().Find<PuzzleMatchManager>(); manager != nullptr && manager->livesSystem != nullptr) {
         lives_ = manager->livesSystem->Subscribe([this](double t, int lives) { OnCountdownUpdated(t, lives); },
                                                  [this](int lives) { OnCountdownFinished(lives); });
         if (manager->livesSystem->runningCountdown) {
@@ -45,7 +46,7 @@ void BuyLivesBar::Start() {
 void BuyLivesBar::OnDestroy() { lives_ = {}; }
 
 bool BuyLivesBar::ShowUnlimited() {
-    const auto* manager = PuzzleMatchManager::instance;
+    const auto* manager = world().Find<PuzzleMatchManager>();
     const auto& player = Tandry::TandryManager::playerData;
     if (manager == nullptr || player == nullptr || std::max(player->nextLevel, 1) >= manager->gameConfig.levelToStartCountLives) {
         return false;
@@ -60,7 +61,7 @@ bool BuyLivesBar::ShowUnlimited() {
 void BuyLivesBar::OnCountdownUpdated(double timeLeft, int lives) {
     if (ShowUnlimited()) return;
     numLivesText->text = std::to_string(lives);
-    const int maxLives = PuzzleMatchManager::instance != nullptr ? PuzzleMatchManager::instance->gameConfig.maxLives : 5;
+    const int maxLives = world().Find<PuzzleMatchManager>() != nullptr ? world().Find<PuzzleMatchManager>()->gameConfig.maxLives : 5;
     if (lives >= maxLives) return;
     const auto whole = static_cast<long long>(std::max(0.0, timeLeft));
     timeToNextLifeText->text = fmt::format("{:02}:{:02}", whole / 60, whole % 60);
@@ -77,7 +78,7 @@ void BuyLivesBar::OnCountdownFinished(int lives) {
 }
 
 void BuyLivesBar::OnButtonPressed() {
-    const auto* manager = PuzzleMatchManager::instance;
+    const auto* manager = world().Find<PuzzleMatchManager>();
     if (scene == nullptr || manager == nullptr || Common::LivesSystem::Lives() >= manager->gameConfig.maxLives) return;
     scene->OpenPopup<Popups::BuyLivesPopup>("Popups/BuyLivesPopup");
 }

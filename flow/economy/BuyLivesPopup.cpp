@@ -28,7 +28,10 @@ using Common::PuzzleMatchManager;
 
 namespace {
 
-int MaxLives() { return PuzzleMatchManager::instance != nullptr ? PuzzleMatchManager::instance->gameConfig.maxLives : 5; }
+int MaxLives(const engine::World& world) {
+    const PuzzleMatchManager* manager = world.Find<PuzzleMatchManager>();
+    return manager != nullptr ? manager->gameConfig.maxLives : 5;
+}
 
 std::string Clock(double seconds) {
     const auto whole = static_cast<long long>(std::max(0.0, seconds));
@@ -72,7 +75,7 @@ BuyLivesPopup& BuyLivesPopup::Create(engine::GameObject& canvas) {
     rewarded.SetActive(false);
     PressButton(root, "CloseButton", "button", "Close", 52, {0.5f, 0.0f}, {0, 100}, {340, 110}, [self] {
         if (BuyLivesPopup* p = self.get()) {
-            Core::SoundManager::Play("Button");
+            Core::SoundManager::Play(p->world(), "Button");
             p->Close();
         }
     });
@@ -80,7 +83,7 @@ BuyLivesPopup& BuyLivesPopup::Create(engine::GameObject& canvas) {
 }
 
 void BuyLivesPopup::AfterOpen() {
-    auto* manager = PuzzleMatchManager::instance;
+    auto* manager = world().Find<PuzzleMatchManager>();
     if (manager != nullptr && manager->livesSystem != nullptr) {
         lives_ = manager->livesSystem->Subscribe(
             [this](double timeLeft, int lives) {
@@ -96,7 +99,7 @@ void BuyLivesPopup::AfterOpen() {
         }
     }
     const int lives = Common::LivesSystem::Lives();
-    if (lives >= MaxLives()) DisableRefillButton();
+    if (lives >= MaxLives(world())) DisableRefillButton();
     if (refillCostText != nullptr && manager != nullptr) {
         refillCostText->text = fmt::format("Refill {}   ", manager->gameConfig.livesRefillCost);
     }
@@ -106,7 +109,7 @@ void BuyLivesPopup::AfterOpen() {
         }
     }
     ShowLives(lives);
-    Tandry::GameEvents::cb_LifeMapBtnClick.Raise();
+    world().Get<Tandry::GameEvents>().cb_LifeMapBtnClick.Raise();
 }
 
 void BuyLivesPopup::OnDestroy() {
@@ -119,7 +122,7 @@ void BuyLivesPopup::ShowLives(int lives) {
     for (std::size_t i = 0; i < lifeImages.size(); ++i) {
         lifeImages[i]->sprite = static_cast<int>(i) < shown ? lifeSprite : emptyLifeSprite;
     }
-    if (shown == MaxLives()) DisableRefillButton();
+    if (shown == MaxLives(world())) DisableRefillButton();
     if (lives >= 5) {
         if (engine::GameObject* button = rewardedAdButton.get()) button->SetActive(false);
         if (timeToNextLifeText != nullptr) timeToNextLifeText->gameObject().SetActive(false);
@@ -139,13 +142,13 @@ bool BuyLivesPopup::refillEnabled() const {
 }
 
 void BuyLivesPopup::OnRefillButtonPressed() {
-    Tandry::GameEvents::cb_LifeMapBtnClick.Raise();
-    auto* manager = PuzzleMatchManager::instance;
+    world().Get<Tandry::GameEvents>().cb_LifeMapBtnClick.Raise();
+    auto* manager = world().Find<PuzzleMatchManager>();
     if (manager == nullptr || manager->livesSystem == nullptr) return;
     if (Common::CoinsSystem::Coins() < manager->gameConfig.livesRefillCost) {
         Core::BaseScene* scene = parentScene.get();
         Close();
-        Core::SoundManager::Play("Button");
+        Core::SoundManager::Play(world(), "Button");
         if (scene == nullptr) return;
         engine::Ref<Core::BaseScene> sceneRef(scene);
         auto* shop = scene->OpenPopup<BuyCoinsPopup>("Popups/BuyCoinsPopup",
@@ -159,15 +162,15 @@ void BuyLivesPopup::OnRefillButtonPressed() {
     }
     manager->livesSystem->RefillLives();
     if (lifeParticles != nullptr) lifeParticles->Play();
-    Core::SoundManager::Play("BuyPopButton");
+    Core::SoundManager::Play(world(), "BuyPopButton");
     Close();
     DisableRefillButton();
 }
 
 void BuyLivesPopup::OnRewardedButtonClick() {
     std::optional<Tandry::RewardSource> source;
-    if (PuzzleMatchManager::instance != nullptr) {
-        source = PuzzleMatchManager::instance->gameConfigSO.GetRewardSource(Tandry::RewardSourceName::RVGetLife);
+    if (world().Find<PuzzleMatchManager>() != nullptr) {
+        source = world().Find<PuzzleMatchManager>()->gameConfigSO.GetRewardSource(Tandry::RewardSourceName::RVGetLife);
     }
     OnRewardedAdButtonClick(source);
 }
@@ -179,8 +182,8 @@ void BuyLivesPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSour
     if (Tandry::TandryManager::Instance != nullptr) {
         if (Tandry::GameData* data = Tandry::TandryManager::Instance->gameData()) data->IncrementRewardedViews();
     }
-    if (PuzzleMatchManager::instance != nullptr && PuzzleMatchManager::instance->livesSystem != nullptr) {
-        PuzzleMatchManager::instance->livesSystem->AddLife();
+    if (world().Find<PuzzleMatchManager>() != nullptr && world().Find<PuzzleMatchManager>()->livesSystem != nullptr) {
+        world().Find<PuzzleMatchManager>()->livesSystem->AddLife();
     }
     Close();
 }

@@ -199,7 +199,7 @@ engine::Routine CoinsHolderAnim::Flight() {
         if (paidAhead_ > 0) --paidAhead_;
         if (BuyCoinsBar* bar = buyCoinsWidget.get()) bar->SetCoinsHeldBack(HeldBack());
         if (onEachCoin) onEachCoin();
-        Core::SoundManager::Play("Coin");
+        Core::SoundManager::Play(world(), "Coin");
         if (BuyCoinsBar* bar = buyCoinsWidget.get()) bar->PlayGetCoinAnimation();
         co_await engine::WaitSeconds{waitbetweenCoins};
     }

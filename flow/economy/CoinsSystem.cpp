@@ -1,5 +1,6 @@
 #include "flow/economy/CoinsSystem.h"
 
+#include "engine/World.h"
 #include "services/GameEvents.h"
 #include "services/TandryManager.h"
 
@@ -17,7 +18,7 @@ void CoinsSystem::BuyCoins(int amount, Tandry::CoinSource source) {
     }
     Tandry::PlayerData& player = *TandryManager::playerData;
     if (source != Tandry::CoinSource::Internal) {
-        Tandry::GameEvents::cb_CoinsReceived.Raise(
+        world().Get<Tandry::GameEvents>().cb_CoinsReceived.Raise(
             Tandry::EventData_Coins{player.coins, 0, amount, source, Tandry::CoinTarget::Booster});
     }
     player.coins += amount;
@@ -30,7 +31,7 @@ void CoinsSystem::SpendCoins(int amount, Tandry::CoinTarget target) {
         return;
     }
     Tandry::PlayerData& player = *TandryManager::playerData;
-    Tandry::GameEvents::cb_CoinsSpent.Raise(
+    world().Get<Tandry::GameEvents>().cb_CoinsSpent.Raise(
         Tandry::EventData_Coins{player.coins, amount, 0, Tandry::CoinSource::Internal, target});
     player.coins -= amount;
     if (player.coins <= 0) player.coins = 0;

@@ -6,6 +6,7 @@
 
 #include "board/PuzzleMatchManager.h"
 #include "core/BaseScene.h"
+#include "engine/World.h"
 #include "flow/AlertPopup.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/CoinsSystem.h"
@@ -80,12 +81,12 @@ Tandry::Event_IAP IapManager::PurchaseRecord(const std::string& productId) const
 
 void IapManager::OnPurchaseComplete(const std::string& productId) {
     if (const IapItem* item = Find(productId)) {
-        CoinsSystem* coins = PuzzleMatchManager::instance != nullptr ? PuzzleMatchManager::instance->coinsSystem : nullptr;
+        CoinsSystem* coins = world().Find<PuzzleMatchManager>() != nullptr ? world().Find<PuzzleMatchManager>()->coinsSystem : nullptr;
         if (coins != nullptr) coins->BuyCoins(item->numCoins, Tandry::CoinSource::Store);
         OpenAlert(openShop.get(), "Purchase", fmt::format("You purchased {} coins!", item->numCoins));
     }
     if (Tandry::TandryManager::playerData != nullptr) Tandry::TandryManager::playerData->SetIapMade(true);
-    Tandry::GameEvents::cb_IAPComplete.Raise(PurchaseRecord(productId));
+    world().Get<Tandry::GameEvents>().cb_IAPComplete.Raise(PurchaseRecord(productId));
     if (store_ != nullptr) store_->ConfirmPendingPurchase(productId);
 }
 
@@ -98,7 +99,7 @@ void IapManager::OnPurchaseFailed(const std::string& productId, std::int32_t rea
     OpenAlert(openShop.get(), "Error", fmt::format("There was an error when purchasing {}: {}", title, why));
     Tandry::Event_IAP record = PurchaseRecord(productId);
     record.error = std::string(why);
-    Tandry::GameEvents::cb_IAPFailed.Raise(record);
+    world().Get<Tandry::GameEvents>().cb_IAPFailed.Raise(record);
 }
 
 }  // namespace Gemwick::Game::Common

@@ -7,6 +7,7 @@
 #include "core/SoundManager.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/EconomyWidgets.h"
 #include "flow/economy/IapManager.h"
@@ -52,7 +53,7 @@ void IapRow::Fill(const Common::IapItem& item, bool isRv) {
         playImage->SetActive(true);
         return;
     }
-    const auto* manager = Common::PuzzleMatchManager::instance;
+    const auto* manager = world().Find<Common::PuzzleMatchManager>();
     if (manager != nullptr && manager->iapManager != nullptr) {
         if (std::string price = manager->iapManager->LocalizedPrice(item.storeId); !price.empty()) {
             priceText->text = std::move(price);
@@ -61,7 +62,7 @@ void IapRow::Fill(const Common::IapItem& item, bool isRv) {
 }
 
 void IapRow::OnPressed() {
-    auto* manager = Common::PuzzleMatchManager::instance;
+    auto* manager = world().Find<Common::PuzzleMatchManager>();
     if (manager == nullptr || manager->iapManager == nullptr) return;
     manager->iapManager->BuyProduct(cachedItem.storeId);
     Tandry::Event_IAP record;
@@ -69,8 +70,8 @@ void IapRow::OnPressed() {
     record.id = cachedItem.storeId;
     record.price = cachedItem.PriceInDollars;
     record.levelData = buyCoinsPopup != nullptr ? buyCoinsPopup->LevelRecord() : Tandry::EventData_Level{};
-    Tandry::GameEvents::cb_PurchasableClick.Raise(record);
-    Core::SoundManager::Play("Button");
+    world().Get<Tandry::GameEvents>().cb_PurchasableClick.Raise(record);
+    Core::SoundManager::Play(world(), "Button");
 }
 
 }  // namespace Gemwick::Game::Popups

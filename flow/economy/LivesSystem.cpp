@@ -14,8 +14,9 @@ namespace {
 
 using Tandry::TandryManager;
 
-const GameConfiguration* Config() {
-    return PuzzleMatchManager::instance != nullptr ? &PuzzleMatchManager::instance->gameConfig : nullptr;
+const GameConfiguration* Config(const engine::World& world) {
+    const PuzzleMatchManager* manager = world.Find<PuzzleMatchManager>();
+    return manager != nullptr ? &manager->gameConfig : nullptr;
 }
 
 void Save() {
@@ -37,7 +38,7 @@ void LivesSystem::OnApplicationPause(bool paused) {
 }
 
 void LivesSystem::CheckLives() {
-    const GameConfiguration* config = Config();
+    const GameConfiguration* config = Config(world());
     if (TandryManager::Instance == nullptr || TandryManager::playerData == nullptr || config == nullptr) {
         return;
     }
@@ -113,7 +114,7 @@ void LivesSystem::SetTimeToNextLife(std::int64_t seconds) {
 }
 
 void LivesSystem::AddLife() {
-    const GameConfiguration* config = Config();
+    const GameConfiguration* config = Config(world());
     if (TandryManager::playerData == nullptr || config == nullptr) {
         return;
     }
@@ -128,7 +129,7 @@ void LivesSystem::AddLife() {
 }
 
 void LivesSystem::RemoveLife() {
-    const GameConfiguration* config = Config();
+    const GameConfiguration* config = Config(world());
     if (TandryManager::playerData == nullptr || config == nullptr) {
         return;
     }
@@ -144,19 +145,19 @@ void LivesSystem::RemoveLife() {
 }
 
 void LivesSystem::RefillLives() {
-    const GameConfiguration* config = Config();
+    const GameConfiguration* config = Config(world());
     if (TandryManager::playerData == nullptr || config == nullptr) {
         return;
     }
     TandryManager::playerData->lives = config->maxLives;
-    if (PuzzleMatchManager::instance->coinsSystem != nullptr) {
-        PuzzleMatchManager::instance->coinsSystem->SpendCoins(config->livesRefillCost, Tandry::CoinTarget::Lives);
+    if (world().Find<PuzzleMatchManager>()->coinsSystem != nullptr) {
+        world().Find<PuzzleMatchManager>()->coinsSystem->SpendCoins(config->livesRefillCost, Tandry::CoinTarget::Lives);
     }
     GiveFullLives();
 }
 
 void LivesSystem::GiveFullLives() {
-    const GameConfiguration* config = Config();
+    const GameConfiguration* config = Config(world());
     if (TandryManager::playerData == nullptr || config == nullptr) {
         return;
     }

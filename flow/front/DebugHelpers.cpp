@@ -39,7 +39,7 @@ void GoToLevel::OnClick() {
     int level = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), level);
     if (error != std::errc() || end != digits.data() + digits.size() || level < 1) return;
-    if (auto* manager = Common::PuzzleMatchManager::instance) manager->lastSelectedLevel = level;
+    if (auto* manager = world().Find<Common::PuzzleMatchManager>()) manager->lastSelectedLevel = level;
     if (world().scenes().Has("GameScene")) world().scenes().LoadScene("GameScene");
 }
 

@@ -73,7 +73,7 @@ void GDPR_Prompt::AcceptPolicy() {
             engine::log::Error(std::string("GDPR_Prompt.AcceptPolicy: the acceptance was not stored: ") + error.what());
         }
     }
-    Tandry::GameEvents::cb_GDPRClicked.Raise();
+    world().Get<Tandry::GameEvents>().cb_GDPRClicked.Raise();
     for (const auto& object : objectsToMakeInactive) {
         if (engine::GameObject* o = object.get()) o->SetActive(true);
     }

@@ -120,7 +120,7 @@ engine::Routine HomeScene::ClampLivesWhenLoaded() {
     while (Tandry::TandryManager::playerData == nullptr) co_await engine::WaitFrames{1};
     co_await engine::WaitSeconds{kLivesCheckDelay};
     Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
-    const auto* manager = Common::PuzzleMatchManager::instance;
+    const auto* manager = world().Find<Common::PuzzleMatchManager>();
     if (player != nullptr && manager != nullptr && player->lives > manager->gameConfig.maxLives) {
         player->lives = manager->gameConfig.maxLives;
     }
@@ -156,14 +156,14 @@ void HomeScene::OnSettingsButtonPressed() {
 }
 
 void HomeScene::OnSoundButtonPressed() {
-    if (Core::SoundManager::instance == nullptr || Tandry::TandryManager::playerData == nullptr) return;
-    Core::SoundManager::instance->ToggleSound();
+    if (world().Find<Core::SoundManager>() == nullptr || Tandry::TandryManager::playerData == nullptr) return;
+    world().Find<Core::SoundManager>()->ToggleSound();
     RefreshSoundButtons();
 }
 
 void HomeScene::OnMusicButtonPressed() {
-    if (Core::SoundManager::instance == nullptr || Tandry::TandryManager::playerData == nullptr) return;
-    Core::SoundManager::instance->ToggleMusic();
+    if (world().Find<Core::SoundManager>() == nullptr || Tandry::TandryManager::playerData == nullptr) return;
+    world().Find<Core::SoundManager>()->ToggleMusic();
     RefreshSoundButtons();
 }
 
@@ -171,7 +171,7 @@ void HomeScene::OnMusicButtonPressed() {
 
 void GoStraightToLevel::GoStraightToLevelIfFirstSession() {
     // A second tap while the first one's fade runs would go to the map, the flag being set.
-    if (Gemwick::Core::Transition::canvasObject.get() != nullptr) return;
+    if (world().Get<Gemwick::Core::TransitionOverlay>().canvasObject.get() != nullptr) return;
     auto* transition = gameObject().GetComponent<Gemwick::Core::SceneTransition>();
     Tandry::TandryManager* root = Tandry::TandryManager::Instance;
     Tandry::GameData* data = root != nullptr ? root->gameData() : nullptr;
@@ -181,7 +181,7 @@ void GoStraightToLevel::GoStraightToLevelIfFirstSession() {
     }
     data->AddFlag(kFirstSessionFlag);
     root->SaveGameData();
-    if (auto* manager = Gemwick::Game::Common::PuzzleMatchManager::instance) manager->lastSelectedLevel = 1;
+    if (auto* manager = world().Find<Gemwick::Game::Common::PuzzleMatchManager>()) manager->lastSelectedLevel = 1;
     if (transition == nullptr) return;
     transition->scene = "GameScene";
     transition->PerformTransition();

@@ -163,7 +163,7 @@ void QAPopup::OnAllLevelsClicked() {
 void QAPopup::OnLevel10Clicked() { GoToLevel(10); }
 
 void QAPopup::GoToLevel(int level) {
-    if (auto* manager = Common::PuzzleMatchManager::instance) manager->lastSelectedLevel = level;
+    if (auto* manager = world().Find<Common::PuzzleMatchManager>()) manager->lastSelectedLevel = level;
     Tandry::PlayerData* player = Player();
     if (player == nullptr) return;
     player->nextLevel = level;
@@ -171,7 +171,7 @@ void QAPopup::GoToLevel(int level) {
 }
 
 void QAPopup::OnResetProgressClicked() {
-    if (auto* manager = Common::PuzzleMatchManager::instance) manager->lastSelectedLevel = 0;
+    if (auto* manager = world().Find<Common::PuzzleMatchManager>()) manager->lastSelectedLevel = 0;
     Tandry::PlayerData* player = Player();
     if (player == nullptr) return;
     player->nextLevel = 0;
@@ -180,7 +180,7 @@ void QAPopup::OnResetProgressClicked() {
 }
 
 void QAPopup::OnAddCoinsClicked() {
-    auto* manager = Common::PuzzleMatchManager::instance;
+    auto* manager = world().Find<Common::PuzzleMatchManager>();
     if (manager != nullptr && manager->coinsSystem != nullptr) {
         manager->coinsSystem->BuyCoins(100, Tandry::CoinSource::Internal);
     }

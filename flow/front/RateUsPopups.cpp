@@ -89,7 +89,7 @@ RateUsPopup& RateUsPopup::Create(engine::GameObject& canvas) {
 
 void RateUsPopup::Start() {
     Core::Popup::Start();
-    Tandry::GameEvents::cb_RateUsOpened.Raise();
+    world().Get<Tandry::GameEvents>().cb_RateUsOpened.Raise();
     Bind(button_Close, [this] { OnCloseClicked(); });
     Bind(button_Five, [this] { OnFiveClicked(); });
     Bind(button_Four, [this] { OnFourClicked(); });
@@ -97,7 +97,7 @@ void RateUsPopup::Start() {
 
 void RateUsPopup::OnCloseClicked() {
     if (closing()) return;
-    Tandry::GameEvents::cb_RateUsClosed.Raise();
+    world().Get<Tandry::GameEvents>().cb_RateUsClosed.Raise();
     Scenes::IPopper* target = popper;
     const auto exit = cb_OnExitClicked;
     Close();
@@ -107,7 +107,7 @@ void RateUsPopup::OnCloseClicked() {
 
 void RateUsPopup::OnFiveClicked() {
     if (closing()) return;
-    Tandry::GameEvents::cb_RateUsClicked_high.Raise();
+    world().Get<Tandry::GameEvents>().cb_RateUsClicked_high.Raise();
     // The flow goes on whether or not the store page opens.
     Front::OpenLink(Front::StorePageUrl());
     OpenThroughPopper<ThankYouPopup>(popper, "Popups/ThankYouPopup");
@@ -116,7 +116,7 @@ void RateUsPopup::OnFiveClicked() {
 
 void RateUsPopup::OnFourClicked() {
     if (closing()) return;
-    Tandry::GameEvents::cb_RateUsClicked_low.Raise();
+    world().Get<Tandry::GameEvents>().cb_RateUsClicked_low.Raise();
     OpenThroughPopper<FeedbackPopup>(popper, "Popups/FeedbackPopup");
     Close();
 }
@@ -153,7 +153,7 @@ void FeedbackPopup::Start() {
     Core::Popup::Start();
     Bind(button_X, [this] { OnCloseClicked(); });
     Bind(button_Submit, [this] { OnSubmitClicked(); });
-    Tandry::GameEvents::cb_FeedbackOpened.Raise();
+    world().Get<Tandry::GameEvents>().cb_FeedbackOpened.Raise();
 }
 
 std::string FeedbackPopup::TypedText() const { return freeTextInput != nullptr ? freeTextInput->text() : std::string(); }
@@ -178,7 +178,7 @@ void FeedbackPopup::OnCloseClicked() {
     SendFeedback();
     Scenes::IPopper* target = popper;
     if (target != nullptr) target->OpenWinPopup();
-    Tandry::GameEvents::cb_FeedbackClosed.Raise();
+    world().Get<Tandry::GameEvents>().cb_FeedbackClosed.Raise();
     Close();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Platform.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "flow/AlertPopup.h"
 #include "flow/front/HomeScene.h"
 #include "flow/level/PopupWidgets.h"
@@ -97,7 +98,7 @@ void SettingsPopup::Start() {
     if (player != nullptr) currentNotifications = player->notificationsEnabled ? 1 : 0;
     soundSlider->SetValue(player != nullptr && player->soundOn ? 1 : 0);
     musicSlider->SetValue(player != nullptr && player->musicOn ? 1 : 0);
-    Tandry::GameEvents::cb_SettingPageClick.Raise();
+    world().Get<Tandry::GameEvents>().cb_SettingPageClick.Raise();
 }
 
 void SettingsPopup::ShowAvatar(int avatar) {
@@ -119,7 +120,7 @@ void SettingsPopup::OnSaveButtonPressed() {
     if (Tandry::PlayerData* player = Player()) {
         player->avatarSelected = currentAvatar;
         player->notificationsEnabled = currentNotifications != 0;
-        if (Core::SoundManager* sound = Core::SoundManager::instance) {
+        if (Core::SoundManager* sound = world().Find<Core::SoundManager>()) {
             if (player->soundOn != (currentSound == 1)) sound->ToggleSound();
             if (player->musicOn != (currentMusic == 1)) sound->ToggleMusic();
         }
@@ -146,7 +147,7 @@ void SettingsPopup::OnResetProgressButtonPressed() {
 }
 
 void SettingsPopup::ResetProgress() {
-    if (auto* manager = Common::PuzzleMatchManager::instance) manager->lastSelectedLevel = 0;
+    if (auto* manager = world().Find<Common::PuzzleMatchManager>()) manager->lastSelectedLevel = 0;
     if (Tandry::PlayerData* player = Player()) {
         player->nextLevel = 0;
         if (player->levelStars) {

@@ -2,8 +2,6 @@
 
 namespace Gemwick::Game::Front {
 
-thread_local IShare* IShare::current = nullptr;
-
 void ScriptedShare::ShareLink(const std::string& link, const std::string& title, const std::string& description,
                               Callback done) {
     calls.push_back({link, title, description});

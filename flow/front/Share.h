@@ -16,7 +16,8 @@ struct ShareResult {
 };
 
 // The platform's link share (a social network's share dialog on a phone). The game plugs one
-// in at start; without one a share is reported as cancelled.
+// into its world at start (`world.Claim<IShare>(share)`); without one a share is reported as
+// cancelled.
 class IShare {
 public:
     using Callback = std::function<void(const ShareResult&)>;
@@ -25,9 +26,6 @@ public:
     // Shares `link` with a title and a description; `done` is called once, on the main thread.
     virtual void ShareLink(const std::string& link, const std::string& title, const std::string& description,
                            Callback done) = 0;
-
-    // The share of this thread's game, or null.
-    static thread_local IShare* current;
 };
 
 // A share whose outcomes a test scripts: each share takes the next one (success without a post

@@ -78,8 +78,8 @@ void ShareToFacebook::Start() {
 }
 
 void ShareToFacebook::Share() {
-    Tandry::GameEvents::cb_FaceBookShareClicked.Raise(LevelRecord(levelId));
-    Gemwick::Game::Front::IShare* share = Gemwick::Game::Front::IShare::current;
+    world().Get<Tandry::GameEvents>().cb_FaceBookShareClicked.Raise(LevelRecord(levelId));
+    Gemwick::Game::Front::IShare* share = world().Find<Gemwick::Game::Front::IShare>();
     if (share == nullptr) {
         Gemwick::Game::Front::ShareResult cancelled;
         cancelled.cancelled = true;
@@ -94,14 +94,14 @@ void ShareToFacebook::Share() {
 
 void ShareToFacebook::OnShareResult(const Gemwick::Game::Front::ShareResult& result) {
     if (result.cancelled || !result.error.empty()) {
-        Tandry::GameEvents::cb_FaceBookShareCancel.Raise(LevelRecord(levelId));
+        world().Get<Tandry::GameEvents>().cb_FaceBookShareCancel.Raise(LevelRecord(levelId));
         return;
     }
     if (!result.postId.empty()) {
         Tandry::Utils::Logger::Log("ShareToFacebook.OnShareResult post " + result.postId);
         return;
     }
-    Tandry::GameEvents::cb_FaceBookShareSucceeded.Raise(LevelRecord(levelId));
+    world().Get<Tandry::GameEvents>().cb_FaceBookShareSucceeded.Raise(LevelRecord(levelId));
     if (Tandry::PlayerData* player = Tandry::TandryManager::playerData.get()) player->last_facebook_share = LocalNowText();
     gameObject().SetActive(false);
 }

@@ -70,7 +70,7 @@ void Tutorial::LoadNewTut() {
         return;
     }
     isEnded = true;
-    cb_TutorialCompleted.Raise();
+    scene->world().Get<TutorialEvents>().cb_TutorialCompleted.Raise();
 }
 
 void Tutorial::CheckForClicks() {
@@ -83,7 +83,7 @@ void Tutorial::CheckForClicks() {
         // The board clears its guided swap when the player makes it.
         if (board == nullptr || !board->guidedSwap) {
             currentTut->isComplete = true;
-            cb_TutCompleted.Raise();
+            world.Get<TutorialEvents>().cb_TutCompleted.Raise();
         }
         return;
     }
@@ -103,7 +103,7 @@ void Tutorial::CheckForClicks() {
     }
     if (counts) {
         currentTut->isComplete = true;
-        cb_TutCompleted.Raise();
+        world.Get<TutorialEvents>().cb_TutCompleted.Raise();
     }
 }
 
@@ -131,9 +131,10 @@ TutorialHandler& TutorialHandler::Create(engine::GameObject& owner, engine::Game
 
 void TutorialHandler::Awake() {
     WantUpdate();
-    subscriptions_.push_back(Tutorial::cb_NewTutLoaded.Subscribe(this, &TutorialHandler::SetTutorialBlackBackground_On));
-    subscriptions_.push_back(Tutorial::cb_TutCompleted.Subscribe(this, &TutorialHandler::SetTutorialBlackBackground_Off));
-    subscriptions_.push_back(Tutorial::cb_TutorialCompleted.Subscribe(this, &TutorialHandler::EndTutorial));
+    TutorialEvents& events = world().Get<TutorialEvents>();
+    subscriptions_.push_back(events.cb_NewTutLoaded.Subscribe(this, &TutorialHandler::SetTutorialBlackBackground_On));
+    subscriptions_.push_back(events.cb_TutCompleted.Subscribe(this, &TutorialHandler::SetTutorialBlackBackground_Off));
+    subscriptions_.push_back(events.cb_TutorialCompleted.Subscribe(this, &TutorialHandler::EndTutorial));
 }
 
 bool TutorialHandler::LoadLevelTutorial(int levelNum) {
@@ -210,7 +211,7 @@ engine::Routine TutorialHandler::InitializeNewTut() {
     }
     ArrangeStep(step);
     tutorial->isWaiting = false;
-    Tutorial::cb_NewTutLoaded.Raise();
+    world().Get<TutorialEvents>().cb_NewTutLoaded.Raise();
 }
 
 bool TutorialHandler::BoardSettling() const {

@@ -64,6 +64,14 @@ struct SO_Tutorial {
     std::unique_ptr<Tutorial> GetTutorial() const;
 };
 
+// What the running tutorial tells, one set in each world (`world.Get<TutorialEvents>()`): a step
+// has been set up and shows; the current step was completed; the tutorial ended.
+struct TutorialEvents {
+    Hook<> cb_NewTutLoaded;
+    Hook<> cb_TutCompleted;
+    Hook<> cb_TutorialCompleted;
+};
+
 // A running tutorial: advanced by its handler every frame.
 class Tutorial {
 public:
@@ -78,11 +86,6 @@ public:
     std::vector<engine::Ref<engine::GameObject>> tempObjects;
     // A step is being set up: taps are ignored.
     bool isWaiting = false;
-
-    // A step has been set up and shows; the current step was completed; the tutorial ended.
-    static inline constinit thread_local Hook<> cb_NewTutLoaded;
-    static inline constinit thread_local Hook<> cb_TutCompleted;
-    static inline constinit thread_local Hook<> cb_TutorialCompleted;
 
     void Update(TutorialHandler& handler);
     // Finishes the step before (its hint objects go) and sets up the next one, or ends.

@@ -5,6 +5,7 @@
 #include "core/SoundManager.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "flow/GoalUiElement.h"
 #include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/CoinsHolderAnim.h"
@@ -143,9 +144,9 @@ void WinPopup::Start() {
     NextLevelButton->SetActive(!video);
     NextLevelTextButton->SetActive(false);
     if (video) StartRoutine(ShowTextButtonLater());
-    Tandry::GameEvents::cb_ShowBanner.Raise(scene != nullptr ? scene->PlayedLevelNumber() : 0);
+    world().Get<Tandry::GameEvents>().cb_ShowBanner.Raise(scene != nullptr ? scene->PlayedLevelNumber() : 0);
     // Every way out takes the banner away, Replay and Exit as well as Next.
-    onClose.push_back([] { Tandry::GameEvents::cb_DestroyBanner.Raise(); });
+    onClose.push_back([&hub = world().Get<Tandry::GameEvents>()] { hub.cb_DestroyBanner.Raise(); });
     // The counter the coins fly into stands beside the level number; its button opens the coin
     // shop.
     if (Core::BaseScene* base = parentScene.get()) {
@@ -177,13 +178,13 @@ engine::Routine WinPopup::ShowTextButtonLater() {
 }
 
 void WinPopup::OnNextClicked() {
-    Tandry::GameEvents::cb_DestroyBanner.Raise();
+    world().Get<Tandry::GameEvents>().cb_DestroyBanner.Raise();
     Close();
     sceneTransition->GoToNextLevel();
 }
 
 void WinPopup::OnRewardedButtonClick() {
-    Tandry::GameEvents::cb_DestroyBanner.Raise();
+    world().Get<Tandry::GameEvents>().cb_DestroyBanner.Raise();
     OnRewardedAdButtonClick(Tandry::RewardSource{.name = Tandry::RewardSourceName::RVExtraCoins});
 }
 
@@ -218,11 +219,11 @@ LosePopup& LosePopup::Create(engine::GameObject& canvas) {
 
 void LosePopup::Start() {
     EndGamePopup::Start();
-    if (Core::SoundManager::instance != nullptr) Core::SoundManager::instance->PlaySound("Rain", true);
+    if (world().Find<Core::SoundManager>() != nullptr) world().Find<Core::SoundManager>()->PlaySound("Rain", true);
 }
 
 void LosePopup::OnDestroy() {
-    if (Core::SoundManager::instance != nullptr) Core::SoundManager::instance->StopSound("Rain");
+    if (world().Find<Core::SoundManager>() != nullptr) world().Find<Core::SoundManager>()->StopSound("Rain");
     EndGamePopup::OnDestroy();
 }
 

@@ -73,7 +73,8 @@ GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& o
     // buys its seconds at the configured price.
     scene.gameUi->onBuyMoves = [&scene] {
         const Common::GameBoard* board = scene.gameBoard;
-        if (board == nullptr || !board->level || scene.gameFinished || Common::PuzzleMatchManager::instance == nullptr) {
+        const Common::PuzzleMatchManager* manager = scene.world().Find<Common::PuzzleMatchManager>();
+        if (board == nullptr || !board->level || scene.gameFinished || manager == nullptr) {
             return;
         }
         if (board->level->limitType == Common::LimitType::Moves) {
@@ -81,13 +82,13 @@ GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& o
                                                                  [](Popups::BuyBoostersPopup& popup) { popup.SetMoves(); });
             return;
         }
-        const Common::GameConfiguration& config = Common::PuzzleMatchManager::instance->gameConfig;
+        const Common::GameConfiguration& config = manager->gameConfig;
         if (scene.economy.coins == nullptr || scene.economy.coins->coins() < config.extraTimeCost) {
             scene.OpenPopup("Popups/BuyCoinsPopup", {}, true, false);
             return;
         }
         scene.economy.coins->SpendCoins(config.extraTimeCost, Tandry::CoinTarget::Time);
-        Core::SoundManager::Play("CoinsPopButton");
+        Core::SoundManager::Play(scene.world(), "CoinsPopButton");
         scene.gameBoard->currentLimit += config.numExtraTime;
         scene.gameUi->AfterBuyingExtraMoves(scene.gameBoard->currentLimit, true);
     };
@@ -287,7 +288,7 @@ void GameScene::RecordWin() {
     const int score = gameBoard->gameState.score;
     wonStars_ = score >= level.score3 ? 3 : score >= level.score2 ? 2 : score >= level.score1 ? 1 : 0;
     Tandry::PlayerData* player = Player();
-    auto* manager = Common::PuzzleMatchManager::instance;
+    auto* manager = world().Find<Common::PuzzleMatchManager>();
     if (player == nullptr || !recordsProgress) return;
     const int number = level.id;
     const int next = player->nextLevel == 0 ? 1 : player->nextLevel;
@@ -358,7 +359,7 @@ void GameScene::RestartGame() {
         scene->gameUi->SetLevel(scene->PlayedLevelNumber());
         scene->OpenLevelGoalsPopup();
     };
-    Tandry::GameEvents::cb_RestartLevelClick.Raise(task);
+    world().Get<Tandry::GameEvents>().cb_RestartLevelClick.Raise(task);
 }
 
 void GameScene::ExitToMap() {
@@ -369,8 +370,8 @@ void GameScene::ExitToMap() {
         Core::Transition::FadeOutScene(*w, Core::Transition::NORMAL_Transition_DURATION,
                                        Core::Transition::NORMAL_Transition_COLOR);
     };
-    task->actionAfter = [] { Core::Transition::FadeInScene("LevelScene", Core::Transition::NORMAL_Transition_DURATION); };
-    Tandry::GameEvents::cb_MenuClick.Raise(task);
+    task->actionAfter = [w] { Core::Transition::FadeInScene(*w, "LevelScene", Core::Transition::NORMAL_Transition_DURATION); };
+    world().Get<Tandry::GameEvents>().cb_MenuClick.Raise(task);
 }
 
 std::string_view GameScene::BoosterInstruction(Common::BoosterType type) {
@@ -458,8 +459,8 @@ int GameScene::PlayedLevelNumber() const {
 }
 
 void GameScene::SelectLevel(int level) {
-    if (Common::PuzzleMatchManager::instance != nullptr) {
-        Common::PuzzleMatchManager::instance->lastSelectedLevel = level;
+    if (world().Find<Common::PuzzleMatchManager>() != nullptr) {
+        world().Find<Common::PuzzleMatchManager>()->lastSelectedLevel = level;
     }
 }
 
@@ -482,23 +483,23 @@ void GameScene::SendEventLevelEndSteps() {
     Tandry::EventData_Level data;
     data.levelID = all.levelID;
     data.stepsTaken = all.stepsTaken;
-    Tandry::GameEvents::cb_LevelEndStepCount.Raise(data);
+    world().Get<Tandry::GameEvents>().cb_LevelEndStepCount.Raise(data);
     data.score = all.score;
-    Tandry::GameEvents::cb_LevelEndScoreCount.Raise(data);
+    world().Get<Tandry::GameEvents>().cb_LevelEndScoreCount.Raise(data);
     data.stars = all.stars;
-    Tandry::GameEvents::cb_LevelEndStarsCount.Raise(data);
+    world().Get<Tandry::GameEvents>().cb_LevelEndStarsCount.Raise(data);
 }
 
 void GameScene::FireEvent_levelComplete() {
     Tandry::Utils::Logger::Log("GameScene.FireEvent_levelComplete");
     Tandry::Utils::Logger::Log(std::string("GameScene.FireEvent_levelComplete ") +
-                (Tandry::GameEvents::cb_LevelComplete.HasSubscribers() ? "False" : "True"));
+                (world().Get<Tandry::GameEvents>().cb_LevelComplete.HasSubscribers() ? "False" : "True"));
     Tandry::EventData_Level data = LevelEventData();
     data.goalsProgress = 1.0f;
     if (gameBoard->player != nullptr && gameBoard->player->GetLevelRetries(data.levelID) == 1) {
-        Tandry::GameEvents::cb_UniqueLevelComplete.Raise(data);
+        world().Get<Tandry::GameEvents>().cb_UniqueLevelComplete.Raise(data);
     }
-    Tandry::GameEvents::cb_LevelComplete.Raise(data);
+    world().Get<Tandry::GameEvents>().cb_LevelComplete.Raise(data);
 }
 
 void GameScene::FireEvent_LeveFail() {
@@ -507,9 +508,9 @@ void GameScene::FireEvent_LeveFail() {
     data.initialMoves = gameBoard->level->limit;
     if (Tandry::PlayerData* player = Player(); recordsProgress && player != nullptr && player->SetLevelFailed(data.levelID)) {
         if (gameBoard->player != nullptr) gameBoard->player->SavePlayerData();
-        Tandry::GameEvents::cb_UniqueLevelFail.Raise(data);
+        world().Get<Tandry::GameEvents>().cb_UniqueLevelFail.Raise(data);
     }
-    Tandry::GameEvents::cb_LevelFail.Raise(data);
+    world().Get<Tandry::GameEvents>().cb_LevelFail.Raise(data);
 }
 
 }  // namespace Gemwick::Game::Scenes

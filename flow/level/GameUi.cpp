@@ -35,8 +35,9 @@ engine::GameObject& ScoreItem(engine::GameObject& parent, const char* name, engi
     return item;
 }
 
-int ConfigValue(int GameConfiguration::*field, int fallback) {
-    return PuzzleMatchManager::instance != nullptr ? PuzzleMatchManager::instance->gameConfig.*field : fallback;
+int ConfigValue(const engine::World& world, int GameConfiguration::*field, int fallback) {
+    const PuzzleMatchManager* manager = world.Find<PuzzleMatchManager>();
+    return manager != nullptr ? manager->gameConfig.*field : fallback;
 }
 
 void Put(engine::GameObject* object, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
@@ -131,8 +132,8 @@ void GameUi::SetLimitType(LimitType type) {
     if (type == LimitType::Time && limitText != nullptr) limitText->fontSize = 200;
     if (extraMovesText != nullptr) {
         extraMovesText->text = type == LimitType::Moves
-                                   ? "+" + std::to_string(ConfigValue(&GameConfiguration::numExtraMoves, 5)) + " moves"
-                                   : "+" + std::to_string(ConfigValue(&GameConfiguration::numExtraTime, 15)) + " s";
+                                   ? "+" + std::to_string(ConfigValue(world(), &GameConfiguration::numExtraMoves, 5)) + " moves"
+                                   : "+" + std::to_string(ConfigValue(world(), &GameConfiguration::numExtraTime, 15)) + " s";
     }
 }
 
@@ -218,7 +219,7 @@ void GameUi::ExtraMovesChanged(int currentLimit) {
 void GameUi::WhenClickOnBuyingMoves() {
     Tandry::EventData_Level data;
     data.levelID = levelId;
-    Tandry::GameEvents::cb_BuyMovesBoosterClicked.Raise(data);
+    world().Get<Tandry::GameEvents>().cb_BuyMovesBoosterClicked.Raise(data);
     if (onBuyMoves) onBuyMoves();
 }
 

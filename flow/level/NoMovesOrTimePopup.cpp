@@ -8,6 +8,7 @@
 #include "core/SoundManager.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/PopupWidgets.h"
@@ -20,9 +21,9 @@ namespace Gemwick::Game::Popups {
 
 namespace {
 
-const Common::GameConfiguration* Config() {
-    return Common::PuzzleMatchManager::instance != nullptr ? &Common::PuzzleMatchManager::instance->gameConfig
-                                                           : nullptr;
+const Common::GameConfiguration* Config(const engine::World& world) {
+    const Common::PuzzleMatchManager* manager = world.Find<Common::PuzzleMatchManager>();
+    return manager != nullptr ? &manager->gameConfig : nullptr;
 }
 
 // "n0": thousands separated by commas, no decimals.
@@ -80,7 +81,7 @@ void NoMovesOrTimePopup::Start() {
     const bool boyChosen = player != nullptr && player->avatarSelected != 0;
     girl->SetActive(!boyChosen);
     boy->SetActive(boyChosen);
-    Tandry::GameEvents::cb_NoTimesOrMovesOpen.Raise();
+    world().Get<Tandry::GameEvents>().cb_NoTimesOrMovesOpen.Raise();
     const bool video = InitializeRewardedButton(Tandry::RewardSource{.name = Tandry::RewardSourceName::RVOutOfMoves});
     buyButton->SetActive(!video);
 }
@@ -93,7 +94,7 @@ bool NoMovesOrTimePopup::TimeLimited() const {
 
 void NoMovesOrTimePopup::SetGameScene(Scenes::GameScene& scene) {
     gameScene = &scene;
-    const Common::GameConfiguration* config = Config();
+    const Common::GameConfiguration* config = Config(world());
     const int extraMoves = config != nullptr ? config->numExtraMoves : 0;
     const int extraTime = config != nullptr ? config->numExtraTime : 0;
     if (TimeLimited()) {
@@ -131,22 +132,22 @@ Tandry::EventData_Level NoMovesOrTimePopup::BuyEventData() const {
 
 void NoMovesOrTimePopup::OnPlayClicked() {
     Scenes::GameScene* scene = gameScene.get();
-    const Common::GameConfiguration* config = Config();
+    const Common::GameConfiguration* config = Config(world());
     if (scene == nullptr || config == nullptr) return;
     const bool time = TimeLimited();
     const int cost = time ? config->extraTimeCost : config->extraMovesCost;
     Economy::ICoinsSystem* coins = scene->economy.coins;
     if (coins == nullptr || coins->coins() < cost) {
         OpenCoinShop();
-        Tandry::GameEvents::cb_BuyExtraMovesClick.Raise(BuyEventData());
+        world().Get<Tandry::GameEvents>().cb_BuyExtraMovesClick.Raise(BuyEventData());
         return;
     }
     coins->SpendCoins(cost, time ? Tandry::CoinTarget::Time : Tandry::CoinTarget::Moves);
-    Core::SoundManager::Play("CoinsPopButton");
+    Core::SoundManager::Play(world(), "CoinsPopButton");
     const Tandry::EventData_Level data = BuyEventData();
     Close();
     scene->Continue();
-    Tandry::GameEvents::cb_BuyExtraMovesClick.Raise(data);
+    world().Get<Tandry::GameEvents>().cb_BuyExtraMovesClick.Raise(data);
 }
 
 void NoMovesOrTimePopup::OpenCoinShop() {
@@ -199,7 +200,7 @@ void NoMovesOrTimePopup::OnExitClicked() {
                                       ? Tandry::TandryManager::playerData->GetTotalBoosterAmount()
                                       : 0;
     }
-    Tandry::GameEvents::cb_LevelQuit.Raise(data);
+    world().Get<Tandry::GameEvents>().cb_LevelQuit.Raise(data);
     Close();
     if (scene != nullptr) scene->OpenLosePopup();
 }

@@ -42,12 +42,12 @@ void InGameSettingsPopup::ShowSwitches() {
 }
 
 void InGameSettingsPopup::OnSoundClicked() {
-    if (Core::SoundManager::instance != nullptr) Core::SoundManager::instance->ToggleSound();
+    if (world().Find<Core::SoundManager>() != nullptr) world().Find<Core::SoundManager>()->ToggleSound();
     ShowSwitches();
 }
 
 void InGameSettingsPopup::OnMusicClicked() {
-    if (Core::SoundManager::instance != nullptr) Core::SoundManager::instance->ToggleMusic();
+    if (world().Find<Core::SoundManager>() != nullptr) world().Find<Core::SoundManager>()->ToggleMusic();
     ShowSwitches();
 }
 

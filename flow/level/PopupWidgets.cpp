@@ -54,8 +54,8 @@ engine::GameObject& Button(engine::GameObject& parent, const char* name, const s
     button.AddComponent<engine::ui::Image>(sprite);
     button.AddComponent<engine::Animator>();
     auto& animated = button.AddComponent<Core::AnimatedButton>();
-    animated.onClick.push_back([action = std::move(onClick)] {
-        Core::SoundManager::Play("Button");
+    animated.onClick.push_back([&world = parent.world(), action = std::move(onClick)] {
+        Core::SoundManager::Play(world, "Button");
         if (action) action();
     });
     engine::GameObject& text = engine::ui::CreateWidget(button, "Text");

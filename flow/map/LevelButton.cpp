@@ -148,7 +148,7 @@ void LevelButton::StartLevel(int levelId) {
 
 void LevelButton::OnButtonClick() {
     if (scene == nullptr || !scene->TapAllowed() || locked()) return;
-    Core::SoundManager::Play("Button");
+    Core::SoundManager::Play(world(), "Button");
     if (scene->economy.lives != nullptr && scene->economy.lives->lives() <= 0) {
         scene->baseScene->OpenPopup<Core::Popup>("Popups/BuyLivesPopup");
         return;

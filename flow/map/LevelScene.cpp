@@ -121,7 +121,7 @@ void LevelScene::Start() {
     FitCamera();
     scrollRect->vertical = false;
     if (rewardedAdButton != nullptr) rewardedAdButton->SetActive(false);
-    Tandry::GameEvents::cb_MapPageView.Raise();
+    world().Get<Tandry::GameEvents>().cb_MapPageView.Raise();
 
     // Coins a video earned on the win popup are paid again here, one flying coin at a time.
     const int owed = Tandry::TandryManager::tempData.getRvCoinsInLevelScreen();
@@ -137,7 +137,7 @@ engine::Routine LevelScene::AfterFadeIn() {
     // The fade that brought this scene in ends first; its overlay goes with it.
     do {
         co_await engine::WaitFrames{1};
-    } while (Core::Transition::canvasObject.get() != nullptr);
+    } while (world().Get<Core::TransitionOverlay>().canvasObject.get() != nullptr);
     if (!startPopupLeftToDailyButton) CheckIfShouldShowStartLevelPopup();
 }
 
@@ -184,7 +184,7 @@ void LevelScene::OpenStartPopup(int level) {
 }
 
 bool LevelScene::TapAllowed() const {
-    return scrollRect->TapAllowed() && baseScene->currentPopup() == nullptr && Core::Transition::canvasObject.get() == nullptr;
+    return scrollRect->TapAllowed() && baseScene->currentPopup() == nullptr && world().Get<Core::TransitionOverlay>().canvasObject.get() == nullptr;
 }
 
 }  // namespace Gemwick::Game::Scenes

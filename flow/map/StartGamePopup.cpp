@@ -73,7 +73,7 @@ StartGamePopup& StartGamePopup::Create(engine::GameObject& canvas) {
 }
 
 bool StartGamePopup::LoadLevelData(int levelNum) {
-    Tandry::GameEvents::cb_ShowBanner.Raise(levelNum);
+    world().Get<Tandry::GameEvents>().cb_ShowBanner.Raise(levelNum);
     numLevel = levelNum;
     std::optional<Common::Level> level;
     try {
@@ -147,14 +147,14 @@ void StartGamePopup::CreateBoosterSlots() {
 
 void StartGamePopup::OnPlayClicked() {
     // Once the fade to the level runs, a second tap changes nothing.
-    if (Core::Transition::canvasObject.get() != nullptr) return;
-    Tandry::GameEvents::cb_DestroyBanner.Raise();
-    if (Common::PuzzleMatchManager::instance != nullptr) Common::PuzzleMatchManager::instance->lastSelectedLevel = numLevel;
+    if (world().Get<Core::TransitionOverlay>().canvasObject.get() != nullptr) return;
+    world().Get<Tandry::GameEvents>().cb_DestroyBanner.Raise();
+    if (world().Find<Common::PuzzleMatchManager>() != nullptr) world().Find<Common::PuzzleMatchManager>()->lastSelectedLevel = numLevel;
     sceneTransition->PerformTransition();
 }
 
 void StartGamePopup::OnCloseClicked() {
-    Tandry::GameEvents::cb_DestroyBanner.Raise();
+    world().Get<Tandry::GameEvents>().cb_DestroyBanner.Raise();
     // Armed boosters go back to the stock first, so that the run's list ends empty rather than
     // owing them.
     for (UI::BoosterUiElement* slot : boostersItems) slot->CloseItem();

@@ -51,7 +51,6 @@ struct EventLog {
 class AdContract : public testing::Test {
 protected:
     void SetUp() override {
-        Utils::MainThreadDispatcher::ResetForTests();
         Providers::BasicAd::SetFailureReportingForTests([] { return 1; }, [this](const MessagePayload& payload) {
             sentMessages.push_back(payload);
         });
@@ -59,10 +58,7 @@ protected:
         provider->log = &log.steps;
         log.Watch(*provider);
     }
-    void TearDown() override {
-        Providers::BasicAd::SetFailureReportingForTests({}, {});
-        Utils::MainThreadDispatcher::ResetForTests();
-    }
+    void TearDown() override { Providers::BasicAd::SetFailureReportingForTests({}, {}); }
 
     EventLog log;
     std::vector<MessagePayload> sentMessages;
@@ -301,12 +297,12 @@ TEST_F(SuspendableProviderThreaded, TheThreadTimerEndsTheSuspensionAndIsCancelle
 }
 
 TEST(BasicAdThreaded, ACallbackFromAnotherThreadIsHandledInTheNextMainThreadFrame) {
-    Utils::MainThreadDispatcher::ResetForTests();
     engine::testing::TestWorld world;
     Utils::MainThreadDispatcher::InitMainThreadExecuter(world);
     world.StepFrames(1);
 
     auto provider = std::make_shared<ScriptedProvider>(Tag("Facebook"));
+    provider->mainThreadInbox = Utils::MainThreadDispatcher::InboxOf(world);
     std::vector<std::thread::id> answeredOn;
     Subscription loaded = provider->OnAdLoad.Subscribe(
         [&answeredOn](const IAdsProvider&, const AdEventArgs&) { answeredOn.push_back(std::this_thread::get_id()); });
@@ -328,7 +324,6 @@ TEST(BasicAdThreaded, ACallbackFromAnotherThreadIsHandledInTheNextMainThreadFram
     EXPECT_TRUE(doomed.expired());
     world.StepFrames(1);
     EXPECT_EQ(answeredOn.size(), 1u);
-    Utils::MainThreadDispatcher::ResetForTests();
 }
 
 }  // namespace

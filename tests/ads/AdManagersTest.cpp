@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/RewardedOptionPolicy.h"
+#include "engine/World.h"
 #include "records/GameConfiguration.h"
 #include "services/GameEvents.h"
 #include "services/GameFlowManager.h"
@@ -30,7 +31,7 @@ protected:
         Build();
         rewarded->InitializeSearching(true);
         rewarded->SearchForAds();
-        GameEvents::cb_LevelStarted.Raise(Level(3));
+        world.world().Get<GameEvents>().cb_LevelStarted.Raise(Level(3));
         interstitial->SearchForAds();
         world.StepFrames(2);
     }
@@ -40,7 +41,7 @@ protected:
 TEST_F(AdManagers, ALevelExitShowsTheInterstitialAndMovesOnOnceAfterItCloses) {
     Fill();
     interstitial->levelData.levelID = 3;
-    GameEvents::cb_ExitLevel.Raise(Level(3));
+    world.world().Get<GameEvents>().cb_ExitLevel.Raise(Level(3));
     ASSERT_EQ(opportunities.size(), 1u);
     EXPECT_EQ(opportunities[0].GetString("placement"), "interstitial");
     EXPECT_EQ(opportunities[0].GetString("isAdLoaded"), "True");
@@ -50,7 +51,7 @@ TEST_F(AdManagers, ALevelExitShowsTheInterstitialAndMovesOnOnceAfterItCloses) {
     EXPECT_EQ(transitions, 0) << "the transition waits for the close";
 
     int reportsAtTransition = -1;
-    Subscription watch = GameEvents::cb_DoLevelTransition.Subscribe(
+    Subscription watch = world.world().Get<GameEvents>().cb_DoLevelTransition.Subscribe(
         [this, &reportsAtTransition](const EventData_Level&) { reportsAtTransition = static_cast<int>(reports.size()); });
     ad->Click();
     ad->Closed();
@@ -61,7 +62,7 @@ TEST_F(AdManagers, ALevelExitShowsTheInterstitialAndMovesOnOnceAfterItCloses) {
 
     // The next exit of the same level has no ad: an opportunity without one, a start error,
     // the transition at once.
-    GameEvents::cb_ExitLevel.Raise(Level(3));
+    world.world().Get<GameEvents>().cb_ExitLevel.Raise(Level(3));
     EXPECT_EQ(transitions, 2);
     EXPECT_EQ(opportunities.back().GetString("isAdLoaded"), "False");
     EXPECT_EQ(ReportNames().back(), "AdStartError");
@@ -69,33 +70,31 @@ TEST_F(AdManagers, ALevelExitShowsTheInterstitialAndMovesOnOnceAfterItCloses) {
 
 TEST_F(AdManagers, ANextLevelClickRunsItsTaskOnceAfterTheInterstitialOrAtOnceWithoutOne) {
     Fill();
-    GameFlowManager::ResetForTests();
-    GameFlowManager::Instance();
+    world.Get<GameFlowManager>();
     int nextScenes = 0;
     auto task = std::make_shared<GameFlowTask>();
     task->levelData = Level(3);
     task->actionAfter = [&nextScenes] { ++nextScenes; };
 
-    GameEvents::cb_NextLevelClick.Raise(task);
+    world.world().Get<GameEvents>().cb_NextLevelClick.Raise(task);
     ASSERT_TRUE(Shown("i") != nullptr && Shown("i")->IsPlaying());
     EXPECT_EQ(nextScenes, 0);
     Shown("i")->Closed();
     EXPECT_EQ(nextScenes, 1);
 
-    GameEvents::cb_NextLevelClick.Raise(task);
+    world.world().Get<GameEvents>().cb_NextLevelClick.Raise(task);
     EXPECT_EQ(nextScenes, 2) << "no ad ready: the next scene at once";
-    GameFlowManager::ResetForTests();
 }
 
 TEST_F(AdManagers, PausedAdsSkipOneLevelExitWithoutAnOpportunity) {
     Fill();
     interstitial->PauseAds = true;
-    GameEvents::cb_ExitLevel.Raise(Level(3));
+    world.world().Get<GameEvents>().cb_ExitLevel.Raise(Level(3));
     EXPECT_EQ(transitions, 1);
     EXPECT_TRUE(opportunities.empty());
     EXPECT_EQ(interstitial->adsQueue.Size(), 1) << "the ad waits for the next exit";
     EXPECT_FALSE(interstitial->PauseAds);
-    GameEvents::cb_ExitLevel.Raise(Level(3));
+    world.world().Get<GameEvents>().cb_ExitLevel.Raise(Level(3));
     EXPECT_TRUE(Shown("i")->IsPlaying());
 }
 
@@ -104,13 +103,13 @@ TEST_F(AdManagers, EveryStepOfAnAdsLifeIsReportedWithItsProviderAndLevel) {
     networks.answers = {{"a", Answer::Never}, {"i", Answer::Never}};
     units.interstitial = Tree({{"a"}, {"i"}});
     Build();
-    GameEvents::cb_LevelStarted.Raise(Level(7));
+    world.world().Get<GameEvents>().cb_LevelStarted.Raise(Level(7));
     interstitial->SearchForAds();
     networks.Provider("a").LastAd()->Failed("no fill");
     world.StepFrames(1);
     networks.Provider("i").LastAd()->Loaded();
     world.StepFrames(1);
-    GameEvents::cb_ExitLevel.Raise(Level(7));
+    world.world().Get<GameEvents>().cb_ExitLevel.Raise(Level(7));
     Shown("i")->Click();
     Shown("i")->Closed();
     EXPECT_EQ(ReportNames(), (Strings{"AdSent", "AdError", "AdSent", "AdReceived", "AdStart", "AdRevenue", "AdClick",
@@ -131,13 +130,13 @@ TEST_F(AdManagers, ARewardedVideoPaysItsSourceBeforeItsCloseIsHandledAndNothingW
     EXPECT_EQ(rewardedReady, 1);
     const RewardSource source{false, RewardSourceName::RVOutOfMoves};
 
-    GameEvents::cb_RewardedButtonClick.Raise(source, Level(3));
+    world.world().Get<GameEvents>().cb_RewardedButtonClick.Raise(source, Level(3));
     auto ad = Shown("r");
     ASSERT_TRUE(ad->IsPlaying());
     EXPECT_FALSE(rewarded->IsRewardedAdLoaded());
     ad->Rewarded();
     std::size_t reportsAtReward = 0;
-    Subscription watch = GameEvents::cb_RewardedGiven.Subscribe(
+    Subscription watch = world.world().Get<GameEvents>().cb_RewardedGiven.Subscribe(
         [this, &reportsAtReward](std::optional<RewardSource>, const EventData_Level&) { reportsAtReward = reports.size(); });
     ad->Closed();
     ASSERT_EQ(rewards.size(), 1u);
@@ -149,7 +148,7 @@ TEST_F(AdManagers, ARewardedVideoPaysItsSourceBeforeItsCloseIsHandledAndNothingW
     world.StepFrames(2);
     ASSERT_TRUE(rewarded->IsRewardedAdLoaded());
     EXPECT_EQ(rewardedReady, 2);
-    GameEvents::cb_RewardedButtonClick.Raise(source, Level(3));
+    world.world().Get<GameEvents>().cb_RewardedButtonClick.Raise(source, Level(3));
     ad = Shown("r");
     ASSERT_TRUE(ad->IsPlaying());
     ad->Closed();
@@ -158,14 +157,14 @@ TEST_F(AdManagers, ARewardedVideoPaysItsSourceBeforeItsCloseIsHandledAndNothingW
 
     // The level record of the reports is the level's until the level map opens.
     EXPECT_EQ(rewarded->levelData.levelID, 3);
-    GameEvents::cb_MapPageView.Raise();
+    world.world().Get<GameEvents>().cb_MapPageView.Raise();
     EXPECT_EQ(rewarded->levelData.levelID, 0);
 }
 
 TEST_F(AdManagers, AFailedRewardedShowReportsAStartErrorAndPaysNothing) {
     Fill();
     Shown("r")->showAccepted = false;
-    GameEvents::cb_RewardedButtonClick.Raise(RewardSource{}, Level(3));
+    world.world().Get<GameEvents>().cb_RewardedButtonClick.Raise(RewardSource{}, Level(3));
     EXPECT_EQ(ReportNames().back(), "AdStartError");
     EXPECT_TRUE(rewards.empty());
     EXPECT_EQ(Shown("r"), nullptr) << "an ad that would not show is dropped";
@@ -181,7 +180,7 @@ TEST_F(AdManagers, ABannerShowsOnRequestAndItsTeardownReportsItsClose) {
     banner->SearchForAds();
     networks.Provider("b").LastBanner()->Loaded();
     world.StepFrames(2);
-    GameEvents::cb_ShowBanner.Raise(5);
+    world.world().Get<GameEvents>().cb_ShowBanner.Raise(5);
     ASSERT_EQ(opportunities.size(), 1u);
     EXPECT_EQ(opportunities[0].GetInt("levelNumber"), 5);
     const auto shown = networks.Provider("b").LastBanner();
@@ -190,12 +189,12 @@ TEST_F(AdManagers, ABannerShowsOnRequestAndItsTeardownReportsItsClose) {
         << "the banner's own opening reports nothing";
     EXPECT_EQ(networks.requests.back().banner->width, 320);
 
-    GameEvents::cb_DestroyBanner.Raise();
+    world.world().Get<GameEvents>().cb_DestroyBanner.Raise();
     EXPECT_EQ(shown->bannerTeardowns, 2);
     EXPECT_EQ(ReportNames().back(), "AdSent") << "closed, then the eager check searched again";
     EXPECT_NE(LastReport("AdClosed"), nullptr);
     EXPECT_EQ(banner->shownAd, nullptr);
-    GameEvents::cb_DestroyBanner.Raise();
+    world.world().Get<GameEvents>().cb_DestroyBanner.Raise();
     EXPECT_EQ(shown->bannerTeardowns, 2) << "nothing is on screen any more";
 }
 
@@ -260,7 +259,7 @@ TEST_F(RewardedOption, AnInterstitialCloseInPriceHoldsTheVideoBackFromLevelSeven
 
 TEST_F(RewardedOption, AViewHoldsOffersBackForThreeChecksWhileAnInterstitialIsQueued) {
     Fill(0.1f, 1.0f);
-    GameEvents::cb_RewardedButtonClick.Raise(RewardSource{true, RewardSourceName::RVShop}, Level(3));
+    world.world().Get<GameEvents>().cb_RewardedButtonClick.Raise(RewardSource{true, RewardSourceName::RVShop}, Level(3));
     EXPECT_EQ(rewarded->cooldown, 3);
     Shown("r")->Closed();
     rewarded->SearchForAds();

@@ -30,7 +30,6 @@ using Gemwick::Testing::StepFramesUntil;
 class ThreadedNetworks : public testing::Test {
 protected:
     void SetUp() override {
-        Utils::MainThreadDispatcher::ResetForTests();
         Utils::MainThreadDispatcher::InitMainThreadExecuter(world);
         Providers::BasicAd::SetFailureReportingForTests([] { return 1; }, [](const Services::Messages::MessagePayload&) {});
         ResetNetworks(false);
@@ -44,7 +43,13 @@ protected:
         }
         ResetNetworks(false);
         Providers::BasicAd::SetFailureReportingForTests({}, {});
-        Utils::MainThreadDispatcher::ResetForTests();
+    }
+
+    // The provider as the world's ad manager makes it: its ads hand their callbacks to the world.
+    template <class Provider>
+    std::shared_ptr<Provider> InWorld(std::shared_ptr<Provider> provider) {
+        provider->mainThreadInbox = Utils::MainThreadDispatcher::InboxOf(world);
+        return provider;
     }
 
     engine::testing::TestWorld world;
@@ -66,7 +71,7 @@ TEST_F(ThreadedNetworks, CallbacksFromEachNetworksThreadReachTheAdOnTheMainThrea
     const std::thread::id mainThread = std::this_thread::get_id();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto provider = c.make();
+        const auto provider = InWorld(c.make());
         AdRecorder recorder;
         recorder.Watch(*provider);
         std::vector<std::thread::id> threads;
@@ -95,7 +100,7 @@ TEST_F(ThreadedNetworks, ASampledFailureReportNeverWaitsForTheMessagesServer) {
     Providers::BasicAd::SetFailureReportingForTests([] { return 10; }, {});
     Networks::AdMobSdk::network().Configure({0.0f, 0, ""});
 
-    const auto provider = std::make_shared<AdMobInterstitialAdsProvider>(NetworkTag("Admob", "u"));
+    const auto provider = InWorld(std::make_shared<AdMobInterstitialAdsProvider>(NetworkTag("Admob", "u")));
     AdRecorder recorder;
     recorder.Watch(*provider);
     provider->SearchForAd();

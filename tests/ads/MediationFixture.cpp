@@ -1,6 +1,7 @@
 #include "tests/ads/MediationFixture.h"
 
 #include "engine/GameObject.h"
+#include "engine/World.h"
 #include "records/GameConfiguration.h"
 #include "services/GameEvents.h"
 #include "services/MainThreadDispatcher.h"
@@ -72,16 +73,13 @@ ScenariosTree Tree(const std::vector<std::vector<std::string>>& tiers, bool useT
 }
 
 MediationTest::MediationTest() {
-    GameEvents::ResetForTests();
-    Utils::MainThreadDispatcher::ResetForTests();
-    Analytics::AnalyticsManager::ResetForTests();
     TandryManager::ResetForTests();
     QaManager::ResetForTests();
     Providers::BasicAd::SetFailureReportingForTests([] { return 1; }, [](const auto&) {});
     Utils::MainThreadDispatcher::InitMainThreadExecuter(world);
     TandryManager::playerData = std::make_unique<PlayerData>(Gemwick::Game::Common::GameConfiguration{});
 
-    Analytics::AnalyticsManager& analytics = Analytics::AnalyticsManager::Instance();
+    Analytics::AnalyticsManager& analytics = world.Get<Analytics::AnalyticsManager>();
     const std::pair<Analytics::AnalyticsEvent*, const char*> events[] = {
         {&analytics.OnAdSent, "AdSent"},   {&analytics.OnAdReceived, "AdReceived"},
         {&analytics.OnAdError, "AdError"}, {&analytics.OnAdStart, "AdStart"},
@@ -93,12 +91,12 @@ MediationTest::MediationTest() {
             reports.push_back({name, args});
         }));
     }
-    tokens_.push_back(GameEvents::cb_DoLevelTransition.Subscribe([this](const EventData_Level&) { ++transitions; }));
-    tokens_.push_back(GameEvents::cb_RewardedGiven.Subscribe(
+    tokens_.push_back(world.world().Get<GameEvents>().cb_DoLevelTransition.Subscribe([this](const EventData_Level&) { ++transitions; }));
+    tokens_.push_back(world.world().Get<GameEvents>().cb_RewardedGiven.Subscribe(
         [this](std::optional<RewardSource> source, const EventData_Level&) { rewards.push_back(source); }));
-    tokens_.push_back(GameEvents::cb_AdOpportunity.Subscribe(
+    tokens_.push_back(world.world().Get<GameEvents>().cb_AdOpportunity.Subscribe(
         [this](const Analytics::AnalyticsEventArgs& args) { opportunities.push_back(args); }));
-    tokens_.push_back(GameEvents::cb_RewardedAdReady.Subscribe([this] { ++rewardedReady; }));
+    tokens_.push_back(world.world().Get<GameEvents>().cb_RewardedAdReady.Subscribe([this] { ++rewardedReady; }));
 
     engine::GameObject& object = world.world().CreateObject("Ads");
     interstitial = &object.AddComponent<InterstitialAdsManager>();
@@ -122,9 +120,6 @@ MediationTest::~MediationTest() {
     world.StepFrames(1);
     Providers::BasicAd::SetFailureReportingForTests({}, {});
     TandryManager::ResetForTests();
-    Analytics::AnalyticsManager::ResetForTests();
-    Utils::MainThreadDispatcher::ResetForTests();
-    GameEvents::ResetForTests();
     QaManager::ResetForTests();
 }
 

@@ -88,14 +88,12 @@ struct AdRecorder {
 class NetworkTest : public testing::Test {
 protected:
     void SetUp() override {
-        Utils::MainThreadDispatcher::ResetForTests();
         Providers::BasicAd::SetFailureReportingForTests([] { return 1; }, [](const Services::Messages::MessagePayload&) {});
         ResetNetworks(true);
     }
     void TearDown() override {
         ResetNetworks(false);
         Providers::BasicAd::SetFailureReportingForTests({}, {});
-        Utils::MainThreadDispatcher::ResetForTests();
     }
 
     // Runs every held answer of every network, and what they bring about, until all are quiet.

@@ -31,7 +31,6 @@ constexpr std::string_view kAccount = "5f0c7a13b2f94d68a1c3e5f7";
 class ThreadedOpenRTB : public testing::Test {
 protected:
     void SetUp() override {
-        Utils::MainThreadDispatcher::ResetForTests();
         Utils::MainThreadDispatcher::InitMainThreadExecuter(world);
         Providers::BasicAd::SetFailureReportingForTests([] { return 1; }, [](const Services::Messages::MessagePayload&) {});
         Environment::Reset();
@@ -44,6 +43,7 @@ protected:
         settings.SetString(engine::Platform::kVersionKey, "2.3.0");
         platform.emplace(world, settings);
         provider = std::make_shared<OpenRTBInterstitialAdsProvider>(NetworkTag("OpenRtb", "openrtb"));
+        provider->mainThreadInbox = Utils::MainThreadDispatcher::InboxOf(world);
         recorder.Watch(*provider);
     }
     void TearDown() override {
@@ -51,7 +51,6 @@ protected:
         engine::http::WaitForIdle();
         Environment::Reset();
         Providers::BasicAd::SetFailureReportingForTests({}, {});
-        Utils::MainThreadDispatcher::ResetForTests();
     }
 
     // Searches and steps frames until the load has answered.

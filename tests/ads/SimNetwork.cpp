@@ -1,26 +1,19 @@
 #include "tests/ads/SimNetwork.h"
 
 #include "services/Logger.h"
-#include "services/MainThreadDispatcher.h"
+#include "ads/providers/NetworkSubscriptions.h"
 
 namespace Tandry::Ads::Sim {
 
 using Providers::BasicAd;
 using Utils::Logger;
-using Utils::MainThreadDispatcher;
 
 namespace {
 
 // Runs `notify` on the ad on the main thread, if the ad is still there by then.
 template <class Ad, class Notify>
-std::function<void()> HandOver(std::weak_ptr<Ad> ad, Notify notify) {
-    return [ad = std::move(ad), notify = std::move(notify)] {
-        MainThreadDispatcher::executeInUpdate([ad, notify] {
-            if (const std::shared_ptr<Ad> self = ad.lock()) {
-                notify(*self);
-            }
-        });
-    };
+std::function<void()> HandOver(const Providers::AdOnMainThread<Ad>& ad, Notify notify) {
+    return [ad, notify = std::move(notify)] { Providers::HandToMainThread(ad, notify); };
 }
 
 }  // namespace
@@ -44,7 +37,7 @@ void SimFullScreenAd::LoadHandleException() {
     Logger::Log("SimFullScreenAd.Load");
     isLoading = true;
     Logger::Log("SimFullScreenAd.Load 1");
-    const std::weak_ptr<SimFullScreenAd> self = std::static_pointer_cast<SimFullScreenAd>(shared_from_this());
+    const auto self = Providers::WeakSelf(*this);
     sdk_->Load(creative_, [self](bool filled, const std::string& error) {
         HandOver(self, [filled, error](SimFullScreenAd& ad) {
             if (filled) {
@@ -62,7 +55,7 @@ bool SimFullScreenAd::Show() {
     if (isPlaying || isLoading || isDestroyed || !isLoaded) {
         return false;
     }
-    const std::weak_ptr<SimFullScreenAd> self = std::static_pointer_cast<SimFullScreenAd>(shared_from_this());
+    const auto self = Providers::WeakSelf(*this);
     SimShowEvents events;
     events.opened = HandOver(self, [](SimFullScreenAd& ad) { ad.OnAdOpening(); });
     events.clicked = HandOver(self, [](SimFullScreenAd& ad) { ad.OnAdClick(); });
@@ -92,7 +85,7 @@ SimBannerAd::SimBannerAd(const std::shared_ptr<Providers::IAdsProvider>& provide
 void SimBannerAd::LoadHandleException() {
     Logger::Log("SimBannerAd.Load");
     isLoading = true;
-    const std::weak_ptr<SimBannerAd> self = std::static_pointer_cast<SimBannerAd>(shared_from_this());
+    const auto self = Providers::WeakSelf(*this);
     sdk_->Load(creative_, [self](bool filled, const std::string& error) {
         HandOver(self, [filled, error](SimBannerAd& ad) {
             if (filled) {
@@ -106,7 +99,7 @@ void SimBannerAd::LoadHandleException() {
 }
 
 bool SimBannerAd::Show() {
-    const std::weak_ptr<SimBannerAd> self = std::static_pointer_cast<SimBannerAd>(shared_from_this());
+    const auto self = Providers::WeakSelf(*this);
     SimShowEvents events;
     events.clicked = HandOver(self, [](SimBannerAd& ad) { ad.OnAdClick(); });
     showId_ = sdk_->Show(creative_, std::move(events));

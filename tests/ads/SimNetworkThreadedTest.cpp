@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "tests/ads/SimNetwork.h"
+#include "engine/World.h"
 #include "services/GameEvents.h"
 #include "tests/ads/MediationFixture.h"
 
@@ -62,7 +63,7 @@ protected:
         Build();
         rewarded->InitializeSearching(true);
         rewarded->SearchForAds();
-        GameEvents::cb_LevelStarted.Raise(EventData_Level{});
+        world.world().Get<GameEvents>().cb_LevelStarted.Raise(EventData_Level{});
         interstitial->SearchForAds();
     }
     // Steps frames, waiting a little in real time between them, until `done` or ten seconds.
@@ -87,7 +88,7 @@ TEST_F(SimNetworkThreaded, ShowsAnInterstitialAtTheLevelExitAndPaysAWatchedVideo
     Start({1.0, 0, "No fill", 1});
     ASSERT_TRUE(PumpUntil([this] { return interstitial->adsQueue.Size() == 1 && rewarded->IsRewardedAdLoaded(); }));
 
-    GameEvents::cb_ExitLevel.Raise(EventData_Level{});
+    world.world().Get<GameEvents>().cb_ExitLevel.Raise(EventData_Level{});
     ASSERT_EQ(presenter.presented.size(), 1u);
     EXPECT_EQ(presenter.presented[0].network, "Admob");
     EXPECT_EQ(presenter.presented[0].format, AdPlacement::interstitial);
@@ -97,7 +98,7 @@ TEST_F(SimNetworkThreaded, ShowsAnInterstitialAtTheLevelExitAndPaysAWatchedVideo
 
     const RewardSource source{false, RewardSourceName::RVExtraCoins};
     for (const bool watched : {true, false}) {
-        GameEvents::cb_RewardedButtonClick.Raise(source, EventData_Level{});
+        world.world().Get<GameEvents>().cb_RewardedButtonClick.Raise(source, EventData_Level{});
         ASSERT_EQ(presenter.onScreen.size(), 1u);
         ASSERT_TRUE(PumpUntil([this] { return !rewarded->IsRewardedAdLoaded(); })) << "the video opened";
         presenter.Close(watched);

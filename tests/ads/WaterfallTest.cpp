@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "services/GameEvents.h"
+#include "engine/World.h"
 #include "services/QaManager.h"
 #include "services/TandryManager.h"
 #include "tests/ads/MediationFixture.h"
@@ -173,21 +174,21 @@ TEST_F(Waterfall, GoalTriggersAreSortedAndOneIsConsumedPerProgressEvent) {
     interstitial->InitializeProviders();
     EXPECT_EQ(interstitial->searchGoalTriggers, (std::vector<float>{0.0f, 0.5f, 0.8f}));
 
-    GameEvents::cb_LevelStarted.Raise(EventData_Level{});
-    GameEvents::cb_LevelProgress.Raise(0.0f);
+    world.world().Get<GameEvents>().cb_LevelStarted.Raise(EventData_Level{});
+    world.world().Get<GameEvents>().cb_LevelProgress.Raise(0.0f);
     EXPECT_EQ(networks.asked.size(), 1u) << "the level-start progress of 0 starts a search";
     world.StepFrames(2);
 
-    GameEvents::cb_LevelProgress.Raise(0.9f);
+    world.world().Get<GameEvents>().cb_LevelProgress.Raise(0.9f);
     EXPECT_EQ(networks.asked.size(), 2u) << "a jump past two triggers starts one search";
     EXPECT_EQ(interstitial->searchEventsToTrigger, (std::vector<float>{0.8f}));
     world.StepFrames(2);
-    GameEvents::cb_LevelProgress.Raise(0.9f);
+    world.world().Get<GameEvents>().cb_LevelProgress.Raise(0.9f);
     EXPECT_EQ(networks.asked.size(), 3u) << "the passed trigger fires on the next event";
-    GameEvents::cb_LevelProgress.Raise(1.0f);
+    world.world().Get<GameEvents>().cb_LevelProgress.Raise(1.0f);
     EXPECT_EQ(networks.asked.size(), 3u) << "every trigger is used";
 
-    GameEvents::cb_LevelStarted.Raise(EventData_Level{});
+    world.world().Get<GameEvents>().cb_LevelStarted.Raise(EventData_Level{});
     EXPECT_EQ(interstitial->searchEventsToTrigger.size(), 3u) << "a level start renews them";
 }
 
@@ -239,7 +240,7 @@ TEST_F(Waterfall, AfterAPurchaseOnlyRewardedVideosAreSearchedAndAFailedShowRepor
     world.StepFrames(2);
     EXPECT_EQ(networks.asked, (Strings{"r"}));
 
-    GameEvents::cb_ExitLevel.Raise(EventData_Level{});
+    world.world().Get<GameEvents>().cb_ExitLevel.Raise(EventData_Level{});
     EXPECT_EQ(transitions, 1);
     EXPECT_EQ(LastReport("AdStartError"), nullptr);
 }

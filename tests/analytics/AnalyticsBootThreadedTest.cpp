@@ -1,4 +1,5 @@
 #include "tests/analytics/AnalyticsFixture.h"
+#include "engine/World.h"
 #include "tests/analytics/CollectorSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,27 +34,27 @@ struct AnalyticsBootThreaded : FrameworkTest {
     }
     ~AnalyticsBootThreaded() override { AnalyticsTest::ForgetAnalytics(); }
 
-    // One run as a new process: boots, raises `play`, quits.
-    void Run(const std::function<void()>& play) {
+    // One run as a new process: boots, raises `play` on the launch's hub, quits.
+    void Run(const std::function<void(GameEvents&)>& play) {
         ForgetProcess();
         AnalyticsTest::ForgetAnalytics();
-        TandrySetup plugins;
-        plugins.analytics = &Analytics::AnalyticsManager::Instance();
-        FrameworkLaunch launch(settings, clock, config, 1, plugins);
+        FrameworkLaunch launch(settings, clock, config, 1, {}, [](engine::World& world, TandrySetup& plugins) {
+            plugins.analytics = &world.Get<Analytics::AnalyticsManager>();
+        });
         ASSERT_TRUE(StepFramesUntil(launch.world(), [&] {
             return launch.root().initializationFinished() && TandryManager::playerData != nullptr;
         }));
-        play();
+        play(launch.hub());
         launch.root().OnApplicationQuit();
     }
 };
 
 TEST_F(AnalyticsBootThreaded, AFirstLaunchSendsItsStartRecordsInOrderWithNoCountryForTheWholeRun) {
-    Run([] {
+    Run([](GameEvents& hub) {
         EventData_Level level;
         level.levelID = 4;
-        GameEvents::cb_LevelStarted.Raise(level);
-        GameEvents::cb_MapPageView.Raise();
+        hub.cb_LevelStarted.Raise(level);
+        hub.cb_MapPageView.Raise();
     });
     EXPECT_EQ(ReceivedMembers(collector, "name"),
               (Strings{"gameLoad", "firstOpen", "appOpenDay", "levelStart", "mapPageView"}));
@@ -69,7 +70,7 @@ TEST_F(AnalyticsBootThreaded, AFirstLaunchSendsItsStartRecordsInOrderWithNoCount
     }
 
     // The next launch reads the country the proxy gave the first one.
-    Run([] {});
+    Run([](GameEvents&) {});
     const Strings countries = ReceivedMembers(collector, "country");
     ASSERT_EQ(countries.size(), 6u);
     EXPECT_EQ(countries.back(), "DE");

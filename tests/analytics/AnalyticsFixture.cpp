@@ -18,7 +18,6 @@ AnalyticsTest::~AnalyticsTest() {
 }
 
 void AnalyticsTest::ForgetAnalytics() {
-    AnalyticsManager::ResetForTests();
     Providers::FacebookSdk::ResetForTests();
     Providers::AdjustSdk::ResetForTests();
 }

@@ -10,12 +10,12 @@
 
 namespace Gemwick::Testing {
 
-// A test of the analytics library: the services' statics cleared as for a boot test, the
-// dispatcher, its providers, the BI service and the SDK stand-ins forgotten before and after,
-// and a world with the main-thread dispatcher for work that crosses threads.
+// A test of the analytics library: the services' statics cleared as for a boot test, the SDK
+// stand-ins forgotten before and after, and a world (with its own analytics dispatcher,
+// providers and BI service) with the main-thread dispatcher for work that crosses threads.
 class AnalyticsTest : public FrameworkTest {
 public:
-    // Forgets the dispatcher, the providers, the BI service and the stand-ins' recordings.
+    // Forgets the SDK stand-ins' recordings.
     static void ForgetAnalytics();
 
 protected:

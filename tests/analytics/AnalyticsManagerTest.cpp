@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/World.h"
 #include "services/AnalyticsEventParameterName.h"
 #include "services/GameEvents.h"
 
@@ -18,7 +19,7 @@ using Name = AnalyticsEventParameterName;
 using Names = std::vector<std::string>;
 
 struct AnalyticsDispatcher : AnalyticsTest {
-    AnalyticsManager& m = AnalyticsManager::Instance();
+    AnalyticsManager& m = world.Get<AnalyticsManager>();
 
     AnalyticsDispatcher() {
         Listen({{"OnGameLoad", &m.OnGameLoad},
@@ -84,7 +85,7 @@ struct AnalyticsDispatcher : AnalyticsTest {
 
 TEST_F(AnalyticsDispatcher, FirstLaunchRaisesGameLoadThenFirstOpenAndDayZeroWithoutDayNumbers) {
     m.Initialize();
-    GameEvents::cb_DailyFirstOpen.Raise(0);
+    world.Get<GameEvents>().cb_DailyFirstOpen.Raise(0);
     EXPECT_EQ(raised, (Names{"OnGameLoad", "OnFirstOpen", "OnAppOpenDay"}));
     EXPECT_TRUE(bags[0].args.empty());
     EXPECT_EQ(bags[2].GetInt(Name::Day), 0);
@@ -109,7 +110,7 @@ TEST_F(AnalyticsDispatcher, ADayOpenedRaisesAppOpenDayThenItsDayNumberUpToTen) {
     for (const auto& c : cases) {
         raised.clear();
         bags.clear();
-        GameEvents::cb_DailyFirstOpen.Raise(c.day);
+        world.Get<GameEvents>().cb_DailyFirstOpen.Raise(c.day);
         EXPECT_EQ(raised, c.events) << "day " << c.day;
         EXPECT_EQ(bags.front().GetInt(Name::Day), c.day);
     }
@@ -130,21 +131,21 @@ TEST_F(AnalyticsDispatcher, AUniqueStartOfExactlyAnAchievementLevelRaisesItAfter
     };
     for (const auto& c : cases) {
         raised.clear();
-        GameEvents::cb_UniqueLevelStart.Raise(SomeLevel(c.level));
+        world.Get<GameEvents>().cb_UniqueLevelStart.Raise(SomeLevel(c.level));
         EXPECT_EQ(raised, c.events) << "level " << c.level;
     }
     // A later, not unique, start of level 5 is only a start.
     raised.clear();
-    GameEvents::cb_LevelStarted.Raise(SomeLevel(5));
+    world.Get<GameEvents>().cb_LevelStarted.Raise(SomeLevel(5));
     EXPECT_EQ(raised, Names{"OnLevelStart"});
 }
 
 TEST_F(AnalyticsDispatcher, LevelHooksCarryTheTwelveLevelKeysOfTheirRecord) {
     Start();
-    GameEvents::cb_LevelFail.Raise(SomeLevel(7));
+    world.Get<GameEvents>().cb_LevelFail.Raise(SomeLevel(7));
     auto task = std::make_shared<GameFlowTask>();
     task->levelData = SomeLevel(8);
-    GameEvents::cb_RestartLevelClick.Raise(task);
+    world.Get<GameEvents>().cb_RestartLevelClick.Raise(task);
     ASSERT_EQ(raised, (Names{"OnLevelFail", "OnRestartLevel"}));
 
     AnalyticsEventArgs expected;
@@ -167,9 +168,9 @@ TEST_F(AnalyticsDispatcher, LevelHooksCarryTheTwelveLevelKeysOfTheirRecord) {
 
 TEST_F(AnalyticsDispatcher, RewardsCoinsAndTheStoreAddTheirOwnKeys) {
     Start();
-    GameEvents::cb_RewardedButtonClick.Raise(RewardSource{false, RewardSourceName::RVOutOfMoves}, SomeLevel(3));
-    GameEvents::cb_CoinsReceived.Raise(EventData_Coins{100, 0, 50, CoinSource::TreasureChest, CoinTarget::Booster});
-    GameEvents::cb_CoinStoreOpen.Raise(SomeLevel(3), "map");
+    world.Get<GameEvents>().cb_RewardedButtonClick.Raise(RewardSource{false, RewardSourceName::RVOutOfMoves}, SomeLevel(3));
+    world.Get<GameEvents>().cb_CoinsReceived.Raise(EventData_Coins{100, 0, 50, CoinSource::TreasureChest, CoinTarget::Booster});
+    world.Get<GameEvents>().cb_CoinStoreOpen.Raise(SomeLevel(3), "map");
     ASSERT_EQ(raised, (Names{"OnRewardedButtonClick", "OnCoinsReceived", "OnCoinStoreOpen"}));
     EXPECT_EQ(bags[0].GetString(Name::RewardSource), "RVOutOfMoves");
     EXPECT_EQ(bags[0].GetInt(Name::LevelNumber), 3);
@@ -183,10 +184,10 @@ TEST_F(AnalyticsDispatcher, RewardsCoinsAndTheStoreAddTheirOwnKeys) {
 TEST_F(AnalyticsDispatcher, ACompletedPurchaseIsRevenueWithThePriceAsItsEcpm) {
     Start();
     Event_IAP purchase{"shop", "coins_pack_1", 1.99f, SomeLevel(12), std::nullopt};
-    GameEvents::cb_PurchasableClick.Raise(purchase);
-    GameEvents::cb_IAPComplete.Raise(purchase);
+    world.Get<GameEvents>().cb_PurchasableClick.Raise(purchase);
+    world.Get<GameEvents>().cb_IAPComplete.Raise(purchase);
     purchase.error = "Payment declined.";
-    GameEvents::cb_IAPFailed.Raise(purchase);
+    world.Get<GameEvents>().cb_IAPFailed.Raise(purchase);
     ASSERT_EQ(raised, (Names{"OnPurchasableClick", "OnAdRevenue", "OnIAPFailed"}));
     for (const AnalyticsEventArgs& bag : bags) {
         EXPECT_EQ(bag.GetFloat(Name::Cpm), 1.99f);
@@ -216,7 +217,7 @@ TEST_F(AnalyticsDispatcher, AdOperationsAndOpportunitiesPassTheirBagUnchanged) {
     m.AdClick(bag);
     m.AdClosed(bag);
     m.AdRevenue(bag);
-    GameEvents::cb_AdOpportunity.Raise(bag);
+    world.Get<GameEvents>().cb_AdOpportunity.Raise(bag);
     EXPECT_EQ(raised, (Names{"OnAdSent", "OnAdReceived", "OnAdStartError", "OnAdError", "OnAdStart", "OnAdClick",
                              "OnAdClosed", "OnAdRevenue", "OnAdOpportunity"}));
     for (const AnalyticsEventArgs& seen : bags) {

@@ -1,4 +1,5 @@
 #include "tests/analytics/AnalyticsFixture.h"
+#include "engine/World.h"
 #include "tests/analytics/CollectorSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/BIAnalyticsProvider.h"
 #include "analytics/BIService.h"
 #include "services/AnalyticsEventParameterName.h"
 #include "services/Environment.h"
@@ -104,12 +106,12 @@ struct BIProviderThreaded : AnalyticsTest {
 
     BIProviderThreaded() {
         Environment::BIServerUrl = collector.url();
-        AnalyticsManager::Instance().Initialize();
+        world.Get<AnalyticsManager>().Initialize();
     }
 
     // The records of the next batch, once everything tracked is stored.
     std::vector<std::string> NextBatch(std::size_t& seen) {
-        Services::BI::BIService::Instance().FlushToOutbox();
+        world.Get<AnalyticsManager>().bi().service().FlushToOutbox();
         if (!collector.WaitForRequests(seen + 1)) {
             return {};
         }
@@ -118,7 +120,7 @@ struct BIProviderThreaded : AnalyticsTest {
 };
 
 TEST_F(BIProviderThreaded, EveryRowOfTheRecordTableReachesTheCollectorByteForByte) {
-    AnalyticsManager& m = AnalyticsManager::Instance();
+    AnalyticsManager& m = world.Get<AnalyticsManager>();
     const EventData_Level level = SomeLevel();
     EventData_Level complete = level;
     complete.goalsProgress = 1.0f;
@@ -134,70 +136,70 @@ TEST_F(BIProviderThreaded, EveryRowOfTheRecordTableReachesTheCollectorByteForByt
     const Members levelOnly = {{"level", "7"}};
 
     const Case cases[] = {
-        {"a first day opened", [] { GameEvents::cb_DailyFirstOpen.Raise(0); },
+        {"a first day opened", [&] { world.Get<GameEvents>().cb_DailyFirstOpen.Raise(0); },
          {Expected("firstOpen", {}), Expected("appOpenDay", {{"param1", "0"}})}},
-        {"a later day opened", [] { GameEvents::cb_DailyFirstOpen.Raise(3); },
+        {"a later day opened", [&] { world.Get<GameEvents>().cb_DailyFirstOpen.Raise(3); },
          {Expected("appOpenDay", {{"param1", "3"}}), Expected("day3", {})}},
-        {"unique start", [&] { GameEvents::cb_UniqueLevelStart.Raise(level); },
+        {"unique start", [&] { world.Get<GameEvents>().cb_UniqueLevelStart.Raise(level); },
          {Expected("uniqueLevelStart", {{"level", "7"}, {"param1", "4"}, {"param2", "310"}, {"param3", "2"}})}},
-        {"level fail, goals 0.8", [&] { GameEvents::cb_LevelFail.Raise(level); },
+        {"level fail, goals 0.8", [&] { world.Get<GameEvents>().cb_LevelFail.Raise(level); },
          {Expected("levelFail", {{"level", "7"}, {"param1", "61"}, {"param2", "14"}, {"param3", "4200"},
                                  {"param4", "0"}, {"param5", "25"}})}},
-        {"unique fail, goals 1.0", [&] { GameEvents::cb_UniqueLevelFail.Raise(complete); },
+        {"unique fail, goals 1.0", [&] { world.Get<GameEvents>().cb_UniqueLevelFail.Raise(complete); },
          {Expected("uniqueLevelFail", {{"level", "7"}, {"param1", "61"}, {"param2", "14"}, {"param3", "4200"},
                                        {"param4", "1"}, {"param5", "25"}})}},
-        {"level complete", [&] { GameEvents::cb_LevelComplete.Raise(level); },
+        {"level complete", [&] { world.Get<GameEvents>().cb_LevelComplete.Raise(level); },
          {Expected("levelComplete", {{"level", "7"}, {"param1", "61"}, {"param2", "14"}, {"param3", "2"},
                                      {"param4", "4200"}})}},
-        {"level quit", [&] { GameEvents::cb_LevelQuit.Raise(level); },
+        {"level quit", [&] { world.Get<GameEvents>().cb_LevelQuit.Raise(level); },
          {Expected("levelQuit", {{"level", "7"}, {"param1", "61"}, {"param2", "14"}, {"param3", "2"}})}},
-        {"restart", [&] { GameEvents::cb_RestartLevelClick.Raise(task); },
+        {"restart", [&] { world.Get<GameEvents>().cb_RestartLevelClick.Raise(task); },
          {Expected("restartLevel", {{"level", "7"}, {"param1", "61"}, {"param2", "14"}, {"param3", "2"},
                                     {"param4", "0"}, {"param5", "4"}})}},
-        {"extra moves", [&] { GameEvents::cb_BuyExtraMovesClick.Raise(level); },
+        {"extra moves", [&] { world.Get<GameEvents>().cb_BuyExtraMovesClick.Raise(level); },
          {Expected("buyExtraMoves", {{"level", "7"}, {"param1", "61"}, {"param2", "14"}, {"param3", "25"},
                                      {"param4", "0"}, {"param5", "3"}})}},
-        {"share clicked", [&] { GameEvents::cb_FaceBookShareClicked.Raise(level); },
+        {"share clicked", [&] { world.Get<GameEvents>().cb_FaceBookShareClicked.Raise(level); },
          {Expected("FaceBookShareClicked", levelOnly)}},
         {"rewarded button", [&] {
-             GameEvents::cb_RewardedButtonClick.Raise(RewardSource{false, RewardSourceName::RVOutOfMoves}, level);
+             world.Get<GameEvents>().cb_RewardedButtonClick.Raise(RewardSource{false, RewardSourceName::RVOutOfMoves}, level);
          },
          {Expected("rewardedButtonClick", {{"level", "7"}, {"param1", "RVOutOfMoves"}})}},
-        {"daily reward", [] { GameEvents::cb_ClaimedRewardClick.Raise(4); },
+        {"daily reward", [&] { world.Get<GameEvents>().cb_ClaimedRewardClick.Raise(4); },
          {Expected("claimedRewardClick", {{"param1", "4"}})}},
-        {"calendar", [] { GameEvents::cb_RewardCalendarOpened.Raise(true); },
+        {"calendar", [&] { world.Get<GameEvents>().cb_RewardCalendarOpened.Raise(true); },
          {Expected("rewardCalendarOpened", {{"param1", "True"}})}},
-        {"booster button", [] { GameEvents::cb_InLevelBoosterClick.Raise(EventData_BoosterButtons{2, 7, 300}); },
+        {"booster button", [&] { world.Get<GameEvents>().cb_InLevelBoosterClick.Raise(EventData_BoosterButtons{2, 7, 300}); },
          {Expected("inLevelBoosterClick", {{"level", "7"}, {"param1", "2"}, {"param2", "300"}})}},
-        {"coins received", [] {
-             GameEvents::cb_CoinsReceived.Raise(EventData_Coins{100, 0, 50, CoinSource::TreasureChest, CoinTarget::Booster});
+        {"coins received", [&] {
+             world.Get<GameEvents>().cb_CoinsReceived.Raise(EventData_Coins{100, 0, 50, CoinSource::TreasureChest, CoinTarget::Booster});
          },
          {Expected("coinsReceived", {{"param1", "TreasureChest"}, {"param2", "100"}, {"param3", "50"}})}},
-        {"coins spent", [] {
-             GameEvents::cb_CoinsSpent.Raise(EventData_Coins{100, 90, 0, CoinSource::Internal, CoinTarget::Moves});
+        {"coins spent", [&] {
+             world.Get<GameEvents>().cb_CoinsSpent.Raise(EventData_Coins{100, 90, 0, CoinSource::Internal, CoinTarget::Moves});
          },
          {Expected("coinsSpent", {{"param1", "Moves"}, {"param2", "100"}, {"param3", "90"}})}},
-        {"coin store", [&] { GameEvents::cb_CoinStoreOpen.Raise(level, "map"); },
+        {"coin store", [&] { world.Get<GameEvents>().cb_CoinStoreOpen.Raise(level, "map"); },
          {Expected("coinStoreOpen", {{"level", "7"}, {"param1", "map"}, {"param2", "14"}, {"param3", "310"},
                                      {"param4", "0"}, {"param5", "25"}})}},
-        {"purchasable", [&] { GameEvents::cb_PurchasableClick.Raise(purchase); },
+        {"purchasable", [&] { world.Get<GameEvents>().cb_PurchasableClick.Raise(purchase); },
          {Expected("purchasableClick", {{"level", "7"}, {"param2", "shop"}, {"param3", "coins_pack_1"},
                                         {"param4", "310"}, {"param5", "1.99"}})}},
-        {"purchase failed", [&] { GameEvents::cb_IAPFailed.Raise(failed); },
+        {"purchase failed", [&] { world.Get<GameEvents>().cb_IAPFailed.Raise(failed); },
          {Expected("iapFailed", {{"level", "7"}, {"param1", "Payment declined."}, {"param2", "shop"},
                                  {"param3", "coins_pack_1"}, {"param4", "310"}, {"param5", "1.99"}})}},
-        {"purchase complete", [&] { GameEvents::cb_IAPComplete.Raise(purchase); },
+        {"purchase complete", [&] { world.Get<GameEvents>().cb_IAPComplete.Raise(purchase); },
          {Expected("adRevenue", {{"level", "7"}, {"param2", "shop"}, {"param3", "coins_pack_1"}, {"param4", "310"}},
                    "1.99")}},
-        {"steps at the end", [&] { GameEvents::cb_LevelEndStepCount.Raise(level); },
+        {"steps at the end", [&] { world.Get<GameEvents>().cb_LevelEndStepCount.Raise(level); },
          {Expected("onLevelEndStepCount", levelOnly, "14")}},
-        {"coins at the start", [&] { GameEvents::cb_LevelStartCoinsBalance.Raise(level); },
+        {"coins at the start", [&] { world.Get<GameEvents>().cb_LevelStartCoinsBalance.Raise(level); },
          {Expected("onLevelStartCoinsBalance", levelOnly, "310")}},
-        {"map page", [] { GameEvents::cb_MapPageView.Raise(); }, {Expected("mapPageView", {})}},
-        {"opportunity", [] { GameEvents::cb_AdOpportunity.Raise(OpportunityBag()); },
+        {"map page", [&] { world.Get<GameEvents>().cb_MapPageView.Raise(); }, {Expected("mapPageView", {})}},
+        {"opportunity", [&] { world.Get<GameEvents>().cb_AdOpportunity.Raise(OpportunityBag()); },
          {Expected("adOpportunity", {{"size", "2"}, {"param1", "RVOutOfMoves"}, {"param2", "adLoaded:True"},
                                      {"scenarioId", "s1"}, {"scenarioAbTestId", "ab1"}})}},
-        {"rewarded loaded", [] { GameEvents::cb_AdOpportunityRewardedLoaded.Raise(OpportunityBag()); },
+        {"rewarded loaded", [&] { world.Get<GameEvents>().cb_AdOpportunityRewardedLoaded.Raise(OpportunityBag()); },
          {Expected("adOpportunityRewardedLoaded", {{"size", "2"}, {"param1", "RVOutOfMoves"}, {"scenarioId", "s1"},
                                                    {"scenarioAbTestId", "ab1"}})}},
         {"ad received", [&] { m.AdReceived(AdBag()); }, {Expected("adLoad", kProviderFields)}},

@@ -31,17 +31,19 @@ Strings Numbers(int first, int count) {
 struct BIOutboxCrashThreaded : AnalyticsTest {
     TemporaryFolder folder;
     std::filesystem::path outbox = folder.path() / "bi-outbox.db";
+    std::optional<BIService> service;
 
     // The next start, sending to `url`.
     void Restart(const std::string& url) {
         BIConfig config = QuickConfig(url);
         config.outboxFile = outbox;
-        BIService::Instance().Initialize(config);
+        service.emplace();
+        service->Initialize(config);
     }
 
     bool Drained(std::chrono::milliseconds limit = 10s) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (BIService::Instance().OutboxCounts().pendingBatches > 0) {
+        while (service->OutboxCounts().pendingBatches > 0) {
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;
             }

@@ -30,7 +30,9 @@ BIEventArgs Numbered(int n) {
 
 struct BIServiceThreaded : AnalyticsTest {
     LocalHttpServer collector;
-    BIService& service = BIService::Instance();
+    // The service of this run; a test may end it as a closed game would.
+    std::unique_ptr<BIService> running = std::make_unique<BIService>();
+    BIService& service = *running;
 
     void TrackNumbered(int first, int count) {
         for (int n = first; n < first + count; ++n) {
@@ -309,13 +311,14 @@ TEST_F(BIServiceThreaded, WhatQuitCannotSendWithinItsGraceIsSentAtTheNextStart) 
     const auto start = std::chrono::steady_clock::now();
     service.OnApplicationQuit();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
-    BIService::ResetForTests();
+    running.reset();
     EXPECT_EQ(BIOutbox(config.outboxFile, 10'000).counts().pendingRecords, 4);
 
     // The collector answers again at the next start.
     collector.SetReply(Reply::With(200, "{}"));
     collector.ReleaseHanging();
-    BIService::Instance().Initialize(config);
+    BIService next;
+    next.Initialize(config);
     ASSERT_TRUE(collector.WaitForRequests(2));
     const auto requests = collector.requests();
     EXPECT_EQ(requests[1].body, requests[0].body);

@@ -10,6 +10,7 @@
 #include "analytics/FacebookAnalyticsProvider.h"
 #include "analytics/SdkStandIns.h"
 #include "engine/GameObject.h"
+#include "engine/World.h"
 #include "services/AnalyticsEventParameterName.h"
 #include "services/Environment.h"
 #include "services/GameEvents.h"
@@ -57,11 +58,11 @@ TEST_F(SdkStandInThreaded, FacebookEventsBeforeItsSdkIsReadyAreDroppedAndStartIt
     Environment::FacebookAppId = "fb-app";
     Environment::FacebookClientToken = "secret-token";
     FacebookSdk::HoldInitialization(true);
-    AnalyticsManager::Instance().Initialize();
+    world.Get<AnalyticsManager>().Initialize();
     Recorded facebook{FacebookSdk::recording()};
     EXPECT_EQ(facebook.New(), Calls{"init fb-app en_US"});
 
-    GameEvents::cb_LevelStarted.Raise(Level(5));
+    world.world().Get<GameEvents>().cb_LevelStarted.Raise(Level(5));
     EXPECT_EQ(facebook.New(), Calls{"init fb-app en_US"});
 
     FacebookSdk::HoldInitialization(false);
@@ -70,7 +71,7 @@ TEST_F(SdkStandInThreaded, FacebookEventsBeforeItsSdkIsReadyAreDroppedAndStartIt
         return std::count(calls.begin(), calls.end(), "activateApp") == 2;
     }));
     EXPECT_EQ(facebook.New(), (Calls{"activateApp", "activateApp"}));
-    GameEvents::cb_LevelStarted.Raise(Level(5));
+    world.world().Get<GameEvents>().cb_LevelStarted.Raise(Level(5));
     EXPECT_EQ(facebook.New(), Calls{"logAppEvent fb_mobile_level_achieved fb_level=5"});
     for (const std::string& call : FacebookSdk::recording().calls()) {
         EXPECT_EQ(call.find("secret-token"), std::string::npos) << call;
@@ -122,11 +123,12 @@ struct SdkProvidersThreaded : FrameworkTest {
 };
 
 TEST_F(SdkProvidersThreaded, AScriptedHistoryGivesTheMilestonesAndTokensOnce) {
-    TandrySetup plugins;
-    plugins.analytics = &AnalyticsManager::Instance();
+    const FrameworkLaunch::PlugIn analytics = [](engine::World& world, TandrySetup& plugins) {
+        plugins.analytics = &world.Get<AnalyticsManager>();
+    };
     // The SDK finishes starting only after the boot, so the first day's open finds it starting.
     FacebookSdk::HoldInitialization(true);
-    FrameworkLaunch launch(settings, clock, config, 1, plugins);
+    FrameworkLaunch launch(settings, clock, config, 1, {}, analytics);
     ASSERT_TRUE(launch.RunBoot());
     FacebookSdk::HoldInitialization(false);
     ASSERT_TRUE(StepFramesUntil(launch.world(), [] {
@@ -136,37 +138,38 @@ TEST_F(SdkProvidersThreaded, AScriptedHistoryGivesTheMilestonesAndTokensOnce) {
     // The first day's open is dropped and starts the SDK again.
     EXPECT_EQ(facebook.New(), (Calls{"init  en_US", "init  en_US", "activateApp", "activateApp"}));
     adjust.New();
-    AnalyticsManager& m = AnalyticsManager::Instance();
+    AnalyticsManager& m = launch.world().Get<AnalyticsManager>();
+    GameEvents& hub = launch.hub();
 
     // Level starts: a reached token and a level event for the listed levels, fill milestones
     // only from level 20 on with a fill rate of 0.4 or more, each milestone once.
     History(20, 10);
-    GameEvents::cb_LevelStarted.Raise(Level(1));
-    GameEvents::cb_LevelStarted.Raise(Level(5));
-    GameEvents::cb_LevelStarted.Raise(Level(20));
+    hub.cb_LevelStarted.Raise(Level(1));
+    hub.cb_LevelStarted.Raise(Level(5));
+    hub.cb_LevelStarted.Raise(Level(20));
     EXPECT_EQ(adjust.New(), (Calls{"trackEvent tLevelStart", "trackEvent tReached5", "trackEvent tLevelStart",
                                    "trackEvent tReached5", "trackEvent tLevelStart", "trackEvent tReached20"}));
     EXPECT_EQ(facebook.New(), (Calls{"logAppEvent fb_mobile_level_achieved fb_level=1",
                                      "logAppEvent fb_mobile_level_achieved fb_level=5",
                                      "logAppEvent fb_mobile_level_achieved fb_level=20"}));
 
-    GameEvents::cb_LevelStarted.Raise(Level(35));
+    hub.cb_LevelStarted.Raise(Level(35));
     EXPECT_EQ(facebook.New(), (Calls{"logAppEvent LevelAndFill20",
                                      "logAppEvent fb_mobile_complete_registration value 1 fb_registration_method=",
                                      "logAppEvent LevelAndFill30"}));
     EXPECT_EQ(TandryManager::playerData->GetSentFillRateEvents(), (std::vector<int>{20, 30}));
     EXPECT_NE(settings.GetString("PlayerData").value_or("").find(R"("sentFillRateEvents":[20,30])"), std::string::npos);
-    GameEvents::cb_LevelStarted.Raise(Level(35));
+    hub.cb_LevelStarted.Raise(Level(35));
     EXPECT_EQ(facebook.New(), Calls{});
     // Fill rate 10 / 30 is below 0.4.
     History(10, 0);
-    GameEvents::cb_LevelStarted.Raise(Level(60));
+    hub.cb_LevelStarted.Raise(Level(60));
     EXPECT_EQ(facebook.New(), Calls{});
     adjust.New();
 
     // Days: only 1, 3, 7 and 30 are reported.
-    GameEvents::cb_DailyFirstOpen.Raise(2);
-    GameEvents::cb_DailyFirstOpen.Raise(3);
+    hub.cb_DailyFirstOpen.Raise(2);
+    hub.cb_DailyFirstOpen.Raise(3);
     EXPECT_EQ(facebook.New(), Calls{"logAppEvent app_open_day day=3"});
 
     // Ads: views and clicks, then revenue that adds up to a purchase and to player value.
@@ -184,7 +187,7 @@ TEST_F(SdkProvidersThreaded, AScriptedHistoryGivesTheMilestonesAndTokensOnce) {
                                      "logAppEvent PlayerValue03 value 1"}));
     EXPECT_EQ(settings.GetFloat("aggregatedCpm"), 0.0f);
     // A purchase completed in the store is revenue too.
-    GameEvents::cb_IAPComplete.Raise(Event_IAP{"shop", "coins_pack_1", 0.36f, Level(60), std::nullopt});
+    hub.cb_IAPComplete.Raise(Event_IAP{"shop", "coins_pack_1", 0.36f, Level(60), std::nullopt});
     EXPECT_EQ(facebook.New(),
               (Calls{"logPurchase 0.36 USD", "logAppEvent PlayerValue04 value 1", "logAppEvent PlayerValue05 value 1",
                      "logAppEvent PlayerValue06 value 1", "logAppEvent PlayerValue07 value 1",
@@ -200,10 +203,9 @@ TEST_F(SdkProvidersThreaded, AScriptedHistoryGivesTheMilestonesAndTokensOnce) {
     EXPECT_EQ(settings.GetFloat("aggregatedCpm"), 0.0015f);
     ForgetProcess();
     AnalyticsTest::ForgetAnalytics();
-    plugins.analytics = &AnalyticsManager::Instance();
-    FrameworkLaunch next(settings, clock, config, 1, plugins);
+    FrameworkLaunch next(settings, clock, config, 1, {}, analytics);
     ASSERT_TRUE(next.RunBoot());
-    EXPECT_EQ(FacebookAnalyticsProvider::Instance().aggregatedCpm, 0.0015f);
+    EXPECT_EQ(next.world().Get<AnalyticsManager>().facebook().aggregatedCpm, 0.0015f);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/FileUtils.h"
 #include "engine/Camera.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/World.h"
 #include "services/GameEvents.h"
 #include "tests/support/BoardFixture.h"
 
@@ -279,18 +280,19 @@ TEST(BoardBuild, ABoardBuiltAgainStaysInTheBoxItWasFittedTo) {
 TEST(BoardBuild, LevelStartEventsInOrderWithTheUniqueStartOnlyOnTheFirstAttempt) {
     std::vector<std::string> events;
     std::vector<Tandry::EventData_Level> records;
-    using Tandry::GameEvents;
-    auto a = GameEvents::cb_LevelStarted.Subscribe([&](const Tandry::EventData_Level& d) {
-        events.push_back("LevelStarted");
-        records.push_back(d);
+    std::vector<Tandry::Subscription> tokens;
+    BoardWorld w(LevelFromRows({"***"}), false, 1, [&](engine::World& world) {
+        Tandry::GameEvents& hub = world.Get<Tandry::GameEvents>();
+        tokens.push_back(hub.cb_LevelStarted.Subscribe([&](const Tandry::EventData_Level& d) {
+            events.push_back("LevelStarted");
+            records.push_back(d);
+        }));
+        tokens.push_back(hub.cb_LevelStartCoinsBalance.Subscribe(
+            [&](const Tandry::EventData_Level&) { events.push_back("LevelStartCoinsBalance"); }));
+        tokens.push_back(hub.cb_LevelProgress.Subscribe([&](float p) { events.push_back("LevelProgress " + std::to_string(p)); }));
+        tokens.push_back(hub.cb_UniqueLevelStart.Subscribe(
+            [&](const Tandry::EventData_Level&) { events.push_back("UniqueLevelStart"); }));
     });
-    auto b = GameEvents::cb_LevelStartCoinsBalance.Subscribe(
-        [&](const Tandry::EventData_Level&) { events.push_back("LevelStartCoinsBalance"); });
-    auto c = GameEvents::cb_LevelProgress.Subscribe([&](float p) { events.push_back("LevelProgress " + std::to_string(p)); });
-    auto d = GameEvents::cb_UniqueLevelStart.Subscribe(
-        [&](const Tandry::EventData_Level&) { events.push_back("UniqueLevelStart"); });
-
-    BoardWorld w(LevelFromRows({"***"}));
     EXPECT_EQ(events, (std::vector<std::string>{"LevelStarted", "LevelStartCoinsBalance", "LevelProgress 0.000000",
                                                 "UniqueLevelStart"}));
     ASSERT_EQ(records.size(), 1u);
@@ -307,7 +309,7 @@ TEST(BoardBuild, LevelStartEventsInOrderWithTheUniqueStartOnlyOnTheFirstAttempt)
 
 TEST(BoardBuild, AMissingLevelIsAClearError) {
     BoardWorld w(LevelFromRows({"***"}));
-    Gemwick::Game::Common::PuzzleMatchManager::instance->lastSelectedLevel = 999;
+    w.world.Find<Gemwick::Game::Common::PuzzleMatchManager>()->lastSelectedLevel = 999;
     try {
         w.board().ResetLevelData();
         FAIL() << "no error";

@@ -5,6 +5,7 @@
 
 #include "board/GameBoard.h"
 #include "board/PuzzleMatchManager.h"
+#include "engine/World.h"
 #include "tests/support/BoardFixture.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST(LevelLimit, ContinueOnATimeLevelRestartsTheCountdownWithTheExtraSeconds) {
 
 TEST(LevelLimit, ExtraMovesAddTheApplicationsNumber) {
     BoardWorld w(LevelFromRows(kRows, R"("limit": 20)"));
-    PuzzleMatchManager::instance->gameConfig.numExtraMoves = 7;
+    w.world.Find<PuzzleMatchManager>()->gameConfig.numExtraMoves = 7;
     w.board().gameConfig.numExtraMoves = 5;
     w.board().currentLimit = 3;
     w.board().SetExtraMoves();

@@ -8,6 +8,7 @@
 #include "board/GameBoard.h"
 #include "board/Tile.h"
 #include "engine/Animator.h"
+#include "engine/World.h"
 #include "services/GameEvents.h"
 #include "tests/support/BoardFixture.h"
 
@@ -181,8 +182,8 @@ TEST(Moves, SpecialCandiesAreMadeWhereTheDraggedCandyLands) {
 
 TEST(Moves, TheLastMoveTakesTheLimitToZeroAndItStaysThere) {
     std::vector<float> progress;
-    auto token = Tandry::GameEvents::cb_LevelProgress.Subscribe([&](float p) { progress.push_back(p); });
     BoardWorld w(LevelFromRows(kFourInARow, R"("limit": 1)"));
+    auto token = w.world.Get<Tandry::GameEvents>().cb_LevelProgress.Subscribe([&](float p) { progress.push_back(p); });
     progress.clear();
     w.PressCell(2, 1);
     w.DragToCell(2, 0);

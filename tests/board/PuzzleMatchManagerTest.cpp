@@ -12,7 +12,7 @@ TEST(PuzzleMatchManager, OneInstanceThatSurvivesSceneLoads) {
     auto& w = world.world();
     w.scenes().Register("Map", [](engine::World& scene) { scene.CreateObject("map"); });
     auto& first = w.CreateObject("app").AddComponent<PuzzleMatchManager>();
-    EXPECT_EQ(PuzzleMatchManager::instance, &first);
+    EXPECT_EQ(w.Find<PuzzleMatchManager>(), &first);
     EXPECT_EQ(first.gameConfig.maxLives, 5);  // read from the shipped configuration
 
     engine::GameObject& copy = w.CreateObject("app again");
@@ -20,7 +20,7 @@ TEST(PuzzleMatchManager, OneInstanceThatSurvivesSceneLoads) {
     EXPECT_TRUE(copy.destroyed());
     w.scenes().LoadScene("Map");
     world.StepFrames(1);
-    EXPECT_EQ(PuzzleMatchManager::instance, &first);
+    EXPECT_EQ(w.Find<PuzzleMatchManager>(), &first);
     EXPECT_EQ(w.Find("app"), &first.gameObject());
     EXPECT_EQ(w.Find("app again"), nullptr);
 
@@ -30,13 +30,19 @@ TEST(PuzzleMatchManager, OneInstanceThatSurvivesSceneLoads) {
     EXPECT_EQ(first.gameConfigSO.spinWheelItems.size(), 8u);
 }
 
-TEST(PuzzleMatchManager, InstanceGoesWithItsObject) {
-    {
-        engine::testing::TestWorld world;
-        world.world().CreateObject("app").AddComponent<PuzzleMatchManager>();
-        EXPECT_NE(PuzzleMatchManager::instance, nullptr);
-    }
-    EXPECT_EQ(PuzzleMatchManager::instance, nullptr);
+TEST(PuzzleMatchManager, InstanceGoesWithItsObjectAndEachWorldHasItsOwn) {
+    engine::testing::TestWorld world;
+    engine::testing::TestWorld other;
+    engine::GameObject& app = world.world().CreateObject("app");
+    app.AddComponent<PuzzleMatchManager>();
+    EXPECT_NE(world.Find<PuzzleMatchManager>(), nullptr);
+    EXPECT_EQ(other.Find<PuzzleMatchManager>(), nullptr);
+    auto& second = other.world().CreateObject("app").AddComponent<PuzzleMatchManager>();
+    EXPECT_EQ(other.Find<PuzzleMatchManager>(), &second);
+    world.world().Destroy(app);
+    world.StepFrames(1);
+    EXPECT_EQ(world.Find<PuzzleMatchManager>(), nullptr);
+    EXPECT_EQ(other.Find<PuzzleMatchManager>(), &second);
 }
 
 // A popup passes on an offer that is not configured as none, and the ad framework then shows

@@ -78,7 +78,7 @@ TEST_F(PopupRewards, TheClickAsksForAVideoWithTheLevelRecord) {
     Testing::FrameworkLaunch launch(settings, clock, config);
     ASSERT_TRUE(launch.RunBoot());
     std::vector<std::pair<std::optional<RewardSource>, int>> asked;
-    auto token = Tandry::GameEvents::cb_RewardedButtonClick.Subscribe(
+    auto token = launch.hub().cb_RewardedButtonClick.Subscribe(
         [&](std::optional<RewardSource> source, const Tandry::EventData_Level& level) {
             asked.emplace_back(source, level.coins);
         });
@@ -95,14 +95,14 @@ TEST_F(PopupRewards, EveryOpenPopupHearsEveryRewardUntilItIsDestroyed) {
     engine::World world;
     OfferPopup& first = MakePopup(world, false);
     OfferPopup& second = MakePopup(world, false);
-    Tandry::GameEvents::cb_RewardedGiven.Raise(shop, {});
+    world.Get<Tandry::GameEvents>().cb_RewardedGiven.Raise(shop, {});
     world.Destroy(first.gameObject());
     world.Tick(16'000);
-    Tandry::GameEvents::cb_RewardedGiven.Raise(outOfMoves, {});
+    world.Get<Tandry::GameEvents>().cb_RewardedGiven.Raise(outOfMoves, {});
     EXPECT_EQ(second.rewards, (std::vector<std::optional<RewardSource>>{shop, outOfMoves}));
     world.Destroy(second.gameObject());
     world.Tick(16'000);
-    EXPECT_FALSE(Tandry::GameEvents::cb_RewardedGiven.HasSubscribers());
+    EXPECT_FALSE(world.Get<Tandry::GameEvents>().cb_RewardedGiven.HasSubscribers());
 }
 
 }  // namespace

@@ -36,31 +36,34 @@ TEST(SoundManager, PlaysThroughTheWorldAudioUnlessMuted) {
     std::vector<std::string> heard;
     world.audio().onPlay = [&](std::string_view clip) { heard.emplace_back(clip); };
 
-    SoundManager::Play("Error");  // no instance yet: nothing, and no crash
+    SoundManager::Play(world, "Error");  // no instance yet: nothing, and no crash
     auto& sounds = world.CreateObject("SoundManager").AddComponent<SoundManager>();
-    ASSERT_EQ(SoundManager::instance, &sounds);
-    SoundManager::Play("Error");
+    ASSERT_EQ(world.Find<SoundManager>(), &sounds);
+    SoundManager::Play(world, "Error");
     sounds.TempMuteStart();
-    SoundManager::Play("CandyMatch");
+    SoundManager::Play(world, "CandyMatch");
     sounds.TempMuteStop();
-    SoundManager::Play("CandyMatch");
+    SoundManager::Play(world, "CandyMatch");
     EXPECT_EQ(heard, (std::vector<std::string>{"Error", "CandyMatch"}));
 
     // A second copy, as a later scene would bring, removes itself.
     const std::size_t objects = world.objectCount();
     world.CreateObject("SoundManager").AddComponent<SoundManager>();
     world.Tick(16'000);
-    EXPECT_EQ(SoundManager::instance, &sounds);
+    EXPECT_EQ(world.Find<SoundManager>(), &sounds);
     EXPECT_EQ(world.objectCount(), objects);
 }
 
-TEST(SoundManager, InstanceEndsWithItsWorld) {
-    {
-        engine::World world;
-        world.CreateObject("SoundManager").AddComponent<SoundManager>();
-        EXPECT_NE(SoundManager::instance, nullptr);
-    }
-    EXPECT_EQ(SoundManager::instance, nullptr);
+TEST(SoundManager, EachWorldHasItsOwnInstanceThatEndsWithItsObject) {
+    engine::World world;
+    engine::World other;
+    engine::GameObject& object = world.CreateObject("SoundManager");
+    auto& sound = object.AddComponent<SoundManager>();
+    EXPECT_EQ(world.Find<SoundManager>(), &sound);
+    EXPECT_EQ(other.Find<SoundManager>(), nullptr);
+    world.Destroy(object);
+    world.Tick(16'000);
+    EXPECT_EQ(world.Find<SoundManager>(), nullptr);
 }
 
 // A world with the sound service, the background music and a player record, with every
@@ -85,12 +88,11 @@ protected:
 
 TEST_F(SoundService, MusicStartsOnItsFirstFrameMutedWhenMusicIsOff) {
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"loop BackgroundMusic"});
-    EXPECT_EQ(sounds->bgMusic.get(), BackgroundMusic::instance);
+    EXPECT_EQ(sounds->bgMusic.get(), world.world().Find<BackgroundMusic>());
 
     std::vector<std::string> quietCalls;
     engine::testing::TestWorld quiet;
     quiet.world().audio().SetBackend(std::make_unique<RecordingAudio>(quietCalls));
-    BackgroundMusic::instance = nullptr;
     record().musicOn = false;
     quiet.world().CreateObject("BackgroundMusic").AddComponent<BackgroundMusic>();
     quiet.StepFrames(1);
@@ -148,8 +150,8 @@ TEST_F(SoundService, TogglesFlipTheSwitchesAndRaiseOnlyWhenTurningOff) {
     ASSERT_TRUE(launch.RunBoot());
     int soundMutes = 0;
     int musicMutes = 0;
-    auto a = Tandry::GameEvents::cb_MuteSoundClick.Subscribe([&] { ++soundMutes; });
-    auto b = Tandry::GameEvents::cb_MuteMusicClick.Subscribe([&] { ++musicMutes; });
+    auto a = world.world().Get<Tandry::GameEvents>().cb_MuteSoundClick.Subscribe([&] { ++soundMutes; });
+    auto b = world.world().Get<Tandry::GameEvents>().cb_MuteMusicClick.Subscribe([&] { ++musicMutes; });
     record().soundOn = true;
     record().musicOn = true;
     TakeCalls();

@@ -8,6 +8,7 @@
 #include "core/SceneTransition.h"
 #include "core/Transition.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "engine/testing/TestWorld.h"
 #include "services/GameEvents.h"
 
@@ -56,7 +57,7 @@ protected:
     }
 
     const std::string& activeScene() { return world.world().scenes().activeScene(); }
-    bool overlayUp() { return Transition::canvasObject.get() != nullptr; }
+    bool overlayUp() { return world.Get<TransitionOverlay>().canvasObject.get() != nullptr; }
 
     engine::testing::TestWorld world;
 };
@@ -64,10 +65,10 @@ protected:
 TEST_F(Fades, LoadLevelFadesOutLoadsAndFadesInOverHalfTheDurationEach) {
     Transition::LoadLevel(world, "LevelScene", Transition::NORMAL_Transition_DURATION);
     ASSERT_TRUE(overlayUp());
-    EXPECT_EQ(Transition::canvasObject->GetComponent<engine::ui::Canvas>()->sortingOrder,
+    EXPECT_EQ(world.Get<TransitionOverlay>().canvasObject->GetComponent<engine::ui::Canvas>()->sortingOrder,
               Transition::kCanvasSortingOrder);
     world.StepFrames(15, kFrame);
-    EXPECT_NEAR(Transition::overlayAlpha(), 0.5f, 0.02f);
+    EXPECT_NEAR(Transition::overlayAlpha(world), 0.5f, 0.02f);
     EXPECT_EQ(activeScene(), "GameScene");
 
     // Opaque after half a second; the load follows on the next frame.
@@ -75,11 +76,11 @@ TEST_F(Fades, LoadLevelFadesOutLoadsAndFadesInOverHalfTheDurationEach) {
     EXPECT_GE(15 + loaded, 30);
     EXPECT_LE(15 + loaded, 32);
     // The fade-in takes its first step at the end of the frame of the load.
-    EXPECT_GT(Transition::overlayAlpha(), 0.95f);
+    EXPECT_GT(Transition::overlayAlpha(world), 0.95f);
     ASSERT_NE(world.world().Find("LevelScene"), nullptr);
 
     world.StepFrames(15, kFrame);
-    EXPECT_NEAR(Transition::overlayAlpha(), 0.5f, 0.04f);
+    EXPECT_NEAR(Transition::overlayAlpha(world), 0.5f, 0.04f);
     const int cleared = FramesUntil([&] { return !overlayUp(); });
     EXPECT_GE(15 + cleared, 30);
     EXPECT_LE(15 + cleared, 33);
@@ -88,20 +89,20 @@ TEST_F(Fades, LoadLevelFadesOutLoadsAndFadesInOverHalfTheDurationEach) {
 
 TEST_F(Fades, FadeOutReportsWhenOpaqueAndTheOverlayStaysUntilFadeIn) {
     int completions = 0;
-    auto token = Tandry::GameEvents::cb_FadeOutComplete.Subscribe([&] { ++completions; });
+    auto token = world.world().Get<Tandry::GameEvents>().cb_FadeOutComplete.Subscribe([&] { ++completions; });
     const engine::Color red{1, 0, 0, 1};
     Transition::FadeOutScene(world, 0.5f, red);
     const int reported = FramesUntil([&] { return completions == 1; });
     // 0.25 s of fade, then one frame.
     EXPECT_GE(reported, 15);
     EXPECT_LE(reported, 17);
-    EXPECT_EQ(Transition::maskingImage->color, red);
+    EXPECT_EQ(world.Get<TransitionOverlay>().maskingImage->color, red);
     world.Step(2.0f);
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(overlayUp());
-    EXPECT_EQ(Transition::overlayAlpha(), 1.0f);
+    EXPECT_EQ(Transition::overlayAlpha(world), 1.0f);
 
-    Transition::FadeInScene("HomeScene", 1.0f);
+    Transition::FadeInScene(world, "HomeScene", 1.0f);
     const int cleared = FramesUntil([&] { return !overlayUp(); });
     EXPECT_EQ(activeScene(), "HomeScene");
     EXPECT_GE(cleared, 30);
@@ -112,7 +113,7 @@ TEST_F(Fades, ClosePanelClearsAStuckOverlayOnlyAfterThreeSeconds) {
     Transition::FadeOutScene(world, 0.2f);
     world.Step(0.5f);
     ASSERT_TRUE(overlayUp());
-    auto* close = Transition::canvasObject->transform().Find("TransitionPanel/CloseButton");
+    auto* close = world.Get<TransitionOverlay>().canvasObject->transform().Find("TransitionPanel/CloseButton");
     ASSERT_NE(close, nullptr);
     auto& button = *close->GetComponent<AnimatedButton>();
     button.OnPointerClick();
@@ -128,10 +129,10 @@ TEST_F(Fades, ClosePanelClearsAStuckOverlayOnlyAfterThreeSeconds) {
 TEST_F(Fades, SceneTransitionGoesThroughTheLevelExitFlow) {
     std::vector<int> selected;
     std::shared_ptr<Tandry::GameFlowTask> task;
-    auto token = Tandry::GameEvents::cb_NextLevelClick.Subscribe(
+    auto token = world.world().Get<Tandry::GameEvents>().cb_NextLevelClick.Subscribe(
         [&](const std::shared_ptr<Tandry::GameFlowTask>& raised) { task = raised; });
     bool faded = false;
-    auto fadeToken = Tandry::GameEvents::cb_FadeOutComplete.Subscribe([&] { faded = true; });
+    auto fadeToken = world.world().Get<Tandry::GameEvents>().cb_FadeOutComplete.Subscribe([&] { faded = true; });
 
     struct Case {
         int level;

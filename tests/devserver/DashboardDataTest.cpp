@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include "apps/gemwick-devserver/DevStore.h"
 #include "tests/devserver/BiRecord.h"
 
@@ -118,6 +120,33 @@ TEST_F(DashboardData, EventsPerMinuteCoverTheLastHalfHourByName) {
     for (const auto& count : starts) total += count.get<int>();
     EXPECT_EQ(total, 3);
     EXPECT_EQ(perMinute["series"]["gameLoad"][29], 1);
+}
+
+// The figures are kept as records arrive; a store made before that gets them, once, when it is
+// opened, the same as if they had been kept all along.
+TEST_F(DashboardData, AStoreMadeBeforeTheFiguresWereKeptGetsThemWhenOpened) {
+    const std::int64_t now = 50 * 60'000;
+    store.AddBatch(now - 60'000, "a", Batch({Level("levelStart", "1"), Level("levelComplete", "1", "9"),
+                                             BiRecord("coinsReceived", {{"param1", "levelWin"}, {"param3", "3"}}),
+                                             BiRecord("adSent", {{"exchange", "Admob"}, {"unit", "u"}})}));
+    store.AddBatch(now, "b", Batch({Level("levelStart", "2"), BiRecord("adOpportunity", {{"size", "interstitial"}})}));
+    store.AddBatch(now, "b", Batch({Level("levelStart", "2")}));  // a repeat
+    store.AddMessage(now, "feedback", "Games_UserRated", Json::object());
+    store.AddBid(now, "acc", "cb1", {{"cb", "cb1"}}, true, 1.5);
+    const Json kept = DashboardSummary(store, now, {});
+    EXPECT_EQ(kept["totals"]["records"], 6);
+    EXPECT_EQ(kept["totals"]["repeatedBatches"], 1);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "store.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "DROP TABLE summary_totals; DROP TABLE summary_minutes; DROP TABLE summary_levels; "
+                           "DROP TABLE summary_named; DROP TABLE summary_ads;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const DevStore reopened(folder / "store.db");
+    EXPECT_EQ(DashboardSummary(reopened, now, {}).dump(), kept.dump());
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 #include <unistd.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include "analytics/BIService.h"
 #include "engine/Http.h"
@@ -351,8 +354,7 @@ TEST_F(ThreadedDevServerCollector, BadBatchesAreRefusedStoreNothingAndTheServerC
 // The game's own BI service posting to the collector.
 class ThreadedDevServerBIService : public DevServerTest {
 protected:
-    ThreadedDevServerBIService() { Tandry::Services::BI::BIService::ResetForTests(); }
-    ~ThreadedDevServerBIService() override { Tandry::Services::BI::BIService::ResetForTests(); }
+    Tandry::Services::BI::BIService service;
 
     Tandry::Services::BI::BIConfig Config() const {
         Tandry::Services::BI::BIConfig config;
@@ -376,7 +378,6 @@ protected:
 
 TEST_F(ThreadedDevServerBIService, TrackedRecordsAreStoredOneByOneInTheirOrder) {
     Start();
-    auto& service = Tandry::Services::BI::BIService::Instance();
     service.Initialize(Config());
     service.Track("levelStart", Level("1", "0"));
     service.Track("levelComplete", Level("1", "14"));
@@ -408,7 +409,6 @@ TEST_F(ThreadedDevServerBIService, ABatchWhoseAnswerCameTooLateIsSentAgainAndSto
     Start(std::move(options));
     auto config = Config();
     config.postTimeout = std::chrono::milliseconds(100);
-    auto& service = Tandry::Services::BI::BIService::Instance();
     service.Initialize(config);
     service.Track("levelStart", Level("1", "0"));
     service.Track("levelFail", Level("1", "20"));
@@ -531,8 +531,16 @@ TEST_F(ThreadedDevServerBidder, AnswersABidOrNoBidAndRecordsTheQueryAndWhetherIt
     EXPECT_EQ(rows[0]["price"], nullptr);
     EXPECT_EQ(rows[1]["price"], 2.25);
     Json expected = Json::array();
-    for (const auto& [key, value] : BidQuery("7a8b9c0d-1e2f-4a5b-8c6d-7e8f9a0b1c2d")) expected.push_back({key, value});
+    for (const auto& [key, value] : BidQuery("7a8b9c0d-1e2f-4a5b-8c6d-7e8f9a0b1c2d")) {
+        // The credential never reaches the store, nor so the dashboard.
+        expected.push_back({key, key == "cpme" ? "(masked)" : value});
+    }
     EXPECT_EQ(rows[1]["query"].dump(), expected.dump());
+    RequestParams summary;
+    summary.url = server->url() + "/api/summary";
+    const std::string shown = HttpRequestProvider::Create(summary);
+    EXPECT_EQ(shown.find("Y3BtZS10b2tlbi1mb3ItdGVzdHMtMDEyMzQ1Njc4OWFiY2Q="), std::string::npos);
+    EXPECT_NE(shown.find("(masked)"), std::string::npos);
 }
 
 TEST_F(ThreadedDevServerBidder, AnswersAfterItsLatencySoThatTheGamesTimeOutCanBeTried) {
@@ -577,6 +585,124 @@ TEST_F(ThreadedDevServerBidder, RequestsOffItsPathOrWithoutACbAreRefused) {
 }
 
 using ThreadedDevServerDashboard = DevServerTest;
+
+// A plain TCP connection to the server, for clients that misbehave below HTTP.
+int Connect(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return fd;
+}
+
+// Clients that drip their requests a byte at a time (slow loris) or hold sockets open without a
+// word cannot keep the dashboard and the collector from answering.
+TEST_F(ThreadedDevServerDashboard, SlowAndIdleClientsCannotHoldTheServer) {
+    Start();
+    const auto connect = [this] { return Connect(server->port()); };
+    std::vector<int> idle;
+    std::vector<int> slow;
+    for (int i = 0; i < 40; ++i) idle.push_back(connect());
+    const std::string start = "GET /api/summary HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server->port()) + "\r\n";
+    for (int i = 0; i < 30; ++i) {
+        slow.push_back(connect());
+        EXPECT_GT(::send(slow.back(), start.data(), start.size(), MSG_NOSIGNAL), 0);
+    }
+    std::atomic<bool> dripping{true};
+    std::thread drip([&] {
+        // A byte of a header every half second, for 6 s at most.
+        for (int round = 0; round < 12 && dripping; ++round) {
+            for (const int fd : slow) ::send(fd, "X", 1, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Environment::HttpTimeoutMs = 1500;
+    RequestParams summary;
+    summary.url = server->url() + "/api/summary";
+    const auto answer = Exchange(summary);
+    EXPECT_EQ(answer.status, 200) << answer.error;
+    EXPECT_EQ(Exchange(PostBatch(Batch({BiRecord("levelStart", {{"level", "1"}})}))).status, 200);
+    dripping = false;
+    drip.join();
+    for (const int fd : idle) ::close(fd);
+    for (const int fd : slow) ::close(fd);
+}
+
+// One request with endless headers (2,000,000 once grew the server by 220 MB) or a header block
+// over its cap is refused before the server reads it.
+TEST_F(ThreadedDevServerDashboard, RequestsWithTooManyOrTooLargeHeadersAreRefused) {
+    Start();
+    const std::string host = "127.0.0.1:" + std::to_string(server->port());
+    struct Case {
+        const char* name;
+        engine::http::Headers headers;
+        long status;
+    };
+    engine::http::Headers many;
+    for (int i = 0; i < 150; ++i) many.push_back({"X-" + std::to_string(i), "1"});
+    engine::http::Headers large;
+    for (int i = 0; i < 10; ++i) large.push_back({"X-Large-" + std::to_string(i), std::string(4000, 'l')});
+    const Case cases[] = {
+        {"150 header lines", many, 431},
+        {"40 KB of headers", large, 431},
+        {"a plain request", {}, 200},
+    };
+    for (const Case& c : cases) {
+        engine::http::Request request;
+        request.url = server->url() + "/api/summary";
+        request.headers = c.headers;
+        EXPECT_EQ(engine::http::Send(request).status, c.status) << c.name;
+    }
+    // A client that keeps sending headers is cut off at the cap, its bytes never read in.
+    const int fd = Connect(server->port());
+    std::string flood = "GET /api/summary HTTP/1.1\r\nHost: " + host + "\r\n";
+    for (int i = 0; i < 20'000; ++i) flood += "X: 1\r\n";
+    ::send(fd, flood.data(), flood.size(), MSG_NOSIGNAL);
+    char answer[64] = {};
+    const ssize_t got = ::recv(fd, answer, sizeof answer - 1, 0);
+    ::close(fd);
+    EXPECT_TRUE(got > 0 && std::string_view(answer).starts_with("HTTP/1.1 431")) << answer;
+}
+
+// A page of another site can neither read the store (its name pointed at 127.0.0.1, DNS
+// rebinding) nor fill it (a cross-origin form or text/plain post).
+TEST_F(ThreadedDevServerDashboard, OnlyRequestsMeantForThisServerFromItsOwnPagesAreAnswered) {
+    Start();
+    const std::string port = std::to_string(server->port());
+    struct Case {
+        const char* name;
+        std::string method;
+        std::string path;
+        engine::http::Headers headers;
+        long status;
+    };
+    const std::string json = "application/json";
+    const Case cases[] = {
+        {"rebound name", "GET", "/api/summary", {{"Host", "attacker.example:" + port}}, 421},
+        {"loopback without the port", "GET", "/api/summary", {{"Host", "127.0.0.1"}}, 421},
+        {"another port", "GET", "/api/summary", {{"Host", "localhost:1"}}, 421},
+        {"localhost", "GET", "/api/summary", {{"Host", "localhost:" + port}}, 200},
+        {"own page", "GET", "/api/summary", {{"Origin", "http://127.0.0.1:" + port}}, 200},
+        {"other origin reading", "GET", "/api/summary", {{"Origin", "http://attacker.example"}}, 403},
+        {"other origin posting", "POST", "/aggregate", {{"Origin", "http://attacker.example"}, {"Content-Type", json}}, 403},
+        {"text/plain batch", "POST", "/aggregate", {{"Content-Type", "text/plain"}}, 415},
+        {"form config request", "POST", std::string("/campaigns/") + kGameId,
+         {{"Content-Type", "application/x-www-form-urlencoded"}}, 415},
+        {"json batch", "POST", "/aggregate", {{"Content-Type", "application/json; charset=utf-8"}}, 200},
+    };
+    for (const Case& c : cases) {
+        engine::http::Request request;
+        request.method = c.method;
+        request.url = server->url() + c.path;
+        request.headers = c.headers;
+        if (c.method == "POST") request.body = R"({"events": [{"name": "levelStart", "level": "1"}]})";
+        EXPECT_EQ(engine::http::Send(request).status, c.status) << c.name;
+    }
+    EXPECT_EQ(Count("bi_records"), 1);
+}
 
 TEST_F(ThreadedDevServerDashboard, ServesThePageChartJsAndTheSummary) {
     ServerOptions options = Options();

@@ -194,6 +194,23 @@ TEST(Json, NestingIsCappedAtTheDoor) {
     EXPECT_THROW(engine::ParseJson<engine::OrderedJson>(objects), engine::JsonError);
 }
 
+TEST(Json, AKeyGivenTwiceInOneObjectIsRefused) {
+    for (const char* text : {R"({"isTestUser": false, "isTestUser": true})",
+                             R"({"geo": {"city": "Berlin", "lat": 1, "city": "Paris"}})",
+                             R"([{"a": 1}, {"b": 2, "b": 3}])"}) {
+        EXPECT_THROW(engine::ParseJson(text), engine::JsonError) << text;
+        EXPECT_THROW(engine::ParseJson<engine::OrderedJson>(text), engine::JsonError) << text;
+    }
+    try {
+        engine::ParseJson(R"({"a": {"x": 1}, "isTestUser": 0, "isTestUser": 1})");
+        ADD_FAILURE() << "a duplicate key was taken";
+    } catch (const engine::JsonError& error) {
+        EXPECT_EQ(error.detail(), R"(the key "isTestUser" is given twice in one object)");
+    }
+    // The same key in different objects, or inside and outside a nested one, is no duplicate.
+    EXPECT_NO_THROW(engine::ParseJson(R"({"a": {"a": {"a": 1}, "b": 1}, "b": [{"a": 1}, {"a": 2}], "c": {}})"));
+}
+
 TEST(Json, WritingAValueWithoutANameFails) {
     EXPECT_THROW(engine::ToJson(std::vector{static_cast<Fruit>(9)}), engine::JsonError);
 }

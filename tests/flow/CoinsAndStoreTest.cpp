@@ -3,6 +3,7 @@
 #include "core/BaseScene.h"
 #include "engine/Ui.h"
 #include "board/GameBoard.h"
+#include "engine/World.h"
 #include "flow/AlertPopup.h"
 #include "flow/level/GameScene.h"
 #include "flow/economy/BuyCoinsBar.h"
@@ -300,17 +301,17 @@ TEST_F(StoreTest, TheRewardedVideoOfTheShopPaysAHundredCoinsOnlyForItsOwnSource)
     Launch();
     BuyCoinsPopup& shop = OpenShop();
     std::vector<std::optional<Tandry::RewardSource>> asked;
-    auto sub = Tandry::GameEvents::cb_RewardedButtonClick.Subscribe(
+    auto sub = world().Get<Tandry::GameEvents>().cb_RewardedButtonClick.Subscribe(
         [&](std::optional<Tandry::RewardSource> source, const Tandry::EventData_Level&) { asked.push_back(source); });
     shop.OnRewardedButtonClick();
     ASSERT_EQ(asked.size(), 1u);
     ASSERT_TRUE(asked[0].has_value());
     EXPECT_EQ(asked[0]->name, Tandry::RewardSourceName::RVBuyCoinsPopup);
 
-    Tandry::GameEvents::cb_RewardedGiven.Raise(Tandry::RewardSource{false, Tandry::RewardSourceName::RVGetLife}, {});
+    world().Get<Tandry::GameEvents>().cb_RewardedGiven.Raise(Tandry::RewardSource{false, Tandry::RewardSourceName::RVGetLife}, {});
     EXPECT_EQ(player().coins, 250);
     EXPECT_FALSE(shop.closing());
-    Tandry::GameEvents::cb_RewardedGiven.Raise(*asked[0], {});
+    world().Get<Tandry::GameEvents>().cb_RewardedGiven.Raise(*asked[0], {});
     EXPECT_EQ(player().coins, 350);
     EXPECT_TRUE(shop.closing());
     ASSERT_EQ(received.size(), 1u);

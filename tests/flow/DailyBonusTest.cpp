@@ -5,6 +5,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "flow/map/rewards/DailyBonus.h"
 #include "flow/map/rewards/DailyBonusPopup.h"
 #include "flow/map/rewards/DailyButton.h"
@@ -69,18 +70,17 @@ INSTANTIATE_TEST_SUITE_P(
 // scene and a camera to widen.
 class DailyButtonTest : public EconomyTest {
 protected:
-    DailyButtonTest() {
-        subs.push_back(Tandry::GameEvents::cb_DailyRewardedFeatureUnlocked.Subscribe([this] { ++unlocked; }));
-        subs.push_back(Tandry::GameEvents::cb_RewardCalendarOpened.Subscribe([this](bool can) { calendarOpened.push_back(can); }));
-        subs.push_back(Tandry::GameEvents::cb_ClaimedRewardClick.Subscribe([this](std::int32_t day) { claimedDays.push_back(day); }));
-    }
-
     void Start(int nextLevel, std::optional<std::string> lastClaim, int day = 0) {
         Launch(nullptr, [&](Tandry::PlayerData& record) {
             record.nextLevel = nextLevel;
             record.dateLastPlayed = std::move(lastClaim);
             record.dailyBonusDay = day;
         });
+        Tandry::GameEvents& hub = world().Get<Tandry::GameEvents>();
+        subs.clear();
+        subs.push_back(hub.cb_DailyRewardedFeatureUnlocked.Subscribe([this] { ++unlocked; }));
+        subs.push_back(hub.cb_RewardCalendarOpened.Subscribe([this](bool can) { calendarOpened.push_back(can); }));
+        subs.push_back(hub.cb_ClaimedRewardClick.Subscribe([this](std::int32_t day) { claimedDays.push_back(day); }));
         // Stored as it stands, so that what the button changes in memory only shows.
         Tandry::TandryManager::Instance->SavePlayerData();
         Game::Popups::RegisterRewardPopups(scene());

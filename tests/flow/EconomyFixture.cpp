@@ -5,6 +5,7 @@
 #include "core/SoundManager.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "flow/level/GameScene.h"
 #include "flow/economy/EconomySetup.h"
 #include "services/GameEvents.h"
@@ -14,29 +15,17 @@ namespace Gemwick::Testing {
 
 using Tandry::GameEvents;
 
-EconomyTest::EconomyTest() {
-    subscriptions_.push_back(GameEvents::cb_CoinsReceived.Subscribe([this](const Tandry::EventData_Coins& e) { received.push_back(e); }));
-    subscriptions_.push_back(GameEvents::cb_CoinsSpent.Subscribe([this](const Tandry::EventData_Coins& e) { spent.push_back(e); }));
-    subscriptions_.push_back(GameEvents::cb_PurchasableClick.Subscribe([this](const Tandry::Event_IAP& e) { purchaseClicks.push_back(e); }));
-    subscriptions_.push_back(GameEvents::cb_IAPComplete.Subscribe([this](const Tandry::Event_IAP& e) { completed.push_back(e); }));
-    subscriptions_.push_back(GameEvents::cb_IAPFailed.Subscribe([this](const Tandry::Event_IAP& e) { failed.push_back(e); }));
-    subscriptions_.push_back(GameEvents::cb_CoinStoreOpen.Subscribe(
-        [this](const Tandry::EventData_Level& level, const std::string& tag) {
-            storeOpenTags.push_back(tag);
-            storeOpenRecords.push_back(level);
-        }));
-    subscriptions_.push_back(GameEvents::cb_InLevelBoosterClick.Subscribe(
-        [this](const Tandry::EventData_BoosterButtons& e) { boosterClicks.push_back(e); }));
-}
+EconomyTest::EconomyTest() = default;
 
 EconomyTest::~EconomyTest() { launch_.reset(); }
 
 void EconomyTest::Launch(engine::Settings* settingsStore, const std::function<void(Tandry::PlayerData&)>& beforeEconomy) {
     store_ = settingsStore != nullptr ? settingsStore : &settings;
     launch_ = std::make_unique<FrameworkLaunch>(*store_, clock, config, 1, plugins);
+    Listen(launch_->hub());
     ASSERT_TRUE(launch_->RunBoot());
     engine::World& w = world().world();
-    if (Core::SoundManager::instance == nullptr) w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();
+    if (world().Find<Core::SoundManager>() == nullptr) w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();
     auto& manager = w.CreateObject("PuzzleMatchManager").AddComponent<Game::Common::PuzzleMatchManager>();
     if (beforeEconomy) beforeEconomy(player());
     Game::Common::InstallEconomy(manager, nullptr, store_);
@@ -50,6 +39,22 @@ void EconomyTest::Launch(engine::Settings* settingsStore, const std::function<vo
     Game::Common::RegisterEconomyPopups(*scene_);
     // The lives system starts with the next frame and looks at the stored moment.
     world().StepFrames(1);
+}
+
+void EconomyTest::Listen(GameEvents& hub) {
+    subscriptions_.clear();
+    subscriptions_.push_back(hub.cb_CoinsReceived.Subscribe([this](const Tandry::EventData_Coins& e) { received.push_back(e); }));
+    subscriptions_.push_back(hub.cb_CoinsSpent.Subscribe([this](const Tandry::EventData_Coins& e) { spent.push_back(e); }));
+    subscriptions_.push_back(hub.cb_PurchasableClick.Subscribe([this](const Tandry::Event_IAP& e) { purchaseClicks.push_back(e); }));
+    subscriptions_.push_back(hub.cb_IAPComplete.Subscribe([this](const Tandry::Event_IAP& e) { completed.push_back(e); }));
+    subscriptions_.push_back(hub.cb_IAPFailed.Subscribe([this](const Tandry::Event_IAP& e) { failed.push_back(e); }));
+    subscriptions_.push_back(hub.cb_CoinStoreOpen.Subscribe(
+        [this](const Tandry::EventData_Level& level, const std::string& tag) {
+            storeOpenTags.push_back(tag);
+            storeOpenRecords.push_back(level);
+        }));
+    subscriptions_.push_back(hub.cb_InLevelBoosterClick.Subscribe(
+        [this](const Tandry::EventData_BoosterButtons& e) { boosterClicks.push_back(e); }));
 }
 
 void EconomyTest::Quit() {

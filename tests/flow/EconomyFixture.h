@@ -44,7 +44,7 @@ protected:
 
     engine::testing::TestWorld& world() { return launch_->world(); }
     Tandry::PlayerData& player() { return *Tandry::TandryManager::playerData; }
-    Game::Common::PuzzleMatchManager& manager() { return *Game::Common::PuzzleMatchManager::instance; }
+    Game::Common::PuzzleMatchManager& manager() { return *world().Find<Game::Common::PuzzleMatchManager>(); }
     Game::Common::LivesSystem& lives() { return *manager().livesSystem; }
     Game::Common::CoinsSystem& coins() { return *manager().coinsSystem; }
     Game::Common::DesktopStore& store();
@@ -66,6 +66,9 @@ protected:
     Tandry::TandrySetup plugins;
 
 private:
+    // Records the launch's economy events.
+    void Listen(Tandry::GameEvents& hub);
+
     std::unique_ptr<FrameworkLaunch> launch_;
     Core::BaseScene* scene_ = nullptr;
     engine::Settings* store_ = nullptr;

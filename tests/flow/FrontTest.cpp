@@ -11,6 +11,7 @@
 #include "engine/Platform.h"
 #include "engine/SceneManager.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "engine/testing/TestWorld.h"
 #include "flow/AlertPopup.h"
 #include "flow/front/GDPR_Prompt.h"
@@ -137,8 +138,8 @@ TEST_F(ConsentTest, OnlyTheKeysPresenceCountsAsAccepted) {
 
 TEST_F(ConsentTest, AcceptingStoresYesShowsTheScreenAndDropsThePromptAfterItsFade) {
     int clicked = 0;
-    auto counted = Tandry::GameEvents::cb_GDPRClicked.Subscribe([&clicked] { ++clicked; });
     LaunchScenes();
+    auto counted = world().Get<Tandry::GameEvents>().cb_GDPRClicked.Subscribe([&clicked] { ++clicked; });
     ToHome();
     ASSERT_TRUE(PromptShown());
     EXPECT_FALSE(Shown("PlayButton"));
@@ -186,7 +187,7 @@ protected:
     // Plays through the transition the play button started.
     void PlayAndArrive() {
         Tap("PlayButton");
-        ASSERT_TRUE(world().RunUntil([this] { return Core::Transition::canvasObject.get() == nullptr; }, 5));
+        ASSERT_TRUE(world().RunUntil([this] { return world().Get<Core::TransitionOverlay>().canvasObject.get() == nullptr; }, 5));
     }
 };
 
@@ -261,7 +262,7 @@ TEST_F(HomeTest, TheSwitchesFlipSoundAndMusicAndShowThem) {
     LaunchScenes();
     ToHome();
     int muted = 0;
-    auto sound = Tandry::GameEvents::cb_MuteSoundClick.Subscribe([&muted] { ++muted; });
+    auto sound = world().Get<Tandry::GameEvents>().cb_MuteSoundClick.Subscribe([&muted] { ++muted; });
     const auto icon = [this](const char* button) {
         engine::GameObject* object = nullptr;
         for (const auto& o : world().world().objects()) {
@@ -297,8 +298,8 @@ TEST_F(SettingsTest, ChoicesApplyOnSaveOnlyAndUnchangedSlidersRaiseNothing) {
     LaunchScenes();
     ToHome();
     std::vector<std::string> events;
-    auto sound = Tandry::GameEvents::cb_MuteSoundClick.Subscribe([&events] { events.push_back("sound"); });
-    auto music = Tandry::GameEvents::cb_MuteMusicClick.Subscribe([&events] { events.push_back("music"); });
+    auto sound = world().Get<Tandry::GameEvents>().cb_MuteSoundClick.Subscribe([&events] { events.push_back("sound"); });
+    auto music = world().Get<Tandry::GameEvents>().cb_MuteMusicClick.Subscribe([&events] { events.push_back("music"); });
     player().notificationsEnabled = false;
 
     Open();

@@ -14,6 +14,7 @@
 #include "core/SoundManager.h"
 #include "core/Transition.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "flow/GoalUiElement.h"
 #include "flow/Scenes.h"
 #include "flow/economy/BuyCoinsBar.h"
@@ -46,11 +47,10 @@ class LevelFlowTest : public ::testing::Test {
 protected:
     LevelFlowTest() {
         Tandry::TandryManager::playerData = Tandry::PlayerData::FromJson(R"({"coins": 250, "lives": 5})");
-        Tandry::GameFlowManager::Instance();
+        world.Get<Tandry::GameFlowManager>();
         interstitial.Initialize();
     }
     ~LevelFlowTest() override {
-        Tandry::GameFlowManager::ResetForTests();
         Tandry::TandryManager::playerData.reset();
         Tandry::TandryManager::tempData = TempData{};
     }
@@ -62,9 +62,9 @@ protected:
         std::string json = Testing::LevelFromRows(rows, extra);
         w.resources().Add("Levels/" + std::to_string(number), json);
         w.random().Seed(7);
-        if (Core::SoundManager::instance == nullptr) w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();
-        if (Common::PuzzleMatchManager::instance == nullptr) w.CreateObject("PuzzleMatchManager").AddComponent<Common::PuzzleMatchManager>();
-        Common::PuzzleMatchManager& manager = *Common::PuzzleMatchManager::instance;
+        if (world.world().Find<Core::SoundManager>() == nullptr) w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();
+        if (world.world().Find<Common::PuzzleMatchManager>() == nullptr) w.CreateObject("PuzzleMatchManager").AddComponent<Common::PuzzleMatchManager>();
+        Common::PuzzleMatchManager& manager = *world.world().Find<Common::PuzzleMatchManager>();
         manager.lastSelectedLevel = number;
         // Every level counts a life here.
         manager.gameConfig.maxLives = 5;
@@ -133,8 +133,8 @@ protected:
     bool recordsProgress = true;
     // Declared before the world, whose popups pay into them as they go.
     Testing::FakePlayer player;
-    Tandry::DefaultInterstitialStep interstitial;
     engine::testing::TestWorld world;
+    Tandry::DefaultInterstitialStep interstitial{world.Get<Tandry::GameEvents>()};
     GameScene* scene = nullptr;
 };
 
@@ -168,7 +168,7 @@ TEST_P(UnlockTest, WinningTheNextLevelUnlocksTheOneAfterAndSaves) {
     WinWith(10);
     EXPECT_EQ(record().nextLevel, c.nextLevelAfter);
     EXPECT_EQ(player.saves, 1);
-    EXPECT_EQ(Common::PuzzleMatchManager::instance->unlockedNextLevel, c.unlocked);
+    EXPECT_EQ(world.world().Find<Common::PuzzleMatchManager>()->unlockedNextLevel, c.unlocked);
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelFlow, UnlockTest,
@@ -222,8 +222,8 @@ TEST_P(WinBannerTest, TheWinPopupAsksForABannerAndEveryWayOutTakesItAway) {
     Load(R"("awardSpecialCandies": false)");
     int shown = 0;
     int destroyed = 0;
-    Tandry::Subscription show = Tandry::GameEvents::cb_ShowBanner.Subscribe([&shown](std::int32_t) { ++shown; });
-    Tandry::Subscription hide = Tandry::GameEvents::cb_DestroyBanner.Subscribe([&destroyed] { ++destroyed; });
+    Tandry::Subscription show = world.world().Get<Tandry::GameEvents>().cb_ShowBanner.Subscribe([&shown](std::int32_t) { ++shown; });
+    Tandry::Subscription hide = world.world().Get<Tandry::GameEvents>().cb_DestroyBanner.Subscribe([&destroyed] { ++destroyed; });
     WinWith(1000);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(destroyed, 0);
@@ -329,7 +329,7 @@ TEST_F(LevelFlowTest, NextLeavesForTheMapWithTheNextLevelSelected) {
     WinWith(3000);
     Tap("NextLevelButton");
     ASSERT_TRUE(world.RunUntil([this] { return Find<LevelScene>() != nullptr; }, 10));
-    EXPECT_EQ(Common::PuzzleMatchManager::instance->lastSelectedLevel, 2);
+    EXPECT_EQ(world.world().Find<Common::PuzzleMatchManager>()->lastSelectedLevel, 2);
     EXPECT_EQ(Find<GameScene>(), nullptr);
     EXPECT_EQ(record().nextLevel, 2);
 }
@@ -362,9 +362,9 @@ TEST_F(LevelFlowTest, ReplayFromTheLosePopupStartsANewAttemptWithItsGoalsAndALif
 
 TEST_F(LevelFlowTest, UniqueEventsCountOnlyTheFirstWinAndTheFirstLoss) {
     std::vector<std::string> raised;
-    auto complete = Tandry::GameEvents::cb_UniqueLevelComplete.Subscribe(
+    auto complete = world.world().Get<Tandry::GameEvents>().cb_UniqueLevelComplete.Subscribe(
         [&](const Tandry::EventData_Level& d) { raised.push_back("complete " + std::to_string(d.levelID)); });
-    auto fail = Tandry::GameEvents::cb_UniqueLevelFail.Subscribe(
+    auto fail = world.world().Get<Tandry::GameEvents>().cb_UniqueLevelFail.Subscribe(
         [&](const Tandry::EventData_Level& d) { raised.push_back("fail " + std::to_string(d.initialMoves)); });
     Load(R"("limit": 20)");
     RunOutOfMoves();
@@ -386,8 +386,8 @@ TEST_F(LevelFlowTest, UniqueEventsCountOnlyTheFirstWinAndTheFirstLoss) {
 TEST_F(LevelFlowTest, AFirstAttemptWinIsAUniqueCompletion) {
     int unique = 0;
     int all = 0;
-    auto a = Tandry::GameEvents::cb_UniqueLevelComplete.Subscribe([&](const Tandry::EventData_Level&) { ++unique; });
-    auto b = Tandry::GameEvents::cb_LevelComplete.Subscribe([&](const Tandry::EventData_Level& d) {
+    auto a = world.world().Get<Tandry::GameEvents>().cb_UniqueLevelComplete.Subscribe([&](const Tandry::EventData_Level&) { ++unique; });
+    auto b = world.world().Get<Tandry::GameEvents>().cb_LevelComplete.Subscribe([&](const Tandry::EventData_Level& d) {
         ++all;
         EXPECT_FLOAT_EQ(d.goalsProgress, 1.0f);
         EXPECT_EQ(d.score, 1000);
@@ -404,7 +404,7 @@ TEST_F(LevelFlowTest, TheNoMovesPopupsFormsAndTexts) {
     RunOutOfMoves();
     auto* moves = dynamic_cast<Popups::NoMovesOrTimePopup*>(Top());
     ASSERT_NE(moves, nullptr);
-    const Common::GameConfiguration& config = Common::PuzzleMatchManager::instance->gameConfig;
+    const Common::GameConfiguration& config = world.world().Find<Common::PuzzleMatchManager>()->gameConfig;
     struct Text {
         const engine::ui::Text* text;
         std::string expected;
@@ -441,7 +441,7 @@ TEST_F(LevelFlowTest, ShortOfCoinsTheShopOpensAndClosingItReopensTheNoMovesPopup
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->title1Text->text, "Out of time!");
     EXPECT_EQ(again->title2Text->text,
-              "Add +" + std::to_string(Common::PuzzleMatchManager::instance->gameConfig.numExtraTime) +
+              "Add +" + std::to_string(world.world().Find<Common::PuzzleMatchManager>()->gameConfig.numExtraTime) +
                   " extra seconds to continue.");
     EXPECT_FALSE(again->movesGroup->activeSelf());
 }
@@ -492,7 +492,7 @@ TEST_F(LevelFlowTest, ATimeLevelAlertsOnceAtFiveSecondsAndOffersSeconds) {
     PastGoals();
     EXPECT_EQ(scene->gameUi->limitTitleText->text, "Time");
     EXPECT_EQ(scene->gameUi->extraMovesText->text,
-              "+" + std::to_string(Common::PuzzleMatchManager::instance->gameConfig.numExtraTime) + " s");
+              "+" + std::to_string(world.world().Find<Common::PuzzleMatchManager>()->gameConfig.numExtraTime) + " s");
     // The countdown takes its first second at once: 6 seconds are left after 1.5.
     world.Step(1.5f);
     EXPECT_EQ(scene->gameBoard->currentLimit, 6);
@@ -546,7 +546,7 @@ TEST_F(LevelFlowTest, SecondsPlayedAreWallSecondsThoughTheWinSequenceIsSpedUp) {
     std::optional<Tandry::EventData_Level> complete;
     engine::Micros at = 0;
     engine::Micros gameAt = 0;
-    auto sub = Tandry::GameEvents::cb_LevelComplete.Subscribe([&](const Tandry::EventData_Level& d) {
+    auto sub = world.Get<Tandry::GameEvents>().cb_LevelComplete.Subscribe([&](const Tandry::EventData_Level& d) {
         complete = d;
         at = world.world().time().unscaledNow();
         gameAt = world.world().time().now();
@@ -607,7 +607,7 @@ TEST_F(LevelFlowTest, QuittingDuringASettleLeavesTheNextAttemptStill) {
     Tap("ExitButton");
     ASSERT_EQ(TopName(), "Popups/ExitGamePopup");
     Tap("ExitButton");
-    ASSERT_TRUE(world.RunUntil([this] { return Find<LevelScene>() != nullptr && Core::Transition::canvasObject.get() == nullptr; }, 10));
+    ASSERT_TRUE(world.RunUntil([this] { return Find<LevelScene>() != nullptr && world.Get<Core::TransitionOverlay>().canvasObject.get() == nullptr; }, 10));
     LevelScene* map = Find<LevelScene>();
     ASSERT_NE(map, nullptr);
     map->OpenStartPopup(1);

@@ -9,6 +9,7 @@
 #include "core/BaseScene.h"
 #include "engine/Platform.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "flow/front/RateUsPopups.h"
 #include "flow/front/Share.h"
 #include "flow/front/ShareToFacebook.h"
@@ -32,19 +33,23 @@ using Game::Popups::WinPopup;
 // A level won through the window's level scene, with the hub's rate-us events recorded.
 class WinFlowTest : public FrontTest {
 protected:
-    WinFlowTest() {
+    // Records the launch's rate-us events.
+    void Listen() {
+        Tandry::GameEvents& hub = world().Get<Tandry::GameEvents>();
         const auto note = [this](const char* name) { return [this, name] { events.emplace_back(name); }; };
-        subscriptions.push_back(Tandry::GameEvents::cb_RateUsOpened.Subscribe(note("RateUsOpened")));
-        subscriptions.push_back(Tandry::GameEvents::cb_RateUsClosed.Subscribe(note("RateUsClosed")));
-        subscriptions.push_back(Tandry::GameEvents::cb_RateUsClicked_high.Subscribe(note("RateUsClicked_high")));
-        subscriptions.push_back(Tandry::GameEvents::cb_RateUsClicked_low.Subscribe(note("RateUsClicked_low")));
-        subscriptions.push_back(Tandry::GameEvents::cb_FeedbackOpened.Subscribe(note("FeedbackOpened")));
-        subscriptions.push_back(Tandry::GameEvents::cb_FeedbackClosed.Subscribe(note("FeedbackClosed")));
+        subscriptions.clear();
+        subscriptions.push_back(hub.cb_RateUsOpened.Subscribe(note("RateUsOpened")));
+        subscriptions.push_back(hub.cb_RateUsClosed.Subscribe(note("RateUsClosed")));
+        subscriptions.push_back(hub.cb_RateUsClicked_high.Subscribe(note("RateUsClicked_high")));
+        subscriptions.push_back(hub.cb_RateUsClicked_low.Subscribe(note("RateUsClicked_low")));
+        subscriptions.push_back(hub.cb_FeedbackOpened.Subscribe(note("FeedbackOpened")));
+        subscriptions.push_back(hub.cb_FeedbackClosed.Subscribe(note("FeedbackClosed")));
     }
 
     void Start(int rateUsLevel) {
         settings.SetString(engine::Platform::kUrlOpenerKey, "none");
         Launch();
+        Listen();
         Tandry::Environment::levelToPopRateUs = rateUsLevel;
         level = &OpenLevel();
     }
@@ -206,8 +211,11 @@ TEST_F(FeedbackThreadedTest, TheTextIsSentOnCloseAndOnSubmit) {
 // The share button of the win popup, over a scripted share.
 class ShareTest : public WinFlowTest {
 protected:
-    ShareTest() { Game::Front::IShare::current = &share; }
-    ~ShareTest() override { Game::Front::IShare::current = nullptr; }
+    // A launch whose world shares through the scripted share.
+    void StartSharing(int rateUsLevel) {
+        Start(rateUsLevel);
+        world().world().Claim<Game::Front::IShare>(share);
+    }
 
     std::string HoursAgo(int hours) {
         return Tandry::FormatInvariant(clock.LocalNow().AddSeconds(-static_cast<std::int64_t>(hours) * 3600));
@@ -237,7 +245,7 @@ TEST_F(ShareTest, TheButtonShowsToNewSharersAndAfter312HoursOnThreeStars) {
     }
     // On the win popup, from the level's stars.
     for (const int score : {2500, 3000}) {
-        Start(10);
+        StartSharing(10);
         player().last_facebook_share = HoursAgo(312);
         Win(score);
         ASSERT_TRUE(world().RunUntil([this] { return TopName() == "Popups/WinPopup"; }, 10));
@@ -263,14 +271,14 @@ TEST_F(ShareTest, EachOutcomeRaisesItsEventAndOnlyAPlainSuccessStoresTheTime) {
     for (const Case& c : cases) {
         std::vector<std::string> shareEvents;
         std::vector<int> levels;
-        auto clicked = Tandry::GameEvents::cb_FaceBookShareClicked.Subscribe(
-            [&](const Tandry::EventData_Level& record) { levels.push_back(record.levelID); });
-        auto cancel = Tandry::GameEvents::cb_FaceBookShareCancel.Subscribe(
-            [&](const Tandry::EventData_Level&) { shareEvents.emplace_back("Cancel"); });
-        auto succeeded = Tandry::GameEvents::cb_FaceBookShareSucceeded.Subscribe(
-            [&](const Tandry::EventData_Level&) { shareEvents.emplace_back("Succeeded"); });
         share.outcomes = {c.result};
-        Start(10);
+        StartSharing(10);
+        Tandry::GameEvents& hub = world().Get<Tandry::GameEvents>();
+        auto clicked = hub.cb_FaceBookShareClicked.Subscribe(
+            [&](const Tandry::EventData_Level& record) { levels.push_back(record.levelID); });
+        auto cancel = hub.cb_FaceBookShareCancel.Subscribe([&](const Tandry::EventData_Level&) { shareEvents.emplace_back("Cancel"); });
+        auto succeeded = hub.cb_FaceBookShareSucceeded.Subscribe(
+            [&](const Tandry::EventData_Level&) { shareEvents.emplace_back("Succeeded"); });
         Win();
         ASSERT_TRUE(world().RunUntil([this] { return TopName() == "Popups/WinPopup"; }, 10));
         world().StepFrames(1);

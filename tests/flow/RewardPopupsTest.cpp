@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "flow/AlertPopup.h"
 #include "flow/map/rewards/GiftPopup.h"
 #include "flow/map/rewards/RewardPopups.h"
@@ -43,7 +44,7 @@ protected:
     }
     int Booster(BoosterType type) { return player().GetBoosterAmount(static_cast<int>(type)); }
     int StoredBooster(BoosterType type) { return Stored()->GetBoosterAmount(static_cast<int>(type)); }
-    void Reward(Tandry::RewardSourceName name) { Tandry::GameEvents::cb_RewardedGiven.Raise(Tandry::RewardSource{false, name}, {}); }
+    void Reward(Tandry::RewardSourceName name) { world().Get<Tandry::GameEvents>().cb_RewardedGiven.Raise(Tandry::RewardSource{false, name}, {}); }
 
     int paidCalls = 0;
 };
@@ -119,7 +120,7 @@ TEST_F(RewardPopupsTest, AGiftIgnoresTheVideosOfOtherOffers) {
     GiftPopup* gift = OpenGift({{DailyBonusType::Coins1, 25, ""}});
     ASSERT_NE(gift, nullptr);
     std::vector<std::optional<Tandry::RewardSource>> asked;
-    auto sub = Tandry::GameEvents::cb_RewardedButtonClick.Subscribe(
+    auto sub = world().Get<Tandry::GameEvents>().cb_RewardedButtonClick.Subscribe(
         [&](std::optional<Tandry::RewardSource> source, const Tandry::EventData_Level&) { asked.push_back(source); });
     gift->OnRewardedButtonClick();
     ASSERT_EQ(asked.size(), 1u);

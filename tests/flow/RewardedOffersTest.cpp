@@ -24,7 +24,7 @@ class RewardedOfferTest : public EconomyTest {
 protected:
     RewardedOfferTest() { plugins.interstitialAdsManager = &interstitial; }
 
-    static void Reward(RewardSourceName name) { Tandry::GameEvents::cb_RewardedGiven.Raise(Tandry::RewardSource{false, name}, {}); }
+    void Reward(RewardSourceName name) { world().Get<Tandry::GameEvents>().cb_RewardedGiven.Raise(Tandry::RewardSource{false, name}, {}); }
     bool TopIs(const std::string& name) const { return top() != nullptr && top()->popupName == name; }
     // A won level (three stars) with its win popup open.
     Game::Scenes::GameScene& Win() {

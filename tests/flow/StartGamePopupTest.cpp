@@ -4,6 +4,7 @@
 #include "core/Transition.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "flow/GoalUiElement.h"
 #include "flow/Scenes.h"
 #include "flow/economy/BoosterUiElement.h"
@@ -27,13 +28,12 @@ constexpr const char* kBlue = R"({"$type": "Gemwick.Game.Common.CollectCandyGoal
 
 class StartPopupTest : public EconomyTest {
 protected:
-    StartPopupTest() {
-        subscriptions.push_back(Tandry::GameEvents::cb_ShowBanner.Subscribe([this](std::int32_t level) { shown.push_back(level); }));
-        subscriptions.push_back(Tandry::GameEvents::cb_DestroyBanner.Subscribe([this] { ++destroyed; }));
-    }
-
     void Launch(const std::function<void(Tandry::PlayerData&)>& setup = {}) {
         EconomyTest::Launch(nullptr, setup);
+        Tandry::GameEvents& hub = world().Get<Tandry::GameEvents>();
+        subscriptions.clear();
+        subscriptions.push_back(hub.cb_ShowBanner.Subscribe([this](std::int32_t level) { shown.push_back(level); }));
+        subscriptions.push_back(hub.cb_DestroyBanner.Subscribe([this] { ++destroyed; }));
         // The daily bonus calendar counts as shown in this run, so that it opens over no start popup.
         Tandry::TandryManager::tempData.SetAlreadyOpendDaily(true);
         engine::World& w = world().world();

@@ -38,9 +38,10 @@ protected:
         engine::GameObject& canvas = world.world().CreateObject("Canvas");
         canvas.AddComponent<engine::ui::Canvas>();
         canvas_ = &canvas;
-        subscriptions_.push_back(Tutorial::cb_NewTutLoaded.Subscribe([this] { Record("loaded"); }));
-        subscriptions_.push_back(Tutorial::cb_TutCompleted.Subscribe([this] { Record("completed"); }));
-        subscriptions_.push_back(Tutorial::cb_TutorialCompleted.Subscribe([this] { Record("ended"); }));
+        TutorialEvents& events = world.Get<TutorialEvents>();
+        subscriptions_.push_back(events.cb_NewTutLoaded.Subscribe([this] { Record("loaded"); }));
+        subscriptions_.push_back(events.cb_TutCompleted.Subscribe([this] { Record("completed"); }));
+        subscriptions_.push_back(events.cb_TutorialCompleted.Subscribe([this] { Record("ended"); }));
     }
 
     TutorialHandler& Handler(std::vector<TutorialData> tutorials) {

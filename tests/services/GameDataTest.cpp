@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+
+#include "engine/JsonError.h"
 
 namespace Tandry {
 namespace {
@@ -36,6 +39,22 @@ TEST(GameData, IsStoredWithItsMembersInDeclarationOrder) {
     ASSERT_GE(text.size(), expectedEnd.size());
     EXPECT_EQ(text.substr(text.size() - expectedEnd.size()), expectedEnd);
     EXPECT_EQ(GameData::FromJson(text, clock)->ToJson(), text);
+}
+
+// An earlier build stored what the server sent uncapped: a 3 MiB city is dropped with its geo
+// record, and the rest of the installation stays.
+TEST(GameData, AStoredServerMemberOverItsCapIsDroppedAndTheRestKept) {
+    const ManualClock clock(DateTime::FromParts(2021, 3, 7, 18, 5, 9), 3600);
+    const std::string city(3 << 20, 'c');
+    const std::string stored = R"({"firstAppOpenDate":"2021-03-07T18:05:09+01:00","geoLocation":{"country":"DE","city":")" +
+                               city + R"("},"abTestBools":{"tapBoosters":true},"lastOpenDay":4})";
+    const std::unique_ptr<GameData> data = GameData::FromJson(stored, clock);
+    ASSERT_NE(data, nullptr);
+    EXPECT_FALSE(data->geoLocation.has_value());
+    EXPECT_TRUE(data->GetABtestState_Bools("tapBoosters"));
+    EXPECT_EQ(data->lastOpenDay, 4);
+    // Members of the installation's own stay strict.
+    EXPECT_THROW(GameData::FromJson(R"({"lastOpenDay":"four"})", clock), engine::JsonError);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "services/GameEvents.h"
+#include "engine/Log.h"
+#include "engine/World.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -12,35 +15,36 @@ namespace {
 using namespace Tandry;
 
 struct GameEventsTest : testing::Test {
-    void TearDown() override { GameEvents::ResetForTests(); }
+    engine::World world;
+    GameEvents& hub = world.Get<GameEvents>();
 };
 
 TEST_F(GameEventsTest, RaisingUnheardHooksDoesNothing) {
-    EXPECT_FALSE(GameEvents::cb_LevelStarted.HasSubscribers());
-    GameEvents::cb_LevelStarted.Raise(EventData_Level{});
-    GameEvents::cb_FadeOutComplete.Raise();
-    GameEvents::cb_RewardedGiven.Raise(std::nullopt, EventData_Level{});
-    GameEvents::cb_MenuClick.Raise(nullptr);
+    EXPECT_FALSE(hub.cb_LevelStarted.HasSubscribers());
+    hub.cb_LevelStarted.Raise(EventData_Level{});
+    hub.cb_FadeOutComplete.Raise();
+    hub.cb_RewardedGiven.Raise(std::nullopt, EventData_Level{});
+    hub.cb_MenuClick.Raise(nullptr);
 }
 
 TEST_F(GameEventsTest, LevelHooksCarryTheRecordInRaiseOrder) {
     std::vector<std::string> order;
     EventData_Level started;
     float progress = -1.0f;
-    auto s1 = GameEvents::cb_LevelStarted.Subscribe([&](const EventData_Level& d) {
+    auto s1 = hub.cb_LevelStarted.Subscribe([&](const EventData_Level& d) {
         order.push_back("started");
         started = d;
     });
-    auto s2 = GameEvents::cb_LevelStartCoinsBalance.Subscribe([&](const EventData_Level&) { order.push_back("balance"); });
-    auto s3 = GameEvents::cb_LevelProgress.Subscribe([&](float p) {
+    auto s2 = hub.cb_LevelStartCoinsBalance.Subscribe([&](const EventData_Level&) { order.push_back("balance"); });
+    auto s3 = hub.cb_LevelProgress.Subscribe([&](float p) {
         order.push_back("progress");
         progress = p;
     });
 
     const EventData_Level data{.levelID = 12, .boosterStartedWith = 3, .coins = 250, .levelRetries = 1, .lives = 4};
-    GameEvents::cb_LevelStarted.Raise(data);
-    GameEvents::cb_LevelStartCoinsBalance.Raise(data);
-    GameEvents::cb_LevelProgress.Raise(0.0f);
+    hub.cb_LevelStarted.Raise(data);
+    hub.cb_LevelStartCoinsBalance.Raise(data);
+    hub.cb_LevelProgress.Raise(0.0f);
 
     EXPECT_EQ(order, (std::vector<std::string>{"started", "balance", "progress"}));
     EXPECT_EQ(started, data);
@@ -52,27 +56,27 @@ TEST_F(GameEventsTest, RewardAndStoreHooksCarryTheirPayloads) {
     EventData_Level heardLevel;
     std::string tag;
     Event_IAP failure;
-    auto reward = GameEvents::cb_RewardedGiven.Subscribe([&](std::optional<RewardSource> s, const EventData_Level& l) {
+    auto reward = hub.cb_RewardedGiven.Subscribe([&](std::optional<RewardSource> s, const EventData_Level& l) {
         heardSource = s;
         heardLevel = l;
     });
-    auto store = GameEvents::cb_CoinStoreOpen.Subscribe([&](const EventData_Level&, const std::string& t) { tag = t; });
-    auto failed = GameEvents::cb_IAPFailed.Subscribe([&](const Event_IAP& e) { failure = e; });
+    auto store = hub.cb_CoinStoreOpen.Subscribe([&](const EventData_Level&, const std::string& t) { tag = t; });
+    auto failed = hub.cb_IAPFailed.Subscribe([&](const Event_IAP& e) { failure = e; });
 
     const RewardSource source{.shouldConsiderInterstitial = true, .name = RewardSourceName::RVOutOfMoves};
-    GameEvents::cb_RewardedGiven.Raise(source, EventData_Level{.levelID = 9});
+    hub.cb_RewardedGiven.Raise(source, EventData_Level{.levelID = 9});
     EXPECT_EQ(heardSource, source);
     EXPECT_EQ(heardLevel.levelID, 9);
 
     // A kind that is not configured travels as none.
-    GameEvents::cb_RewardedGiven.Raise(std::nullopt, EventData_Level{});
+    hub.cb_RewardedGiven.Raise(std::nullopt, EventData_Level{});
     EXPECT_EQ(heardSource, std::nullopt);
 
-    GameEvents::cb_CoinStoreOpen.Raise(EventData_Level{}, "map");
+    hub.cb_CoinStoreOpen.Raise(EventData_Level{}, "map");
     EXPECT_EQ(tag, "map");
 
     const Event_IAP iap{.source = std::nullopt, .id = "coins_100", .price = 0.99f, .levelData = {}, .error = std::string(IapFailureText(4))};
-    GameEvents::cb_IAPFailed.Raise(iap);
+    hub.cb_IAPFailed.Raise(iap);
     EXPECT_EQ(failure, iap);
     EXPECT_FALSE(failure.source.has_value());
 }
@@ -80,24 +84,24 @@ TEST_F(GameEventsTest, RewardAndStoreHooksCarryTheirPayloads) {
 TEST_F(GameEventsTest, AdOpportunityHooksShareOneBag) {
     const Analytics::AnalyticsEventArgs* first = nullptr;
     const Analytics::AnalyticsEventArgs* second = nullptr;
-    auto a = GameEvents::cb_AdOpportunity.Subscribe([&](const Analytics::AnalyticsEventArgs& e) { first = &e; });
-    auto b = GameEvents::cb_AdOpportunityRewardedLoaded.Subscribe([&](const Analytics::AnalyticsEventArgs& e) { second = &e; });
+    auto a = hub.cb_AdOpportunity.Subscribe([&](const Analytics::AnalyticsEventArgs& e) { first = &e; });
+    auto b = hub.cb_AdOpportunityRewardedLoaded.Subscribe([&](const Analytics::AnalyticsEventArgs& e) { second = &e; });
 
     Analytics::AnalyticsEventArgs bag;
     bag.Set("isAdLoaded", true);
-    GameEvents::cb_AdOpportunity.Raise(bag);
-    GameEvents::cb_AdOpportunityRewardedLoaded.Raise(bag);
+    hub.cb_AdOpportunity.Raise(bag);
+    hub.cb_AdOpportunityRewardedLoaded.Raise(bag);
     EXPECT_EQ(first, &bag);
     EXPECT_EQ(second, &bag);
 }
 
 TEST_F(GameEventsTest, FlowTaskIsSharedAndItsActionsMayBeEmpty) {
     std::shared_ptr<GameFlowTask> stored;
-    auto token = GameEvents::cb_NextLevelClick.Subscribe([&](const std::shared_ptr<GameFlowTask>& t) { stored = t; });
+    auto token = hub.cb_NextLevelClick.Subscribe([&](const std::shared_ptr<GameFlowTask>& t) { stored = t; });
 
     int after = 0;
     auto task = std::make_shared<GameFlowTask>(GameFlowTask{.levelData = {.levelID = 4}, .actionAfter = [&] { ++after; }});
-    GameEvents::cb_NextLevelClick.Raise(task);
+    hub.cb_NextLevelClick.Raise(task);
     ASSERT_EQ(stored, task);
     EXPECT_FALSE(stored->actionBefore);
     ASSERT_TRUE(stored->actionAfter);
@@ -106,28 +110,75 @@ TEST_F(GameEventsTest, FlowTaskIsSharedAndItsActionsMayBeEmpty) {
     EXPECT_EQ(stored->levelData, (EventData_Level{.levelID = 4}));
 }
 
-TEST_F(GameEventsTest, ResetForTestsDropsListenersAndLeavesTokensSafe) {
+TEST_F(GameEventsTest, TokensOutliveTheirWorldsHubSafely) {
     int heard = 0;
-    auto token = GameEvents::cb_ShowBanner.Subscribe([&](std::int32_t) { ++heard; });
-    auto other = GameEvents::cb_RateUsOpened.Subscribe([&] { ++heard; });
-    GameEvents::ResetForTests();
-    EXPECT_FALSE(GameEvents::cb_ShowBanner.HasSubscribers());
-    EXPECT_FALSE(GameEvents::cb_RateUsOpened.HasSubscribers());
-    GameEvents::cb_ShowBanner.Raise(3);
-    GameEvents::cb_RateUsOpened.Raise();
-    EXPECT_EQ(heard, 0);
-
-    // The stale tokens go without touching the new subscriber.
-    auto fresh = GameEvents::cb_ShowBanner.Subscribe([&](std::int32_t) { ++heard; });
+    Subscription token;
+    {
+        engine::World gone;
+        token = gone.Get<GameEvents>().cb_ShowBanner.Subscribe([&](std::int32_t) { ++heard; });
+    }
+    // A fresh world is a fresh hub; the old token goes without touching it.
+    auto fresh = hub.cb_ShowBanner.Subscribe([&](std::int32_t) { ++heard; });
     token.Unsubscribe();
-    other.Unsubscribe();
-    GameEvents::cb_ShowBanner.Raise(3);
+    hub.cb_ShowBanner.Raise(3);
     EXPECT_EQ(heard, 1);
 }
 
-// Subscribed from a static initialiser, and destroyed at exit in either order with the hub's
-// lists; the sanitizer build checks that both orders are clean.
-Subscription staticToken = GameEvents::cb_GameExited.Subscribe([](const EventData_Level&) {});
+// Two worlds on one thread: each hook of one hub reaches that world's listeners only.
+TEST(GameEventsWorlds, TwoWorldsOnOneThreadShareNoHub) {
+    engine::World first;
+    engine::World second;
+    ASSERT_NE(&first.Get<GameEvents>(), &second.Get<GameEvents>());
+    std::vector<int> heardFirst;
+    std::vector<int> heardSecond;
+    auto a = first.Get<GameEvents>().cb_LevelStarted.Subscribe([&](const EventData_Level& d) { heardFirst.push_back(d.levelID); });
+    auto b = second.Get<GameEvents>().cb_LevelStarted.Subscribe([&](const EventData_Level& d) { heardSecond.push_back(d.levelID); });
+    first.Get<GameEvents>().cb_LevelStarted.Raise(EventData_Level{.levelID = 1});
+    second.Get<GameEvents>().cb_LevelStarted.Raise(EventData_Level{.levelID = 2});
+    EXPECT_EQ(heardFirst, std::vector<int>{1});
+    EXPECT_EQ(heardSecond, std::vector<int>{2});
+}
+
+// A raise from a thread that is not the world's main thread is a fault: debug and sanitizer
+// builds stop at it, naming the hook; release builds count it, log it once, and call nobody.
+void RaiseFromWorker(GameEvents& hub) {
+    std::thread worker([&hub] {
+        hub.cb_LevelComplete.Raise(EventData_Level{.levelID = 5});
+        hub.cb_LevelComplete.Raise(EventData_Level{.levelID = 5});
+    });
+    worker.join();
+}
+
+#ifndef NDEBUG
+TEST(GameEventsWorldsDeathTest, ARaiseOffTheMainThreadStopsNamingTheHook) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            engine::World world;
+            RaiseFromWorker(world.Get<GameEvents>());
+        },
+        "cb_LevelComplete raised on a thread that is not its world's main thread");
+}
+#else
+TEST(GameEventsWorlds, ARaiseOffTheMainThreadIsCountedLoggedOnceAndHeardByNobody) {
+    engine::World world;
+    GameEvents& hub = world.Get<GameEvents>();
+    int heard = 0;
+    auto token = hub.cb_LevelComplete.Subscribe([&](const EventData_Level&) { ++heard; });
+    std::vector<std::string> errors;
+    engine::log::SetSink([&errors](engine::LogType type, std::string_view line) {
+        if (type == engine::LogType::Error) errors.emplace_back(line);
+    });
+    RaiseFromWorker(hub);
+    engine::log::SetSink({});
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(hub.offThreadRaises(), 2u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("cb_LevelComplete"), std::string::npos);
+    hub.cb_LevelComplete.Raise(EventData_Level{});
+    EXPECT_EQ(heard, 1);
+}
+#endif
 
 TEST(EventDataLevel, FieldsFillPositionallyInTheirFixedOrder) {
     const EventData_Level data{1, 2, 3, 4, 5, 6, 7, 0.5f, 9, 10, 11, 12};

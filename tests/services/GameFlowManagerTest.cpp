@@ -1,4 +1,5 @@
 #include "services/GameEvents.h"
+#include "engine/World.h"
 #include "services/GameFlowManager.h"
 #include "services/QaManager.h"
 
@@ -14,21 +15,14 @@ using namespace Tandry;
 
 // Plays the interstitial manager's part: answers each exit with the transition at once.
 struct LevelExitChain : testing::Test {
+    engine::World world;
+    GameEvents& hub = world.Get<GameEvents>();
+    GameFlowManager& flow = world.Get<GameFlowManager>();
     std::vector<std::string> steps;
-    Subscription exitLevel;
-
-    void SetUp() override {
-        GameFlowManager::Instance();
-        exitLevel = GameEvents::cb_ExitLevel.Subscribe([this](const EventData_Level& data) {
-            steps.push_back("exit " + std::to_string(data.levelID));
-            GameEvents::cb_DoLevelTransition.Raise(data);
-        });
-    }
-    void TearDown() override {
-        exitLevel.Unsubscribe();
-        GameFlowManager::ResetForTests();
-        GameEvents::ResetForTests();
-    }
+    Subscription exitLevel = hub.cb_ExitLevel.Subscribe([this](const EventData_Level& data) {
+        steps.push_back("exit " + std::to_string(data.levelID));
+        hub.cb_DoLevelTransition.Raise(data);
+    });
 
     std::shared_ptr<GameFlowTask> Task(int levelID, bool withFade) {
         auto task = std::make_shared<GameFlowTask>();
@@ -42,27 +36,27 @@ struct LevelExitChain : testing::Test {
 };
 
 TEST_F(LevelExitChain, TaskWithoutActionBeforeExitsAtOnce) {
-    GameEvents::cb_RestartLevelClick.Raise(Task(4, false));
+    hub.cb_RestartLevelClick.Raise(Task(4, false));
     EXPECT_EQ(steps, (std::vector<std::string>{"exit 4", "load"}));
 }
 
 TEST_F(LevelExitChain, TaskWithActionBeforeWaitsForTheFade) {
-    for (auto* hook : {&GameEvents::cb_NextLevelClick, &GameEvents::cb_MenuClick}) {
+    for (auto* hook : {&hub.cb_NextLevelClick, &hub.cb_MenuClick}) {
         steps.clear();
         hook->Raise(Task(9, true));
         EXPECT_EQ(steps, (std::vector<std::string>{"fade"}));
-        GameEvents::cb_FadeOutComplete.Raise();
+        hub.cb_FadeOutComplete.Raise();
         EXPECT_EQ(steps, (std::vector<std::string>{"fade", "exit 9", "load"}));
     }
 }
 
 TEST_F(LevelExitChain, TheLatestTaskIsTheOneCarriedOut) {
-    GameEvents::cb_MenuClick.Raise(Task(2, true));
+    hub.cb_MenuClick.Raise(Task(2, true));
     auto restart = Task(3, false);
     restart->actionAfter = nullptr;
-    GameEvents::cb_RestartLevelClick.Raise(restart);
+    hub.cb_RestartLevelClick.Raise(restart);
     EXPECT_EQ(steps, (std::vector<std::string>{"fade", "exit 3"}));
-    EXPECT_EQ(GameFlowManager::Instance().task(), restart);
+    EXPECT_EQ(flow.task(), restart);
 }
 
 TEST(QaManager, ListIsHonouredOnlyForTestUsers) {

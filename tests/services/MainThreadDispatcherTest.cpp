@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -13,22 +15,19 @@ namespace {
 
 class ThreadedMainThreadDispatcher : public testing::Test {
 protected:
-    void SetUp() override {
-        MainThreadDispatcher::ResetForTests();
-        MainThreadDispatcher::InitMainThreadExecuter(world);
-    }
-    void TearDown() override { MainThreadDispatcher::ResetForTests(); }
+    void SetUp() override { MainThreadDispatcher::InitMainThreadExecuter(world); }
 
     engine::testing::TestWorld world;
+    MainThreadInbox inbox = MainThreadDispatcher::InboxOf(world);
 };
 
 TEST_F(ThreadedMainThreadDispatcher, OnTheMainThreadTheActionRunsBeforeTheCallReturns) {
-    ASSERT_NE(MainThreadDispatcher::instance(), nullptr);
+    ASSERT_NE(MainThreadDispatcher::instance(world), nullptr);
     EXPECT_EQ(world.world().Find("MainThreadExecuter")->survivesSceneLoads(), true);
     bool ran = false;
-    MainThreadDispatcher::executeInUpdate([&ran] { ran = true; });
+    inbox.executeInUpdate([&ran] { ran = true; });
     EXPECT_TRUE(ran);
-    EXPECT_THROW(MainThreadDispatcher::executeInUpdate(nullptr), std::invalid_argument);
+    EXPECT_THROW(inbox.executeInUpdate(nullptr), std::invalid_argument);
 
     // A second call makes no second dispatcher.
     MainThreadDispatcher::InitMainThreadExecuter(world);
@@ -44,9 +43,9 @@ TEST_F(ThreadedMainThreadDispatcher, WorkFromManyThreadsRunsInTheNextFrameInQueu
     std::vector<std::thread::id> ranOn;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([t, &seen, &ranOn] {
+        threads.emplace_back([this, t, &seen, &ranOn] {
             for (int i = 0; i < kActions; ++i) {
-                MainThreadDispatcher::executeInUpdate([t, i, &seen, &ranOn] {
+                inbox.executeInUpdate([t, i, &seen, &ranOn] {
                     seen[static_cast<std::size_t>(t)].push_back(i);
                     ranOn.push_back(std::this_thread::get_id());
                 });
@@ -72,12 +71,12 @@ TEST_F(ThreadedMainThreadDispatcher, WorkFromManyThreadsRunsInTheNextFrameInQueu
 
 TEST_F(ThreadedMainThreadDispatcher, WorkQueuedWhileTheBatchRunsWaitsForTheFrameAfter) {
     std::vector<std::string> order;
-    std::thread worker([&order] {
-        MainThreadDispatcher::executeInUpdate([&order] {
+    std::thread worker([this, &order] {
+        inbox.executeInUpdate([this, &order] {
             order.push_back("first");
             // Queued from the main thread, so it runs at once, inside the batch.
-            MainThreadDispatcher::executeInUpdate([&order] { order.push_back("inline"); });
-            std::thread late([&order] { MainThreadDispatcher::executeInUpdate([&order] { order.push_back("late"); }); });
+            inbox.executeInUpdate([&order] { order.push_back("inline"); });
+            std::thread late([this, &order] { inbox.executeInUpdate([&order] { order.push_back("late"); }); });
             late.join();
         });
     });
@@ -86,6 +85,28 @@ TEST_F(ThreadedMainThreadDispatcher, WorkQueuedWhileTheBatchRunsWaitsForTheFrame
     EXPECT_EQ(order, (std::vector<std::string>{"first", "inline"}));
     world.StepFrames(1);
     EXPECT_EQ(order, (std::vector<std::string>{"first", "inline", "late"}));
+}
+
+// Each world drains its own inbox; work handed to a world that is gone is dropped.
+TEST(ThreadedMainThreadInbox, EachWorldRunsOnlyItsOwnWorkAndAGoneWorldTakesNone) {
+    engine::testing::TestWorld first;
+    engine::testing::TestWorld second;
+    MainThreadDispatcher::InitMainThreadExecuter(first);
+    MainThreadDispatcher::InitMainThreadExecuter(second);
+    std::vector<std::string> ran;
+    auto gone = std::make_unique<engine::testing::TestWorld>();
+    MainThreadDispatcher::InitMainThreadExecuter(*gone);
+    MainThreadInbox late = MainThreadDispatcher::InboxOf(*gone);
+    gone.reset();
+    std::thread worker([&] {
+        MainThreadDispatcher::InboxOf(first).executeInUpdate([&ran] { ran.push_back("first"); });
+        late.executeInUpdate([&ran] { ran.push_back("gone"); });
+    });
+    worker.join();
+    second.StepFrames(1);
+    EXPECT_TRUE(ran.empty());
+    first.StepFrames(1);
+    EXPECT_EQ(ran, std::vector<std::string>{"first"});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/Http.h"
 #include "engine/JsonError.h"
+#include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Resources.h"
 #include "engine/Settings.h"
@@ -69,6 +70,54 @@ TEST(ServerGameData, TextThatIsNoAnswerGivesTheEmptyRecord) {
         EXPECT_FALSE(data.geo.has_value()) << text;
         EXPECT_FALSE(data.ads.has_value()) << text;
         EXPECT_FALSE(data.isTestUser) << text;
+    }
+}
+
+TEST(ServerGameData, AnAnswerWithAKeyGivenTwiceIsRefusedWithALogLine) {
+    std::vector<std::string> lines;
+    engine::log::SetSink([&lines](engine::LogType, std::string_view line) { lines.emplace_back(line); });
+    const ServerGameData data = ServerGameData::FromJSONString(
+        R"({"geo": {"country": "DE"}, "isTestUser": false, "ads": null, "isTestUser": true})");
+    engine::log::SetSink({});
+    EXPECT_FALSE(data.isTestUser);
+    EXPECT_FALSE(data.geo.has_value());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], R"(ServerGameData.FromJSONString The answer is malformed and is not used: the key "isTestUser" is given twice in one object)");
+}
+
+// A scenario of tiers (and tags) over the caps, as the 3.7 MB answer of 10,000 tiers that made
+// every later launch slow, is malformed; the caps themselves pass.
+TEST(ServerGameData, AnswersOverTheScenarioAndTextCapsAreMalformed) {
+    const auto answer = [](std::size_t tiers, std::size_t tags, std::size_t cityBytes) {
+        std::string tier = R"({"tags": [)";
+        for (std::size_t t = 0; t < tags; ++t) {
+            tier += std::string(t == 0 ? "" : ",") + R"({"adType": "Admob", "adUnitId": "u)" + std::to_string(t) + R"("})";
+        }
+        tier += "]}";
+        std::string list;
+        for (std::size_t t = 0; t < tiers; ++t) {
+            list += (t == 0 ? "" : ",") + tier;
+        }
+        return R"({"isTestUser": true, "geo": {"country": "DE", "city": ")" + std::string(cityBytes, 'c') +
+               R"("}, "ads": {"rewarded": {"tiers": [)" + list + "]}}}";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool read;
+    };
+    const Case cases[] = {
+        {"at the caps", answer(Ads::kMaxTiersPerPlacement, Ads::kMaxTagsPerTier, Ads::kMaxServerTextBytes), true},
+        {"10,000 tiers", answer(10'000, 1, 6), false},
+        {"a tier too many", answer(Ads::kMaxTiersPerPlacement + 1, 1, 6), false},
+        {"a tag too many", answer(1, Ads::kMaxTagsPerTier + 1, 6), false},
+        {"a 3 MiB city", answer(1, 1, 3 << 20), false},
+    };
+    for (const Case& c : cases) {
+        const ServerGameData data = ServerGameData::FromJSONString(c.text);
+        EXPECT_EQ(data.isTestUser, c.read) << c.name;
+        EXPECT_EQ(data.ads.has_value(), c.read) << c.name;
+        EXPECT_EQ(data.geo.has_value(), c.read) << c.name;
     }
 }
 

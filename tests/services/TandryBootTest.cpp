@@ -3,6 +3,7 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/World.h"
 #include "services/GameEvents.h"
 #include "services/GameFlowManager.h"
 
@@ -23,12 +24,18 @@ using Gemwick::Testing::FrameworkTest;
 
 struct TandryBoot : FrameworkTest {
     std::vector<int> dailyFirstOpens;
-    Subscription dailyFirstOpen = GameEvents::cb_DailyFirstOpen.Subscribe([this](int day) { dailyFirstOpens.push_back(day); });
+    Subscription dailyFirstOpen;
+
+    // Every day-open of the launch is noted.
+    void Listen(FrameworkLaunch& launch) {
+        dailyFirstOpen = launch.hub().cb_DailyFirstOpen.Subscribe([this](int day) { dailyFirstOpens.push_back(day); });
+    }
 
     // One whole launch, as a new process: boots, then leaves.
     void Launch(std::uint64_t seed = 1) {
         ForgetProcess();
         FrameworkLaunch launch(settings, clock, config, seed);
+        Listen(launch);
         ASSERT_TRUE(launch.RunBoot());
     }
 
@@ -37,6 +44,7 @@ struct TandryBoot : FrameworkTest {
 
 TEST_F(TandryBoot, FirstLaunchStoresTheGameRecordAndMakesANewPlayerAfterOneFrame) {
     FrameworkLaunch launch(settings, clock, config);
+    Listen(launch);
     EXPECT_TRUE(TandryManager::Instance == &launch.root());
     EXPECT_EQ(TandryManager::playerData, nullptr);
 
@@ -46,7 +54,7 @@ TEST_F(TandryBoot, FirstLaunchStoresTheGameRecordAndMakesANewPlayerAfterOneFrame
     EXPECT_EQ(game["lastOpenDay"], 0);
     EXPECT_EQ(game["firstAppOpenDate"], "2021-03-07T18:05:09+01:00");
     EXPECT_TRUE(game["abTestBools"].contains("tapBoosters"));
-    EXPECT_TRUE(GameFlowManager::Exists());
+    EXPECT_NE(launch.world().world().Find<GameFlowManager>(), nullptr);
     EXPECT_NE(launch.world().world().Find("MainThreadExecuter"), nullptr);
     EXPECT_NE(launch.root().messagePoster, nullptr);
 
@@ -441,7 +449,6 @@ TEST_F(TandryBoot, StartUpDrivesThePlugInsInItsFixedOrder) {
     Recorder recorder(&steps);
     RegistryRecorder registry(&steps);
     ManagerRecorder interstitial("interstitial", &steps), rewarded("rewarded", &steps), banner("banner", &steps);
-    auto day = GameEvents::cb_DailyFirstOpen.Subscribe([&](int) { steps.push_back("day"); });
     settings.SetString("Platform.AdvertisingId", "idfa-1");
 
     TandrySetup plugins;
@@ -453,6 +460,7 @@ TEST_F(TandryBoot, StartUpDrivesThePlugInsInItsFixedOrder) {
     plugins.bannerAdsManager = &banner;
     // Seed 1 does not draw the one-in-ten that leaves recording out.
     FrameworkLaunch launch(settings, clock, config, 1, plugins);
+    auto day = launch.hub().cb_DailyFirstOpen.Subscribe([&](int) { steps.push_back("day"); });
     ASSERT_TRUE(launch.RunBoot());
     EXPECT_EQ(steps, (std::vector<std::string>{
                          "analytics", "recording idfa-1", "networks", "interstitial init", "rewarded init", "banner init",
@@ -486,10 +494,10 @@ TEST_F(TandryBoot, QuittingLogsAndRaisesGameExited) {
     std::vector<std::string> lines;
     engine::log::SetSink([&](engine::LogType, std::string_view line) { lines.emplace_back(line); });
     int exited = 0;
-    auto sub = GameEvents::cb_GameExited.Subscribe([&](const EventData_Level& data) {
+    FrameworkLaunch launch(settings, clock, config);
+    auto sub = launch.hub().cb_GameExited.Subscribe([&](const EventData_Level& data) {
         exited += data == EventData_Level{} ? 1 : 100;
     });
-    FrameworkLaunch launch(settings, clock, config);
     ASSERT_TRUE(launch.RunBoot());
     launch.root().OnApplicationQuit();
     EXPECT_EQ(exited, 1);

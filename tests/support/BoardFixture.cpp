@@ -91,15 +91,17 @@ std::string LevelWithLayers(const std::vector<std::string>& rows, const std::vec
     return level.dump();
 }
 
-BoardWorld::BoardWorld(const std::string& levelJson, bool tapBoosters, int levelNumber) {
+BoardWorld::BoardWorld(const std::string& levelJson, bool tapBoosters, int levelNumber,
+                       const std::function<void(engine::World&)>& beforeBuild) {
     engine::World& w = world.world();
+    if (beforeBuild) beforeBuild(w);
     w.resources().Add("Levels/" + std::to_string(levelNumber), levelJson);
     w.random().Seed(7);
     auto& app = w.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>();
     app.lastSelectedLevel = levelNumber;
     objects = CreateBoardObjects(w, tapBoosters);
-    // Sounds go through the one sound service; a second board world in a test shares the first.
-    if (Core::SoundManager::instance == nullptr) {
+    // Sounds go through the world's one sound service.
+    if (w.Find<Core::SoundManager>() == nullptr) {
         w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();
     }
     w.audio().onPlay = [this](std::string_view clip) { sounds.emplace_back(clip); };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -114,7 +115,9 @@ std::vector<std::string> BoardRows(const GameBoard& board);
 // A hand-stepped world with a built board: pools, camera, app root, and fakes for the scene.
 class BoardWorld {
 public:
-    explicit BoardWorld(const std::string& levelJson, bool tapBoosters = false, int levelNumber = 1);
+    // `beforeBuild` sees the empty world first (a test that listens to the level's start).
+    explicit BoardWorld(const std::string& levelJson, bool tapBoosters = false, int levelNumber = 1,
+                        const std::function<void(engine::World&)>& beforeBuild = {});
     ~BoardWorld();
 
     engine::testing::TestWorld world;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,10 @@
 #include "services/Clock.h"
 #include "services/TandryManager.h"
 
+namespace Tandry {
+class GameEvents;
+}
+
 namespace Gemwick::Testing {
 
 // One launch of the framework in a world of its own: the device, the root component and the
@@ -21,13 +26,18 @@ namespace Gemwick::Testing {
 // launch finds what the first one stored.
 class FrameworkLaunch {
 public:
+    // `plugIn` may plug parts of the launch's own world into the setup (its analytics).
+    using PlugIn = std::function<void(engine::World&, Tandry::TandrySetup&)>;
     FrameworkLaunch(engine::Settings& settings, const Tandry::Clock& clock,
                     const Gemwick::Game::Common::GameConfiguration& config, std::uint64_t seed = 1,
-                    Tandry::TandrySetup plugins = {});
+                    Tandry::TandrySetup plugins = {}, const PlugIn& plugIn = {});
     ~FrameworkLaunch();
 
     engine::testing::TestWorld& world() { return world_; }
     Tandry::TandryManager& root() { return *root_; }
+    // The launch's hub. The start-up waits for the device's answer, a frame later, so what
+    // subscribes right after the launch is made hears all of it.
+    Tandry::GameEvents& hub();
 
     // Steps frames until the start-up has run to its end and a player record exists; false
     // when that does not happen within `maxSeconds`.
@@ -40,7 +50,7 @@ private:
 };
 
 // Statics of the services cleared before and after each test: the root, the player record,
-// the level-exit flow, the hub, the QA switch, the build settings and the engine log.
+// the QA switch, the build settings and the engine log. Each launch has a world of its own.
 class FrameworkTest : public testing::Test {
 protected:
     FrameworkTest();
@@ -49,8 +59,7 @@ protected:
     // The engine log lines of type error written during the test.
     const std::vector<std::string>& engineErrors() const { return *engineErrors_; }
 
-    // Forgets the statics of the previous launch, as a new process would; the hub's
-    // subscribers stay, so a test hears every launch.
+    // Forgets the statics of the previous launch, as a new process would.
     static void ForgetProcess();
 
     engine::MemorySettings settings;

@@ -1,7 +1,9 @@
 #include "tests/support/LocalHttpServer.h"
 
 #include <httplib.h>
+#include <openssl/bio.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <zlib.h>
@@ -191,6 +193,19 @@ LocalHttpServer::LocalHttpServer(Scheme scheme, int port) : impl_(std::make_uniq
     while (!impl_->server->is_running()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+std::string LocalHttpServer::CertificatePem() const {
+    if (!impl_->tls) {
+        return {};
+    }
+    BIO* out = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509(out, impl_->tls->certificate);
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(out, &data);
+    std::string pem(data, static_cast<std::size_t>(size));
+    BIO_free(out);
+    return pem;
 }
 
 LocalHttpServer::~LocalHttpServer() {

@@ -77,6 +77,8 @@ public:
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
     int port() const;
+    // The certificate of an HTTPS server in PEM, for a client told to trust it; empty for HTTP.
+    std::string CertificatePem() const;
     // "http://127.0.0.1:<port>" (or https)
     std::string url() const;
 

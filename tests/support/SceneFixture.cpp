@@ -11,8 +11,8 @@ SceneWorld::SceneWorld(const std::string& levelJson, bool tapBoosters, int level
     w.resources().Add("Levels/" + std::to_string(levelNumber), levelJson);
     w.random().Seed(7);
     w.audio().onPlay = [this](std::string_view clip) { sounds.emplace_back(clip); };
-    // Sounds go through the one sound service; a second world in a test shares the first.
-    if (Core::SoundManager::instance == nullptr) {
+    // Sounds go through the world's one sound service.
+    if (w.Find<Core::SoundManager>() == nullptr) {
         w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();
     }
     w.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>().lastSelectedLevel = levelNumber;

@@ -90,11 +90,10 @@ void MatchedCellsAround(const GameBoard& board, TileDef cell, std::vector<TileDe
     }
 }
 
-void LegalMoves(GameBoard& board, std::vector<Move>& out) {
+void LegalMoves(GameBoard& board, std::vector<Move>& out, std::vector<std::uint8_t>& cellFlags) {
     out.clear();
     // What each cell allows, read once: the loops below ask every cell and its neighbours.
     enum : std::uint8_t { kTouchable = 1, kPressable = 2, kCombines = 4 };
-    thread_local std::vector<std::uint8_t> cellFlags;
     const int w = board.width();
     const int h = board.height();
     cellFlags.assign(static_cast<std::size_t>(w * h), 0);
@@ -232,7 +231,7 @@ void ClearedCells(GameBoard& board, const Move& move, std::vector<TileDef>& out)
 }
 
 std::optional<Move> Strategy::Choose(GameBoard& board, engine::Random& random) {
-    LegalMoves(board, moves_);
+    LegalMoves(board, moves_, cellFlags_);
     if (moves_.empty()) return std::nullopt;
     ratings_.resize(moves_.size());
     int bestRating = std::numeric_limits<int>::min();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -43,8 +44,12 @@ using BoosterStock = std::array<int, 4>;
 // The moves a player could make now: the board's possible swaps without those that touch ice,
 // a blocker or a cell outside the grid (the board refuses those), each starting on a cell the
 // player can press; then the combo swaps the possible swaps do not hold, or the taps on the
-// specials.
-void LegalMoves(GameBoard& board, std::vector<Move>& out);
+// specials. `cellFlags` is room for what each cell allows, kept by the caller between calls.
+void LegalMoves(GameBoard& board, std::vector<Move>& out, std::vector<std::uint8_t>& cellFlags);
+inline void LegalMoves(GameBoard& board, std::vector<Move>& out) {
+    std::vector<std::uint8_t> cellFlags;
+    LegalMoves(board, out, cellFlags);
+}
 
 // What a move is worth beyond the tiles its match clears, in about the tiles it will take: a
 // combo or a tapped special by its reach, a swap by the special it makes and the specials it
@@ -95,6 +100,7 @@ private:
     std::vector<TileDef> candidates_;
 
     std::vector<Move> moves_;
+    std::vector<std::uint8_t> cellFlags_;
     std::vector<std::size_t> best_;
     std::vector<int> ratings_;
     std::vector<double> weights_;

@@ -93,7 +93,7 @@ void DailyBonusWidget::OnClicked() {
     // One tap opens one gift.
     claimable = false;
     button->interactable = false;
-    Core::SoundManager::Play("Button");
+    Core::SoundManager::Play(world(), "Button");
     animator->SetTrigger("clicked");
     StartRoutine(OpenGiftLater());
 }
@@ -146,7 +146,7 @@ DailyBonusPopup& DailyBonusPopup::Create(engine::GameObject& canvas) {
 }
 
 void DailyBonusPopup::SetInfo(int day, bool canClaim, std::function<void()> onClaimed) {
-    const auto* manager = Common::PuzzleMatchManager::instance;
+    const auto* manager = world().Find<Common::PuzzleMatchManager>();
     const std::vector<Common::DailyBonusItemsList> none;
     const auto& days = manager != nullptr ? manager->gameConfigSO.dailyBonus : none;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -171,7 +171,7 @@ void DailyBonusPopup::Start() {
         StopRoutine(widening_);
         StartRoutine(RestoreCamera());
     });
-    Tandry::GameEvents::cb_RewardCalendarOpened.Raise(canGetPrize);
+    world().Get<Tandry::GameEvents>().cb_RewardCalendarOpened.Raise(canGetPrize);
 }
 
 void DailyBonusPopup::OnDestroy() {
@@ -211,7 +211,7 @@ void DailyBonusPopup::SetCloseInteractable(bool interactable) {
 
 void DailyBonusPopup::ClaimedPrize() {
     if (returnFunction) returnFunction();
-    Tandry::GameEvents::cb_ClaimedRewardClick.Raise(currentDay);
+    world().Get<Tandry::GameEvents>().cb_ClaimedRewardClick.Raise(currentDay);
     Close();
 }
 

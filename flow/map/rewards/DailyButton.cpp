@@ -7,6 +7,7 @@
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 #include "flow/map/rewards/DailyBonus.h"
 #include "flow/map/rewards/DailyBonusPopup.h"
 #include "services/GameEvents.h"
@@ -27,7 +28,7 @@ DailyButton& DailyButton::Create(engine::GameObject& parent, Gemwick::Core::Base
     engine::Ref<DailyButton> self(&daily);
     daily.button->onClick.push_back([self] {
         if (DailyButton* d = self.get()) {
-            Gemwick::Core::SoundManager::Play("Button");
+            Gemwick::Core::SoundManager::Play(d->world(), "Button");
             d->OnPressed();
         }
     });
@@ -52,7 +53,7 @@ void DailyButton::Start() {
 
 engine::Routine DailyButton::RecheckLoop() {
     // The fade that brought the map in ends before a popup opens over it.
-    while (Gemwick::Core::Transition::canvasObject.get() != nullptr) co_await engine::WaitFrames{1};
+    while (world().Get<Gemwick::Core::TransitionOverlay>().canvasObject.get() != nullptr) co_await engine::WaitFrames{1};
     if (!canClaimPrize || TandryManager::tempData.AlreadyOpendDaily()) {
         if (checkStartPopup) checkStartPopup();
     } else {
@@ -83,7 +84,7 @@ void DailyButton::DailyCheck() {
     }
     if (status.neverClaimed && isStart) {
         isStart = false;
-        Tandry::GameEvents::cb_DailyRewardedFeatureUnlocked.Raise();
+        world().Get<Tandry::GameEvents>().cb_DailyRewardedFeatureUnlocked.Raise();
     }
     if (status.streakBroken) {
         player->dateLastPlayed = "";

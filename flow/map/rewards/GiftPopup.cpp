@@ -39,9 +39,10 @@ std::optional<Common::BoosterType> BoosterOf(DailyBonusType type) {
     }
 }
 
-std::optional<Tandry::RewardSource> DailySource() {
-    if (PuzzleMatchManager::instance == nullptr) return std::nullopt;
-    return PuzzleMatchManager::instance->gameConfigSO.GetRewardSource(Tandry::RewardSourceName::RVDailyBonus);
+std::optional<Tandry::RewardSource> DailySource(const engine::World& world) {
+    const PuzzleMatchManager* manager = world.Find<PuzzleMatchManager>();
+    if (manager == nullptr) return std::nullopt;
+    return manager->gameConfigSO.GetRewardSource(Tandry::RewardSourceName::RVDailyBonus);
 }
 
 }  // namespace
@@ -133,7 +134,7 @@ void GiftPopup::Init(std::vector<Common::DailyBonusItem> items, const std::strin
 void GiftPopup::Start() {
     Popup::Start();
     doesMulty = false;
-    const auto source = DailySource();
+    const auto source = DailySource(world());
     // Claim stands beside the video when one is offered, alone in the middle otherwise.
     const bool video = source && InitializeRewardedButton(*source);
     if (claimButton != nullptr) {
@@ -144,7 +145,7 @@ void GiftPopup::Start() {
 void GiftPopup::OnClaimPressed() { StartClaim(); }
 
 void GiftPopup::OnRewardedButtonClick() {
-    if (!claiming_) OnRewardedAdButtonClick(DailySource());
+    if (!claiming_) OnRewardedAdButtonClick(DailySource(world()));
 }
 
 void GiftPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level&) {
@@ -175,7 +176,7 @@ engine::Routine GiftPopup::ClaimRoutine() {
         co_return;
     }
     animator->SetTrigger("claim");
-    Core::SoundManager::Play("BoosterAward");
+    Core::SoundManager::Play(world(), "BoosterAward");
     co_await engine::WaitSeconds{kClaimSeconds};
     const int multiplier = doesMulty ? 2 : 1;
     for (const Common::DailyBonusItem& item : types) Pay(item, multiplier);
@@ -185,7 +186,7 @@ engine::Routine GiftPopup::ClaimRoutine() {
 }
 
 void GiftPopup::Pay(const Common::DailyBonusItem& item, int multiplier) {
-    PuzzleMatchManager* manager = PuzzleMatchManager::instance;
+    PuzzleMatchManager* manager = world().Find<PuzzleMatchManager>();
     if (manager == nullptr) return;
     if (IsCoins(item.type)) {
         if (manager->coinsSystem != nullptr) manager->coinsSystem->BuyCoins(item.amount * multiplier, Tandry::CoinSource::RewardedAd_Daily);

@@ -53,7 +53,7 @@ public:
     bool paid() const { return paid_; }
 
     // Pays one item, doubled (boosters: one more) with `multiplier` 2.
-    static void Pay(const Common::DailyBonusItem& item, int multiplier);
+    void Pay(const Common::DailyBonusItem& item, int multiplier);
 
     static GiftPopup& Create(engine::GameObject& canvas);
 

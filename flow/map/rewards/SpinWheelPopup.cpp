@@ -79,7 +79,9 @@ SpinWheelPopup& SpinWheelPopup::Create(engine::GameObject& canvas) {
     });
     popup.coinImage = &Widgets::Picture(*popup.spinButton, "Coin", "coin", {1.0f, 0.5f}, {-40, 0}, {60, 60}).gameObject();
     popup.costText = &Widgets::Label(*popup.spinButton, "Cost", {1.0f, 0.5f}, {-110, 0}, {90, 60}, 40);
-    if (PuzzleMatchManager::instance != nullptr) popup.costText->text = std::to_string(PuzzleMatchManager::instance->gameConfig.spinWheelCost);
+    if (const PuzzleMatchManager* manager = canvas.world().Find<PuzzleMatchManager>()) {
+        popup.costText->text = std::to_string(manager->gameConfig.spinWheelCost);
+    }
     popup.closeButton = &Widgets::Button(root, "CloseButton", "Close", {0.5f, 0.0f}, {200, 110}, {340, 130}, [self] {
         if (SpinWheelPopup* p = self.get(); p != nullptr && !p->isSpinning) p->Close();
     });
@@ -88,7 +90,7 @@ SpinWheelPopup& SpinWheelPopup::Create(engine::GameObject& canvas) {
 
 void SpinWheelPopup::SetInfo() {
     spinWheelItems.clear();
-    if (PuzzleMatchManager::instance != nullptr) spinWheelItems = PuzzleMatchManager::instance->gameConfigSO.spinWheelItems;
+    if (world().Find<PuzzleMatchManager>() != nullptr) spinWheelItems = world().Find<PuzzleMatchManager>()->gameConfigSO.spinWheelItems;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const bool has = i < spinWheelItems.size();
         segments[i].itemImage->gameObject().SetActive(has);
@@ -127,7 +129,7 @@ engine::Routine SpinWheelPopup::RunLight(int target) {
     const int steps = kTurns * 8 + target;
     for (int step = 0; step <= steps; ++step) {
         Light(step % 8);
-        Core::SoundManager::Play("Button");
+        Core::SoundManager::Play(world(), "Button");
         // Quick at first, slowing towards the end: about four seconds in all.
         const float t = static_cast<float>(step) / static_cast<float>(steps);
         co_await engine::WaitSeconds{0.04f + 0.3f * t * t * t};
@@ -161,7 +163,7 @@ void SpinWheelPopup::OnWheelAnimationEnd() {
 }
 
 void SpinWheelPopup::Award(const Common::SpinWheelItem& item) {
-    PuzzleMatchManager* manager = PuzzleMatchManager::instance;
+    PuzzleMatchManager* manager = world().Find<PuzzleMatchManager>();
     std::optional<Common::BoosterType> booster;
     switch (item.type) {
         case SpinWheelIType::Coins1:

@@ -58,7 +58,7 @@ public:
     // The wheel's animation reached its segment: the popup closes, the prize is paid and named.
     void OnWheelAnimationEnd();
     // Pays a prize: coins as the wheel's, a booster one more in stock whatever the amount.
-    static void Award(const Common::SpinWheelItem& item);
+    void Award(const Common::SpinWheelItem& item);
 
     static SpinWheelPopup& Create(engine::GameObject& canvas);
 

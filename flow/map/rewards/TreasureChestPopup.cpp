@@ -14,8 +14,8 @@ namespace Gemwick::Game::Popups {
 
 namespace {
 
-Common::CoinsSystem* Coins() {
-    auto* manager = Common::PuzzleMatchManager::instance;
+Common::CoinsSystem* Coins(const engine::World& world) {
+    auto* manager = world.Find<Common::PuzzleMatchManager>();
     return manager != nullptr ? manager->coinsSystem : nullptr;
 }
 
@@ -51,14 +51,14 @@ void TreasureChestPopup::Start() {
     flight->onEachCoin = [self] {
         if (TreasureChestPopup* p = self.get()) p->PayCoin();
     };
-    Core::SoundManager::Play("BoosterAward");
+    Core::SoundManager::Play(world(), "BoosterAward");
     flight->Play();
 }
 
 void TreasureChestPopup::PayCoin() {
     if (coinsPaid >= due_) return;
     ++coinsPaid;
-    if (Common::CoinsSystem* coins = Coins()) coins->BuyCoins(1, Tandry::CoinSource::TreasureChest);
+    if (Common::CoinsSystem* coins = Coins(world())) coins->BuyCoins(1, Tandry::CoinSource::TreasureChest);
 }
 
 void TreasureChestPopup::OnDestroy() {

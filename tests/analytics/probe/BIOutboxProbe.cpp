@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     config.globalEventArgs.vertical = "games";
     config.retryFirstDelay = std::chrono::milliseconds(50);
     config.retryMaxDelay = std::chrono::milliseconds(200);
-    BIService& service = BIService::Instance();
+    BIService service;
     service.Initialize(config);
     int next = std::atoi(argv[3]);
     for (int group = 4; group < argc; ++group) {
