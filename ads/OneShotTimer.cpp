@@ -2,7 +2,6 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <stop_token>
 #include <thread>
 
 namespace Tandry::Ads::Providers {
@@ -12,25 +11,32 @@ namespace {
 class ThreadTimer final : public OneShotTimer {
 public:
     ThreadTimer(std::chrono::milliseconds delay, std::function<void()> elapsed)
-        : thread_([this, delay, elapsed = std::move(elapsed)](std::stop_token stop) {
+        : thread_([this, delay, elapsed = std::move(elapsed)] {
               {
                   std::unique_lock lock(mutex_);
                   // Wakes early only when the timer is destroyed.
-                  wake_.wait_for(lock, stop, delay, [] { return false; });
+                  if (wake_.wait_for(lock, delay, [this] { return stopped_; })) {
+                      return;
+                  }
               }
-              if (!stop.stop_requested()) {
-                  elapsed();
-              }
+              elapsed();
           }) {}
 
-    // The jthread asks its loop to stop and joins it.
-    ~ThreadTimer() override = default;
+    ~ThreadTimer() override {
+        {
+            const std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
 
 private:
     std::mutex mutex_;
-    std::condition_variable_any wake_;
-    // Last, so that it starts after and stops before the members its loop uses.
-    std::jthread thread_;
+    std::condition_variable wake_;
+    bool stopped_ = false;
+    // Last, so that it starts after the members its loop uses.
+    std::thread thread_;
 };
 
 }  // namespace

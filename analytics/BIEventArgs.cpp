@@ -1,8 +1,8 @@
 #include "analytics/BIEventArgs.h"
 
-#include <charconv>
 #include <limits>
 
+#include "engine/FloatText.h"
 #include "engine/Json.h"
 #include "engine/Platform.h"
 #include "services/DeviceUtility.h"
@@ -15,11 +15,6 @@ namespace {
 
 using Self = BIEventArgs;
 
-std::string FloatText(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 }  // namespace
 
@@ -62,7 +57,7 @@ std::string CounterText(float counter) {
         counter == -std::numeric_limits<float>::infinity()) {
         return "0";
     }
-    return FloatText(counter);
+    return engine::ShortestText(counter);
 }
 
 std::string BIEventArgs::AbTestSummary() {
@@ -75,7 +70,7 @@ std::string BIEventArgs::AbTestSummary() {
         summary += name + (value ? "_True\n" : "_False\n");
     }
     for (const auto& [name, value] : data->abTestFloats) {
-        summary += name + "_" + FloatText(value) + "\n";
+        summary += name + "_" + engine::ShortestText(value) + "\n";
     }
     return summary;
 }

@@ -1,8 +1,8 @@
 #include "analytics/SdkStandIns.h"
 
-#include <charconv>
 #include <condition_variable>
 
+#include "engine/FloatText.h"
 #include "engine/GameObject.h"
 #include "engine/Workers.h"
 #include "services/Environment.h"
@@ -19,12 +19,6 @@ std::mutex holdLock;
 std::condition_variable holdReleased;
 bool held = false;
 
-template <class Number>
-std::string NumberText(Number value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 }  // namespace
 
@@ -58,7 +52,7 @@ void AdjustSdk::Start(std::string_view appToken, std::string_view environment) {
 void AdjustSdk::TrackEvent(std::string_view token) { recording().Record("trackEvent " + std::string(token)); }
 
 void AdjustSdk::TrackEvent(std::string_view token, double revenue, std::string_view currency) {
-    recording().Record("trackEvent " + std::string(token) + " revenue " + NumberText(revenue) + " " +
+    recording().Record("trackEvent " + std::string(token) + " revenue " + engine::ShortestText(revenue) + " " +
                        std::string(currency));
 }
 
@@ -99,7 +93,7 @@ void FacebookSdk::ActivateApp() { recording().Record("activateApp"); }
 void FacebookSdk::LogAppEvent(std::string_view name, std::optional<float> valueToSum, const Parameters& parameters) {
     std::string call = "logAppEvent " + std::string(name);
     if (valueToSum) {
-        call += " value " + NumberText(*valueToSum);
+        call += " value " + engine::ShortestText(*valueToSum);
     }
     for (const auto& [key, value] : parameters) {
         call += " " + key + "=" + value;
@@ -108,7 +102,7 @@ void FacebookSdk::LogAppEvent(std::string_view name, std::optional<float> valueT
 }
 
 void FacebookSdk::LogPurchase(float amount, std::string_view currency) {
-    recording().Record("logPurchase " + NumberText(amount) + " " + std::string(currency));
+    recording().Record("logPurchase " + engine::ShortestText(amount) + " " + std::string(currency));
 }
 
 void FacebookSdk::HoldInitialization(bool hold) {

@@ -1,7 +1,6 @@
 #include "engine/Http.h"
 
 #include <curl/curl.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,19 +21,6 @@
 namespace engine::http {
 
 namespace {
-
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 void InitializeCurlOnce() {
     static std::once_flag once;
@@ -301,7 +287,7 @@ public:
         };
         bool namesEncoding = false;
         for (const Header& header : request_.headers) {
-            namesEncoding = namesEncoding || SameText(header.name, "Accept-Encoding");
+            namesEncoding = namesEncoding || SameName(header.name, "Accept-Encoding");
             // "Name;" is curl's form of a header with an empty value.
             addHeader(header.value.empty() ? header.name + ";" : header.name + ": " + header.value);
         }
@@ -352,7 +338,7 @@ public:
         ++redirects_;
         if (Origin(next) != Origin(request_.url)) {
             std::erase_if(request_.headers, [](const Header& h) {
-                return SameText(h.name, "Authorization") || SameText(h.name, "Cookie");
+                return SameName(h.name, "Authorization") || SameName(h.name, "Cookie");
             });
         }
         // 307 and 308 repeat the request as it was; the others fetch the new place (a HEAD
@@ -361,7 +347,7 @@ public:
             request_.method = "GET";
             request_.body.clear();
             std::erase_if(request_.headers, [](const Header& h) {
-                return SameText(h.name, "Content-Type") || SameText(h.name, "Content-Length");
+                return SameName(h.name, "Content-Type") || SameName(h.name, "Content-Length");
             });
         }
         request_.url = next;
@@ -634,77 +620,7 @@ ExchangeLoop& TheLoop() {
     return loop;
 }
 
-// Past this much output, a body that grows more than kMaxRatio times its input is refused.
-constexpr std::size_t kRatioFreeBytes = std::size_t{1} << 20;
-constexpr std::size_t kMaxRatio = 100;
-
-std::string Inflate(std::string_view data, int windowBits, std::size_t maxBytes) {
-    z_stream stream{};
-    if (inflateInit2(&stream, windowBits) != Z_OK) {
-        throw std::runtime_error("cannot start the decompressor");
-    }
-    struct End {
-        z_stream& stream;
-        ~End() { inflateEnd(&stream); }
-    } end{stream};
-    std::string out;
-    // zlib counts its input in 32-bit units; nothing near that size gets this far.
-    if (data.size() > std::numeric_limits<uInt>::max()) {
-        throw std::runtime_error("the compressed body is too large");
-    }
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    char buffer[16384];
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof buffer;
-        status = inflate(&stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END) {
-            throw std::runtime_error("the compressed body is damaged");
-        }
-        const std::size_t produced = sizeof buffer - stream.avail_out;
-        if (produced > maxBytes - out.size()) {
-            throw std::runtime_error("the body decompresses to more than " + std::to_string(maxBytes) + " bytes");
-        }
-        out.append(buffer, produced);
-        const std::size_t consumed = data.size() - stream.avail_in;
-        if (out.size() > kRatioFreeBytes && out.size() / kMaxRatio > consumed) {
-            throw std::runtime_error("the body decompresses to more than " + std::to_string(kMaxRatio) +
-                                     " times its size");
-        }
-        if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
-            throw std::runtime_error("the compressed body is cut short");
-        }
-    }
-    return out;
-}
-
 }  // namespace
-
-void ReadHeaderLine(std::string_view line, Headers& headers) {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-        line.remove_suffix(1);
-    }
-    if (line.starts_with("HTTP/")) {
-        headers.clear();  // a new answer begins (after an interim 100 Continue, say)
-    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-        std::string_view value = line.substr(colon + 1);
-        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
-            value.remove_prefix(1);
-        }
-        headers.push_back({std::string(line.substr(0, colon)), std::string(value)});
-    }
-}
-
-std::string_view Response::HeaderValue(std::string_view name) const {
-    for (const Header& header : headers) {
-        if (SameText(header.name, name)) {
-            return header.value;
-        }
-    }
-    return {};
-}
 
 Response Send(const Request& request) {
     InitializeCurlOnce();
@@ -724,15 +640,6 @@ void WaitForIdle() {
 
 bool FinishExchanges(std::chrono::milliseconds grace) {
     return Exchanges().Finish(grace, [] { TheLoop().Wake(); });
-}
-
-std::string GzipDecompress(std::string_view data, std::size_t maxBytes) { return Inflate(data, 15 + 32, maxBytes); }
-
-std::string DeflateDecompress(std::string_view data, std::size_t maxBytes) {
-    // Servers send "deflate" both ways: wrapped in zlib's header, as the standard says, or raw.
-    const bool zlibWrapped = data.size() >= 2 && (static_cast<unsigned char>(data[0]) & 0x0f) == 8 &&
-                             ((static_cast<unsigned char>(data[0]) << 8) | static_cast<unsigned char>(data[1])) % 31 == 0;
-    return Inflate(data, zlibWrapped ? 15 : -15, maxBytes);
 }
 
 }  // namespace engine::http

@@ -68,6 +68,9 @@ inline constexpr int kMaxRedirects = 5;
 // from when they were asked. All of them run on one thread, and their `done` on two more.
 inline constexpr std::size_t kMaxConcurrentExchanges = 32;
 
+// Whether two header names are the same, compared without regard to case.
+bool SameName(std::string_view a, std::string_view b);
+
 // Reads one line of an answer's header block as it came over the wire: a status line
 // ("HTTP/...") begins a new answer and clears `headers` (after an interim 100 Continue, say);
 // "Name: value" adds the header, its value without the blanks before it; other lines add nothing.

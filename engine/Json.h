@@ -22,12 +22,12 @@
 // order, which wire records need; nlohmann::json sorts them.
 
 #include "engine/Enum.h"
+#include "engine/FloatText.h"
 #include "engine/JsonCap.h"
 #include "engine/JsonError.h"
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -274,10 +274,7 @@ void ReadValue(const J& json, const JsonPath& path, F& out) {
     const double value = json.template get<double>();
     constexpr double highest = static_cast<double>(std::numeric_limits<F>::max());
     if (!(value >= -highest && value <= highest)) {
-        char range[64];
-        const auto written = std::to_chars(range, range + sizeof range, std::numeric_limits<F>::max(),
-                                           std::chars_format::general, 6);
-        const std::string limit(range, written.ptr);
+        const std::string limit = GeneralText(std::numeric_limits<F>::max(), 6);
         path.Fail("expected a number from -" + limit + " to " + limit + ", found " + DescribeJson(json));
     }
     out = static_cast<F>(value);
@@ -513,10 +510,8 @@ template <BasicJson J, std::floating_point F>
 void WriteValue(J& out, F value) {
     if constexpr (std::same_as<F, float>) {
         if (std::isfinite(value)) {
-            char text[32];
-            const auto written = std::to_chars(text, text + sizeof text, value);
             double shortest = 0;
-            std::from_chars(text, written.ptr, shortest);
+            ReadFloat(ShortestText(value), shortest);
             out = shortest;
             return;
         }

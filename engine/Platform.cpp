@@ -5,6 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <array>
 #include <atomic>
 #include <exception>
@@ -106,6 +110,11 @@ bool Platform::OpenURL(const std::string& url) {
     }
     openedUrls_.push_back(url);
     if (urlOpener_ == "none") return true;
+#ifdef __EMSCRIPTEN__
+    // In a browser the address opens in a new tab, which cannot reach back into the game's page.
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, url.c_str());
+    return true;
+#else
     std::string program = urlOpener_;
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -117,6 +126,7 @@ bool Platform::OpenURL(const std::string& url) {
     }
     openers_.push_back(pid);
     return true;
+#endif
 }
 
 void Platform::ReapOpeners() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <concepts>
-#include <coroutine>
+#include "engine/compat/Coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <exception>

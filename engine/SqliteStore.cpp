@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <array>
 #include <system_error>
 
@@ -93,6 +97,19 @@ Database Connect(const fs::path& file, const StoreOptions& options) {
                                        ": " + (raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(opened)));
     }
     sqlite3_busy_timeout(db.get(), static_cast<int>(options.busyTimeout.count()));
+#ifdef __EMSCRIPTEN__
+    // In a browser the files live in the page's memory until it writes them to IndexedDB: each
+    // commit asks for that, on the page's own thread, which runs it once the commit is done.
+    sqlite3_commit_hook(
+        db.get(),
+        [](void*) {
+            MAIN_THREAD_ASYNC_EM_ASM({
+                if (Module.saveToBrowser) Module.saveToBrowser();
+            });
+            return 0;
+        },
+        nullptr);
+#endif
     try {
         Step(db.get(), "PRAGMA journal_mode=WAL", options.owner);
         Step(db.get(), "PRAGMA synchronous=NORMAL", options.owner);

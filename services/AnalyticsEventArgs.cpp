@@ -1,5 +1,6 @@
 #include "services/AnalyticsEventArgs.h"
 
+#include "engine/FloatText.h"
 #include "services/AnalyticsEventParameterName.h"
 
 #include <charconv>
@@ -15,11 +16,6 @@ std::string IntText(std::int32_t value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string FloatText(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 // Number texts may carry surrounding blanks and a leading plus, as typed numbers do.
 std::string_view NumberBody(std::string_view text) {
@@ -48,11 +44,7 @@ std::int32_t ParseInt(std::string_view text) {
 float ParseFloat(std::string_view text) {
     text = NumberBody(text);
     float value = 0.0f;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) {
-        return 0.0f;
-    }
-    return value;
+    return engine::ReadFloat(text, value) ? value : 0.0f;
 }
 
 template <class... Ts>
@@ -69,7 +61,7 @@ std::string ToText(const AnalyticsValue& value) {
         Overloaded{
             [](std::monostate) { return std::string(); },
             [](std::int32_t v) { return IntText(v); },
-            [](float v) { return FloatText(v); },
+            [](float v) { return engine::ShortestText(v); },
             [](bool v) { return std::string(v ? "True" : "False"); },
             [](const std::string& v) { return v; },
             [](const AnalyticsEnumValue& v) { return v.name.empty() ? IntText(v.value) : std::string(v.name); },

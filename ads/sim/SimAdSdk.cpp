@@ -32,11 +32,15 @@ SimNetworkSettings SimNetworkSettings::FromEnvironment() {
 }
 
 SimAdSdk::SimAdSdk(SimNetworkSettings settings)
-    : settings_(std::move(settings)), random_(settings_.seed), thread_([this](std::stop_token stop) { Run(stop); }) {}
+    : settings_(std::move(settings)), random_(settings_.seed), thread_([this] { Run(); }) {}
 
 SimAdSdk::~SimAdSdk() {
-    thread_.request_stop();
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
     wake_.notify_all();
+    thread_.join();
 }
 
 void SimAdSdk::Record(std::string call) {
@@ -95,11 +99,11 @@ void SimAdSdk::Post(std::chrono::milliseconds delay, std::function<void()> work)
     wake_.notify_all();
 }
 
-void SimAdSdk::Run(std::stop_token stop) {
+void SimAdSdk::Run() {
     std::unique_lock lock(mutex_);
-    while (!stop.stop_requested()) {
+    while (!stopping_) {
         if (pending_.empty()) {
-            wake_.wait(lock, stop, [this] { return !pending_.empty(); });
+            wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
             continue;
         }
         const auto next = std::min_element(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
@@ -108,7 +112,7 @@ void SimAdSdk::Run(std::stop_token stop) {
         if (next->due > std::chrono::steady_clock::now()) {
             const auto due = next->due;
             // Woken early by a new entry (which may be due sooner) or the stop.
-            wake_.wait_until(lock, stop, due, [this, seen = nextOrder_] { return nextOrder_ != seen; });
+            wake_.wait_until(lock, due, [this, seen = nextOrder_] { return stopping_ || nextOrder_ != seen; });
             continue;
         }
         std::function<void()> work = std::move(next->work);

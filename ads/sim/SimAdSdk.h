@@ -96,7 +96,7 @@ private:
     void Record(std::string call);
     // Runs `work` on the SDK's thread after `delay`.
     void Post(std::chrono::milliseconds delay, std::function<void()> work);
-    void Run(std::stop_token stop);
+    void Run();
 
     const SimNetworkSettings settings_;
     // Drawn on the main thread, where loads start.
@@ -105,12 +105,14 @@ private:
     std::uint64_t nextShowId_ = 1;
 
     mutable std::mutex mutex_;
-    std::condition_variable_any wake_;
+    std::condition_variable wake_;
+    // Set once, by the destructor: the thread's loop ends.
+    bool stopping_ = false;
     std::vector<Pending> pending_;
     std::uint64_t nextOrder_ = 0;
     std::vector<std::string> calls_;
-    // Last: it starts after and stops before the state above.
-    std::jthread thread_;
+    // Last: it starts after the state above; the destructor stops and joins it.
+    std::thread thread_;
 };
 
 }  // namespace Tandry::Ads::Sim

@@ -133,6 +133,14 @@ void DevServer::Route() {
     server.Get("/", [this](const httplib::Request&, httplib::Response& r) { Dashboard(r); });
     server.Get("/chart.js", [this](const httplib::Request&, httplib::Response& r) { ChartJs(r); });
     server.Get("/api/summary", [this](const httplib::Request&, httplib::Response& r) { Summary(r); });
+    if (options_.web) {
+        // The game's page, from the same origin as the services it talks to. Only the build's
+        // own files are served, by name: nothing else of the folder or the disk is reachable.
+        server.Get("/play", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/play/"); });
+        server.Get("/play/", [this](const httplib::Request&, httplib::Response& r) { WebFile("gemwick.html", r); });
+        server.Get(R"(/play/(gemwick\.(js|wasm|data|worker\.js)))",
+                   [this](const httplib::Request& q, httplib::Response& r) { WebFile(q.matches[1], r); });
+    }
     // Whatever a handler throws (a store that cannot be written) is an answer, never a crash.
     server.set_exception_handler([](const httplib::Request&, httplib::Response& r, std::exception_ptr failure) {
         std::string why = "internal error";
@@ -323,6 +331,25 @@ void DevServer::ChartJs(httplib::Response& response) const {
     std::ostringstream text;
     text << in.rdbuf();
     response.set_content(text.str(), "text/javascript");
+}
+
+void DevServer::WebFile(const std::string& name, httplib::Response& response) const {
+    // The page uses threads, which a browser gives only to a page isolated from other origins.
+    response.set_header("Cross-Origin-Opener-Policy", "same-origin");
+    response.set_header("Cross-Origin-Embedder-Policy", "require-corp");
+    response.set_header("Cache-Control", "no-cache");
+    std::ifstream in(*options_.web / name, std::ios::binary);
+    if (!in) {
+        Refuse(response, 404, "the web build has no " + name + ": build it with scripts/web");
+        return;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const auto type = name.ends_with(".html")   ? "text/html; charset=utf-8"
+                      : name.ends_with(".wasm") ? "application/wasm"
+                      : name.ends_with(".js")   ? "text/javascript"
+                                                : "application/octet-stream";
+    response.set_content(bytes.str(), type);
 }
 
 void DevServer::Summary(httplib::Response& response) const {

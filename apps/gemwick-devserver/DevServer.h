@@ -46,6 +46,8 @@ struct ServerOptions {
     int collectorLatencyMs = 0;
     // Chart.js as the distribution installs it.
     std::filesystem::path chartJs = "/usr/share/javascript/chart.js/chart.min.js";
+    // The web build's folder (build-web/bin), whose page is served at /play/; none: no page.
+    std::optional<std::filesystem::path> web;
     // One line per request on standard error (never a header or a body).
     bool logRequests = true;
     Limits limits;
@@ -83,6 +85,8 @@ private:
     void Bid(const httplib::Request& request, httplib::Response& response);
     void Dashboard(httplib::Response& response) const;
     void ChartJs(httplib::Response& response) const;
+    // One file of the web build, by its name (which the route has already checked).
+    void WebFile(const std::string& name, httplib::Response& response) const;
     void Summary(httplib::Response& response) const;
     // The body as JSON; none, with the response filled (413 or 400), when it is over `cap` or
     // is not JSON.

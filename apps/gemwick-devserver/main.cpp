@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -22,7 +23,7 @@ void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: gemwick-devserver [--listen ADDR:PORT] [--db FILE] [--scenario FILE] [--geo FILE]\n"
         "                         [--test-user] [--fill F] [--price P]\n"
-        "                         [--latency MS] [--collector-latency MS] [--port-file FILE] [--quiet]\n"
+        "                         [--latency MS] [--collector-latency MS] [--web DIR] [--port-file FILE] [--quiet]\n"
         "  Serves the game's proxy (POST /campaigns/<GameId>), BI collector (POST /aggregate),\n"
         "  messages end (POST /api/message and /api/message/) and bidder (GET /api/bid/<account>),\n"
         "  stores what they receive in one SQLite file and shows it on a dashboard at /.\n"
@@ -38,6 +39,8 @@ void PrintUsage(std::FILE* out) {
         "  --latency MS         wait before each bid answer (0).\n"
         "  --collector-latency MS  wait before answering a stored batch (0), to try the game's\n"
         "                       time-outs and its sending a batch again.\n"
+        "  --web DIR            serves the web build in DIR (build-web/bin, made by scripts/web) as the\n"
+        "                       game's page at /play/, from the same origin as the services.\n"
         "  --port-file FILE     writes the port listened on, once listening.\n"
         "  --quiet              no line per request.\n",
         out);
@@ -96,6 +99,11 @@ void Parse(int argc, char** argv, Command& command) {
             options.latencyMs = static_cast<int>(WholeNumberOption(arg, OptionValue(argc, argv, i), 0, maxLatency));
         } else if (arg == "--collector-latency") {
             options.collectorLatencyMs = static_cast<int>(WholeNumberOption(arg, OptionValue(argc, argv, i), 0, maxLatency));
+        } else if (arg == "--web") {
+            options.web = OptionValue(argc, argv, i);
+            if (!std::filesystem::is_regular_file(*options.web / "gemwick.html")) {
+                throw Gemwick::App::OptionError("--web wants the web build's folder (build-web/bin), which holds gemwick.html");
+            }
         } else if (arg == "--port-file") {
             command.portFile = OptionValue(argc, argv, i);
         } else if (arg == "--quiet") {

@@ -9,6 +9,8 @@
 
 #include <fmt/core.h>
 
+#include "engine/FloatText.h"
+
 namespace Gemwick::App {
 
 namespace {
@@ -29,8 +31,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 bool ReadNumber(std::string_view word, float& out) {
     float value = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) {
+    if (!engine::ReadFloat(word, value) || !std::isfinite(value)) {
         return false;
     }
     out = value;

@@ -12,6 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "board/BoardText.h"
 #include "board/GameBoard.h"
 #include "board/Tile.h"
@@ -228,113 +232,178 @@ std::string ReportJson(const engine::World& world) {
 }
 
 // CPU time this thread has used: what a frame costs, without the waits for the display.
+using Clock = std::chrono::steady_clock;
+
 static double ThreadCpuMilliseconds() {
     timespec now{};
+#ifdef __EMSCRIPTEN__
+    // A page has no thread clock; the frame's work runs on the page's own thread, without waits.
+    clock_gettime(CLOCK_MONOTONIC, &now);
+#else
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+#endif
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// How long a frame on a still screen waits for input at most.
-constexpr int kQuietFrameMs = 100;
+namespace {
 
-int RunWindow(engine::World& world, const std::function<bool()>& startScene, const WindowOptions& options) {
-    const Gemwick::Core::GameArt art;
-    const bool fixedStep = !options.script.empty() || options.frames.has_value() || options.benchFrames.has_value();
-    // Fixed-step runs do not wait for the display: they play as fast as frames are drawn.
-    engine::sdl::SdlWindow window(world, art, "Gemwick", options.width, options.height, !fixedStep);
-    // The sound device closes before the window ends SDL, however the run ends.
-    struct SoundOff {
-        engine::World& world;
-        ~SoundOff() { world.audio().SetBackend(nullptr); }
-    } soundOff{world};
-    if (auto audio = engine::sdl::SdlAudio::Open()) {
-        world.audio().SetBackend(std::move(audio));
-    }
-    // The tune starts on the music object's first frame, now that the device is there.
-    if (world.Find<Core::BackgroundMusic>() == nullptr) {
-        world.CreateObject("BackgroundMusic").AddComponent<Core::BackgroundMusic>();
-    }
-
-    std::vector<double> frameCpu;
-    std::optional<double> firstFrameMs;
-    if (options.benchFrames) frameCpu.reserve(static_cast<std::size_t>(*options.benchFrames));
-    std::vector<ScriptEvent> pending = options.script;
-    std::vector<ScriptEvent> later;
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    int frame = 0;
-    bool running = true;
-    bool started = false;
-    while (running) {
-        running = window.PumpEvents();
-        if (!started) {
-            started = startScene();
+// A played window: its state lives as long as the run, frame after frame.
+class WindowLoop {
+public:
+    WindowLoop(engine::World& world, const std::function<bool()>& startScene, const WindowOptions& options)
+        : world_(world),
+          startScene_(startScene),
+          options_(options),
+          fixedStep_(!options.script.empty() || options.frames.has_value() || options.benchFrames.has_value()),
+          // Fixed-step runs do not wait for the display: they play as fast as frames are drawn.
+          window_(world, art_, "Gemwick", options.width, options.height, !fixedStep_),
+          soundOff_{world},
+          pending_(options.script) {
+        if (auto audio = engine::sdl::SdlAudio::Open()) {
+            world.audio().SetBackend(std::move(audio));
         }
-        const float now = engine::ToSeconds(world.time().unscaledNow());
-        for (auto* list : {&pending, &later}) {
-            if (!started) break;
+        // The tune starts on the music object's first frame, now that the device is there.
+        if (world.Find<Core::BackgroundMusic>() == nullptr) {
+            world.CreateObject("BackgroundMusic").AddComponent<Core::BackgroundMusic>();
+        }
+        if (options.benchFrames) frameCpu_.reserve(static_cast<std::size_t>(*options.benchFrames));
+    }
+
+    bool fixedStep() const { return fixedStep_; }
+    Clock::time_point lastFrameStart() const { return last_; }
+    engine::sdl::SdlWindow& window() { return window_; }
+
+    // One frame: input, the script's due events, the world's tick and the drawing. False when
+    // the run is over: the window closed, the game quit, or the frames are done.
+    bool PlayFrame() {
+        const bool open = window_.PumpEvents();
+        if (!started_) {
+            started_ = startScene_();
+        }
+        const float now = engine::ToSeconds(world_.time().unscaledNow());
+        for (auto* list : {&pending_, &later_}) {
+            if (!started_) break;
             std::vector<ScriptEvent> due;
             std::erase_if(*list, [&](const ScriptEvent& e) {
                 if (e.at > now) return false;
                 due.push_back(e);
                 return true;
             });
-            for (const ScriptEvent& e : due) Push(world, e, later);
+            for (const ScriptEvent& e : due) Push(world_, e, later_);
         }
         engine::Micros step = engine::Time::kHeadlessFrame;
-        if (!fixedStep) {
+        if (!fixedStep_) {
             const auto current = Clock::now();
             step = std::clamp<engine::Micros>(
-                std::chrono::duration_cast<std::chrono::microseconds>(current - last).count(), 1000, 100'000);
-            last = current;
+                std::chrono::duration_cast<std::chrono::microseconds>(current - last_).count(), 1000, 100'000);
+            last_ = current;
         }
         const double cpuBefore = ThreadCpuMilliseconds();
-        world.Tick(step);
-        ++frame;
-        const bool lastFrame = (options.frames && frame >= *options.frames) ||
-                               (options.benchFrames && frame >= *options.benchFrames);
-        if (!window.Draw(lastFrame ? options.screenshot : std::nullopt)) {
-            throw std::runtime_error("could not save the screenshot " + options.screenshot->string());
+        world_.Tick(step);
+        ++frame_;
+        const bool lastFrame = (options_.frames && frame_ >= *options_.frames) ||
+                               (options_.benchFrames && frame_ >= *options_.benchFrames);
+        if (!window_.Draw(lastFrame ? options_.screenshot : std::nullopt)) {
+            throw std::runtime_error("could not save the screenshot " + options_.screenshot->string());
         }
-        if (options.benchFrames) {
-            frameCpu.push_back(ThreadCpuMilliseconds() - cpuBefore);
-            if (!firstFrameMs) {
-                firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - options.started).count();
+        if (options_.benchFrames) {
+            frameCpu_.push_back(ThreadCpuMilliseconds() - cpuBefore);
+            if (!firstFrameMs_) {
+                firstFrameMs_ = std::chrono::duration<double, std::milli>(Clock::now() - options_.started).count();
             }
         }
-        if (lastFrame || world.quitRequested()) break;
-        if (!fixedStep) {
-            if (world.QuietForAFrame() && !window.animating()) {
+        return open && !lastFrame && !world_.quitRequested();
+    }
+
+    // What the run leaves when it ends: the last screenshot, the frame figures and the report.
+    void Finish() {
+        if (options_.screenshot && (!options_.frames || frame_ < *options_.frames)) {
+            window_.Draw(options_.screenshot);
+        }
+        if (options_.benchFrames && !frameCpu_.empty()) {
+            std::vector<double> sorted = frameCpu_;
+            std::sort(sorted.begin(), sorted.end());
+            const double median = sorted[sorted.size() / 2];
+            std::printf("frames: %zu at %d x %d\n", frameCpu_.size(), options_.width, options_.height);
+            std::printf("median frame CPU (update + draw submission): %.3f ms\n", median);
+            std::printf("slowest frame CPU: %.3f ms\n", sorted.back());
+            std::printf("start to first frame: %.1f ms\n", firstFrameMs_.value_or(0));
+        }
+        if (options_.report) {
+            if (!started_) throw std::runtime_error("the game did not start, so there is nothing to report");
+            std::ofstream out(*options_.report);
+            out << ReportJson(world_);
+            if (!out) throw std::runtime_error("could not write the report " + options_.report->string());
+        }
+    }
+
+private:
+    // The sound device closes before the window ends SDL, however the run ends.
+    struct SoundOff {
+        engine::World& world;
+        ~SoundOff() { world.audio().SetBackend(nullptr); }
+    };
+
+    engine::World& world_;
+    const std::function<bool()>& startScene_;
+    const WindowOptions& options_;
+    const bool fixedStep_;
+    const Gemwick::Core::GameArt art_;
+    engine::sdl::SdlWindow window_;
+    SoundOff soundOff_;
+    std::vector<double> frameCpu_;
+    std::optional<double> firstFrameMs_;
+    std::vector<ScriptEvent> pending_;
+    std::vector<ScriptEvent> later_;
+    Clock::time_point last_ = Clock::now();
+    int frame_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace
+
+int RunWindow(engine::World& world, const std::function<bool()>& startScene, const WindowOptions& options) {
+#ifdef __EMSCRIPTEN__
+    // The browser draws a frame when it is ready for one: the body runs once per animation frame,
+    // and the page learns when the run is over. The loop never returns to this function, whose
+    // frame the browser's event loop takes back, so the run's state is made to last the page.
+    auto* loop = new WindowLoop(world, startScene, options);
+    emscripten_set_main_loop_arg(
+        [](void* data) {
+            auto& loop = *static_cast<WindowLoop*>(data);
+            if (loop.fixedStep()) {
+                // Scripted and counted runs play unpaced here too, as fast as frames are drawn.
+                emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 1);
+            }
+            if (loop.PlayFrame()) return;
+            emscripten_cancel_main_loop();
+            loop.Finish();
+            EM_ASM({
+                if (Module.onGameEnded) Module.onGameEnded();
+            });
+        },
+        loop, 0, true);
+#else
+    WindowLoop loop(world, startScene, options);
+    // How long a frame on a still screen waits for input at most.
+    constexpr int kQuietFrameMs = 100;
+    while (loop.PlayFrame()) {
+        if (!loop.fixedStep()) {
+            if (world.QuietForAFrame() && !loop.window().animating()) {
                 // Nothing moves by itself: the next frame comes with the player's input, or after
                 // a short while for what the components do on their own (a countdown's text).
-                window.WaitForEvent(kQuietFrameMs);
+                loop.window().WaitForEvent(kQuietFrameMs);
                 continue;
             }
             // At most the target rate (60 frames a second unless the game set one) where the
             // renderer does not wait for the display.
             const int rate = world.time().targetFrameRate;
             const engine::Micros frameTime = rate > 0 ? 1'000'000 / rate : engine::Time::kHeadlessFrame;
-            std::this_thread::sleep_until(last + std::chrono::microseconds(frameTime - 1000));
+            std::this_thread::sleep_until(loop.lastFrameStart() + std::chrono::microseconds(frameTime - 1000));
         }
     }
-    if (options.screenshot && (!options.frames || frame < *options.frames)) {
-        window.Draw(options.screenshot);
-    }
-    if (options.benchFrames && !frameCpu.empty()) {
-        std::vector<double> sorted = frameCpu;
-        std::sort(sorted.begin(), sorted.end());
-        const double median = sorted[sorted.size() / 2];
-        std::printf("frames: %zu at %d x %d\n", frameCpu.size(), options.width, options.height);
-        std::printf("median frame CPU (update + draw submission): %.3f ms\n", median);
-        std::printf("slowest frame CPU: %.3f ms\n", sorted.back());
-        std::printf("start to first frame: %.1f ms\n", firstFrameMs.value_or(0));
-    }
-    if (options.report) {
-        if (!started) throw std::runtime_error("the game did not start, so there is nothing to report");
-        std::ofstream out(*options.report);
-        out << ReportJson(world);
-        if (!out) throw std::runtime_error("could not write the report " + options.report->string());
-    }
+    loop.Finish();
+#endif
     return 0;
 }
 
