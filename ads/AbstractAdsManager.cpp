@@ -168,6 +168,7 @@ void AbstractAdsManager::SearchForAdsInternal() {
                             tiersList.size());
             isSearching = false;
             lastRequestedTier = 0;
+            OnSearchFoundNothing();
             return;
         }
         // A copy: a provider that answers at once must not see the list change under it.
@@ -212,6 +213,9 @@ bool AbstractAdsManager::ShouldSearch(const IAdsProvider& provider) const {
 
 void AbstractAdsManager::Update() {
     CheckLoadTimeouts();
+    if (awaitingOpen_ != nullptr && Now() >= openDeadline_) {
+        FailPendingShow(fmt::format("not open {0} s after the show", openTimeoutSeconds));
+    }
     if (providerRequestsCount <= 0 || providerRequestResultsCount < providerRequestsCount) {
         return;
     }
@@ -331,9 +335,10 @@ void AbstractAdsManager::OnAdLoadError(const IAdsProvider& provider, const AdEve
 
 void AbstractAdsManager::BindToAdEvents(const AdPtr& ad) {
     BoundAd bound{ad, {}};
-    bound.tokens.push_back(ad->OnOpen.Subscribe(this, &AbstractAdsManager::OnAdOpen));
+    bound.tokens.push_back(ad->OnOpen.Subscribe(this, &AbstractAdsManager::HandleAdOpen));
     bound.tokens.push_back(ad->OnClick.Subscribe(this, &AbstractAdsManager::OnAdClick));
     bound.tokens.push_back(ad->OnClose.Subscribe(this, &AbstractAdsManager::OnAdClose));
+    bound.tokens.push_back(ad->OnShowError.Subscribe(this, &AbstractAdsManager::OnAdShowError));
     boundAds_.push_back(std::move(bound));
     BindToAdEventsExtra(*ad);
 }
@@ -373,6 +378,11 @@ bool AbstractAdsManager::ShowHead(const Providers::AdPayload* payload, AdPtr& ta
         taken->PayLoad(*payload);
     }
     if (taken->Show()) {
+        // An ad may open inside its Show() (a banner does).
+        if (!taken->IsPlaying()) {
+            awaitingOpen_ = taken;
+            openDeadline_ = Now() + openTimeoutSeconds;
+        }
         return true;
     }
     // An ad that would not show is dropped.
@@ -387,6 +397,30 @@ void AbstractAdsManager::ShowAdFailure(const AdPtr& ad, bool logError) {
     }
     const ProviderPtr provider = ad != nullptr ? ad->GetProvider() : nullptr;
     world().Get<AnalyticsManager>().AdStartError(ProviderArgs(provider.get()));
+}
+
+void AbstractAdsManager::OnAdShowError(const IAd& sender, const AdEventArgs& e) {
+    if (awaitingOpen_.get() == &sender) {
+        FailPendingShow(e.error);
+        return;
+    }
+    UnbindAdEvents(sender);
+}
+
+void AbstractAdsManager::FailPendingShow(std::string_view why) {
+    const AdPtr ad = std::move(awaitingOpen_);
+    awaitingOpen_ = nullptr;
+    Log(".ShowAd the ad did not open: {0}", why);
+    UnbindAdEvents(*ad);
+    ad->Destroy();
+    ShowAdFailure(ad, true);
+}
+
+void AbstractAdsManager::HandleAdOpen(const IAd& sender, const AdEventArgs& e) {
+    if (awaitingOpen_.get() == &sender) {
+        awaitingOpen_ = nullptr;
+    }
+    OnAdOpen(sender, e);
 }
 
 void AbstractAdsManager::OnAdOpen(const IAd&, const AdEventArgs& e) {
@@ -447,6 +481,7 @@ void AbstractAdsManager::OnDestroy() {
     UnbindEvents();
     PostOnDestroy();
     boundAds_.clear();
+    awaitingOpen_ = nullptr;
     adsQueue.Clear();
 }
 

@@ -29,7 +29,9 @@ namespace Tandry::Ads {
 //
 // A provider that has not answered a load after `loadTimeoutSeconds` counts as failed for the
 // pass, so that a network that never answers cannot hold its placement; its late answer is
-// destroyed and counts toward no pass.
+// destroyed and counts toward no pass. Likewise an ad the network was asked to show that reports
+// a show failure, or has not opened `openTimeoutSeconds` after the show, is dropped as a failed
+// show (ShowAdFailure), so that nothing waits for an ad that never comes.
 class AbstractAdsManager : public engine::Component, public IAdsManager {
 public:
     using ProviderPtr = std::shared_ptr<Providers::IAdsProvider>;
@@ -43,6 +45,7 @@ public:
     // Search again as soon as the queue is empty after an ad closed.
     bool eager = false;
     float loadTimeoutSeconds = 30.0f;
+    float openTimeoutSeconds = 5.0f;
     // Where the scenario trees come from; empty reads the framework root's game record.
     std::function<const AdUnits*()> adUnitsSource;
 
@@ -113,6 +116,9 @@ protected:
     virtual void OnAdClose(const Providers::IAd& sender, const Providers::AdEventArgs& e);
     virtual void OnAdOpen(const Providers::IAd& sender, const Providers::AdEventArgs& e);
     virtual void OnAdOpenExtra() {}
+    // A waterfall pass ran through every tier without an ad.
+    virtual void OnSearchFoundNothing() {}
+    float Now() const;
 
     // The provider of the network for this placement, from the plugged-in networks.
     ProviderPtr CreateFromNetworks(const ProviderData& tag, AdProviderType network,
@@ -156,13 +162,16 @@ private:
     void OnAdLoad(const Providers::IAdsProvider& provider, const Providers::AdEventArgs& e);
     void OnAdLoadError(const Providers::IAdsProvider& provider, const Providers::AdEventArgs& e);
     void OnAdClick(const Providers::IAd& sender, const Providers::AdEventArgs& e);
+    void OnAdShowError(const Providers::IAd& sender, const Providers::AdEventArgs& e);
+    void HandleAdOpen(const Providers::IAd& sender, const Providers::AdEventArgs& e);
+    // Drops the ad shown but not opened, as a failed show.
+    void FailPendingShow(std::string_view why);
     // Counts a provider's answer toward the running tier.
     void CountResult(const Providers::IAdsProvider& provider);
     // True (and forgotten) when the provider's request had timed out.
     bool TakeAbandoned(const Providers::IAdsProvider& provider);
     void CheckLoadTimeouts();
     void ClearProviders();
-    float Now() const;
 
     // Set while the component goes: a banner closed by its teardown starts no new search.
     bool destroying_ = false;
@@ -171,6 +180,9 @@ private:
     std::vector<BoundAd> boundAds_;
     std::vector<Awaited> awaited_;
     std::vector<const Providers::IAdsProvider*> abandoned_;
+    // The ad shown and not yet opened, and the unscaled time by which it must open.
+    AdPtr awaitingOpen_;
+    float openDeadline_ = 0;
 };
 
 }  // namespace Tandry::Ads

@@ -99,6 +99,9 @@ public:
     AdEvent OnClose;
     // The network granted the reward of this showing; raised just before OnClose.
     AdEvent OnAction;
+    // The network could not show the ad it was asked to show (at once or later); the ad is torn
+    // down and no close follows.
+    AdEvent OnShowError;
 };
 
 }  // namespace Tandry::Ads::Providers

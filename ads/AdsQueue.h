@@ -30,6 +30,8 @@ public:
     // Removes one ad without an event.
     void Remove(const Providers::IAd& ad);
     void Clear() { queue_.clear(); }
+    // Every queued ad, oldest first.
+    const std::deque<std::shared_ptr<Providers::IAd>>& Ads() const { return queue_; }
 
 private:
     std::deque<std::shared_ptr<Providers::IAd>> queue_;

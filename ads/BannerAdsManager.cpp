@@ -16,6 +16,13 @@ void BannerAdsManager::UnbindEvents() {
     showBanner_.Unsubscribe();
 }
 
+void BannerAdsManager::InitializeProviders() {
+    const engine::Screen& screen = world().screen();
+    safeAreaWidthInset = static_cast<float>(screen.width) - static_cast<float>(screen.safeWidth());
+    safeAreaHeightInset = static_cast<float>(screen.height) - static_cast<float>(screen.safeHeight());
+    AbstractAdsManager::InitializeProviders();
+}
+
 const ScenariosTree* BannerAdsManager::GetScenariosTree() const {
     const AdUnits* units = CurrentAdUnits();
     return units != nullptr && units->banner.has_value() ? &*units->banner : nullptr;

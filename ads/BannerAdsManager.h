@@ -8,10 +8,12 @@ namespace Tandry::Ads {
 class BannerAdsManager final : public AbstractAdsManager {
 public:
     BannerSettings settings;
-    // The screen's size minus its safe area's, in pixels; above 0 on either axis (a notch),
-    // no AdMob banner is built.
+    // The screen's size minus its safe area's, in pixels, read from the world's screen when the
+    // providers are built; above 0 on either axis (a notch), no AdMob banner is built.
     float safeAreaWidthInset = 0;
     float safeAreaHeightInset = 0;
+
+    void InitializeProviders() override;
     // The banner on screen, or null.
     AdPtr shownAd;
 

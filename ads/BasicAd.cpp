@@ -40,6 +40,11 @@ BasicAd::BasicAd(std::string className, const std::shared_ptr<IAdsProvider>& pro
 
 BasicAd::~BasicAd() = default;
 
+std::string BasicAd::AdUnitId() const {
+    const std::shared_ptr<IAdsProvider> provider = GetProvider();
+    return provider != nullptr ? provider->AdUnitId() : std::string{};
+}
+
 void BasicAd::SetFailureReportingForTests(std::function<int()> drawOneToTen,
                                           std::function<void(const MessagePayload&)> send) {
     Reporting() = FailureReporting{std::move(drawOneToTen), std::move(send)};
@@ -77,6 +82,10 @@ void BasicAd::OnAdClick() {
 
 void BasicAd::OnAdRewarded() {
     OnMainThread([](BasicAd& ad) { ad.shouldReward = true; });
+}
+
+void BasicAd::OnAdShowFailed(std::string error) {
+    OnMainThread([error = std::move(error)](BasicAd& ad) { ad.HandleShowFailed(error); });
 }
 
 AdEventArgs BasicAd::CreateAdArgs(std::string error) {
@@ -139,6 +148,16 @@ void BasicAd::HandleClosed() {
     }
     OnClose.Raise(*this, e);
     Destroy();
+}
+
+void BasicAd::HandleShowFailed(const std::string& error) {
+    if (isPlaying) {
+        HandleClosed();
+        return;
+    }
+    Logger::LogFormat("{0}.OnAdShowFailed: {1}", className_, error);
+    Destroy();
+    OnShowError.Raise(*this, CreateAdArgs(error));
 }
 
 void BasicAd::HandleClick() { OnClick.Raise(*this, CreateAdArgs("")); }

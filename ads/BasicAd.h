@@ -41,6 +41,9 @@ public:
     bool ShouldReward() const { return shouldReward; }
     const AdPayload& Payload() const { return args; }
     const std::string& ClassName() const { return className_; }
+    // The network's identifier of the ad's unit (ad unit, placement or zone); empty once the
+    // provider is gone.
+    std::string AdUnitId() const;
     // The door into the provider's world, which the adapter's network callbacks go through;
     // null for an ad of a provider made outside a world, whose callbacks run where they arrive.
     const Utils::MainThreadInbox* mainThreadInbox() const { return inbox_ ? &*inbox_ : nullptr; }
@@ -68,6 +71,9 @@ protected:
     void OnAdClick();
     // The network granted the reward of this showing (no event of its own).
     void OnAdRewarded();
+    // The network could not show the ad it was asked to show: torn down, then OnShowError is
+    // raised with the network's text. An ad on screen already is closed instead.
+    void OnAdShowFailed(std::string error);
 
     // The ad, the error text and a fresh copy of the payload.
     AdEventArgs CreateAdArgs(std::string error);
@@ -91,6 +97,7 @@ private:
     void HandleOpening();
     void HandleClosed();
     void HandleClick();
+    void HandleShowFailed(const std::string& error);
     void ReportFailure(const std::string& error) const;
 
     std::string className_;

@@ -40,12 +40,10 @@ void InterstitialAdsManager::LevelStarted(const EventData_Level& ev) {
 }
 
 void InterstitialAdsManager::LevelEnded(const EventData_Level& ev) {
-    if (PauseAds) {
-        PauseAds = false;
+    if (!policy.OfferAtLevelExit()) {
         world().Get<GameEvents>().cb_DoLevelTransition.Raise(levelData);
         return;
     }
-    PauseAds = false;
     Analytics::AnalyticsEventArgs args;
     args.Set("placement", AdPlacement::interstitial);
     if (const ScenariosTree* tree = GetScenariosTree()) {

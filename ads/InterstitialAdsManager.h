@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ads/AbstractAdsManager.h"
+#include "ads/InterstitialPolicy.h"
 
 namespace Tandry::Ads {
 
@@ -9,10 +10,10 @@ namespace Tandry::Ads {
 // ad has closed and its close was handled.
 class InterstitialAdsManager final : public AbstractAdsManager {
 public:
-    // When set, the next level exit skips the interstitial; every level exit clears it.
-    bool PauseAds = false;
+    // Whether a level exit offers the ad.
+    InterstitialPolicy policy;
 
-    void SetPauseAds(bool pause) override { PauseAds = pause; }
+    void SetPauseAds(bool pause) override { policy.PauseAds = pause; }
     // Re-arms searching for the level and keeps its record.
     void LevelStarted(const EventData_Level& ev);
     // The player leaves a level: offers the ad.

@@ -46,7 +46,7 @@ void ProvidersApi::InitializeAppLovin(engine::GameObject* root) {
         root->AddComponent<::AppLovinEventDispatcher>();
     }
     // The texts go to the object by its name: the root's own, which the dispatcher registered.
-    Networks::AppLovin::SetUnityAdListener(root != nullptr ? root->name() : std::string(kAppLovinListener));
+    Networks::AppLovin::SetEventReceiverObject(root != nullptr ? root->name() : std::string(kAppLovinListener));
 }
 
 void ProvidersApi::ResetForTests() {

@@ -80,6 +80,56 @@ void RewardedAdsManager::ShowAdSuccess(const AdPtr&) {
     Log("OS Version {0}", platform != nullptr ? platform->operatingSystem() : std::string());
 }
 
+void RewardedAdsManager::OnAdClose(const IAd& sender, const AdEventArgs& e) {
+    AbstractAdsManager::OnAdClose(sender, e);
+    Rearm();
+}
+
+void RewardedAdsManager::ShowAdFailure(const AdPtr& ad, bool logError) {
+    AbstractAdsManager::ShowAdFailure(ad, logError);
+    Rearm();
+}
+
+void RewardedAdsManager::Rearm() {
+    canPlayAd = true;
+    isRewardedAdLoaded = adsQueue.Size() > 0;
+    if (adsQueue.Size() == 0) {
+        SearchAgain();
+    }
+}
+
+void RewardedAdsManager::SearchAgain() {
+    if (adsQueue.Size() > 0) {
+        retryAt_ = -1;
+        return;
+    }
+    if (isSearching) {
+        return;
+    }
+    retryAt_ = -1;
+    lastRequestedTier = 0;
+    SearchForAds();
+}
+
+void RewardedAdsManager::SearchIfIdle() {
+    if (retryAt_ < 0) {
+        SearchAgain();
+    }
+}
+
+void RewardedAdsManager::OnSearchFoundNothing() {
+    retrySeconds_ = retrySeconds_ <= 0 ? retryFirstSeconds : std::min(retrySeconds_ * 2, retryMaxSeconds);
+    retryAt_ = Now() + retrySeconds_;
+    Log(".SearchForAds nothing found; searching again in {0} s", retrySeconds_);
+}
+
+void RewardedAdsManager::Update() {
+    AbstractAdsManager::Update();
+    if (retryAt_ >= 0 && Now() >= retryAt_) {
+        SearchAgain();
+    }
+}
+
 int RewardedAdsManager::GetCooldown() {
     const int c = cooldown;
     if (c > 0) {

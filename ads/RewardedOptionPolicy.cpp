@@ -89,6 +89,9 @@ bool RewardedOptionPolicy::ShouldShowRewardedOption(const RewardSource& rewardSo
     hub.cb_AdOpportunity.Raise(args);
     if (loaded) {
         hub.cb_AdOpportunityRewardedLoaded.Raise(args);
+    } else {
+        // An offer that could not be made looks for a video for the next one.
+        rewarded_.SearchIfIdle();
     }
     return loaded;
 }

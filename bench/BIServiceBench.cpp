@@ -17,7 +17,7 @@
 
 #include "analytics/BIService.h"
 #include "engine/ThreadMark.h"
-#include "tests/support/LocalHttpServer.h"
+#include "fixtures/LocalHttpServer.h"
 
 namespace {
 

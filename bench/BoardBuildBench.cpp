@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ void BM_BuildAllRandom9x9(benchmark::State& state) {
                                R"("availableColors": ["Blue", "Green", "Orange", "Purple", "Red"])"));
     for (auto _ : state) {
         w.board().ResetLevelData();
-        benchmark::DoNotOptimize(w.board().tiles.data());
+        benchmark::DoNotOptimize(w.board().grid().tiles().data());
     }
     state.SetItemsProcessed(state.iterations() * 81);
 }
@@ -34,7 +34,7 @@ void BM_BuildShippedLevel(benchmark::State& state) {
     BoardWorld w(*text, false, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         w.board().ResetLevelData();
-        benchmark::DoNotOptimize(w.board().tiles.data());
+        benchmark::DoNotOptimize(w.board().grid().tiles().data());
     }
 }
 BENCHMARK(BM_BuildShippedLevel)->Arg(1)->Arg(3)->Arg(8);

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "apps/gemwick-sim/playtest/LevelRunner.h"
-#include "apps/gemwick-sim/playtest/Strategy.h"
+#include "playtest/LevelRunner.h"
+#include "playtest/Strategy.h"
 #include "board/HeadlessGameScene.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -68,9 +68,11 @@ private:
 
 void BM_DetectPossibleSwaps(benchmark::State& state) {
     BoardWorld w(LevelFromRows(std::vector<std::string>(9, std::string(9, '*')), kSixColours));
+    Gemwick::Game::Common::MatchFinder finder(w.board().grid());
     const AllocationCount count;
     for (auto _ : state) {
-        const auto& swaps = w.board().DetectPossibleSwaps();
+        finder.MarkSwapsStale();
+        const auto& swaps = finder.PossibleSwaps();
         benchmark::DoNotOptimize(swaps.data());
     }
     count.Report(state);
@@ -82,7 +84,7 @@ void BM_HandleMatchesStable(benchmark::State& state) {
     BoardWorld w(LevelFromRows(std::vector<std::string>(9, std::string(9, '*')), kSixColours));
     const AllocationCount count;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(w.board().HandleMatches(false));
+        benchmark::DoNotOptimize(Gemwick::Game::Common::BoardTestAccess::HandleMatches(w.board(), false));
     }
     count.Report(state);
 }
@@ -103,7 +105,7 @@ void BM_HandleMatchesThree(benchmark::State& state) {
         w.board().ResetLevelData();
         count.Resume();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(w.board().HandleMatches(false));
+        benchmark::DoNotOptimize(Gemwick::Game::Common::BoardTestAccess::HandleMatches(w.board(), false));
     }
     count.Report(state);
 }

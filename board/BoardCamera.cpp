@@ -20,28 +20,29 @@ void BoardCamera::Frame() {
     }
     const engine::Screen& screen = world().screen();
     if (!region) {
-        camera->orthographicSize = board->gameConfig.GetZoomLevel(screen.width, screen.height);
+        camera->orthographicSize = board->gameConfig().GetZoomLevel(screen.width, screen.height);
         return;
     }
-    if (!board->level) {
+    if (board->level() == nullptr) {
         return;
     }
-    const float columns = static_cast<float>(board->level->width) + 0.6f;
-    const float rows = static_cast<float>(board->level->height) + 0.6f;
+    const float columns = static_cast<float>(board->level()->width) + 0.6f;
+    const float rows = static_cast<float>(board->level()->height) + 0.6f;
     const float pixelsPerUnit = std::max(1.0f, std::min(region->size.x / columns, region->size.y / rows));
     camera->orthographicSize = static_cast<float>(screen.height) / (2 * pixelsPerUnit);
     const float offsetX = (region->center.x - static_cast<float>(screen.width) / 2) / pixelsPerUnit;
     const float offsetY = (region->center.y - static_cast<float>(screen.height) / 2) / pixelsPerUnit;
-    transform().SetLocalPosition({board->boardCenter.x - offsetX, board->boardCenter.y - offsetY, -10});
+    transform().SetLocalPosition({board->links.boardCenter.x - offsetX, board->links.boardCenter.y - offsetY, -10});
     // Candies falling in from above show only once they cross the board's top edge.
-    if (!board->tilePositions.empty()) {
-        engine::Vec2 low{board->tilePositions.front().x, board->tilePositions.front().y};
+    const std::span<const engine::Vec3> cells = board->grid().cellPositions();
+    if (!cells.empty()) {
+        engine::Vec2 low{cells.front().x, cells.front().y};
         engine::Vec2 high = low;
-        for (const engine::Vec3& p : board->tilePositions) {
+        for (const engine::Vec3& p : cells) {
             low = {std::min(low.x, p.x), std::min(low.y, p.y)};
             high = {std::max(high.x, p.x), std::max(high.y, p.y)};
         }
-        const engine::Vec2 half{board->tileW / 2, board->tileH / 2};
+        const engine::Vec2 half = board->grid().cellSize() * 0.5f;
         camera->clipTag = "Tile";
         camera->clipRect = engine::Rect{(low + high) * 0.5f, high - low + half * 2.0f};
     }

@@ -1,25 +1,13 @@
 #include "board/BoardCombos.h"
 
-#include "board/GameBoard.h"
-
 namespace Gemwick::Game::Common {
 
-bool BoardCombos::FindSwapCombo(Tile& hitTile, Tile& selectedTile) {
-    pending_ = board->comboDetector.GetCombo(&hitTile, &selectedTile);
-    return pending_ != nullptr;
+Combo* BoardCombos::FindSwapCombo(Tile& hitTile, Tile& selectedTile) {
+    return comboDetector_.GetCombo(&hitTile, &selectedTile);
 }
 
-void BoardCombos::ResolveSwapCombo(Tile& hitTile, Tile& selectedTile) {
-    Combo* combo = pending_;
-    pending_ = nullptr;
-    if (combo == nullptr) {
-        return;
-    }
-    combo->tileA = &hitTile;
-    combo->tileB = &selectedTile;
-    combo->Resolve(*board, board->tiles, *board->fxPool);
+TapCombo* BoardCombos::FindTapCombo(Tile& tile, const std::array<Tile*, 4>& neighbors) {
+    return comboDetector_.GetTapCombo(&tile, neighbors);
 }
-
-void BoardCombos::ActivateTapSpecial(Tile& tile) { board->StartRoutine(board->ExplodeTapBooster(&tile)); }
 
 }  // namespace Gemwick::Game::Common

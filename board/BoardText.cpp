@@ -1,6 +1,8 @@
 #include "board/BoardText.h"
 
-#include "board/GameBoard.h"
+#include <utility>
+
+#include "board/BoardGrid.h"
 #include "board/Tile.h"
 
 namespace Gemwick::Game::Common {
@@ -13,15 +15,14 @@ char DirectionMark(StripeDirection direction) { return direction == StripeDirect
 
 }  // namespace
 
-std::string CellText(const GameBoard& board, int x, int y) {
-    const int idx = board.GetTileIdx(x, y);
+std::string CellText(const BoardGrid& grid, int x, int y) {
+    const int idx = grid.GetTileIdx(x, y);
     if (idx < 0) {
         return "  ";
     }
-    const Tile* tile = board.tiles[static_cast<std::size_t>(idx)];
+    const Tile* tile = grid.TileAt(idx);
     if (tile == nullptr) {
-        const bool hole = dynamic_cast<const HoleTile*>(board.level->tiles[static_cast<std::size_t>(idx)].get()) != nullptr;
-        return hole ? "  " : ". ";
+        return grid.IsHole(x, y) ? "  " : ". ";
     }
     if (const auto* striped = As<StripedCandy>(tile)) {
         return {ColorLetter(striped->color), DirectionMark(striped->direction)};
@@ -60,7 +61,10 @@ std::string CellText(const GameBoard& board, int x, int y) {
     return "? ";
 }
 
-std::string BoardText(const GameBoard& board) {
+std::string BoardText(const BoardGrid& board) {
+    // The marks of the layers; were a cell to hold more than one, the last would show.
+    constexpr std::pair<ElementType, char> kLayerMarks[] = {
+        {ElementType::Honey, 'h'}, {ElementType::Ice, 'i'}, {ElementType::Syrup1, 's'}, {ElementType::Syrup2, 'S'}};
     std::string text;
     bool anyLayer = false;
     for (int y = 0; y < board.height(); ++y) {
@@ -68,8 +72,7 @@ std::string BoardText(const GameBoard& board) {
         for (int x = 0; x < board.width(); ++x) {
             row += CellText(board, x, y);
             row += ' ';
-            const auto idx = static_cast<std::size_t>(board.GetTileIdx(x, y));
-            anyLayer = anyLayer || board.honeys[idx] || board.ices[idx] || board.syrups1[idx] || board.syrups2[idx];
+            anyLayer = anyLayer || board.GetElementType(board.GetTileIdx(x, y)) != ElementType::None;
         }
         row.erase(row.find_last_not_of(' ') + 1);
         text += row + '\n';
@@ -80,12 +83,11 @@ std::string BoardText(const GameBoard& board) {
     text += "\nLayers:\n";
     for (int y = 0; y < board.height(); ++y) {
         for (int x = 0; x < board.width(); ++x) {
-            const auto idx = static_cast<std::size_t>(board.GetTileIdx(x, y));
+            const int idx = board.GetTileIdx(x, y);
             char mark = '.';
-            if (board.honeys[idx] != nullptr) mark = 'h';
-            if (board.ices[idx] != nullptr) mark = 'i';
-            if (board.syrups1[idx] != nullptr) mark = 's';
-            if (board.syrups2[idx] != nullptr) mark = 'S';
+            for (const auto& [type, letter] : kLayerMarks) {
+                if (board.LayerObject(type, idx) != nullptr) mark = letter;
+            }
             text += mark;
             text += x + 1 < board.width() ? "  " : "\n";
         }

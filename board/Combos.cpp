@@ -1,10 +1,12 @@
 #include "board/Combos.h"
 
 #include "board/FxPool.h"
-#include "board/GameBoard.h"
+#include "board/BoardExplosions.h"
+#include "board/BoardRules.h"
+#include "board/TileSpawner.h"
 #include "board/Tile.h"
 #include "core/SoundManager.h"
-#include "engine/World.h"
+#include "engine/Random.h"
 
 namespace Gemwick::Game::Common {
 
@@ -16,28 +18,29 @@ CandyColor ColorOf(const Tile* tile) {
 }
 
 // The tiles of the rectangle (x0, y0) to (x1, y1), cells outside the grid skipped, each alone.
-void ExplodeArea(GameBoard& board, int x0, int y0, int x1, int y1) {
+void ExplodeArea(BoardExplosions& board, int x0, int y0, int x1, int y1) {
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
-            board.ExplodeTileNonRecursive(board.GetTile(x, y));
+            board.ExplodeTileNonRecursive(board.grid().GetTile(x, y));
         }
     }
 }
 
 // The rows from y - reach to y + reach and the columns from x - reach to x + reach, each tile
 // alone with the sweep effect of its line.
-void ExplodeLines(GameBoard& board, FxPool& fxPool, int x, int y, int rowReach, int columnReach) {
+void ExplodeLines(BoardExplosions& board, FxPool& fxPool, int x, int y, int rowReach, int columnReach) {
+    const BoardGrid& grid = board.grid();
     for (int row = y - rowReach; row <= y + rowReach; ++row) {
-        for (int i = 0; i < board.width(); ++i) {
-            if (Tile* tile = board.GetTile(i, row)) {
+        for (int i = 0; i < grid.width(); ++i) {
+            if (Tile* tile = grid.GetTile(i, row)) {
                 tile->PlayEffect(fxPool.GetStripedCandyExplosionPool(StripeDirection::Horizontal));
                 board.ExplodeTileNonRecursive(tile);
             }
         }
     }
     for (int column = x - columnReach; column <= x + columnReach; ++column) {
-        for (int j = 0; j < board.height(); ++j) {
-            if (Tile* tile = board.GetTile(column, j)) {
+        for (int j = 0; j < grid.height(); ++j) {
+            if (Tile* tile = grid.GetTile(column, j)) {
                 tile->PlayEffect(fxPool.GetStripedCandyExplosionPool(StripeDirection::Vertical));
                 board.ExplodeTileNonRecursive(tile);
             }
@@ -47,84 +50,91 @@ void ExplodeLines(GameBoard& board, FxPool& fxPool, int x, int y, int rowReach, 
 
 // Every candy of `color`, scanned from the last cell to the first, is replaced by a wrapped
 // or striped one of that colour (the tap kinds in the tap variant); they all go off later.
-void TurnCandiesInto(GameBoard& board, std::vector<Tile*>& tiles, CandyColor color, bool wrapped) {
+void TurnCandiesInto(IBoardRules& board, CandyColor color, bool wrapped) {
     std::vector<Core::PoolRef<Tile>> generated = board.TakeTileList();
-    engine::Random& random = board.world().random();
-    for (std::size_t i = tiles.size(); i-- > 0;) {
-        const auto* candy = As<Candy>(tiles[i]);
+    engine::Random& random = board.random();
+    BoardExplosions& explosions = board.explosions();
+    const BoardGrid& grid = explosions.grid();
+    TileSpawner& spawner = explosions.spawner();
+    for (int i = static_cast<int>(grid.tiles().size()); i-- > 0;) {
+        const auto* candy = As<Candy>(grid.TileAt(i));
         if (candy == nullptr || candy->color != color) {
             continue;
         }
-        const TileDef cell = board.GetTileDef(static_cast<int>(i));
-        board.ExplodeTileNonRecursive(tiles[i]);
-        if (tiles[i] != nullptr) {
+        const TileDef cell = grid.GetTileDef(i);
+        explosions.ExplodeTileNonRecursive(grid.TileAt(i));
+        if (grid.TileAt(i) != nullptr) {
             continue;
         }
         if (wrapped) {
-            generated.emplace_back(board.CreateWrappedTile(cell.x, cell.y, color));
+            generated.emplace_back(spawner.CreateWrappedTile(cell.x, cell.y, color));
         } else if (random.Range(0, 2) == 0) {
-            generated.emplace_back(board.CreateHorizontalStripedTile(cell.x, cell.y, color));
+            generated.emplace_back(spawner.CreateHorizontalStripedTile(cell.x, cell.y, color));
         } else {
-            generated.emplace_back(board.CreateVerticalStripedTile(cell.x, cell.y, color));
+            generated.emplace_back(spawner.CreateVerticalStripedTile(cell.x, cell.y, color));
         }
     }
     Core::SoundManager::Play(board.world(), "ColorBomb");
     board.ExplodeGeneratedTiles(std::move(generated));
 }
 
-TileDef CellOf(const GameBoard& board, const Tile* tile) { return board.GetTileDef(board.GetTileIdx(tile)); }
+TileDef CellOf(const BoardGrid& grid, const Tile* tile) { return grid.GetTileDef(grid.GetTileIdx(tile)); }
 
 }  // namespace
 
 Tile* ColorBombCombo::OtherTile() const { return As<ColorBomb>(tileA) != nullptr ? tileB : tileA; }
 
-void ColorBombCombo::Resolve(GameBoard& board, std::vector<Tile*>&, FxPool& fxPool) {
+void ColorBombCombo::Resolve(IBoardRules& board) {
+    FxPool& fxPool = board.fx();
     Tile* bomb = As<ColorBomb>(tileA) != nullptr ? tileA : tileB;
     const engine::Vec3 at = tileB->transform().position();
-    board.ExplodeTileNonRecursive(bomb);
+    board.explosions().ExplodeTileNonRecursive(bomb);
     fxPool.Play(fxPool.colorBombExplosion, at);
     Core::SoundManager::Play(board.world(), "ColorBomb");
 }
 
-void ColorBombCombo::TurnColorInto(GameBoard& board, std::vector<Tile*>& tiles, bool wrapped) {
-    TurnCandiesInto(board, tiles, ColorOf(OtherTile()), wrapped);
+void ColorBombCombo::TurnColorInto(IBoardRules& board, bool wrapped) {
+    TurnCandiesInto(board, ColorOf(OtherTile()), wrapped);
 }
 
-void ColorBombWithCandyCombo::Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) {
+void ColorBombWithCandyCombo::Resolve(IBoardRules& board) {
     const CandyColor color = ColorOf(OtherTile());
-    ColorBombCombo::Resolve(board, tiles, fxPool);
-    for (std::size_t i = tiles.size(); i-- > 0;) {
-        const auto* candy = As<Candy>(tiles[i]);
+    ColorBombCombo::Resolve(board);
+    const BoardGrid& grid = board.explosions().grid();
+    for (int i = static_cast<int>(grid.tiles().size()); i-- > 0;) {
+        const auto* candy = As<Candy>(grid.TileAt(i));
         if (candy != nullptr && candy->color == color) {
-            board.ExplodeTile(tiles[i], nullptr);
+            board.explosions().ExplodeTile(grid.TileAt(i), nullptr);
         }
     }
     Core::SoundManager::Play(board.world(), "ColorBomb");
     board.ApplyGravity();
 }
 
-void ColorBombWithStripedCandyCombo::Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) {
-    ColorBombCombo::Resolve(board, tiles, fxPool);
-    TurnColorInto(board, tiles, /*wrapped=*/false);
+void ColorBombWithStripedCandyCombo::Resolve(IBoardRules& board) {
+    ColorBombCombo::Resolve(board);
+    TurnColorInto(board, /*wrapped=*/false);
 }
 
-void ColorBombWithWrappedCandyCombo::Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) {
-    ColorBombCombo::Resolve(board, tiles, fxPool);
-    TurnColorInto(board, tiles, /*wrapped=*/true);
+void ColorBombWithWrappedCandyCombo::Resolve(IBoardRules& board) {
+    ColorBombCombo::Resolve(board);
+    TurnColorInto(board, /*wrapped=*/true);
 }
 
-void TwoColorBombCombo::Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool&) {
-    for (std::size_t i = tiles.size(); i-- > 0;) {
-        if (As<Candy>(tiles[i]) != nullptr || As<ColorBomb>(tiles[i]) != nullptr) {
-            board.ExplodeTile(tiles[i], nullptr);
+void TwoColorBombCombo::Resolve(IBoardRules& board) {
+    const BoardGrid& grid = board.explosions().grid();
+    for (int i = static_cast<int>(grid.tiles().size()); i-- > 0;) {
+        if (As<Candy>(grid.TileAt(i)) != nullptr || As<ColorBomb>(grid.TileAt(i)) != nullptr) {
+            board.explosions().ExplodeTile(grid.TileAt(i), nullptr);
         }
     }
     Core::SoundManager::Play(board.world(), "ColorBomb");
     board.ApplyGravity();
 }
 
-void TwoStripedCandyCombo::Resolve(GameBoard& board, std::vector<Tile*>&, FxPool& fxPool) {
-    const TileDef centre = CellOf(board, tileB);
+void TwoStripedCandyCombo::Resolve(IBoardRules& board) {
+    FxPool& fxPool = board.fx();
+    const TileDef centre = CellOf(board.explosions().grid(), tileB);
     const auto* a = As<StripedCandy>(tileA);
     const auto* b = As<StripedCandy>(tileB);
     const bool bothHorizontal = a != nullptr && b != nullptr && a->direction == StripeDirection::Horizontal &&
@@ -132,40 +142,43 @@ void TwoStripedCandyCombo::Resolve(GameBoard& board, std::vector<Tile*>&, FxPool
     const bool bothVertical = a != nullptr && b != nullptr && a->direction == StripeDirection::Vertical &&
                               b->direction == StripeDirection::Vertical;
     if (bothHorizontal) {
-        ExplodeLines(board, fxPool, centre.x, centre.y, 1, -1);
+        ExplodeLines(board.explosions(), fxPool, centre.x, centre.y, 1, -1);
     } else if (bothVertical) {
-        ExplodeLines(board, fxPool, centre.x, centre.y, -1, 1);
+        ExplodeLines(board.explosions(), fxPool, centre.x, centre.y, -1, 1);
     } else {
-        ExplodeLines(board, fxPool, centre.x, centre.y, 0, 0);
+        ExplodeLines(board.explosions(), fxPool, centre.x, centre.y, 0, 0);
     }
     Core::SoundManager::Play(board.world(), "LineVerticalHorizontal");
     board.ApplyGravity();
 }
 
-void TwoWrappedCandyCombo::Resolve(GameBoard& board, std::vector<Tile*>&, FxPool& fxPool) {
-    const TileDef centre = CellOf(board, tileB);
+void TwoWrappedCandyCombo::Resolve(IBoardRules& board) {
+    FxPool& fxPool = board.fx();
+    const TileDef centre = CellOf(board.explosions().grid(), tileB);
     tileB->PlayEffect(fxPool.wrappedCandyExplosion);
-    ExplodeArea(board, centre.x - 2, centre.y - 2, centre.x + 2, centre.y + 2);
+    ExplodeArea(board.explosions(), centre.x - 2, centre.y - 2, centre.x + 2, centre.y + 2);
     Core::SoundManager::Play(board.world(), "CandyWrap");
     board.ApplyGravity();
 }
 
-void WrappedWithStripedCandyCombo::Resolve(GameBoard& board, std::vector<Tile*>&, FxPool& fxPool) {
-    const TileDef centre = CellOf(board, tileB);
-    ExplodeLines(board, fxPool, centre.x, centre.y, 1, 1);
+void WrappedWithStripedCandyCombo::Resolve(IBoardRules& board) {
+    FxPool& fxPool = board.fx();
+    const TileDef centre = CellOf(board.explosions().grid(), tileB);
+    ExplodeLines(board.explosions(), fxPool, centre.x, centre.y, 1, 1);
     Core::SoundManager::Play(board.world(), "LineVerticalHorizontal");
     board.ApplyGravity();
 }
 
-void ColorBombTapCombo::Resolve(GameBoard& board, std::vector<Tile*>&, FxPool& fxPool) {
+void ColorBombTapCombo::Resolve(IBoardRules& board) {
+    FxPool& fxPool = board.fx();
     fxPool.Play(fxPool.colorBombExplosion, tappedTile->transform().position());
     Core::SoundManager::Play(board.world(), "ColorBomb");
     for (Tile* tile : meregedTiles) {
-        board.ExplodeTileNonRecursive(tile);
+        board.explosions().ExplodeTileNonRecursive(tile);
     }
 }
 
-void ColorBombTapCombo::TurnColorInto(GameBoard& board, std::vector<Tile*>& tiles, bool wrapped) {
+void ColorBombTapCombo::TurnColorInto(IBoardRules& board, bool wrapped) {
     const TapColorBomb* bomb = nullptr;
     for (const Tile* tile : meregedTiles) {
         bomb = bomb != nullptr ? bomb : As<TapColorBomb>(tile);
@@ -173,48 +186,52 @@ void ColorBombTapCombo::TurnColorInto(GameBoard& board, std::vector<Tile*>& tile
     // The colour is read before the base step sends the bomb back to its pool.
     const bool found = bomb != nullptr;
     const CandyColor color = found ? bomb->color : CandyColor::Blue;
-    ColorBombTapCombo::Resolve(board, tiles, *board.fxPool);
+    ColorBombTapCombo::Resolve(board);
     if (found) {
-        TurnCandiesInto(board, tiles, color, wrapped);
+        TurnCandiesInto(board, color, wrapped);
     }
 }
 
-void TwoColorBombTapCombo::Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool&) {
-    for (std::size_t i = tiles.size(); i-- > 0;) {
-        if (As<Candy>(tiles[i]) != nullptr || GameBoard::IsSpecialCandy(tiles[i])) {
-            board.ExplodeTile(tiles[i], nullptr);
+void TwoColorBombTapCombo::Resolve(IBoardRules& board) {
+    const BoardGrid& grid = board.explosions().grid();
+    for (int i = static_cast<int>(grid.tiles().size()); i-- > 0;) {
+        if (As<Candy>(grid.TileAt(i)) != nullptr || IsSpecialCandy(grid.TileAt(i))) {
+            board.explosions().ExplodeTile(grid.TileAt(i), nullptr);
         }
     }
     Core::SoundManager::Play(board.world(), "ColorBomb");
     board.ApplyGravity();
 }
 
-void ColorBombWithDynamiteTapCombo::Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool&) {
-    TurnColorInto(board, tiles, /*wrapped=*/true);
+void ColorBombWithDynamiteTapCombo::Resolve(IBoardRules& board) {
+    TurnColorInto(board, /*wrapped=*/true);
 }
 
-void ColorBombWithLineBombTapCombo::Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool&) {
-    TurnColorInto(board, tiles, /*wrapped=*/false);
+void ColorBombWithLineBombTapCombo::Resolve(IBoardRules& board) {
+    TurnColorInto(board, /*wrapped=*/false);
 }
 
-void TwoDynamiteTapCombo::Resolve(GameBoard& board, std::vector<Tile*>&, FxPool& fxPool) {
-    const TileDef centre = CellOf(board, tappedTile);
+void TwoDynamiteTapCombo::Resolve(IBoardRules& board) {
+    FxPool& fxPool = board.fx();
+    const TileDef centre = CellOf(board.explosions().grid(), tappedTile);
     tappedTile->PlayEffect(fxPool.wrappedCandyExplosion);
-    ExplodeArea(board, centre.x - 3, centre.y - 3, centre.x + 3, centre.y + 3);
+    ExplodeArea(board.explosions(), centre.x - 3, centre.y - 3, centre.x + 3, centre.y + 3);
     Core::SoundManager::Play(board.world(), "CandyWrap");
     board.ApplyGravity();
 }
 
-void DynamiteWithLineBombTapCombo::Resolve(GameBoard& board, std::vector<Tile*>&, FxPool& fxPool) {
-    const TileDef centre = CellOf(board, tappedTile);
-    ExplodeLines(board, fxPool, centre.x, centre.y, 1, 1);
+void DynamiteWithLineBombTapCombo::Resolve(IBoardRules& board) {
+    FxPool& fxPool = board.fx();
+    const TileDef centre = CellOf(board.explosions().grid(), tappedTile);
+    ExplodeLines(board.explosions(), fxPool, centre.x, centre.y, 1, 1);
     Core::SoundManager::Play(board.world(), "LineVerticalHorizontal");
     board.ApplyGravity();
 }
 
-void TwoLineBombTapCombo::Resolve(GameBoard& board, std::vector<Tile*>&, FxPool& fxPool) {
-    const TileDef centre = CellOf(board, tappedTile);
-    ExplodeLines(board, fxPool, centre.x, centre.y, 0, 0);
+void TwoLineBombTapCombo::Resolve(IBoardRules& board) {
+    FxPool& fxPool = board.fx();
+    const TileDef centre = CellOf(board.explosions().grid(), tappedTile);
+    ExplodeLines(board.explosions(), fxPool, centre.x, centre.y, 0, 0);
     Core::SoundManager::Play(board.world(), "LineVerticalHorizontal");
     board.ApplyGravity();
 }

@@ -6,8 +6,7 @@
 
 namespace Gemwick::Game::Common {
 
-class FxPool;
-class GameBoard;
+class IBoardRules;
 class Tile;
 
 // The concrete kind of a swap combo and of a tap combo, fixed when it is made.
@@ -39,63 +38,63 @@ public:
     Tile* tileA = nullptr;
     Tile* tileB = nullptr;
 
-    virtual void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) = 0;
+    virtual void Resolve(IBoardRules& board) = 0;
 };
 
 // The colour-bomb swaps: the bomb goes without a chain before its power is released.
 class ColorBombCombo : public Combo {
 public:
     using Combo::Combo;
-    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+    void Resolve(IBoardRules& board) override;
 
 protected:
     // The tile that is not the colour bomb (tileB when both are).
     Tile* OtherTile() const;
     // Every candy of the other tile's colour becomes a wrapped or striped candy of that colour,
     // and the new ones go off together a moment later.
-    void TurnColorInto(GameBoard& board, std::vector<Tile*>& tiles, bool wrapped);
+    void TurnColorInto(IBoardRules& board, bool wrapped);
 };
 
 class ColorBombWithCandyCombo final : public ColorBombCombo {
 public:
     ColorBombWithCandyCombo() : ColorBombCombo(ComboKind::ColorBombWithCandy) {}
-    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+    void Resolve(IBoardRules& board) override;
 };
 
 class ColorBombWithStripedCandyCombo final : public ColorBombCombo {
 public:
     ColorBombWithStripedCandyCombo() : ColorBombCombo(ComboKind::ColorBombWithStripedCandy) {}
-    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+    void Resolve(IBoardRules& board) override;
 };
 
 class ColorBombWithWrappedCandyCombo final : public ColorBombCombo {
 public:
     ColorBombWithWrappedCandyCombo() : ColorBombCombo(ComboKind::ColorBombWithWrappedCandy) {}
-    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+    void Resolve(IBoardRules& board) override;
 };
 
 class TwoColorBombCombo final : public ColorBombCombo {
 public:
     TwoColorBombCombo() : ColorBombCombo(ComboKind::TwoColorBomb) {}
-    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+    void Resolve(IBoardRules& board) override;
 };
 
 class TwoStripedCandyCombo final : public Combo {
 public:
     TwoStripedCandyCombo() : Combo(ComboKind::TwoStripedCandy) {}
-    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+    void Resolve(IBoardRules& board) override;
 };
 
 class TwoWrappedCandyCombo final : public Combo {
 public:
     TwoWrappedCandyCombo() : Combo(ComboKind::TwoWrappedCandy) {}
-    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+    void Resolve(IBoardRules& board) override;
 };
 
 class WrappedWithStripedCandyCombo final : public Combo {
 public:
     WrappedWithStripedCandyCombo() : Combo(ComboKind::WrappedWithStripedCandy) {}
-    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+    void Resolve(IBoardRules& board) override;
 };
 
 // A tapped special with the tap specials next to it, merged into one effect.
@@ -108,54 +107,54 @@ public:
     // The tapped tile first, then every merged neighbour.
     std::vector<Tile*> meregedTiles;
 
-    virtual void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) = 0;
+    virtual void Resolve(IBoardRules& board) = 0;
 };
 
 // The tap combos with a tap colour bomb: the merged tiles go without a chain first.
 class ColorBombTapCombo : public TapCombo {
 public:
     using TapCombo::TapCombo;
-    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+    void Resolve(IBoardRules& board) override;
 
 protected:
     // Every candy of the first merged tap colour bomb's colour becomes a special of that colour.
-    void TurnColorInto(GameBoard& board, std::vector<Tile*>& tiles, bool wrapped);
+    void TurnColorInto(IBoardRules& board, bool wrapped);
 };
 
 class TwoColorBombTapCombo final : public ColorBombTapCombo {
 public:
     TwoColorBombTapCombo() : ColorBombTapCombo(TapComboKind::TwoColorBomb) {}
-    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+    void Resolve(IBoardRules& board) override;
 };
 
 class ColorBombWithDynamiteTapCombo final : public ColorBombTapCombo {
 public:
     ColorBombWithDynamiteTapCombo() : ColorBombTapCombo(TapComboKind::ColorBombWithDynamite) {}
-    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+    void Resolve(IBoardRules& board) override;
 };
 
 class ColorBombWithLineBombTapCombo final : public ColorBombTapCombo {
 public:
     ColorBombWithLineBombTapCombo() : ColorBombTapCombo(TapComboKind::ColorBombWithLineBomb) {}
-    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+    void Resolve(IBoardRules& board) override;
 };
 
 class TwoDynamiteTapCombo final : public TapCombo {
 public:
     TwoDynamiteTapCombo() : TapCombo(TapComboKind::TwoDynamite) {}
-    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+    void Resolve(IBoardRules& board) override;
 };
 
 class DynamiteWithLineBombTapCombo final : public TapCombo {
 public:
     DynamiteWithLineBombTapCombo() : TapCombo(TapComboKind::DynamiteWithLineBomb) {}
-    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+    void Resolve(IBoardRules& board) override;
 };
 
 class TwoLineBombTapCombo final : public TapCombo {
 public:
     TwoLineBombTapCombo() : TapCombo(TapComboKind::TwoLineBomb) {}
-    void Resolve(GameBoard& board, std::vector<Tile*>& tiles, FxPool& fxPool) override;
+    void Resolve(IBoardRules& board) override;
 };
 
 // Decides which combo two swapped tiles, or a tapped special and its neighbours, make. It

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-#include "board/GameBoard.h"
+#include "board/BoardGrid.h"
+#include "records/GameState.h"
+#include "records/Level.h"
 #include "board/Tile.h"
-#include "engine/World.h"
+#include "engine/Random.h"
 
 namespace Gemwick::Game::Common {
 
@@ -14,11 +16,9 @@ void DroneHelper::Add(Tile* tile, const Tile* drone) {
     }
 }
 
-Tile* DroneHelper::GetGoalTile(GameBoard& board, const Tile* drone) {
+Tile* DroneHelper::GetGoalTile(const BoardGrid& board, const Level& level, const GameState& state,
+                              engine::Random& random, const Tile* drone) {
     candidates_.clear();
-    if (!board.level) {
-        return nullptr;
-    }
     const int w = board.width();
     const int h = board.height();
     // Every scan runs column by column, top to bottom.
@@ -31,8 +31,8 @@ Tile* DroneHelper::GetGoalTile(GameBoard& board, const Tile* drone) {
             }
         }
     };
-    for (const auto& goal : board.level->goals) {
-        if (goal == nullptr || goal->GetProgression(board.gameState) >= 1.0f) {
+    for (const auto& goal : level.goals) {
+        if (goal == nullptr || goal->GetProgression(state) >= 1.0f) {
             continue;
         }
         if (const auto* candyGoal = As<CollectCandyGoal>(goal.get())) {
@@ -77,7 +77,7 @@ Tile* DroneHelper::GetGoalTile(GameBoard& board, const Tile* drone) {
     if (candidates_.empty()) {
         return nullptr;
     }
-    const int pick = board.world().random().Range(0, static_cast<int>(candidates_.size()));
+    const int pick = random.Range(0, static_cast<int>(candidates_.size()));
     return candidates_[static_cast<std::size_t>(pick)];
 }
 

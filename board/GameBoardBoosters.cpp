@@ -11,88 +11,99 @@
 namespace Gemwick::Game::Common {
 
 void GameBoard::LeaveBoosterMode() {
-    if (gameScene != nullptr) {
-        gameScene->DisableBoosterMode();
+    if (links.gameScene != nullptr) {
+        links.gameScene->DisableBoosterMode();
     }
 }
 
 void GameBoard::HandleBoosterInput(IBoosterButton& button) {
     // A booster waits for the board to be still, as a move does.
-    if (inputLocked || currentlySwapping || currentlyAwarding || !world().input().GetMouseButtonDown(0)) {
+    if (!TakesInput() || !world().input().GetMouseButtonDown(0)) {
         return;
     }
-    Tile* tile = TileAtPointer();
+    ApplyBooster(button, TileAtPointer());
+}
+
+bool GameBoard::UseBooster(IBoosterButton& button, TileDef cell) {
+    return TakesInput() && ApplyBooster(button, grid_.GetTile(cell.x, cell.y));
+}
+
+Booster* GameBoard::BoosterFor(BoosterType type, const Tile& target) {
+    switch (type) {
+        case BoosterType::ColorBomb:
+            if (!isTappingBoosters_) {
+                return &colorBombBooster_;
+            }
+            return As<Candy>(&target) != nullptr ? &tapColorBombBooster_ : nullptr;
+        case BoosterType::Bomb: return &bombBooster_;
+        case BoosterType::Lollipop: return &lollipopBooster_;
+        case BoosterType::Switch: break;
+    }
+    return nullptr;
+}
+
+bool GameBoard::ApplyBooster(IBoosterButton& button, Tile* tile) {
     if (tile == nullptr) {
         LeaveBoosterMode();
-        return;
+        return false;
     }
     if (As<Unbreakable>(tile) != nullptr || As<Collectable>(tile) != nullptr) {
-        return;
+        return false;
     }
-    Booster* booster = nullptr;
-    switch (button.boosterType()) {
-        case BoosterType::ColorBomb:
-            if (isTappingBoosters && As<Candy>(tile) == nullptr) {
-                return;
-            }
-            booster = isTappingBoosters ? static_cast<Booster*>(&tapColorBombBooster_) : &colorBombBooster_;
-            break;
-        case BoosterType::Bomb: booster = &bombBooster_; break;
-        case BoosterType::Lollipop: booster = &lollipopBooster_; break;
-        case BoosterType::Switch: return;
+    Booster* booster = BoosterFor(button.boosterType(), *tile);
+    if (booster == nullptr) {
+        return false;
     }
-    booster->Resolve(*this, tile);
+    booster->Resolve(explosions_, tile);
     ConsumeBooster(button);
     StartRoutine(ApplyGravityAsync(0));
     LeaveBoosterMode();
     // The target has gone back to its pool: nothing stays selected.
     DisableSelectedObject();
+    return true;
 }
 
 void GameBoard::HandleSwitchBoosterInput(IBoosterButton& button) {
-    if (inputLocked || currentlySwapping || currentlyAwarding) {
+    if (!TakesInput()) {
         return;
     }
     engine::Input& input = world().input();
     if (input.GetMouseButtonDown(0)) {
-        drag = true;
+        drag_ = true;
         Tile* tile = TileAtPointer();
         if (tile == nullptr) {
             LeaveBoosterMode();
             return;
         }
-        selectedTile = tile;
+        selectedTile_ = tile;
     }
     if (input.GetMouseButtonUp(0)) {
-        drag = false;
+        drag_ = false;
     }
-    if (!drag || selectedTile == nullptr) {
+    if (!drag_ || selectedTile_ == nullptr) {
         return;
     }
     Tile* hit = TileAtPointer();
-    if (hit == nullptr || hit == selectedTile) {
+    if (hit == nullptr || hit == selectedTile_) {
         return;
     }
-    const TileDef from = GetTileDef(GetTileIdx(selectedTile));
-    const TileDef to = GetTileDef(GetTileIdx(hit));
-    const int dx = std::abs(from.x - to.x);
-    const int dy = std::abs(from.y - to.y);
-    if (dx + dy != 1) {
+    const TileDef from = grid_.GetTileDef(grid_.GetTileIdx(selectedTile_));
+    const TileDef to = grid_.GetTileDef(grid_.GetTileIdx(hit));
+    if (std::abs(from.x - to.x) + std::abs(from.y - to.y) != 1) {
         return;
     }
-    Tile* selected = selectedTile;
+    Tile* selected = selectedTile_;
     SwapAndRecord(*selected, *hit, from, to);
     UpdateBoosterGlow();
     switchButton_ = &button;
-    engine::Tweens& tweens = world().tweens();
-    tweens.Move(*this, selected->gameObject(), swapHitFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
-                [this] { OnSwitchLanded(); });
-    tweens.Move(*this, hit->gameObject(), swapSelectedFrom_, GameplayConstants::SwapSpeed);
+    presenter_.MoveTile(*selected, swapHitFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
+                        [this] { OnSwitchLanded(); });
+    presenter_.MoveTile(*hit, swapSelectedFrom_, GameplayConstants::SwapSpeed);
 }
 
 void GameBoard::OnSwitchLanded() {
-    currentlySwapping = false;
-    SetSortingOrder(swapSelected_, 0);
+    currentlySwapping_ = false;
+    BoardPresenter::SetSortingOrder(swapSelected_, 0);
     LeaveBoosterMode();
     HandleMatches(true);
     if (switchButton_ != nullptr) {
@@ -104,6 +115,7 @@ void GameBoard::OnSwitchLanded() {
 
 void GameBoard::ConsumeBooster(IBoosterButton& button) {
     chocolateAnswered_ = false;
+    IPlayerProgress* player = links.player;
     if (player == nullptr) {
         return;
     }
@@ -113,25 +125,10 @@ void GameBoard::ConsumeBooster(IBoosterButton& button) {
     button.UpdateAmount(amount);
 }
 
-Tile* GameBoard::FindGoodBlockPlace(int randNum) const {
-    const int cells = static_cast<int>(tiles.size());
-    for (int i = std::max(randNum, 0); i < cells; ++i) {
-        if (As<Candy>(tiles[static_cast<std::size_t>(i)]) != nullptr) {
-            return tiles[static_cast<std::size_t>(i)];
-        }
-    }
-    for (int i = std::min(randNum, cells) - 1; i >= 0; --i) {
-        if (As<Candy>(tiles[static_cast<std::size_t>(i)]) != nullptr) {
-            return tiles[static_cast<std::size_t>(i)];
-        }
-    }
-    return nullptr;
-}
-
 engine::Routine GameBoard::HandleBoosterFromStart(BoosterType btype) {
     chocolateAnswered_ = false;
-    const int randNum = world().random().Range(0, static_cast<int>(tiles.size()));
-    Tile* tile = FindGoodBlockPlace(randNum);
+    const int randNum = world().random().Range(0, static_cast<int>(grid_.tiles().size()));
+    Tile* tile = FindGoodBlockPlace(grid_.tiles(), randNum);
     if (tile == nullptr) {
         Tandry::Utils::Logger::Log("tile erorr");
         co_return;
@@ -147,20 +144,20 @@ engine::Routine GameBoard::HandleBoosterFromStart(BoosterType btype) {
     co_await Animate(btype, tile);
     // The settle of an earlier booster may have taken the candy meanwhile: the booster goes on
     // the candy that stands at the same place now.
-    tile = chosen.get() != nullptr ? chosen.get() : FindGoodBlockPlace(randNum);
+    tile = chosen.get() != nullptr ? chosen.get() : FindGoodBlockPlace(grid_.tiles(), randNum);
     if (tile == nullptr) {
         LeaveBoosterMode();
         co_return;
     }
-    booster->Resolve(*this, tile);
+    booster->Resolve(explosions_, tile);
     ApplyGravity();
     LeaveBoosterMode();
 }
 
 engine::Routine GameBoard::Animate(BoosterType btype, Tile* tile) {
-    const Core::Template* anim = btype == BoosterType::ColorBomb ? &colorBoosterAnim
-                                 : btype == BoosterType::Bomb    ? &bombBoosterAnim
-                                                                 : &lollipopBoosterAnim;
+    const Core::Template* anim = btype == BoosterType::ColorBomb ? &links.colorBoosterAnim
+                                 : btype == BoosterType::Bomb    ? &links.bombBoosterAnim
+                                                                 : &links.lollipopBoosterAnim;
     engine::Ref<engine::GameObject> instance;
     if (*anim) {
         instance = &(*anim)(gameObject());
@@ -177,7 +174,5 @@ void GameBoard::OnBoosterModeEnabled() {
     StopHintRoutine();
     ClearSuggestedMatch();
 }
-
-void GameBoard::OnBoosterModeDisabled() {}
 
 }  // namespace Gemwick::Game::Common

@@ -1,14 +1,14 @@
 #include <cstdlib>
 
 #include "board/ComboHandler.h"
+#include "board/Combos.h"
 #include "board/GameBoard.h"
 #include "board/GameplayConstants.h"
 #include "board/Tile.h"
 #include "core/SoundManager.h"
-#include "engine/Animator.h"
 #include "engine/Camera.h"
-#include "engine/SpriteRenderer.h"
 #include "engine/World.h"
+#include "services/GameEvents.h"
 
 namespace Gemwick::Game::Common {
 
@@ -16,195 +16,229 @@ namespace {
 
 bool IsBlocker(const Tile* tile) { return As<SpecialBlock>(tile) != nullptr; }
 
-// The tile object under the pointer, when it stands in the grid.
-Tile* TileUnderPointer(const GameBoard& board) {
-    engine::World& world = board.world();
-    const engine::Camera* camera = world.mainCamera();
+}  // namespace
+
+Tile* GameBoard::TileAtPointer() const {
+    engine::World& w = world();
+    const engine::Camera* camera = w.mainCamera();
     if (camera == nullptr) {
         return nullptr;
     }
-    const engine::Vec3 point = camera->ScreenToWorldPoint(world.input().mousePosition());
-    const engine::RaycastHit2D hit = world.physics().Raycast({point.x, point.y});
+    const engine::Vec3 point = camera->ScreenToWorldPoint(w.input().mousePosition());
+    const engine::RaycastHit2D hit = w.physics().Raycast({point.x, point.y});
     if (!hit || !hit.gameObject->CompareTag("Tile")) {
         return nullptr;
     }
     Tile* tile = hit.gameObject->GetComponent<Tile>();
-    return board.GetTileIdx(tile) >= 0 ? tile : nullptr;
+    return grid_.GetTileIdx(tile) >= 0 ? tile : nullptr;
 }
 
-}  // namespace
-
-Tile* GameBoard::TileAtPointer() const { return TileUnderPointer(*this); }
-
-void GameBoard::SetTrigger(Tile* tile, const char* trigger) {
-    if (tile == nullptr) {
-        return;
+Tile* GameBoard::TouchedTile(Tile* tile) const {
+    const Level* level = progress_.level();
+    if (tile == nullptr || level == nullptr) {
+        return nullptr;
     }
-    if (auto* animator = tile->gameObject().GetComponent<engine::Animator>();
-        animator != nullptr && animator->isActiveAndEnabled()) {
-        animator->SetTrigger(trigger);
-    }
-}
-
-void GameBoard::SetSortingOrder(Tile* tile, int order) {
-    if (tile == nullptr) {
-        return;
-    }
-    if (auto* sprite = tile->gameObject().GetComponent<engine::SpriteRenderer>()) {
-        sprite->SetSortingOrder(order);
-    }
+    // Only a cell the level describes takes a touch.
+    const auto idx = static_cast<std::size_t>(grid_.GetTileIdx(tile));
+    return idx < level->tiles.size() && level->tiles[idx] != nullptr ? tile : nullptr;
 }
 
 void GameBoard::HandleInput() {
-    if (inputLocked || currentlySwapping || currentlyAwarding) {
+    if (!TakesInput()) {
         return;
     }
     engine::Input& input = world().input();
-
     if (input.GetMouseButtonDown(0)) {
-        drag = true;
-        const std::optional<TileObjectSet> touched = GetTileUnderneath();
-        if (!touched) {
+        drag_ = true;
+        if (!PointerDown(TouchedTile(TileAtPointer()))) {
             return;
-        }
-        Tile* tile = touched->obj;
-        if (tile == selectedTile) {
-            DisableSelectedObject();
-            return;
-        }
-        if (GetElementType(GetTileIdx(tile)) == ElementType::Ice || IsBlocker(tile)) {
-            return;
-        }
-        // A neighbour of the selection keeps it, so that the swap below pairs the two: a tap
-        // and then a tap on a neighbour is a swap.
-        if (!AreNeighboringTiles(selectedTile, tile)) {
-            selectedTile = tile;
-            SetTrigger(tile, "Pressed");
         }
     }
-
     if (input.GetMouseButtonUp(0)) {
-        drag = false;
-        const std::optional<TileObjectSet> touched = GetTileUnderneath();
-        if (!touched) {
+        drag_ = false;
+        if (!PointerUp(TouchedTile(TileAtPointer()))) {
             return;
         }
-        if (touched->obj == selectedTile) {
-            if (isTappingBoosters && IsSpecialCandy(selectedTile)) {
-                if (comboHandler != nullptr) {
-                    comboHandler->ActivateTapSpecial(*selectedTile);
-                }
-                return;
-            }
-            SetMarkerObjectInPlace(selectedTile);
-            return;
-        }
-        SetTrigger(selectedTile, "Unpressed");
     }
+    if (drag_) {
+        PointerHeld(TileAtPointer());
+    }
+}
 
-    if (!drag || selectedTile == nullptr) {
-        return;
+bool GameBoard::PointerDown(Tile* touched) {
+    if (touched == nullptr) {
+        return false;
     }
+    if (touched == selectedTile_) {
+        DisableSelectedObject();
+        return false;
+    }
+    if (grid_.GetElementType(grid_.GetTileIdx(touched)) == ElementType::Ice || IsBlocker(touched)) {
+        return false;
+    }
+    // A neighbour of the selection keeps it, so that the swap below pairs the two: a tap
+    // and then a tap on a neighbour is a swap.
+    if (!grid_.AreNeighboringTiles(selectedTile_, touched)) {
+        selectedTile_ = touched;
+        BoardPresenter::SetTrigger(touched, "Pressed");
+    }
+    return true;
+}
+
+bool GameBoard::PointerUp(Tile* touched) {
+    if (touched == nullptr) {
+        return false;
+    }
+    if (touched == selectedTile_) {
+        if (isTappingBoosters_ && IsSpecialCandy(selectedTile_)) {
+            if (links.comboHandler != nullptr) {
+                StartRoutine(ExplodeTapBooster(selectedTile_));
+            }
+            return false;
+        }
+        presenter_.ShowMarker(selectedTile_);
+        return false;
+    }
+    BoardPresenter::SetTrigger(selectedTile_, "Unpressed");
+    return true;
+}
+
+void GameBoard::PointerHeld(Tile* hit) {
     // No distance threshold: the swap starts as soon as the held pointer is over another tile.
-    Tile* hit = TileUnderPointer(*this);
-    if (hit == nullptr || hit == selectedTile || IsBlocker(hit)) {
+    if (selectedTile_ == nullptr || hit == nullptr || hit == selectedTile_ || IsBlocker(hit)) {
         return;
     }
-    SetTrigger(selectedTile, "Unpressed");
-    const int hitIdx = GetTileIdx(hit);
-    if (GetElementType(hitIdx) == ElementType::Ice) {
-        return;
+    BoardPresenter::SetTrigger(selectedTile_, "Unpressed");
+    TrySwap(*selectedTile_, *hit);
+}
+
+bool GameBoard::Swap(TileDef from, TileDef to) {
+    if (!TakesInput()) {
+        return false;
     }
-    const TileDef from = GetTileDef(GetTileIdx(selectedTile));
-    const TileDef to = GetTileDef(hitIdx);
+    // The drag starts on `from` whatever was selected before.
+    DisableSelectedObject();
+    drag_ = true;
+    if (PointerDown(TouchedTile(grid_.GetTile(from.x, from.y)))) {
+        PointerHeld(grid_.GetTile(to.x, to.y));
+    }
+    drag_ = false;
+    return currentlySwapping_;
+}
+
+bool GameBoard::Tap(TileDef cell) {
+    if (!TakesInput()) {
+        return false;
+    }
+    Tile* touched = TouchedTile(grid_.GetTile(cell.x, cell.y));
+    if (touched == nullptr) {
+        return false;
+    }
+    drag_ = true;
+    if (PointerDown(touched)) {
+        PointerHeld(touched);
+    }
+    drag_ = false;
+    if (TakesInput()) {
+        PointerUp(touched);
+    }
+    return true;
+}
+
+bool GameBoard::TrySwap(Tile& selected, Tile& hit) {
+    const int hitIdx = grid_.GetTileIdx(&hit);
+    if (grid_.GetElementType(hitIdx) == ElementType::Ice) {
+        return false;
+    }
+    const TileDef from = grid_.GetTileDef(grid_.GetTileIdx(&selected));
+    const TileDef to = grid_.GetTileDef(hitIdx);
     const int dx = std::abs(from.x - to.x);
     const int dy = std::abs(from.y - to.y);
     if (dx > 1 || dy > 1 || (dx == 1 && dy == 1)) {
-        return;
+        return false;
     }
-    Tile* selected = selectedTile;
-    if (guidedSwap) {
-        const int fromIdx = GetTileIdx(from.x, from.y);
-        const bool shown = (guidedSwap->first == fromIdx && guidedSwap->second == hitIdx) ||
-                           (guidedSwap->first == hitIdx && guidedSwap->second == fromIdx);
+    if (guidedSwap_) {
+        const int fromIdx = grid_.GetTileIdx(from.x, from.y);
+        const bool shown = (guidedSwap_->first == fromIdx && guidedSwap_->second == hitIdx) ||
+                           (guidedSwap_->first == hitIdx && guidedSwap_->second == fromIdx);
         if (!shown) {
-            return;
+            return false;
         }
-        guidedSwap.reset();
+        guidedSwap_.reset();
     }
-
-    if (!isTappingBoosters && comboHandler != nullptr && comboHandler->FindSwapCombo(*hit, *selected)) {
-        SwapTiles(*selected, *hit);
-        // A combo keeps the colours of the last ordinary swap.
-        lastSelectedTile = selected;
-        lastSelectedTileX = to.x;
-        lastSelectedTileY = to.y;
-        lastOtherSelectedTile = hit;
-        lastOtherSelectedTileX = from.x;
-        lastOtherSelectedTileY = from.y;
-        DisableSelectedObject();
-        engine::Tweens& tweens = world().tweens();
-        tweens.Move(*this, selected->gameObject(), swapHitFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
-                    [this] { OnComboSwapLanded(); });
-        tweens.Move(*this, hit->gameObject(), swapSelectedFrom_, GameplayConstants::SwapSpeed);
-        PerformMove();
-        return;
+    if (!isTappingBoosters_ && links.comboHandler != nullptr) {
+        if (Combo* combo = links.comboHandler->FindSwapCombo(hit, selected)) {
+            StartComboSwap(selected, hit, from, to, *combo);
+            return true;
+        }
     }
-
     bool valid = false;
-    for (const Swap& swap : possibleSwaps) {
-        if ((swap.tileA == hit && swap.tileB == selected) || (swap.tileA == selected && swap.tileB == hit)) {
+    for (const TileSwap& swap : matcher_.PossibleSwaps()) {
+        if ((swap.tileA == &hit && swap.tileB == &selected) || (swap.tileA == &selected && swap.tileB == &hit)) {
             valid = true;
             break;
         }
     }
     if (!valid) {
-        RefuseSwap(*selected, *hit);
-        return;
+        RefuseSwap(selected, hit);
+        return true;
     }
+    SwapAndRecord(selected, hit, from, to);
+    presenter_.MoveTile(selected, swapHitFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
+                        [this] { OnSwapLanded(); });
+    presenter_.MoveTile(hit, swapSelectedFrom_, GameplayConstants::SwapSpeed);
+    PerformMove();
+    return true;
+}
 
-    SwapAndRecord(*selected, *hit, from, to);
-    engine::Tweens& tweens = world().tweens();
-    tweens.Move(*this, selected->gameObject(), swapHitFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
-                [this] { OnSwapLanded(); });
-    tweens.Move(*this, hit->gameObject(), swapSelectedFrom_, GameplayConstants::SwapSpeed);
+void GameBoard::StartComboSwap(Tile& selected, Tile& hit, TileDef from, TileDef to, Combo& combo) {
+    SwapTiles(selected, hit);
+    pendingCombo_ = &combo;
+    // A combo keeps the colours of the last ordinary swap.
+    lastSwap_.lastSelectedTile = &selected;
+    lastSwap_.lastSelectedTileX = to.x;
+    lastSwap_.lastSelectedTileY = to.y;
+    lastSwap_.lastOtherSelectedTile = &hit;
+    lastSwap_.lastOtherSelectedTileX = from.x;
+    lastSwap_.lastOtherSelectedTileY = from.y;
+    DisableSelectedObject();
+    presenter_.MoveTile(selected, swapHitFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
+                        [this] { OnComboSwapLanded(); });
+    presenter_.MoveTile(hit, swapSelectedFrom_, GameplayConstants::SwapSpeed);
     PerformMove();
 }
 
 void GameBoard::SwapAndRecord(Tile& selected, Tile& hit, TileDef from, TileDef to) {
     SwapTiles(selected, hit);
-    swapDirection = from.x == to.x ? SwapDirection::Vertical : SwapDirection::Horizontal;
-    lastSelectedTile = &selected;
-    lastSelectedTileX = to.x;
-    lastSelectedTileY = to.y;
+    lastSwap_.swapDirection = from.x == to.x ? SwapDirection::Vertical : SwapDirection::Horizontal;
+    lastSwap_.lastSelectedTile = &selected;
+    lastSwap_.lastSelectedTileX = to.x;
+    lastSwap_.lastSelectedTileY = to.y;
     if (const auto* candy = As<Candy>(&selected)) {
-        lastSelectedCandyColor = candy->color;
+        lastSwap_.lastSelectedCandyColor = candy->color;
     }
-    lastOtherSelectedTile = &hit;
-    lastOtherSelectedTileX = from.x;
-    lastOtherSelectedTileY = from.y;
+    lastSwap_.lastOtherSelectedTile = &hit;
+    lastSwap_.lastOtherSelectedTileX = from.x;
+    lastSwap_.lastOtherSelectedTileY = from.y;
     if (const auto* candy = As<Candy>(&hit)) {
-        lastOtherSelectedCandyColor = candy->color;
+        lastSwap_.lastOtherSelectedCandyColor = candy->color;
     }
     DisableSelectedObject();
-    possibleSwaps.MarkStale();
+    matcher_.MarkSwapsStale();
 }
 
 void GameBoard::SwapTiles(Tile& selected, Tile& hit) {
-    const int selectedIdx = GetTileIdx(&selected);
-    const int hitIdx = GetTileIdx(&hit);
-    const TileDef from = GetTileDef(selectedIdx);
-    const TileDef to = GetTileDef(hitIdx);
+    const int selectedIdx = grid_.GetTileIdx(&selected);
+    const int hitIdx = grid_.GetTileIdx(&hit);
+    const TileDef from = grid_.GetTileDef(selectedIdx);
+    const TileDef to = grid_.GetTileDef(hitIdx);
     swapSelected_ = &selected;
     swapHit_ = &hit;
-    swapSelectedFrom_ = tilePositions[static_cast<std::size_t>(selectedIdx)];
-    swapHitFrom_ = tilePositions[static_cast<std::size_t>(hitIdx)];
-    SetSortingOrder(&selected, 1);
-    currentlySwapping = true;
-    tiles[static_cast<std::size_t>(selectedIdx)] = &hit;
-    tiles[static_cast<std::size_t>(hitIdx)] = &selected;
-    hit.cell = selectedIdx;
-    selected.cell = hitIdx;
+    swapSelectedFrom_ = grid_.CellPosition(selectedIdx);
+    swapHitFrom_ = grid_.CellPosition(hitIdx);
+    BoardPresenter::SetSortingOrder(&selected, 1);
+    currentlySwapping_ = true;
+    grid_.Exchange(selectedIdx, hitIdx);
     selected.x = to.x;
     selected.y = to.y;
     hit.x = from.x;
@@ -212,110 +246,65 @@ void GameBoard::SwapTiles(Tile& selected, Tile& hit) {
 }
 
 void GameBoard::OnSwapLanded() {
-    currentlySwapping = false;
-    SetSortingOrder(swapSelected_, 0);
+    currentlySwapping_ = false;
+    BoardPresenter::SetSortingOrder(swapSelected_, 0);
     HandleMatches(true);
 }
 
 void GameBoard::OnComboSwapLanded() {
-    currentlySwapping = false;
-    SetSortingOrder(swapSelected_, 0);
-    if (comboHandler != nullptr && swapSelected_ != nullptr && swapHit_ != nullptr) {
-        comboHandler->ResolveSwapCombo(*swapHit_, *swapSelected_);
+    currentlySwapping_ = false;
+    BoardPresenter::SetSortingOrder(swapSelected_, 0);
+    Combo* combo = pendingCombo_;
+    pendingCombo_ = nullptr;
+    if (combo != nullptr && swapSelected_ != nullptr && swapHit_ != nullptr) {
+        combo->tileA = swapHit_;
+        combo->tileB = swapSelected_;
+        combo->Resolve(*this);
     }
 }
 
 void GameBoard::RefuseSwap(Tile& selected, Tile& hit) {
     swapSelected_ = &selected;
     swapHit_ = &hit;
-    swapSelectedFrom_ = tilePositions[static_cast<std::size_t>(GetTileIdx(&selected))];
-    swapHitFrom_ = tilePositions[static_cast<std::size_t>(GetTileIdx(&hit))];
-    SetSortingOrder(&selected, 1);
-    currentlySwapping = true;
-    engine::Tweens& tweens = world().tweens();
-    tweens.Move(*this, selected.gameObject(), swapHitFrom_, GameplayConstants::SwapSpeed);
-    tweens.Move(*this, hit.gameObject(), swapSelectedFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
-                [this] { OnRefusedSwapArrived(); });
+    swapSelectedFrom_ = grid_.CellPosition(grid_.GetTileIdx(&selected));
+    swapHitFrom_ = grid_.CellPosition(grid_.GetTileIdx(&hit));
+    BoardPresenter::SetSortingOrder(&selected, 1);
+    currentlySwapping_ = true;
+    presenter_.MoveTile(selected, swapHitFrom_, GameplayConstants::SwapSpeed);
+    presenter_.MoveTile(hit, swapSelectedFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
+                        [this] { OnRefusedSwapArrived(); });
     DisableSelectedObject();
     Core::SoundManager::Play(world(), "Error");
 }
 
 void GameBoard::OnRefusedSwapArrived() {
-    engine::Tweens& tweens = world().tweens();
-    tweens.Move(*this, swapSelected_->gameObject(), swapSelectedFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
-                [this] { OnRefusedSwapBack(); });
-    tweens.Move(*this, swapHit_->gameObject(), swapHitFrom_, GameplayConstants::SwapSpeed);
+    presenter_.MoveTile(*swapSelected_, swapSelectedFrom_, GameplayConstants::SwapSpeed, engine::Ease::Linear,
+                        [this] { OnRefusedSwapBack(); });
+    presenter_.MoveTile(*swapHit_, swapHitFrom_, GameplayConstants::SwapSpeed);
 }
 
 void GameBoard::OnRefusedSwapBack() {
-    currentlySwapping = false;
-    SetSortingOrder(swapSelected_, 0);
-}
-
-std::optional<TileObjectSet> GameBoard::GetTileUnderneath() const {
-    Tile* tile = TileUnderPointer(*this);
-    if (tile == nullptr || !level) {
-        return std::nullopt;
-    }
-    const auto idx = static_cast<std::size_t>(GetTileIdx(tile));
-    if (idx >= level->tiles.size() || level->tiles[idx] == nullptr) {
-        return std::nullopt;
-    }
-    return TileObjectSet{level->tiles[idx].get(), tile};
-}
-
-std::array<Tile*, 4> GameBoard::GetTileNeighbors(const Tile* tileObj) const {
-    const int idx = GetTileIdx(tileObj);
-    if (idx < 0) {
-        return {};
-    }
-    const TileDef cell = GetTileDef(idx);
-    return {GetTile(cell.x, cell.y - 1), GetTile(cell.x + 1, cell.y), GetTile(cell.x, cell.y + 1),
-            GetTile(cell.x - 1, cell.y)};
-}
-
-bool GameBoard::AreNeighboringTiles(const Tile* objA, const Tile* objB) const {
-    if (objA == nullptr || objB == nullptr) {
-        return false;
-    }
-    for (const Tile* neighbour : GetTileNeighbors(objA)) {
-        if (neighbour == objB) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void GameBoard::SetMarkerObjectInPlace(Tile* tileObject) {
-    if (markerObject == nullptr || tileObject == nullptr) {
-        return;
-    }
-    markerObject->SetActive(true);
-    markerObject->transform().SetPosition(tileObject->transform().position());
-    if (auto* animator = markerObject->GetComponent<engine::Animator>()) {
-        animator->Play("Blink");
-    }
+    currentlySwapping_ = false;
+    BoardPresenter::SetSortingOrder(swapSelected_, 0);
 }
 
 void GameBoard::DisableSelectedObject() {
-    selectedTile = nullptr;
-    if (markerObject != nullptr) {
-        markerObject->SetActive(false);
-    }
-}
-
-void GameBoard::OnTouchUp() {
-    drag = false;
-    const std::optional<TileObjectSet> touched = GetTileUnderneath();
-    if (touched && touched->obj == selectedTile) {
-        SetMarkerObjectInPlace(selectedTile);
-    }
+    selectedTile_ = nullptr;
+    presenter_.HideMarker();
 }
 
 void GameBoard::LockInput() {
     ClearSuggestedMatch();
     StopHintRoutine();
-    inputLocked = true;
+    inputLocked_ = true;
+}
+
+void GameBoard::PerformMove() {
+    chocolateAnswered_ = false;
+    progress_.CountStep();
+    world().Get<Tandry::GameEvents>().cb_LevelProgress.Raise(gameState().GetAllGoalsStatus());
+    ClearSuggestedMatch();
+    progress_.UseMove();
 }
 
 }  // namespace Gemwick::Game::Common

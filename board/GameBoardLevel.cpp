@@ -1,9 +1,6 @@
-#include "board/GameBoard.h"
-
 #include <algorithm>
 
-#include <fmt/format.h>
-
+#include "board/GameBoard.h"
 #include "board/GameplayConstants.h"
 #include "board/PuzzleMatchManager.h"
 #include "board/Tile.h"
@@ -12,33 +9,33 @@
 
 namespace Gemwick::Game::Common {
 
-std::string GameBoard::LimitText(LimitType type, int limit) {
-    if (type == LimitType::Moves) {
-        return std::to_string(limit);
-    }
-    return fmt::format("{:02}:{:02}", limit / 60, limit % 60);
-}
-
 void GameBoard::StartGame() {
-    if (level && level->limitType == LimitType::Time) {
-        StopRoutine(countdownRoutine);
-        countdownRoutine = StartRoutine(StartCountdown());
+    const Level* level = progress_.level();
+    if (level != nullptr && level->limitType == LimitType::Time) {
+        RestartCountdown();
     }
     StartHintRoutine();
     // The level's designed empty cells are part of the board: the refill fills them at once, as
     // it fills the cells a move empties.
-    for (std::size_t idx = 0; idx < tiles.size(); ++idx) {
-        if (tiles[idx] == nullptr && !IsHole(static_cast<int>(idx) % width(), static_cast<int>(idx) / width())) {
+    for (int idx = 0; idx < static_cast<int>(grid_.tiles().size()); ++idx) {
+        const TileDef cell = grid_.GetTileDef(idx);
+        if (grid_.TileAt(idx) == nullptr && !grid_.IsHole(cell.x, cell.y)) {
             ApplyGravity();
             break;
         }
     }
 }
 
+void GameBoard::RestartCountdown() {
+    StopRoutine(countdownRoutine_);
+    countdownRoutine_ = StartRoutine(StartCountdown());
+}
+
+// Takes a second off at once and one more every second; at 0 the scene checks the end.
 engine::Routine GameBoard::StartCountdown() {
-    while (currentLimit > 0) {
-        --currentLimit;
-        UpdateLimitText();
+    while (progress_.limit() > 0) {
+        progress_.SetLimit(progress_.limit() - 1);
+        progress_.ShowLimit();
         co_await engine::WaitSeconds{1.0f};
         // A second that ends during a pause is taken off when play resumes.
         if (countdownHeld_) {
@@ -47,29 +44,28 @@ engine::Routine GameBoard::StartCountdown() {
     }
     // The level is decided on a settled board: a move still resolving when the time runs out
     // may yet complete the goals. Its settle asks the scene too, once the board is stable.
-    auto settled = [this] { return runningSettles_ == 0 && !currentlySwapping; };
+    auto settled = [this] { return runningSettles_ == 0 && !currentlySwapping_; };
     if (!settled()) {
         co_await engine::WaitUntil{settled};
     }
-    if (gameScene != nullptr) {
-        gameScene->CheckEndGame();
+    if (links.gameScene != nullptr) {
+        links.gameScene->CheckEndGame();
     }
 }
 
-void GameBoard::EndGame() { StopRoutine(countdownRoutine); }
+void GameBoard::EndGame() { StopRoutine(countdownRoutine_); }
 
 void GameBoard::Continue() {
-    if (gameUi != nullptr) {
-        gameUi->AfterBuyingExtraMoves(currentLimit, true);
+    if (links.gameUi != nullptr) {
+        links.gameUi->AfterBuyingExtraMoves(progress_.limit(), true);
     }
-    if (level->limitType == LimitType::Moves) {
-        // Whatever was left is replaced, not topped up.
-        currentLimit = gameConfig.numExtraMoves;
-        UpdateLimitText();
+    // Whatever was left is replaced, not topped up.
+    if (progress_.level()->limitType == LimitType::Moves) {
+        progress_.SetLimit(gameConfig().numExtraMoves);
+        progress_.ShowLimit();
     } else {
-        currentLimit = gameConfig.numExtraTime;
-        StopRoutine(countdownRoutine);
-        countdownRoutine = StartRoutine(StartCountdown());
+        progress_.SetLimit(gameConfig().numExtraTime);
+        RestartCountdown();
     }
     // The board looks for a move again: one that still has none ends the attempt again.
     StartHintRoutine();
@@ -78,72 +74,79 @@ void GameBoard::Continue() {
 void GameBoard::SetExtraMoves() {
     // Moves bought in the shop follow the application's configuration, which outlives the level.
     const GameConfiguration& config =
-        world().Find<PuzzleMatchManager>() != nullptr ? world().Find<PuzzleMatchManager>()->gameConfig : gameConfig;
+        world().Find<PuzzleMatchManager>() != nullptr ? world().Find<PuzzleMatchManager>()->gameConfig : gameConfig();
     SetExtraMoves(config.numExtraMoves);
 }
 
 void GameBoard::SetExtraMoves(int moves) {
-    currentLimit += moves;
-    if (gameUi != nullptr) {
-        gameUi->AfterBuyingExtraMoves(currentLimit, true);
+    progress_.SetLimit(progress_.limit() + moves);
+    if (links.gameUi != nullptr) {
+        links.gameUi->AfterBuyingExtraMoves(progress_.limit(), true);
     }
 }
 
 void GameBoard::AwardSpecialCandies() { StartRoutine(AwardSpecialCandiesAsync()); }
 
 engine::Routine GameBoard::AwardSpecialCandiesAsync() {
-    currentlyAwarding = true;
+    currentlyAwarding_ = true;
     co_await engine::WaitSeconds{1.0f};
-    if (gameScene != nullptr) {
-        gameScene->OpenPopup("Popups/SpecialCandiesAwardPopup");
+    if (links.gameScene != nullptr) {
+        links.gameScene->OpenPopup("Popups/SpecialCandiesAwardPopup");
     }
     co_await engine::WaitSeconds{1.5f};
 
     // Each move left turns a plain candy somewhere on the board into a special.
     engine::Random& random = world().random();
-    while (currentLimit > 0) {
+    while (progress_.limit() > 0) {
         // With no plain candy left the draw below could never end: the explosions come next.
-        if (std::none_of(tiles.begin(), tiles.end(), IsNormalCandy)) {
+        if (std::none_of(grid_.tiles().begin(), grid_.tiles().end(), IsNormalCandy)) {
             break;
         }
-        int idx = 0;
-        do {
-            idx = random.Range(0, static_cast<int>(tiles.size()));
-        } while (!IsNormalCandy(tiles[static_cast<std::size_t>(idx)]));
-        const TileDef cell = GetTileDef(idx);
-        ReturnToPool(*tiles[static_cast<std::size_t>(idx)]);
-        tiles[static_cast<std::size_t>(idx)] = nullptr;
-        const CandyColor color = GetRandomCandyColor();
-        if (level->awardedSpecialCandyType == AwardedSpecialCandyType::Wrapped) {
-            CreateWrappedTile(cell.x, cell.y, color);
-        } else if (random.Range(0, 2) == 0) {
-            CreateVerticalStripedTile(cell.x, cell.y, color);
-        } else {
-            CreateHorizontalStripedTile(cell.x, cell.y, color);
-        }
+        TurnMoveIntoSpecial(random);
         Core::SoundManager::Play(world(), "BoosterAward");
-        --currentLimit;
-        UpdateLimitText();
+        progress_.SetLimit(progress_.limit() - 1);
+        progress_.ShowLimit();
         co_await engine::WaitSeconds{GameplayConstants::TimeBetweenRewardedCandiesCreation};
     }
 
     // Then every special explodes, the first in grid order each time, until none is left.
     while (true) {
+        const std::span<Tile* const> tiles = grid_.tiles();
         const auto it = std::find_if(tiles.begin(), tiles.end(), IsSpecialCandy);
         if (it == tiles.end()) {
             break;
         }
         Tile* special = *it;
-        const auto idx = static_cast<std::size_t>(it - tiles.begin());
-        ExplodeTile(special, nullptr);
-        if (tiles[idx] == special) {
+        const auto idx = static_cast<int>(it - tiles.begin());
+        explosions_.ExplodeTile(special, nullptr);
+        if (grid_.TileAt(idx) == special) {
             break;  // it withstood its own explosion; looping on it would never end
         }
         ApplyGravity();
         co_await engine::WaitSeconds{GameplayConstants::TimeBetweenRewardedCandiesExplosion};
     }
-    if (gameScene != nullptr) {
-        gameScene->ShowWinRoutine();
+    if (links.gameScene != nullptr) {
+        links.gameScene->ShowWinRoutine();
+    }
+}
+
+// A plain candy drawn at random becomes a special of the level's award kind.
+void GameBoard::TurnMoveIntoSpecial(engine::Random& random) {
+    const int cells = static_cast<int>(grid_.tiles().size());
+    int idx = 0;
+    do {
+        idx = random.Range(0, cells);
+    } while (!IsNormalCandy(grid_.TileAt(idx)));
+    const TileDef cell = grid_.GetTileDef(idx);
+    TileSpawner::ReturnToPool(*grid_.TileAt(idx));
+    grid_.SetTileAt(idx, nullptr);
+    const CandyColor color = spawner_.GetRandomCandyColor();
+    if (progress_.level()->awardedSpecialCandyType == AwardedSpecialCandyType::Wrapped) {
+        spawner_.CreateWrappedTile(cell.x, cell.y, color);
+    } else if (random.Range(0, 2) == 0) {
+        spawner_.CreateVerticalStripedTile(cell.x, cell.y, color);
+    } else {
+        spawner_.CreateHorizontalStripedTile(cell.x, cell.y, color);
     }
 }
 

@@ -20,8 +20,6 @@ struct GameplayConstants {
     // Draws in a row that left no move, after which the board gives up: the attempt ends as
     // out of moves (a board whose refill is cut off can drain past any draw).
     static constexpr int RegenerationsWithoutAMove = 3;
-    // Coins in a treasure chest of the map.
-    static constexpr int treasureChestAmount = 20;
 };
 
 }  // namespace Gemwick::Game::Common

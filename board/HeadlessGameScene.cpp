@@ -10,9 +10,9 @@ namespace Gemwick::Game::Common {
 
 void HeadlessGameScene::Attach(GameBoard& board, HeadlessGameUi* ui) {
     gameBoard = &board;
-    board.gameScene = this;
+    board.links.gameScene = this;
     if (ui != nullptr) {
-        board.gameUi = ui;
+        board.links.gameUi = ui;
         ui->scene = this;
         ui->world = &board.world();
     }
@@ -25,9 +25,9 @@ void HeadlessGameScene::Update() {
         return;
     }
     // The countdown checks the end only at 0: the low-time offer hears every second here.
-    if (gameBoard->level && gameBoard->level->limitType == LimitType::Time && gameBoard->currentLimit != shownLimit_) {
-        shownLimit_ = gameBoard->currentLimit;
-        if (gameBoard->gameUi != nullptr && shownLimit_ > 0) gameBoard->gameUi->ExtraMovesChanged(shownLimit_);
+    if (gameBoard->level() && gameBoard->level()->limitType == LimitType::Time && gameBoard->currentLimit() != shownLimit_) {
+        shownLimit_ = gameBoard->currentLimit();
+        if (gameBoard->links.gameUi != nullptr && shownLimit_ > 0) gameBoard->links.gameUi->ExtraMovesChanged(shownLimit_);
     }
     if (!boosterMode || boosterButton == nullptr) {
         gameBoard->HandleInput();
@@ -65,20 +65,20 @@ void HeadlessGameScene::StartGame() {
 }
 
 void HeadlessGameScene::CheckEndGame() {
-    if (gameFinished || gameBoard == nullptr || !gameBoard->level) {
+    if (gameFinished || gameBoard == nullptr || !gameBoard->level()) {
         return;
     }
-    const Level& level = *gameBoard->level;
-    const GameState& state = gameBoard->gameState;
+    const Level& level = *gameBoard->level();
+    const GameState& state = gameBoard->gameState();
     const bool goalsComplete = std::all_of(level.goals.begin(), level.goals.end(), [&](const auto& goal) {
         return goal == nullptr || goal->IsComplete(state);
     });
-    if (gameBoard->currentLimit == 0) {
+    if (gameBoard->currentLimit() == 0) {
         EndGame();
     }
     if (!goalsComplete) {
-        if (gameBoard->gameUi != nullptr) {
-            gameBoard->gameUi->ExtraMovesChanged(gameBoard->currentLimit);
+        if (gameBoard->links.gameUi != nullptr) {
+            gameBoard->links.gameUi->ExtraMovesChanged(gameBoard->currentLimit());
         }
         if (gameFinished) {
             StartRoutine(OpenNoMovesOrTimePopupAsync());
@@ -87,7 +87,7 @@ void HeadlessGameScene::CheckEndGame() {
     }
     EndGame();
     OnGoalsComplete();
-    if (level.limitType == LimitType::Moves && level.awardSpecialCandies && gameBoard->currentLimit > 0) {
+    if (level.limitType == LimitType::Moves && level.awardSpecialCandies && gameBoard->currentLimit() > 0) {
         gameBoard->AwardSpecialCandies();
     } else {
         StartRoutine(OpenWinPopupAsync());
@@ -151,10 +151,10 @@ engine::Routine HeadlessGameScene::OpenNoMovesOrTimePopupAsync() {
 }
 
 void HeadlessGameScene::Record(Outcome outcome) {
-    const GameState& state = gameBoard->gameState;
+    const GameState& state = gameBoard->gameState();
     result.outcome = outcome;
     result.score = state.score;
-    result.stars = state.GetNumberOfStars(*gameBoard->level);
+    result.stars = state.GetNumberOfStars(*gameBoard->level());
     result.movesUsed = state.stepsTaken;
     result.goalsProgress = state.GetAllGoalsStatus();
 }

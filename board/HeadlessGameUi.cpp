@@ -1,6 +1,6 @@
 #include "board/HeadlessGameUi.h"
 
-#include "board/GameBoard.h"
+#include "board/LevelProgress.h"
 #include "engine/World.h"
 #include "records/GameState.h"
 #include "core/SoundManager.h"
@@ -89,7 +89,7 @@ void HeadlessGameUi::ExtraMovesChanged(int currentLimit) {
 
 void HeadlessGameUi::AfterBuyingExtraMoves(int currentLimit, bool boughtMoves) {
     isBoughtMoves = boughtMoves;
-    limitText = GameBoard::LimitText(limitType, currentLimit);
+    limitText = LevelProgress::LimitText(limitType, currentLimit);
     extraMovesShown = false;
 }
 

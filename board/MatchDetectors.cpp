@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "board/GameBoard.h"
+#include "board/BoardGrid.h"
 #include "board/Tile.h"
 
 namespace Gemwick::Game::Common {
@@ -71,16 +71,16 @@ constexpr std::array<Pattern, 4> kLPatterns{{
     {{{{0, 0}, {-1, 0}, {-2, 0}, {0, -1}, {0, -2}}}, {{{{-3, 0}, kLeft}, {{0, -3}, kUp}}}, 2},
 }};
 
-const Candy* CandyAt(const GameBoard& board, int x, int y) { return As<Candy>(board.GetTile(x, y)); }
+const Candy* CandyAt(const BoardGrid& board, int x, int y) { return As<Candy>(board.GetTile(x, y)); }
 
-bool IsColor(const GameBoard& board, int x, int y, CandyColor color) {
+bool IsColor(const BoardGrid& board, int x, int y, CandyColor color) {
     const Candy* candy = CandyAt(board, x, y);
     return candy != nullptr && candy->color == color;
 }
 
 // Scans every line of the grid; `along` walks the cells of one line. Shared by the row and
 // column detectors, which differ only in direction.
-void DetectRuns(const GameBoard& board, const ColorGrid& grid, MatchList& matches, MatchType type) {
+void DetectRuns(const BoardGrid& board, const ColorGrid& grid, MatchList& matches, MatchType type) {
     const bool horizontal = type == MatchType::Horizontal;
     const int lines = horizontal ? board.height() : board.width();
     const int length = horizontal ? board.width() : board.height();
@@ -102,7 +102,7 @@ void DetectRuns(const GameBoard& board, const ColorGrid& grid, MatchList& matche
     }
 }
 
-void DetectPatterns(const GameBoard& board, const ColorGrid& grid, MatchList& matches, MatchType type,
+void DetectPatterns(const BoardGrid& board, const ColorGrid& grid, MatchList& matches, MatchType type,
                     const std::array<Pattern, 4>& patterns) {
     for (int y = 0; y < board.height(); ++y) {
         for (int x = 0; x < board.width(); ++x) {
@@ -141,9 +141,9 @@ void DetectPatterns(const GameBoard& board, const ColorGrid& grid, MatchList& ma
 
 }  // namespace
 
-bool MatchDetector::GetTileMatch(const GameBoard&, int, int, bool, Match*) const { return false; }
+bool MatchDetector::GetTileMatch(const BoardGrid&, int, int, bool, Match*) const { return false; }
 
-void ColorGrid::Fill(const GameBoard& board) {
+void ColorGrid::Fill(const BoardGrid& board) {
     const int w = board.width();
     const int h = board.height();
     stride_ = w + 2 * kBorder;
@@ -192,24 +192,24 @@ bool ColorGrid::HasMatch(int x, int y, bool squares) const {
     return false;
 }
 
-void HorizontalMatchDetector::DetectMatches(const GameBoard& board, const ColorGrid& grid, MatchList& matches) const {
+void HorizontalMatchDetector::DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const {
     DetectRuns(board, grid, matches, MatchType::Horizontal);
 }
 
-void VerticalMatchDetector::DetectMatches(const GameBoard& board, const ColorGrid& grid, MatchList& matches) const {
+void VerticalMatchDetector::DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const {
     DetectRuns(board, grid, matches, MatchType::Vertical);
 }
 
-void TshapedMatchDetector::DetectMatches(const GameBoard& board, const ColorGrid& grid, MatchList& matches) const {
+void TshapedMatchDetector::DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const {
     DetectPatterns(board, grid, matches, MatchType::TShaped, kTPatterns);
 }
 
-void LshapedMatchDetector::DetectMatches(const GameBoard& board, const ColorGrid& grid, MatchList& matches) const {
+void LshapedMatchDetector::DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const {
     DetectPatterns(board, grid, matches, MatchType::LShaped, kLPatterns);
 }
 
-void SquareMatchDetector::DetectMatches(const GameBoard& board, const ColorGrid&, MatchList& matches) const {
-    if (!board.SquareMatchesAllowed()) {
+void SquareMatchDetector::DetectMatches(const BoardGrid& board, const ColorGrid&, MatchList& matches) const {
+    if (!enabled_) {
         return;
     }
     for (int x = 0; x < board.width(); ++x) {
@@ -222,9 +222,9 @@ void SquareMatchDetector::DetectMatches(const GameBoard& board, const ColorGrid&
     }
 }
 
-bool SquareMatchDetector::GetTileMatch(const GameBoard& board, int i, int j, bool searchAllDirections,
+bool SquareMatchDetector::GetTileMatch(const BoardGrid& board, int i, int j, bool searchAllDirections,
                                        Match* match) const {
-    if (!board.SquareMatchesAllowed()) {
+    if (!enabled_) {
         return false;
     }
     if (const Candy* anchor = CandyAt(board, i, j)) {

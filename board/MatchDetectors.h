@@ -7,7 +7,7 @@
 
 namespace Gemwick::Game::Common {
 
-class GameBoard;
+class BoardGrid;
 
 // The candy colours of the grid, one byte a cell (-1 where no candy stands), inside a border of
 // such empty cells wide enough for every shape's reach, so that the scans test a cell with one
@@ -17,7 +17,7 @@ public:
     static constexpr int kBorder = 3;
     static constexpr std::int8_t kNone = -1;
 
-    void Fill(const GameBoard& board);
+    void Fill(const BoardGrid& board);
     std::int8_t at(int x, int y) const {
         return cells_[static_cast<std::size_t>((y + kBorder) * stride_ + x + kBorder)];
     }
@@ -41,40 +41,46 @@ public:
 
     // Appends every match of this shape, in scan order; `grid` holds the board's colours
     // (filled once for all the shapes of one scan).
-    virtual void DetectMatches(const GameBoard& board, const ColorGrid& grid, MatchList& matches) const = 0;
+    virtual void DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const = 0;
     // Whether a match of this shape is anchored at cell (i, j); when `match` is given it
     // receives the match. Only the square detector anchors matches at one cell.
-    virtual bool GetTileMatch(const GameBoard& board, int i, int j, bool searchAllDirections,
+    virtual bool GetTileMatch(const BoardGrid& board, int i, int j, bool searchAllDirections,
                               Match* match = nullptr) const;
 };
 
 class HorizontalMatchDetector final : public MatchDetector {
 public:
-    void DetectMatches(const GameBoard& board, const ColorGrid& grid, MatchList& matches) const override;
+    void DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const override;
 };
 
 class VerticalMatchDetector final : public MatchDetector {
 public:
-    void DetectMatches(const GameBoard& board, const ColorGrid& grid, MatchList& matches) const override;
+    void DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const override;
 };
 
 class TshapedMatchDetector final : public MatchDetector {
 public:
-    void DetectMatches(const GameBoard& board, const ColorGrid& grid, MatchList& matches) const override;
+    void DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const override;
 };
 
 class LshapedMatchDetector final : public MatchDetector {
 public:
-    void DetectMatches(const GameBoard& board, const ColorGrid& grid, MatchList& matches) const override;
+    void DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const override;
 };
 
 // Two by two blocks; they make drones, so they count only in the tap variant and while the
 // build allows drones.
 class SquareMatchDetector final : public MatchDetector {
 public:
-    void DetectMatches(const GameBoard& board, const ColorGrid& grid, MatchList& matches) const override;
-    bool GetTileMatch(const GameBoard& board, int i, int j, bool searchAllDirections,
+    // Off, the detector finds nothing.
+    void Enable(bool enabled) { enabled_ = enabled; }
+    bool enabled() const { return enabled_; }
+    void DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const override;
+    bool GetTileMatch(const BoardGrid& board, int i, int j, bool searchAllDirections,
                       Match* match = nullptr) const override;
+
+private:
+    bool enabled_ = false;
 };
 
 }  // namespace Gemwick::Game::Common

@@ -89,10 +89,10 @@ engine::GameObject* ParticlesFactory::CreateParticle_ArrowFire(float rot_z, engi
 }
 
 bool ParticlesFactory::CellPosition(int idx, engine::Vec3& position) const {
-    if (board == nullptr || idx < 0 || static_cast<std::size_t>(idx) >= board->tilePositions.size()) {
+    if (board == nullptr || idx < 0 || static_cast<std::size_t>(idx) >= board->grid().cellPositions().size()) {
         return false;
     }
-    position = board->tilePositions[static_cast<std::size_t>(idx)];
+    position = board->grid().CellPosition(idx);
     return true;
 }
 
@@ -100,7 +100,7 @@ void ParticlesFactory::ShowFX_Arrow(int x, int y, StripeDirection direction) {
     Tandry::Utils::Logger::LogFormat("ParticlesFactory.ShowFX_Arrow Enter x/y {0}/{1} direction {2}", x, y,
                                      direction == StripeDirection::Horizontal ? "Horizontal" : "Vertical");
     engine::Vec3 pos;
-    if (board == nullptr || !CellPosition(board->GetTileIdx(x, y), pos)) {
+    if (board == nullptr || !CellPosition(board->grid().GetTileIdx(x, y), pos)) {
         return;
     }
     const bool vertical = direction == StripeDirection::Vertical;

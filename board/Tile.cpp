@@ -1,7 +1,7 @@
 #include "board/Tile.h"
 
 #include "board/FxPool.h"
-#include "board/GameBoard.h"
+#include "board/BoardGrid.h"
 #include "engine/World.h"
 #include "records/GameState.h"
 #include "core/SoundManager.h"
@@ -13,7 +13,7 @@ namespace Gemwick::Game::Common {
 namespace {
 
 // Every cell of the row or column through (x, y), empty ones as null.
-void Line(const GameBoard& board, int x, int y, StripeDirection direction, std::vector<Tile*>& reached,
+void Line(const BoardGrid& board, int x, int y, StripeDirection direction, std::vector<Tile*>& reached,
           std::vector<Tile*>& remembered) {
     remembered.clear();
     const std::size_t first = reached.size();
@@ -34,7 +34,7 @@ void Line(const GameBoard& board, int x, int y, StripeDirection direction, std::
 }
 
 // The 3 x 3 square around (x, y), row by row from the top.
-void Square(const GameBoard& board, int x, int y, std::vector<Tile*>& reached) {
+void Square(const BoardGrid& board, int x, int y, std::vector<Tile*>& reached) {
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             reached.push_back(board.GetTile(x + dx, y + dy));
@@ -45,8 +45,8 @@ void Square(const GameBoard& board, int x, int y, std::vector<Tile*>& reached) {
 // The cell the tile stands in by the grid. Its x and y follow a fall only when the fall's
 // tween ends, and an explosion may come sooner (the award sets one off every 0.2 s).
 TileDef GridCell(const Tile& tile) {
-    const int idx = tile.board->GetTileIdx(&tile);
-    return idx >= 0 ? tile.board->GetTileDef(idx) : TileDef{tile.x, tile.y};
+    const int idx = tile.grid->GetTileIdx(&tile);
+    return idx >= 0 ? tile.grid->GetTileDef(idx) : TileDef{tile.x, tile.y};
 }
 
 void HideGlow(Tile& tile) {
@@ -58,8 +58,8 @@ void HideGlow(Tile& tile) {
 }  // namespace
 
 void Tile::PlayEffect(Core::ObjectPool* pool) const {
-    if (board != nullptr && board->fxPool != nullptr) {
-        board->fxPool->Play(pool, transform().position());
+    if (fxPool != nullptr) {
+        fxPool->Play(pool, transform().position());
     }
 }
 
@@ -76,7 +76,7 @@ void Candy::UpdateGameState(GameState& state) { state.AddCandy(color); }
 
 void StripedCandy::Explode(std::vector<Tile*>& reached) {
     const TileDef cell = GridCell(*this);
-    Line(*board, cell.x, cell.y, direction, reached, cachedTiles);
+    Line(*grid, cell.x, cell.y, direction, reached, cachedTiles);
 }
 
 void StripedCandy::ShowExplosionFx(FxPool& fxPool) {
@@ -89,7 +89,7 @@ void StripedCandy::ShowExplosionFx(FxPool& fxPool) {
 
 void WrappedCandy::Explode(std::vector<Tile*>& reached) {
     const TileDef cell = GridCell(*this);
-    Square(*board, cell.x, cell.y, reached);
+    Square(*grid, cell.x, cell.y, reached);
 }
 
 void WrappedCandy::ShowExplosionFx(FxPool& fxPool) {
@@ -116,9 +116,9 @@ void TapColorBomb::SetColor(CandyColor newColor) {
 }
 
 void TapColorBomb::Explode(std::vector<Tile*>& reached) {
-    for (int i = 0; i < board->width(); ++i) {
-        for (int j = 0; j < board->height(); ++j) {
-            auto* candy = As<Candy>(board->GetTile(i, j));
+    for (int i = 0; i < grid->width(); ++i) {
+        for (int j = 0; j < grid->height(); ++j) {
+            auto* candy = As<Candy>(grid->GetTile(i, j));
             if (candy != nullptr && candy->color == color) {
                 reached.push_back(candy);
             }
@@ -134,7 +134,7 @@ void TapColorBomb::ShowExplosionFx(FxPool& fxPool) {
 
 void LineBomb::Explode(std::vector<Tile*>& reached) {
     const TileDef cell = GridCell(*this);
-    Line(*board, cell.x, cell.y, direction, reached, cachedTiles);
+    Line(*grid, cell.x, cell.y, direction, reached, cachedTiles);
 }
 
 void LineBomb::ShowExplosionFx(FxPool& fxPool) {
@@ -150,7 +150,7 @@ void LineBomb::ShowExplosionFx(FxPool& fxPool) {
 
 void Dynamite::Explode(std::vector<Tile*>& reached) {
     const TileDef cell = GridCell(*this);
-    Square(*board, cell.x, cell.y, reached);
+    Square(*grid, cell.x, cell.y, reached);
 }
 
 void Dynamite::ShowExplosionFx(FxPool& fxPool) {

@@ -11,8 +11,8 @@
 
 namespace Gemwick::Game::Common {
 
+class BoardGrid;
 class FxPool;
-class GameBoard;
 class GameState;
 
 // The concrete kind of a tile, fixed when it is made.
@@ -40,7 +40,9 @@ public:
     // Lets As<T> tell the kinds apart without a dynamic_cast, which the board's scans of the
     // whole grid would otherwise spend most of their time in.
     const TileKind kind;
-    GameBoard* board = nullptr;
+    // The grid the tile stands in and the effects it plays, set when the board takes it.
+    const BoardGrid* grid = nullptr;
+    FxPool* fxPool = nullptr;
     int x = 0;
     int y = 0;
     // The grid index the board last saw the tile at (-1: none yet), so that finding a tile's
@@ -221,5 +223,19 @@ template <class T>
 const T* As(const Tile* tile) {
     return tile != nullptr && T::IsKind(tile->kind) ? static_cast<const T*>(tile) : nullptr;
 }
+
+// A candy that is neither striped nor wrapped.
+inline bool IsNormalCandy(const Tile* tile) { return tile != nullptr && tile->kind == TileKind::Candy; }
+// Striped, wrapped, line bomb, dynamite or drone.
+inline bool IsSpecialExplosion(const Tile* tile) {
+    return As<StripedCandy>(tile) != nullptr || As<WrappedCandy>(tile) != nullptr || As<LineBomb>(tile) != nullptr ||
+           As<Dynamite>(tile) != nullptr || As<Drone>(tile) != nullptr;
+}
+// Striped, wrapped, colour bomb, line bomb, dynamite, drone or tap colour bomb.
+inline bool IsSpecialCandy(const Tile* tile) {
+    return IsSpecialExplosion(tile) || As<ColorBomb>(tile) != nullptr || As<TapColorBomb>(tile) != nullptr;
+}
+// Striped, wrapped, colour bomb, line bomb, dynamite or tap colour bomb.
+inline bool IsComboAvailable(const Tile* tile) { return IsSpecialCandy(tile) && As<Drone>(tile) == nullptr; }
 
 }  // namespace Gemwick::Game::Common

@@ -5,19 +5,9 @@
 add_compile_options(-pthread -fexceptions -Wno-dollar-in-identifier-extension)
 add_link_options(-pthread -fexceptions -sFETCH=1)
 
-add_subdirectory(engine)
-add_subdirectory(engine/testing)
-add_subdirectory(engine/sdl)
-add_subdirectory(records)
-add_subdirectory(services)
-add_subdirectory(analytics)
-add_subdirectory(ads)
-add_subdirectory(core)
-add_subdirectory(board)
-add_subdirectory(flow)
-add_subdirectory(apps/common)
-add_subdirectory(apps/gemwick)
-add_subdirectory(apps/gemwick-sim)
+foreach(folder ${GEMWICK_GAME_FOLDERS})
+  add_subdirectory(${folder})
+endforeach()
 
 # The simulator runs under node, on the machine's own files (the resources folder in place), with
 # a worker for each thread it may start (--jobs), and ends when its main returns.

@@ -27,8 +27,22 @@ namespace engine {
 class Camera;
 
 struct Screen {
+    // The edges of the screen that the game's content should keep clear of (a notch, rounded
+    // corners), in pixels, as the platform reports them; zero on a desktop.
+    struct Insets {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+    };
+
     int width = 1080;
     int height = 1920;
+    Insets safeInsets{};
+
+    // The safe area's size: the screen's less its insets.
+    int safeWidth() const { return width - safeInsets.left - safeInsets.right; }
+    int safeHeight() const { return height - safeInsets.top - safeInsets.bottom; }
 };
 
 // Everything a game engine gives the game, for one running game: the scene objects, the clock,

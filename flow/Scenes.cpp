@@ -5,7 +5,7 @@
 #include "engine/World.h"
 #include "flow/front/HomeScene.h"
 #include "flow/front/SplashScreen.h"
-#include "flow/front/Tutorials.h"
+#include "flow/level/Tutorials.h"
 #include "flow/level/GameScene.h"
 #include "flow/map/LevelScene.h"
 
@@ -14,7 +14,7 @@ namespace Gemwick::Game::Scenes {
 void RegisterScenes(engine::World& world, SceneSetup setup) {
     world.scenes().Register("GameScene", [setup](engine::World& w) {
         Common::BoardObjects objects = Common::CreateBoardObjects(w, setup.tapBoosters);
-        objects.board->player = setup.player;
+        objects.board->links.player = setup.player;
         GameScene& scene = GameScene::Create(
             w, objects, setup.economy,
             setup.tutorials ? Tandry::GameTools::ShippedTutorials() : std::vector<Tandry::GameTools::TutorialData>{});

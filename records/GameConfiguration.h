@@ -137,6 +137,13 @@ struct GameConfiguration {
     std::vector<DailyBonusItem> dailyBonus = DefaultDailyBonus();
     int spinWheelCost = 0;
     int spinWheelCostIncrement = 0;
+    // Coins a win pays for each of its stars.
+    int coinsPerStar = 1;
+    // A treasure chest every this many levels on the map, paying this many coins.
+    int treasureChestInterval = 20;
+    int treasureChestCoins = 20;
+    // A wheel of fortune may stand beside every this many levels' button.
+    int spinWheelInterval = 30;
 
     // The points of a tile of the given kind: the first override of that kind, else the default.
     // No kind (line bombs, dynamite, drones, tap colour bombs) is the default.

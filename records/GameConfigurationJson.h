@@ -74,6 +74,10 @@ void JsonFields(GameConfiguration& config, Visit& visit) {
     visit("dailyBonus", config.dailyBonus);
     visit("spinWheelCost", config.spinWheelCost);
     visit("spinWheelCostIncrement", config.spinWheelCostIncrement);
+    visit("coinsPerStar", config.coinsPerStar);
+    visit("treasureChestInterval", config.treasureChestInterval);
+    visit("treasureChestCoins", config.treasureChestCoins);
+    visit("spinWheelInterval", config.spinWheelInterval);
 }
 
 }  // namespace Gemwick::Game::Common

@@ -22,13 +22,13 @@ Holdings Count(const Level& level) {
     for (const auto& cell : level.tiles) {
         if (cell == nullptr) continue;
         ++held.elements[static_cast<std::size_t>(cell->elementType)];
-        if (const auto* candy = dynamic_cast<const CandyTile*>(cell.get())) {
+        if (const auto* candy = As<CandyTile>(cell.get())) {
             if (candy->type != CandyType::RandomCandy) ++held.fixedCandies[static_cast<std::size_t>(candy->type)];
-        } else if (const auto* special = dynamic_cast<const SpecialCandyTile*>(cell.get())) {
+        } else if (const auto* special = As<SpecialCandyTile>(cell.get())) {
             if (special->type != SpecialCandyType::ColorBomb) {
                 ++held.fixedCandies[static_cast<std::size_t>(special->type) % 6];
             }
-        } else if (const auto* block = dynamic_cast<const SpecialBlockTile*>(cell.get())) {
+        } else if (const auto* block = As<SpecialBlockTile>(cell.get())) {
             ++held.blocks[static_cast<std::size_t>(block->type)];
         }
     }

@@ -36,8 +36,8 @@ void Validate(const Level& level) {
     // Refill only follows a move, and a move needs candies: a board of holes, empty cells and
     // blockers never fills and regenerates for ever.
     const bool anyCandy = std::any_of(level.tiles.begin(), level.tiles.end(), [](const auto& tile) {
-        return dynamic_cast<const CandyTile*>(tile.get()) != nullptr ||
-               dynamic_cast<const SpecialCandyTile*>(tile.get()) != nullptr;
+        return As<CandyTile>(tile.get()) != nullptr ||
+               As<SpecialCandyTile>(tile.get()) != nullptr;
     });
     if (!anyCandy) {
         root.Key("tiles").Fail("expected at least one cell that starts with a candy, found none");

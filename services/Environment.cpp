@@ -76,6 +76,7 @@ const std::vector<Setting>& Settings() {
         {"AdsSimFill", "GEMWICK_ADS_SIM_FILL", &E::AdsSimFill},
         {"AdsSimLatencyMs", "GEMWICK_ADS_SIM_LATENCY_MS", &E::AdsSimLatencyMs},
         {"AdsSimError", "GEMWICK_ADS_SIM_ERROR", &E::AdsSimError},
+        {"SafeAreaInsets", "GEMWICK_SAFE_AREA_INSETS", &E::SafeAreaInsets},
     };
     return settings;
 }
@@ -238,6 +239,7 @@ void Environment::Reset() {
     AdsSimFill = "1";
     AdsSimLatencyMs = 300;
     AdsSimError = "No fill";
+    SafeAreaInsets.clear();
     Derive();
 }
 

@@ -114,6 +114,9 @@ public:
     static inline std::string AdsSimFill = "1";
     static inline std::int32_t AdsSimLatencyMs = 300;
     static inline std::string AdsSimError = "No fill";
+    // For trying a notched screen on the desktop: the safe area's insets from the window's edges,
+    // "left,top,right,bottom" in pixels; empty for none (the desktop's own).
+    static inline std::string SafeAreaInsets;
 
     // Resets to the defaults, then applies the resource "environment", the user's file and the
     // process environment. A user file that cannot be read is reported to the engine log and

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "services/EventData.h"
@@ -19,6 +20,20 @@ public:
     virtual void Initialize() {}
     // The application is quitting: what is still buffered is stored and, briefly, sent.
     virtual void OnApplicationQuit() {}
+};
+
+// The records the game sends to the messages server, built by the analytics library that knows
+// the BI record's form and its constant values.
+class IMessageRecords {
+public:
+    virtual ~IMessageRecords() = default;
+    // A player's feedback: the record named `eventName` carrying `text`; none when nothing
+    // builds records, and then nothing is sent.
+    virtual std::optional<std::string> FeedbackRecord(std::string_view eventName, std::string_view text) const {
+        (void)eventName;
+        (void)text;
+        return std::nullopt;
+    }
 };
 
 // The user-behaviour and screen-recording service.

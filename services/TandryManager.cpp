@@ -31,6 +31,7 @@ namespace {
 // The plug-ins that nobody has plugged in yet.
 IAnalyticsStartup noAnalytics;
 IScreenRecorder noScreenRecorder;
+IMessageRecords noMessageRecords;
 IAdProviderRegistry noAdProviderRegistry;
 IAdsManager noRewardedAds;
 IAdsManager noBannerAds;
@@ -48,6 +49,7 @@ TandrySetup Complete(TandrySetup setup) {
     }
     setup.analytics = Or(setup.analytics, noAnalytics);
     setup.screenRecorder = Or(setup.screenRecorder, noScreenRecorder);
+    setup.messageRecords = Or(setup.messageRecords, noMessageRecords);
     setup.adProviderRegistry = Or(setup.adProviderRegistry, noAdProviderRegistry);
     setup.rewardedAdsManager = Or(setup.rewardedAdsManager, noRewardedAds);
     setup.bannerAdsManager = Or(setup.bannerAdsManager, noBannerAds);

@@ -43,6 +43,7 @@ struct TandrySetup {
     std::function<const Gemwick::Game::Common::GameConfiguration*()> gameConfig;
     IAnalyticsStartup* analytics = nullptr;
     IScreenRecorder* screenRecorder = nullptr;
+    IMessageRecords* messageRecords = nullptr;
     IAdProviderRegistry* adProviderRegistry = nullptr;
     IAdsManager* interstitialAdsManager = nullptr;
     IAdsManager* rewardedAdsManager = nullptr;
@@ -126,6 +127,7 @@ public:
     void OnApplicationQuit();
 
     IScreenRecorder& screenRecorder() const { return *setup_.screenRecorder; }
+    const IMessageRecords& messageRecords() const { return *setup_.messageRecords; }
     IAdProviderRegistry& adProviderRegistry() const { return *setup_.adProviderRegistry; }
     engine::Settings& settings() const { return *setup_.settings; }
     const Clock& clock() const { return *setup_.clock; }

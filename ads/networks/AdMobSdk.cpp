@@ -11,6 +11,24 @@ std::string FailureText(const SimulatedNetwork& network) {
 
 NetworkBehaviour DefaultBehaviour() { return NetworkBehaviour::OfNetwork("ADMOB"); }
 
+// Answers a load of a network object (an interstitial or a banner view) after the latency,
+// unless the object is gone or destroyed by then.
+template <class Object>
+void AnswerLoad(std::weak_ptr<Object> weak) {
+    SimulatedNetwork& network = AdMobSdk::network();
+    const bool fills = network.NextLoadFills();
+    network.AnswerLater([weak = std::move(weak), fills, error = FailureText(network)] {
+        const auto self = weak.lock();
+        if (!self || self->destroyed()) return;
+        if (fills) {
+            self->MarkLoaded();
+            self->OnAdLoaded.Raise();
+        } else {
+            self->OnAdFailedToLoad.Raise(error);
+        }
+    });
+}
+
 }  // namespace
 
 void AdMobSdk::Initialize(const std::string&) {
@@ -34,20 +52,7 @@ std::shared_ptr<AdMobInterstitial> AdMobInterstitial::Create(std::string adUnitI
     return std::shared_ptr<AdMobInterstitial>(new AdMobInterstitial(std::move(adUnitId)));
 }
 
-void AdMobInterstitial::LoadAd(const AdMobRequest&) {
-    SimulatedNetwork& network = AdMobSdk::network();
-    const bool fills = network.NextLoadFills();
-    network.AnswerLater([weak = weak_from_this(), fills, error = FailureText(network)] {
-        const auto self = weak.lock();
-        if (!self || self->destroyed_.load()) return;
-        if (fills) {
-            self->loaded_.store(true);
-            self->OnAdLoaded.Raise();
-        } else {
-            self->OnAdFailedToLoad.Raise(error);
-        }
-    });
-}
+void AdMobInterstitial::LoadAd(const AdMobRequest&) { AnswerLoad(weak_from_this()); }
 
 void AdMobInterstitial::Show() {
     if (!loaded_.exchange(false) || destroyed_.load()) return;
@@ -128,20 +133,9 @@ std::shared_ptr<AdMobBannerView> AdMobBannerView::Create(std::string adUnitId, A
 }
 
 void AdMobBannerView::LoadAd(const AdMobRequest&) {
-    SimulatedNetwork& network = AdMobSdk::network();
-    const bool fills = network.NextLoadFills();
     // A new view shows as soon as it loads, until it is hidden.
     visible_.store(true);
-    network.AnswerLater([weak = weak_from_this(), fills, error = FailureText(network)] {
-        const auto self = weak.lock();
-        if (!self || self->destroyed_.load()) return;
-        if (fills) {
-            self->loaded_.store(true);
-            self->OnAdLoaded.Raise();
-        } else {
-            self->OnAdFailedToLoad.Raise(error);
-        }
-    });
+    AnswerLoad(weak_from_this());
 }
 
 void AdMobBannerView::Hide() {

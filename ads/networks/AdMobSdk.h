@@ -46,8 +46,11 @@ public:
 
     void LoadAd(const AdMobRequest& request);
     bool IsLoaded() const { return loaded_.load(); }
+    bool destroyed() const { return destroyed_.load(); }
     void Show();
     void Destroy();
+    // The network's answer to a load that filled.
+    void MarkLoaded() { loaded_.store(true); }
 
 private:
     explicit AdMobInterstitial(std::string adUnitId) : adUnitId_(std::move(adUnitId)) {}
@@ -119,6 +122,8 @@ public:
     void Show();
     // Takes the view off the screen for good; a second call does nothing.
     void Destroy();
+    // The network's answer to a load that filled.
+    void MarkLoaded() { loaded_.store(true); }
 
 private:
     AdMobBannerView(std::string adUnitId, AdMobAdSize size, AdMobAdPosition position)

@@ -21,7 +21,7 @@ bool AppLovin::hasSdkKey() {
 
 void AppLovin::InitializeSdk() { initialized_.store(true); }
 
-void AppLovin::SetUnityAdListener(const std::string& objectName) {
+void AppLovin::SetEventReceiverObject(const std::string& objectName) {
     std::lock_guard guard(lock_);
     listener_ = objectName;
 }

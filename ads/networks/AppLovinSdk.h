@@ -28,7 +28,7 @@ public:
     static void InitializeSdk();
     static bool initialized() { return initialized_.load(); }
     // Names the scene object that receives the event texts.
-    static void SetUnityAdListener(const std::string& objectName);
+    static void SetEventReceiverObject(const std::string& objectName);
     static std::string listener();
     // What the scene object `objectName` does with a text sent to it; null to stop receiving.
     static void RegisterReceiver(const std::string& objectName, Receiver receiver);

@@ -68,6 +68,13 @@ std::vector<std::string> IronSource::initializedUnits() {
 
 void IronSource::onApplicationPause(bool paused) { paused_.store(paused); }
 
+bool IronSource::TakeOne(std::atomic<int>& count) {
+    int held = count.load();
+    while (held > 0 && !count.compare_exchange_weak(held, held - 1)) {
+    }
+    return held > 0;
+}
+
 IronSourceError IronSource::LoadError() {
     const std::string error = network().behaviour().error;
     return {kNoFillCode, error.empty() ? kNoFill : error};
@@ -90,13 +97,15 @@ void IronSource::SetPlacementCapped(const std::string& placement, bool capped) {
 }
 
 void IronSource::loadInterstitial() {
-    if (interstitialReady_.load() || interstitialLoading_.exchange(true)) return;
+    ++interstitialLoading_;
     SimulatedNetwork& net = network();
     const bool fills = net.NextLoadFills();
-    net.AnswerLater([fills, error = LoadError()] {
-        if (!interstitialLoading_.exchange(false)) return;
+    const unsigned generation = interstitialGeneration_.load();
+    net.AnswerLater([fills, generation, error = LoadError()] {
+        if (generation != interstitialGeneration_.load()) return;
+        --interstitialLoading_;
         if (fills) {
-            interstitialReady_.store(true);
+            ++interstitialReady_;
             IronSourceEvents::onInterstitialAdReadyEvent.Raise();
         } else {
             IronSourceEvents::onInterstitialAdLoadFailedEvent.Raise(error);
@@ -107,7 +116,7 @@ void IronSource::loadInterstitial() {
 bool IronSource::isInterstitialPlacementCapped(const std::string& placement) { return IsCapped(placement); }
 
 void IronSource::showInterstitial(const std::string& placement) {
-    if (!interstitialReady_.exchange(false)) {
+    if (!TakeOne(interstitialReady_)) {
         network().Deliver([] { IronSourceEvents::onInterstitialAdShowFailedEvent.Raise({kNotReadyCode, kNotReady}); });
         return;
     }
@@ -210,8 +219,9 @@ void IronSource::ResetForTests() {
     network().Configure(NetworkBehaviour::OfNetwork("IRONSOURCE"));
     initialized_.store(false);
     paused_.store(false);
-    interstitialReady_.store(false);
-    interstitialLoading_.store(false);
+    interstitialReady_.store(0);
+    interstitialLoading_.store(0);
+    ++interstitialGeneration_;
     rewardedAvailable_.store(false);
     rewardedFetching_.store(false);
     bannerLoaded_.store(false);

@@ -11,8 +11,8 @@
 
 // A simulated IronSource: one agent for the whole application, whose callbacks are class-wide
 // events (every listener hears every callback, whichever placement it concerns). It fetches a
-// rewarded video by itself once started and after each one shown, loads interstitials and one
-// banner on request, and caps the placements it is told to cap. It answers after the network's
+// rewarded video by itself once started and after each one shown, loads interstitials (each load
+// answered on its own) and one banner on request, and caps the placements it is told to cap. It answers after the network's
 // latency with its fill rate (GEMWICK_ADS_IRONSOURCE_...); GEMWICK_ADS_IRONSOURCE_CAPPED names
 // capped placements, comma-separated.
 namespace Tandry::Ads::Networks {
@@ -76,7 +76,7 @@ public:
     static bool paused() { return paused_.load(); }
 
     static void loadInterstitial();
-    static bool isInterstitialReady() { return interstitialReady_.load(); }
+    static bool isInterstitialReady() { return interstitialReady_.load() > 0; }
     static bool isInterstitialPlacementCapped(const std::string& placement);
     static void showInterstitial(const std::string& placement);
 
@@ -101,13 +101,17 @@ public:
 
 private:
     static bool IsCapped(const std::string& placement);
+    // Takes one from a count above 0; false when it was 0.
+    static bool TakeOne(std::atomic<int>& count);
     static IronSourceError LoadError();
     static void FetchRewardedVideo();
 
     static inline std::atomic<bool> initialized_{false};
     static inline std::atomic<bool> paused_{false};
-    static inline std::atomic<bool> interstitialReady_{false};
-    static inline std::atomic<bool> interstitialLoading_{false};
+    // Each load is answered on its own; the interstitials loaded wait to be shown, one a show.
+    static inline std::atomic<int> interstitialReady_{0};
+    static inline std::atomic<int> interstitialLoading_{0};
+    static inline std::atomic<unsigned> interstitialGeneration_{0};
     static inline std::atomic<bool> rewardedAvailable_{false};
     static inline std::atomic<bool> rewardedFetching_{false};
     static inline std::atomic<bool> bannerLoaded_{false};

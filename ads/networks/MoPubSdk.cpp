@@ -55,28 +55,33 @@ std::string MoPub::FailureText() {
     return error.empty() ? kNoFill : error;
 }
 
-void MoPub::RequestInterstitialAd(const std::string& adUnitId, const std::string&) {
+void MoPub::Request(std::map<std::string, Unit>& units, const std::string& adUnitId, NetworkEvent<std::string>& loaded,
+                    NetworkEvent<std::string, std::string>& failed) {
     {
         std::lock_guard guard(lock_);
-        Unit& unit = interstitials_[adUnitId];
+        Unit& unit = units[adUnitId];
         if (unit == Unit::Loading) return;
         unit = Unit::Loading;
     }
     SimulatedNetwork& net = network();
     const bool fills = net.NextLoadFills();
-    net.AnswerLater([adUnitId, fills, error = FailureText()] {
+    net.AnswerLater([&units, &loaded, &failed, adUnitId, fills, error = FailureText()] {
         {
             std::lock_guard guard(lock_);
-            Unit& unit = interstitials_[adUnitId];
+            Unit& unit = units[adUnitId];
             if (unit != Unit::Loading) return;
             unit = fills ? Unit::Ready : Unit::None;
         }
         if (fills) {
-            MoPubManager::OnInterstitialLoadedEvent.Raise(adUnitId);
+            loaded.Raise(adUnitId);
         } else {
-            MoPubManager::OnInterstitialFailedEvent.Raise(adUnitId, error);
+            failed.Raise(adUnitId, error);
         }
     });
+}
+
+void MoPub::RequestInterstitialAd(const std::string& adUnitId, const std::string&) {
+    Request(interstitials_, adUnitId, MoPubManager::OnInterstitialLoadedEvent, MoPubManager::OnInterstitialFailedEvent);
 }
 
 void MoPub::ShowInterstitialAd(const std::string& adUnitId) {
@@ -94,27 +99,7 @@ void MoPub::ShowInterstitialAd(const std::string& adUnitId) {
 
 void MoPub::RequestRewardedVideo(const std::string& adUnitId, const std::vector<MoPubMediationSetting>&, const std::string&,
                                  double, double, const std::string&) {
-    {
-        std::lock_guard guard(lock_);
-        Unit& unit = rewarded_[adUnitId];
-        if (unit == Unit::Loading) return;
-        unit = Unit::Loading;
-    }
-    SimulatedNetwork& net = network();
-    const bool fills = net.NextLoadFills();
-    net.AnswerLater([adUnitId, fills, error = FailureText()] {
-        {
-            std::lock_guard guard(lock_);
-            Unit& unit = rewarded_[adUnitId];
-            if (unit != Unit::Loading) return;
-            unit = fills ? Unit::Ready : Unit::None;
-        }
-        if (fills) {
-            MoPubManager::OnRewardedVideoLoadedEvent.Raise(adUnitId);
-        } else {
-            MoPubManager::OnRewardedVideoFailedEvent.Raise(adUnitId, error);
-        }
-    });
+    Request(rewarded_, adUnitId, MoPubManager::OnRewardedVideoLoadedEvent, MoPubManager::OnRewardedVideoFailedEvent);
 }
 
 bool MoPub::HasRewardedVideo(const std::string& adUnitId) {

@@ -71,6 +71,9 @@ private:
     enum class Unit { None, Loading, Ready };
 
     static std::string FailureText();
+    // Loads one ad unit of a format and answers it after the latency through that format's events.
+    static void Request(std::map<std::string, Unit>& units, const std::string& adUnitId, NetworkEvent<std::string>& loaded,
+                        NetworkEvent<std::string, std::string>& failed);
 
     static inline std::atomic<bool> initialized_{false};
     static inline std::mutex lock_;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iterator>
+#include <random>
 
 #include "engine/Log.h"
 #include "services/Logger.h"
@@ -64,9 +65,16 @@ NetworkBehaviour NetworkBehaviour::OfNetwork(std::string_view name) {
 }
 
 SimulatedNetwork::SimulatedNetwork(std::string name, NetworkBehaviour behaviour)
-    : name_(std::move(name)), behaviour_(std::move(behaviour)) {}
+    : name_(std::move(name)), behaviour_(std::move(behaviour)) {
+    std::lock_guard guard(clockLock_);
+    networks_.push_back(this);
+}
 
 SimulatedNetwork::~SimulatedNetwork() {
+    {
+        std::lock_guard guard(clockLock_);
+        std::erase(networks_, this);
+    }
     {
         std::lock_guard guard(lock_);
         stopping_ = true;
@@ -115,11 +123,98 @@ bool SimulatedNetwork::NextLoadFills() {
 
 void SimulatedNetwork::AnswerLater(std::function<void()> answer) {
     const auto latency = std::chrono::milliseconds(behaviour().latencyMs);
-    Schedule(Clock::now() + latency, std::move(answer));
+    if (!OnGameClock()) {
+        Schedule(Clock::now() + latency, std::move(answer));
+        return;
+    }
+    std::uint64_t draw = 0;
+    {
+        std::lock_guard guard(lock_);
+        draw = ++jitter_;
+    }
+    std::uint64_t seed = 0;
+    {
+        std::lock_guard guard(clockLock_);
+        seed = seed_;
+    }
+    // Between half and one and a half of the latency, from the seed, the network and the load.
+    std::mt19937_64 random(seed ^ (std::hash<std::string>{}(name_) + draw * 0x9E3779B97F4A7C15ull));
+    const auto drawn = latency / 2 + std::chrono::milliseconds(random() % static_cast<std::uint64_t>(latency.count() + 1));
+    Schedule(Clock::time_point{} + std::chrono::milliseconds(GameNow()) + drawn, std::move(answer));
 }
 
 void SimulatedNetwork::Deliver(std::function<void()> action) {
-    Schedule(Clock::now(), std::move(action));
+    Schedule(OnGameClock() ? Clock::time_point{} + std::chrono::milliseconds(GameNow()) : Clock::now(), std::move(action));
+}
+
+bool SimulatedNetwork::OnGameClock() {
+    std::lock_guard guard(clockLock_);
+    return static_cast<bool>(gameClock_);
+}
+
+std::int64_t SimulatedNetwork::GameNow() {
+    std::function<std::int64_t()> clock;
+    {
+        std::lock_guard guard(clockLock_);
+        clock = gameClock_;
+    }
+    return clock ? clock() : 0;
+}
+
+void SimulatedNetwork::AnswerOnGameClock(std::function<std::int64_t()> nowMs, std::uint64_t seed) {
+    std::vector<SimulatedNetwork*> networks;
+    {
+        std::lock_guard guard(clockLock_);
+        gameClock_ = std::move(nowMs);
+        seed_ = seed;
+        networks = networks_;
+    }
+    for (SimulatedNetwork* network : networks) {
+        std::lock_guard guard(network->lock_);
+        network->jitter_ = 0;
+    }
+    for (SimulatedNetwork* network : networks) {
+        network->changed_.notify_all();
+    }
+}
+
+bool SimulatedNetwork::NextDue(std::int64_t now, std::pair<Clock::time_point, std::uint64_t>& key) const {
+    std::lock_guard guard(lock_);
+    if (queue_.empty()) return false;
+    key = queue_.begin()->first;
+    return key.first <= Clock::time_point{} + std::chrono::milliseconds(now);
+}
+
+std::size_t SimulatedNetwork::DeliverDue() {
+    std::size_t count = 0;
+    for (;;) {
+        const std::int64_t now = GameNow();
+        std::vector<SimulatedNetwork*> networks;
+        {
+            std::lock_guard guard(clockLock_);
+            networks = networks_;
+        }
+        SimulatedNetwork* next = nullptr;
+        std::pair<Clock::time_point, std::uint64_t> first{};
+        for (SimulatedNetwork* network : networks) {
+            std::pair<Clock::time_point, std::uint64_t> key;
+            if (network->NextDue(now, key) && (next == nullptr || key < first)) {
+                next = network;
+                first = key;
+            }
+        }
+        if (next == nullptr) return count;
+        std::function<void()> answer;
+        {
+            std::lock_guard guard(next->lock_);
+            const auto found = next->queue_.find(first);
+            if (found == next->queue_.end()) continue;
+            answer = std::move(found->second);
+            next->queue_.erase(found);
+        }
+        answer();
+        ++count;
+    }
 }
 
 void SimulatedNetwork::Schedule(Clock::time_point due, std::function<void()> answer) {
@@ -143,13 +238,15 @@ void SimulatedNetwork::Schedule(Clock::time_point due, std::function<void()> ans
 void SimulatedNetwork::Run() {
     std::unique_lock guard(lock_);
     while (!stopping_) {
-        if (stepped_ || queue_.empty()) {
+        if (stepped_ || queue_.empty() || OnGameClock()) {
             changed_.wait(guard);
             continue;
         }
         const auto first = queue_.begin();
         if (first->first.first > Clock::now()) {
-            changed_.wait_until(guard, first->first.first);
+            // A copy: the answer may be dropped (Reset, the network's end) while this waits.
+            const Clock::time_point due = first->first.first;
+            changed_.wait_until(guard, due);
             continue;
         }
         std::function<void()> answer = std::move(first->second);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "ads/sim/SimAdSdk.h"
 
@@ -111,10 +112,25 @@ public:
     // Blocks until no answer is waiting or running, for at most `limit`; false when one still is.
     bool WaitUntilIdle(std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
+    // For scripted runs, which must replay exactly: every network holds its answers until the
+    // game's clock (`nowMs`, milliseconds) reaches their time, and DeliverDue, called on the main
+    // thread once a frame, delivers those due, across all networks, in the order of their times
+    // and then of their scheduling. Each load's latency is drawn from `seed` and the network's
+    // name (between half and one and a half of the network's), so the run's seed fixes which
+    // network answers first. A null clock gives the networks back their own threads.
+    static void AnswerOnGameClock(std::function<std::int64_t()> nowMs, std::uint64_t seed);
+    // Delivers every held answer that is due by the game's clock (and any they add that is due);
+    // the count.
+    static std::size_t DeliverDue();
+
 private:
     using Clock = std::chrono::steady_clock;
 
     void Schedule(Clock::time_point due, std::function<void()> answer);
+    // On the game's clock: when the next answer is due and whether it is due now.
+    bool NextDue(std::int64_t now, std::pair<Clock::time_point, std::uint64_t>& key) const;
+    static bool OnGameClock();
+    static std::int64_t GameNow();
     // The callback of a show, or null; `close` takes the ad off the screen.
     std::function<void()> ShowCallback(ShowId id, std::function<void()> ShowCallbacks::*callback, bool close);
     void Run();
@@ -126,12 +142,19 @@ private:
     bool stepped_ = false;
     bool stopping_ = false;
     std::uint64_t loads_ = 0;
-    std::uint64_t sequence_ = 0;
+    // The draw of each load's latency on the game's clock.
+    std::uint64_t jitter_ = 0;
     std::size_t running_ = 0;
     std::map<std::pair<Clock::time_point, std::uint64_t>, std::function<void()>> queue_;
     std::map<ShowId, ShowCallbacks> shown_;
     // Shared by every network, so that a presenter can tell all their showings apart.
     static inline std::atomic<ShowId> lastShow_{0};
+    // Shared, so that answers due at one time keep their order across networks.
+    static inline std::atomic<std::uint64_t> sequence_{0};
+    static inline std::mutex clockLock_;
+    static inline std::function<std::int64_t()> gameClock_;
+    static inline std::uint64_t seed_ = 0;
+    static inline std::vector<SimulatedNetwork*> networks_;
     static inline std::atomic<Sim::ISimAdPresenter*> presenter_{nullptr};
     std::thread thread_;
 };

@@ -7,24 +7,15 @@ namespace Tandry::Ads::Providers {
 using Networks::AdMobRewardedVideo;
 using Utils::Logger;
 
-namespace {
-
-std::string AdUnitOf(const BasicAd& ad) {
-    const auto provider = ad.GetProvider();
-    return provider ? provider->AdUnitId() : std::string{};
-}
-
-}  // namespace
-
 AdMobInterstitialAd::AdMobInterstitialAd(const std::shared_ptr<IAdsProvider>& provider)
-    : BasicAd("AdMobInterstitialAd", provider) {}
+    : NetworkAd("AdMobInterstitialAd", provider) {}
 
 void AdMobInterstitialAd::LoadHandleException() {
-    Logger::Log("AdMobInterstitialAd.Load");
+    Trace(".Load");
     isLoading = true;
-    Logger::Log("AdMobInterstitialAd.Load 1");
-    interstitial_ = Networks::AdMobInterstitial::Create(AdUnitOf(*this));
-    Logger::Log("AdMobInterstitialAd.Load 2");
+    Trace(".Load 1");
+    interstitial_ = Networks::AdMobInterstitial::Create(AdUnitId());
+    Trace(".Load 2");
     const auto weak = WeakSelf(*this);
     subscriptions_.Attach(interstitial_, interstitial_->OnAdClosed, [weak] {
         HandToMainThread(weak, [](AdMobInterstitialAd& ad) { ad.OnAdClosed(); });
@@ -41,12 +32,12 @@ void AdMobInterstitialAd::LoadHandleException() {
     subscriptions_.Attach(interstitial_, interstitial_->OnAdLeavingApplication, [weak] {
         HandToMainThread(weak, [](AdMobInterstitialAd& ad) { ad.OnAdClick(); });
     });
-    Logger::Log("AdMobInterstitialAd.Load 3");
+    Trace(".Load 3");
     const Networks::AdMobRequest request;
-    Logger::Log("AdMobInterstitialAd.Load 4");
+    Trace(".Load 4");
     interstitial_->LoadAd(request);
-    Logger::Log("AdMobInterstitialAd.Load 5");
-    Logger::Log("AdMobInterstitialAd.Load 6");
+    Trace(".Load 5");
+    Trace(".Load 6");
 }
 
 bool AdMobInterstitialAd::Show() {
@@ -58,66 +49,49 @@ bool AdMobInterstitialAd::Show() {
     return true;
 }
 
-void AdMobInterstitialAd::Destroy() {
-    if (!BeginDestroy()) return;
-    Logger::Log("AdMobInterstitialAd.Destroy");
-    isPlaying = false;
-    isLoading = false;
-    Logger::Log("AdMobInterstitialAd.Destroy 1");
-    Logger::Log("AdMobInterstitialAd.Destroy 4");
-    subscriptions_.DetachAll();
-    Logger::Log("AdMobInterstitialAd.Destroy 5");
-    Logger::Log("AdMobInterstitialAd.Destroy 7");
-}
+AdMobRewardedAd::AdMobRewardedAd(const std::shared_ptr<IAdsProvider>& provider) : NetworkAd("AdMobRewardedAd", provider, &RouteOf<AdMobRewardedAd>()) {}
 
-AdMobRewardedAd::AdMobRewardedAd(const std::shared_ptr<IAdsProvider>& provider) : BasicAd("AdMobRewardedAd", provider) {}
 
 void AdMobRewardedAd::LoadHandleException() {
-    Logger::Log("AdMobRewardedAd.Load");
+    Trace(".Load");
     AdMobRewardedVideo& video = AdMobRewardedVideo::Instance();
+    SharedCallbackRoute& route = RouteOf<AdMobRewardedAd>();
     if (video.IsLoaded()) {
-        Logger::Log("AdMobRewardedAd.Load A rewarded ad is already loaded");
+        Trace(".Load A rewarded ad is already loaded");
+    }
+    // The network holds one video: while another ad waits for it or holds it, it is not this
+    // ad's to take.
+    if (route.BusyForOthers(this)) {
+        OnAdFailed(kAdMobVideoTaken);
+        return;
     }
     isLoading = true;
-    Logger::Log("AdMobRewardedAd.Load 1");
+    Trace(".Load 1");
     const auto weak = WeakSelf(*this);
-    subscriptions_.Attach(video.OnAdLoaded, [weak] { HandToMainThread(weak, [](AdMobRewardedAd& ad) { ad.OnAdLoaded(); }); });
-    subscriptions_.Attach(video.OnAdFailedToLoad, [weak](const std::string& message) {
-        HandToMainThread(weak, [message](AdMobRewardedAd& ad) { ad.OnAdFailed(message); });
-    });
-    subscriptions_.Attach(video.OnAdOpening, [weak] { HandToMainThread(weak, [](AdMobRewardedAd& ad) { ad.OnAdOpening(); }); });
-    subscriptions_.Attach(video.OnAdRewarded, [weak] { HandToMainThread(weak, [](AdMobRewardedAd& ad) { ad.OnAdRewarded(); }); });
-    subscriptions_.Attach(video.OnAdClosed, [weak] { HandToMainThread(weak, [](AdMobRewardedAd& ad) { ad.OnAdClosed(); }); });
-    subscriptions_.Attach(video.OnAdLeavingApplication, [weak] {
-        HandToMainThread(weak, [](AdMobRewardedAd& ad) { ad.OnAdClick(); });
-    });
-    Logger::Log("AdMobRewardedAd.Load 3");
+    AttachLoadAnswer(subscriptions_, video.OnAdLoaded, route, weak, [](AdMobRewardedAd& ad) { ad.OnAdLoaded(); });
+    AttachLoadAnswer(subscriptions_, video.OnAdFailedToLoad, route, weak,
+                     [](AdMobRewardedAd& ad, const std::string& message) { ad.OnAdFailed(message); });
+    AttachShowing(subscriptions_, video.OnAdOpening, route, weak, [](AdMobRewardedAd& ad) { ad.OnAdOpening(); });
+    AttachShowing(subscriptions_, video.OnAdRewarded, route, weak, [](AdMobRewardedAd& ad) { ad.OnAdRewarded(); });
+    AttachShowing(subscriptions_, video.OnAdClosed, route, weak, [](AdMobRewardedAd& ad) { ad.OnAdClosed(); });
+    AttachShowing(subscriptions_, video.OnAdLeavingApplication, route, weak, [](AdMobRewardedAd& ad) { ad.OnAdClick(); });
+    AskedToLoad();
+    Trace(".Load 3");
     const Networks::AdMobRequest request;
-    Logger::Log("AdMobRewardedAd.Load 4");
-    video.LoadAd(request, AdUnitOf(*this));
-    Logger::Log("AdMobRewardedAd.Load 5");
-    Logger::Log("AdMobRewardedAd.Load 6");
+    Trace(".Load 4");
+    video.LoadAd(request, AdUnitId());
+    Trace(".Load 5");
+    Trace(".Load 6");
 }
 
 bool AdMobRewardedAd::Show() {
     if (isPlaying || isLoading || !AdMobRewardedVideo::Instance().IsLoaded()) {
         return false;
     }
+    AskedToShow();
     AdMobRewardedVideo::Instance().Show();
     isLoaded = false;
     return true;
-}
-
-void AdMobRewardedAd::Destroy() {
-    if (!BeginDestroy()) return;
-    Logger::Log("AdMobRewardedAd.Destroy");
-    isPlaying = false;
-    isLoading = false;
-    Logger::Log("AdMobRewardedAd.Destroy 1");
-    Logger::Log("AdMobRewardedAd.Destroy 4");
-    subscriptions_.DetachAll();
-    Logger::Log("AdMobRewardedAd.Destroy 5");
-    Logger::Log("AdMobRewardedAd.Destroy 7");
 }
 
 AdMobBannerAd::AdMobBannerAd(const std::shared_ptr<IAdsProvider>& provider, int width, int height, bool smartBanner,
@@ -125,7 +99,7 @@ AdMobBannerAd::AdMobBannerAd(const std::shared_ptr<IAdsProvider>& provider, int 
     : BannerAd("AdMobBannerAd", provider) {
     const Networks::AdMobAdSize size = smartBanner ? Networks::AdMobAdSize::SmartBanner() : Networks::AdMobAdSize{width, height, false};
     Logger::LogFormat("AdMobBannerAd.Initialize size: {0}/{1}", size.width, size.height);
-    bannerView_ = Networks::AdMobBannerView::Create(AdUnitOf(*this), size, NetworkPosition(position));
+    bannerView_ = Networks::AdMobBannerView::Create(AdUnitId(), size, NetworkPosition(position));
 }
 
 Networks::AdMobAdPosition AdMobBannerAd::NetworkPosition(AdPosition position) {

@@ -4,6 +4,7 @@
 
 #include "ads/AdEnums.h"
 #include "ads/BasicAd.h"
+#include "ads/providers/NetworkAd.h"
 #include "ads/BasicProvider.h"
 #include "ads/networks/AdMobSdk.h"
 #include "ads/providers/NetworkSubscriptions.h"
@@ -11,37 +12,34 @@
 // AdMob's interstitial, rewarded and banner formats over its network objects.
 namespace Tandry::Ads::Providers {
 
-class AdMobInterstitialAd final : public BasicAd {
+// The load failure of a rewarded ad while the network's one video waits for or belongs to
+// another ad.
+inline constexpr const char* kAdMobVideoTaken = "The network's rewarded video is another ad's";
+
+class AdMobInterstitialAd final : public NetworkAd {
 public:
     explicit AdMobInterstitialAd(const std::shared_ptr<IAdsProvider>& provider);
 
     // False unless the network object exists and reports the ad loaded; the ad stays as it is.
     bool Show() override;
-    void Destroy() override;
-    std::size_t attachedCallbacks() const { return subscriptions_.size(); }
 
 protected:
     void LoadHandleException() override;
 
 private:
     std::shared_ptr<Networks::AdMobInterstitial> interstitial_;
-    NetworkSubscriptions subscriptions_;
 };
 
 // Every rewarded ad shares the network's one rewarded-video object.
-class AdMobRewardedAd final : public BasicAd {
+class AdMobRewardedAd final : public NetworkAd {
 public:
     explicit AdMobRewardedAd(const std::shared_ptr<IAdsProvider>& provider);
 
     bool Show() override;
-    void Destroy() override;
-    std::size_t attachedCallbacks() const { return subscriptions_.size(); }
 
 protected:
     void LoadHandleException() override;
 
-private:
-    NetworkSubscriptions subscriptions_;
 };
 
 class AdMobBannerAd final : public BannerAd {

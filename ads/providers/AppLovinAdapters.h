@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ads/BasicAd.h"
+#include "ads/providers/NetworkAd.h"
 #include "ads/BasicProvider.h"
 #include "ads/networks/NetworkEvent.h"
 #include "ads/providers/NetworkSubscriptions.h"
@@ -48,14 +49,12 @@ namespace Tandry::Ads::Providers {
 
 inline constexpr const char* kAppLovinNoErrorText = "AppLovin does not support error message";
 
-class AppLovinInterstitialAd final : public BasicAd {
+class AppLovinInterstitialAd final : public NetworkAd {
 public:
     explicit AppLovinInterstitialAd(const std::shared_ptr<IAdsProvider>& provider);
 
     // Refused while playing or loading, the ad destroys itself.
     bool Show() override;
-    void Destroy() override;
-    std::size_t attachedCallbacks() const { return subscriptions_.size(); }
 
 protected:
     void LoadHandleException() override;
@@ -63,16 +62,13 @@ protected:
 private:
     void OnOpened();
 
-    NetworkSubscriptions subscriptions_;
 };
 
-class AppLovinRewardedAd final : public BasicAd {
+class AppLovinRewardedAd final : public NetworkAd {
 public:
     explicit AppLovinRewardedAd(const std::shared_ptr<IAdsProvider>& provider);
 
     bool Show() override;
-    void Destroy() override;
-    std::size_t attachedCallbacks() const { return subscriptions_.size(); }
 
 protected:
     void LoadHandleException() override;
@@ -81,7 +77,6 @@ private:
     void OnOpened();
 
     bool giveReward = false;
-    NetworkSubscriptions subscriptions_;
 };
 
 class AppLovinInterstitialAdsProvider final : public BasicProvider {

@@ -9,15 +9,6 @@ namespace Tandry::Ads::Providers {
 
 using Utils::Logger;
 
-namespace {
-
-std::string AdUnitOf(const BasicAd& ad) {
-    const auto provider = ad.GetProvider();
-    return provider ? provider->AdUnitId() : std::string{};
-}
-
-}  // namespace
-
 void CheckAudienceNetworkRateLimit(const BasicAd& ad, const std::string& error) {
     if (error.find("too frequently") == std::string::npos) return;
     if (auto* provider = dynamic_cast<SuspendableProvider*>(ad.GetProvider().get())) {
@@ -27,23 +18,22 @@ void CheckAudienceNetworkRateLimit(const BasicAd& ad, const std::string& error) 
 
 AudienceNetworkFullScreenAd::AudienceNetworkFullScreenAd(std::string className, const std::shared_ptr<IAdsProvider>& provider,
                                                          engine::Ref<engine::GameObject> gameObject, bool rewardOnClose)
-    : BasicAd(std::move(className), provider), gameObject(gameObject), rewardOnClose_(rewardOnClose) {}
+    : NetworkAd(std::move(className), provider), gameObject(gameObject), rewardOnClose_(rewardOnClose) {}
 
 void AudienceNetworkFullScreenAd::LoadHandleException() {
-    const std::string& name = ClassName();
-    Logger::LogFormat("{0}.Load", name);
+    Trace(".Load");
     if (isLoading) return;
     isLoading = true;
-    Logger::LogFormat("{0}.Load 1", name);
+    Trace(".Load 1");
     if (rewardOnClose_) {
-        ad = Networks::AudienceNetworkRewardedVideo::Create(AdUnitOf(*this));
+        ad = Networks::AudienceNetworkRewardedVideo::Create(AdUnitId());
     } else {
-        ad = Networks::AudienceNetworkInterstitial::Create(AdUnitOf(*this));
+        ad = Networks::AudienceNetworkInterstitial::Create(AdUnitId());
     }
     if (engine::GameObject* owner = gameObject.get()) {
         ad->Register(*owner);
     }
-    Logger::LogFormat("{0}.Load 2", name);
+    Trace(".Load 2");
     const auto weak = WeakSelf(*this);
     subscriptions_.Attach(ad, ad->DidClose, [weak] {
         HandToMainThread(weak, [](AudienceNetworkFullScreenAd& self) {
@@ -69,11 +59,11 @@ void AudienceNetworkFullScreenAd::LoadHandleException() {
             if (!self.IsDestroyed()) self.OnAdClosed();
         });
     });
-    Logger::LogFormat("{0}.Load 3", name);
-    Logger::LogFormat("{0}.Load 4", name);
+    Trace(".Load 3");
+    Trace(".Load 4");
     ad->LoadAd();
-    Logger::LogFormat("{0}.Load 5", name);
-    Logger::LogFormat("{0}.Load 6", name);
+    Trace(".Load 5");
+    Trace(".Load 6");
 }
 
 void AudienceNetworkFullScreenAd::OnFailed(const std::string& error) {
@@ -94,26 +84,10 @@ bool AudienceNetworkFullScreenAd::Show() {
     return true;
 }
 
-void AudienceNetworkFullScreenAd::Destroy() {
-    if (!BeginDestroy()) return;
-    const std::string& name = ClassName();
-    Logger::LogFormat("{0}.Destroy", name);
-    isPlaying = false;
-    isLoading = false;
-    Logger::LogFormat("{0}.Destroy 1", name);
-    if (ad != nullptr) {
-        try {
-            Logger::LogFormat("{0}.Destroy 4", name);
-            subscriptions_.DetachAll();
-            Logger::LogFormat("{0}.Destroy 5", name);
-            // Only an ad the network closed is released; one never shown is left to the network.
-            if (didClose) ad->Dispose();
-            Logger::LogFormat("{0}.Destroy 6", name);
-        } catch (const std::exception& error) {
-            Logger::LogFormat("{0}.Destroy::Catch {1}", name, error.what());
-        }
-    }
-    Logger::LogFormat("{0}.Destroy 7", name);
+bool AudienceNetworkFullScreenAd::ReleaseNetworkObject() {
+    if (ad == nullptr) return false;
+    if (didClose) ad->Dispose();
+    return true;
 }
 
 AudienceNetworkBannerAd::AudienceNetworkBannerAd(const std::shared_ptr<IAdsProvider>& provider, int width, int height,
@@ -132,7 +106,7 @@ AudienceNetworkBannerAd::AudienceNetworkBannerAd(const std::shared_ptr<IAdsProvi
     }
     using Size = Networks::AudienceNetworkAdSize;
     const Size size = height == 50 ? Size::BANNER_HEIGHT_50 : height == 90 ? Size::BANNER_HEIGHT_90 : Size::RECTANGLE_HEIGHT_250;
-    bannerView_ = Networks::AudienceNetworkAdView::Create(AdUnitOf(*this), size);
+    bannerView_ = Networks::AudienceNetworkAdView::Create(AdUnitId(), size);
     if (engine::GameObject* owner = gameObject.get()) {
         bannerView_->Register(*owner);
     }

@@ -5,6 +5,7 @@
 
 #include "ads/AdEnums.h"
 #include "ads/BasicAd.h"
+#include "ads/providers/NetworkAd.h"
 #include "ads/SuspendableProvider.h"
 #include "ads/networks/AudienceNetworkSdk.h"
 #include "ads/providers/NetworkSubscriptions.h"
@@ -20,11 +21,9 @@ inline constexpr int kAudienceNetworkRateLimitMillis = 180000;
 
 // The interstitial and rewarded ads: one network object per load, registered with the manager's
 // scene object and disposed after the network closed it.
-class AudienceNetworkFullScreenAd : public BasicAd {
+class AudienceNetworkFullScreenAd : public NetworkAd {
 public:
     bool Show() override;
-    void Destroy() override;
-    std::size_t attachedCallbacks() const { return subscriptions_.size(); }
     const std::shared_ptr<Networks::AudienceNetworkFullScreenAd>& networkAd() const { return ad; }
 
 protected:
@@ -32,6 +31,8 @@ protected:
                                 engine::Ref<engine::GameObject> gameObject, bool rewardOnClose);
 
     void LoadHandleException() override;
+    // Only an ad the network closed is released; one never shown is left to the network.
+    bool ReleaseNetworkObject() override;
 
     std::shared_ptr<Networks::AudienceNetworkFullScreenAd> ad;
     engine::Ref<engine::GameObject> gameObject;
@@ -41,7 +42,6 @@ private:
     void OnFailed(const std::string& error);
 
     const bool rewardOnClose_;
-    NetworkSubscriptions subscriptions_;
 };
 
 class AudienceNetworkInterstitialAd final : public AudienceNetworkFullScreenAd {

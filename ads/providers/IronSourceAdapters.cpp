@@ -11,131 +11,95 @@ using Networks::IronSourceError;
 using Networks::IronSourceEvents;
 using Utils::Logger;
 
-namespace {
-
-std::string PlacementOf(const BasicAd& ad) {
-    const auto provider = ad.GetProvider();
-    return provider ? provider->AdUnitId() : std::string{};
-}
-
-}  // namespace
-
 std::string IronSourceErrorText(const IronSourceError& error) {
     return fmt::format("Code: {}, Description: {}", error.code, error.description);
 }
 
 IronSourceInterstitialAd::IronSourceInterstitialAd(const std::shared_ptr<IAdsProvider>& provider)
-    : BasicAd("IronSourceInterstitialAd", provider) {}
+    : NetworkAd("IronSourceInterstitialAd", provider, &RouteOf<IronSourceInterstitialAd>()) {}
+
 
 void IronSourceInterstitialAd::LoadHandleException() {
-    Logger::Log("IronSourceInterstitialAd.Load");
-    if (IronSource::isInterstitialPlacementCapped(PlacementOf(*this))) {
+    Trace(".Load");
+    if (IronSource::isInterstitialPlacementCapped(AdUnitId())) {
         OnAdFailed(kIronSourceCapped);
         return;
     }
     isLoading = true;
-    Logger::Log("IronSourceInterstitialAd.Load 1");
+    Trace(".Load 1");
     // Attached before the load is asked for: the network may answer on its own thread before
     // this returns.
     const auto weak = WeakSelf(*this);
-    subscriptions_.Attach(IronSourceEvents::onInterstitialAdClosedEvent, [weak] {
-        HandToMainThread(weak, [](IronSourceInterstitialAd& ad) { ad.OnAdClosed(); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onInterstitialAdLoadFailedEvent, [weak](const IronSourceError& error) {
-        HandToMainThread(weak, [text = IronSourceErrorText(error)](IronSourceInterstitialAd& ad) { ad.OnAdFailed(text); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onInterstitialAdReadyEvent, [weak] {
-        HandToMainThread(weak, [](IronSourceInterstitialAd& ad) { ad.OnAdLoaded(); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onInterstitialAdOpenedEvent, [weak] {
-        HandToMainThread(weak, [](IronSourceInterstitialAd& ad) { ad.OnAdOpening(); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onInterstitialAdClickedEvent, [weak] {
-        HandToMainThread(weak, [](IronSourceInterstitialAd& ad) { ad.OnAdClick(); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onInterstitialAdShowFailedEvent, [weak](const IronSourceError& error) {
-        HandToMainThread(weak, [text = IronSourceErrorText(error)](IronSourceInterstitialAd& ad) { ad.OnAdFailed(text); });
-    });
-    Logger::Log("IronSourceInterstitialAd.Load 3");
+    SharedCallbackRoute& route = RouteOf<IronSourceInterstitialAd>();
+    AttachShowing(subscriptions_, IronSourceEvents::onInterstitialAdClosedEvent, route, weak,
+                  [](IronSourceInterstitialAd& ad) { ad.OnAdClosed(); });
+    AttachLoadAnswer(subscriptions_, IronSourceEvents::onInterstitialAdLoadFailedEvent, route, weak,
+                     [](IronSourceInterstitialAd& ad, const IronSourceError& error) { ad.OnAdFailed(IronSourceErrorText(error)); });
+    AttachLoadAnswer(subscriptions_, IronSourceEvents::onInterstitialAdReadyEvent, route, weak,
+                     [](IronSourceInterstitialAd& ad) { ad.OnAdLoaded(); });
+    AttachShowing(subscriptions_, IronSourceEvents::onInterstitialAdOpenedEvent, route, weak,
+                  [](IronSourceInterstitialAd& ad) { ad.OnAdOpening(); });
+    AttachShowing(subscriptions_, IronSourceEvents::onInterstitialAdClickedEvent, route, weak,
+                  [](IronSourceInterstitialAd& ad) { ad.OnAdClick(); });
+    AttachShowing(subscriptions_, IronSourceEvents::onInterstitialAdShowFailedEvent, route, weak,
+                  [](IronSourceInterstitialAd& ad, const IronSourceError& error) { ad.OnAdShowFailed(IronSourceErrorText(error)); });
+    AskedToLoad();
+    Trace(".Load 3");
     IronSource::loadInterstitial();
-    Logger::Log("IronSourceInterstitialAd.Load 5");
-    Logger::Log("IronSourceInterstitialAd.Load 6");
+    Trace(".Load 5");
+    Trace(".Load 6");
 }
 
 bool IronSourceInterstitialAd::Show() {
-    const std::string placement = PlacementOf(*this);
+    const std::string placement = AdUnitId();
     if (isPlaying || isLoading || !IronSource::isInterstitialReady() || IronSource::isInterstitialPlacementCapped(placement)) {
         return false;
     }
+    AskedToShow();
     IronSource::showInterstitial(placement);
     isLoaded = false;
     return true;
 }
 
-void IronSourceInterstitialAd::Destroy() {
-    if (!BeginDestroy()) return;
-    Logger::Log("IronSourceInterstitialAd.Destroy");
-    isPlaying = false;
-    isLoading = false;
-    Logger::Log("IronSourceInterstitialAd.Destroy 1");
-    Logger::Log("IronSourceInterstitialAd.Destroy 4");
-    subscriptions_.DetachAll();
-    Logger::Log("IronSourceInterstitialAd.Destroy 5");
-    Logger::Log("IronSourceInterstitialAd.Destroy 7");
-}
-
 IronSourceRewardedAd::IronSourceRewardedAd(const std::shared_ptr<IAdsProvider>& provider)
-    : BasicAd("IronSourceRewardedAd", provider) {}
+    : NetworkAd("IronSourceRewardedAd", provider, &RouteOf<IronSourceRewardedAd>()) {}
+
 
 void IronSourceRewardedAd::LoadHandleException() {
-    Logger::Log("IronSourceRewardedAd.Load");
-    if (!IronSource::isRewardedVideoAvailable() || IronSource::isRewardedVideoPlacementCapped(PlacementOf(*this))) {
+    Trace(".Load");
+    if (!IronSource::isRewardedVideoAvailable() || IronSource::isRewardedVideoPlacementCapped(AdUnitId())) {
         // Marked destroyed first, so that the failure's teardown has nothing to do.
         BeginDestroy();
         OnAdFailed(kIronSourceNoRewardedAd);
         return;
     }
-    Logger::Log("IronSourceRewardedAd.Load Avaliable");
+    Trace(".Load Avaliable");
     const auto weak = WeakSelf(*this);
-    subscriptions_.Attach(IronSourceEvents::onRewardedVideoAdOpenedEvent, [weak] {
-        HandToMainThread(weak, [](IronSourceRewardedAd& ad) { ad.OnAdOpening(); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onRewardedVideoAdClosedEvent, [weak] {
-        HandToMainThread(weak, [](IronSourceRewardedAd& ad) { ad.OnAdClosed(); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onRewardedVideoAdRewardedEvent, [weak](const std::string&) {
-        HandToMainThread(weak, [](IronSourceRewardedAd& ad) { ad.OnAdRewarded(); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onRewardedVideoAdShowFailedEvent, [weak](const IronSourceError& error) {
-        HandToMainThread(weak, [text = IronSourceErrorText(error)](IronSourceRewardedAd& ad) { ad.OnAdFailed(text); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onRewardedVideoAdClickedEvent, [weak](const std::string&) {
-        HandToMainThread(weak, [](IronSourceRewardedAd& ad) { ad.OnAdClick(); });
-    });
+    SharedCallbackRoute& route = RouteOf<IronSourceRewardedAd>();
+    const std::string placement = AdUnitId();
+    AttachShowing(subscriptions_, IronSourceEvents::onRewardedVideoAdOpenedEvent, route, weak,
+                  [](IronSourceRewardedAd& ad) { ad.OnAdOpening(); });
+    AttachShowing(subscriptions_, IronSourceEvents::onRewardedVideoAdClosedEvent, route, weak,
+                  [](IronSourceRewardedAd& ad) { ad.OnAdClosed(); });
+    AttachNamed(subscriptions_, IronSourceEvents::onRewardedVideoAdRewardedEvent, placement, weak,
+                [](IronSourceRewardedAd& ad) { ad.OnAdRewarded(); });
+    AttachShowing(subscriptions_, IronSourceEvents::onRewardedVideoAdShowFailedEvent, route, weak,
+                  [](IronSourceRewardedAd& ad, const IronSourceError& error) { ad.OnAdShowFailed(IronSourceErrorText(error)); });
+    AttachNamed(subscriptions_, IronSourceEvents::onRewardedVideoAdClickedEvent, placement, weak,
+                [](IronSourceRewardedAd& ad) { ad.OnAdClick(); });
     OnAdLoaded();
 }
 
 bool IronSourceRewardedAd::Show() {
-    const std::string placement = PlacementOf(*this);
+    const std::string placement = AdUnitId();
     if (!isPlaying && !isLoading && IronSource::isRewardedVideoAvailable() &&
         !IronSource::isRewardedVideoPlacementCapped(placement)) {
+        AskedToShow();
         IronSource::showRewardedVideo(placement);
         return true;
     }
     Destroy();
     return false;
-}
-
-void IronSourceRewardedAd::Destroy() {
-    if (!BeginDestroy()) return;
-    Logger::Log("IronSourceRewardedAd.Destroy");
-    isPlaying = false;
-    isLoading = false;
-    Logger::Log("IronSourceRewardedAd.Destroy 1");
-    Logger::Log("IronSourceRewardedAd.Destroy 4");
-    subscriptions_.DetachAll();
-    Logger::Log("IronSourceRewardedAd.Destroy 5");
-    Logger::Log("IronSourceRewardedAd.Destroy 7");
 }
 
 IronSourceBannerAd::IronSourceBannerAd(const std::shared_ptr<IAdsProvider>& provider, int width, int height, bool smartBanner,
@@ -145,6 +109,8 @@ IronSourceBannerAd::IronSourceBannerAd(const std::shared_ptr<IAdsProvider>& prov
       width(width),
       height(height),
       position(NetworkPosition(position)) {}
+
+IronSourceBannerAd::~IronSourceBannerAd() { RouteOf<IronSourceBannerAd>().Forget(this); }
 
 Networks::IronSourceBannerPosition IronSourceBannerAd::NetworkPosition(AdPosition position) {
     switch (position) {
@@ -158,21 +124,20 @@ Networks::IronSourceBannerPosition IronSourceBannerAd::NetworkPosition(AdPositio
 void IronSourceBannerAd::LoadHandleException() {
     Logger::Log("IronSourceBannerAd.Load");
     const auto weak = WeakSelf(*this);
-    subscriptions_.Attach(IronSourceEvents::onBannerAdLoadedEvent, [weak] {
-        HandToMainThread(weak, [](IronSourceBannerAd& ad) { ad.OnAdLoaded(); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onBannerAdLoadFailedEvent, [weak](const IronSourceError& error) {
-        HandToMainThread(weak, [text = IronSourceErrorText(error)](IronSourceBannerAd& ad) { ad.OnAdFailed(text); });
-    });
-    subscriptions_.Attach(IronSourceEvents::onBannerAdClickedEvent, [weak] {
-        HandToMainThread(weak, [](IronSourceBannerAd& ad) { ad.OnAdClick(); });
-    });
-    const std::string placement = PlacementOf(*this);
+    SharedCallbackRoute& route = RouteOf<IronSourceBannerAd>();
+    AttachLoadAnswer(subscriptions_, IronSourceEvents::onBannerAdLoadedEvent, route, weak,
+                     [](IronSourceBannerAd& ad) { ad.OnAdLoaded(); });
+    AttachLoadAnswer(subscriptions_, IronSourceEvents::onBannerAdLoadFailedEvent, route, weak,
+                     [](IronSourceBannerAd& ad, const IronSourceError& error) { ad.OnAdFailed(IronSourceErrorText(error)); });
+    AttachShowing(subscriptions_, IronSourceEvents::onBannerAdClickedEvent, route, weak,
+                  [](IronSourceBannerAd& ad) { ad.OnAdClick(); });
+    const std::string placement = AdUnitId();
     if (IronSource::isBannerPlacementCapped(placement)) {
         OnAdFailed(kIronSourceCapped);
         return;
     }
     isLoading = true;
+    route.Asked(this);
     const Networks::IronSourceBannerSize size = smartBanner ? Networks::IronSourceBannerSize::BANNER()
                                                             : Networks::IronSourceBannerSize{width, height};
     IronSource::loadBanner(size, position, placement);
@@ -180,6 +145,7 @@ void IronSourceBannerAd::LoadHandleException() {
 }
 
 bool IronSourceBannerAd::Show() {
+    RouteOf<IronSourceBannerAd>().Shows(this);
     IronSource::displayBanner();
     OnAdOpening();
     return true;
@@ -187,6 +153,7 @@ bool IronSourceBannerAd::Show() {
 
 void IronSourceBannerAd::DestroyBanner() {
     subscriptions_.DetachAll();
+    RouteOf<IronSourceBannerAd>().Forget(this);
     IronSource::destroyBanner();
 }
 

@@ -5,6 +5,7 @@
 
 #include "ads/AdEnums.h"
 #include "ads/BasicAd.h"
+#include "ads/providers/NetworkAd.h"
 #include "ads/BasicProvider.h"
 #include "ads/networks/IronSourceSdk.h"
 #include "ads/providers/NetworkSubscriptions.h"
@@ -19,44 +20,37 @@ inline constexpr const char* kIronSourceNoRewardedAd = "No rewarded ad from IS, 
 // "Code: 509, Description: No ads to show"
 std::string IronSourceErrorText(const Networks::IronSourceError& error);
 
-class IronSourceInterstitialAd final : public BasicAd {
+class IronSourceInterstitialAd final : public NetworkAd {
 public:
     explicit IronSourceInterstitialAd(const std::shared_ptr<IAdsProvider>& provider);
 
     // False unless an interstitial is ready and the placement not capped; the ad stays as it is.
     bool Show() override;
-    void Destroy() override;
-    std::size_t attachedCallbacks() const { return subscriptions_.size(); }
 
 protected:
     void LoadHandleException() override;
 
-private:
-    NetworkSubscriptions subscriptions_;
 };
 
 // Loads synchronously: the network fetches its rewarded videos by itself, so a load only asks
 // whether one is there.
-class IronSourceRewardedAd final : public BasicAd {
+class IronSourceRewardedAd final : public NetworkAd {
 public:
     explicit IronSourceRewardedAd(const std::shared_ptr<IAdsProvider>& provider);
 
     // Refused for any reason, the ad destroys itself.
     bool Show() override;
-    void Destroy() override;
-    std::size_t attachedCallbacks() const { return subscriptions_.size(); }
 
 protected:
     void LoadHandleException() override;
 
-private:
-    NetworkSubscriptions subscriptions_;
 };
 
 class IronSourceBannerAd final : public BannerAd {
 public:
     IronSourceBannerAd(const std::shared_ptr<IAdsProvider>& provider, int width, int height, bool smartBanner,
                        AdPosition position);
+    ~IronSourceBannerAd() override;
 
     bool Show() override;
     std::size_t attachedCallbacks() const { return subscriptions_.size(); }

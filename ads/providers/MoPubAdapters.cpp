@@ -1,6 +1,7 @@
 #include "ads/providers/MoPubAdapters.h"
 
 #include "ads/networks/MoPubSdk.h"
+#include "ads/providers/NetworkSubscriptions.h"
 #include "services/Logger.h"
 
 namespace Tandry::Ads::Providers {
@@ -8,15 +9,6 @@ namespace Tandry::Ads::Providers {
 using Networks::MoPub;
 using Networks::MoPubManager;
 using Utils::Logger;
-
-namespace {
-
-std::string AdUnitOf(const BasicAd& ad) {
-    const auto provider = ad.GetProvider();
-    return provider ? provider->AdUnitId() : std::string{};
-}
-
-}  // namespace
 
 void MoPubInitializer::Initialize(const std::string& adUnitId) {
     if (initialized_.exchange(true)) return;
@@ -35,32 +27,24 @@ MoPubRewardedAdsProvider::MoPubRewardedAdsProvider(const ProviderData& data) : B
 }
 
 MoPubInterstitialAd::MoPubInterstitialAd(const std::shared_ptr<IAdsProvider>& provider)
-    : BasicAd("MoPubInterstitialAd", provider) {}
+    : NetworkAd("MoPubInterstitialAd", provider) {}
 
 void MoPubInterstitialAd::LoadHandleException() {
-    Logger::Log("MoPubInterstitialAd.Load");
+    Trace(".Load");
     isLoading = true;
-    Logger::Log("MoPubInterstitialAd.Load 1");
+    Trace(".Load 1");
     const auto weak = WeakSelf(*this);
-    subscriptions_.Attach(MoPubManager::OnInterstitialLoadedEvent, [weak](const std::string&) {
-        HandToMainThread(weak, [](MoPubInterstitialAd& ad) { ad.OnAdLoaded(); });
-    });
-    subscriptions_.Attach(MoPubManager::OnInterstitialFailedEvent, [weak](const std::string&, const std::string& error) {
-        HandToMainThread(weak, [error](MoPubInterstitialAd& ad) { ad.OnAdFailed(error); });
-    });
-    subscriptions_.Attach(MoPubManager::OnInterstitialDismissedEvent, [weak](const std::string&) {
-        HandToMainThread(weak, [](MoPubInterstitialAd& ad) { ad.OnAdClosed(); });
-    });
-    subscriptions_.Attach(MoPubManager::OnInterstitialShownEvent, [weak](const std::string&) {
-        HandToMainThread(weak, [](MoPubInterstitialAd& ad) { ad.OnAdOpening(); });
-    });
-    subscriptions_.Attach(MoPubManager::OnInterstitialClickedEvent, [weak](const std::string&) {
-        HandToMainThread(weak, [](MoPubInterstitialAd& ad) { ad.OnAdClick(); });
-    });
-    Logger::Log("MoPubInterstitialAd.Load 3");
-    MoPub::RequestInterstitialAd(AdUnitOf(*this), "");
-    Logger::Log("MoPubInterstitialAd.Load 5");
-    Logger::Log("MoPubInterstitialAd.Load 6");
+    const std::string unit = AdUnitId();
+    AttachNamed(subscriptions_, MoPubManager::OnInterstitialLoadedEvent, unit, weak, [](MoPubInterstitialAd& ad) { ad.OnAdLoaded(); });
+    AttachNamed(subscriptions_, MoPubManager::OnInterstitialFailedEvent, unit, weak,
+                [](MoPubInterstitialAd& ad, const std::string& error) { ad.OnAdFailed(error); });
+    AttachNamed(subscriptions_, MoPubManager::OnInterstitialDismissedEvent, unit, weak, [](MoPubInterstitialAd& ad) { ad.OnAdClosed(); });
+    AttachNamed(subscriptions_, MoPubManager::OnInterstitialShownEvent, unit, weak, [](MoPubInterstitialAd& ad) { ad.OnAdOpening(); });
+    AttachNamed(subscriptions_, MoPubManager::OnInterstitialClickedEvent, unit, weak, [](MoPubInterstitialAd& ad) { ad.OnAdClick(); });
+    Trace(".Load 3");
+    MoPub::RequestInterstitialAd(AdUnitId(), "");
+    Trace(".Load 5");
+    Trace(".Load 6");
 }
 
 bool MoPubInterstitialAd::Show() {
@@ -69,62 +53,46 @@ bool MoPubInterstitialAd::Show() {
         Destroy();
         return false;
     }
-    MoPub::ShowInterstitialAd(AdUnitOf(*this));
+    MoPub::ShowInterstitialAd(AdUnitId());
     isLoaded = false;
     return true;
 }
 
-void MoPubInterstitialAd::Destroy() {
-    if (!BeginDestroy()) return;
-    Logger::Log("MoPubInterstitialAd.Destroy");
-    isPlaying = false;
-    isLoading = false;
-    Logger::Log("MoPubInterstitialAd.Destroy 1");
-    Logger::Log("MoPubInterstitialAd.Destroy 4");
-    subscriptions_.DetachAll();
-    Logger::Log("MoPubInterstitialAd.Destroy 5");
-    Logger::Log("MoPubInterstitialAd.Destroy 7");
-}
-
-MoPubRewardedAd::MoPubRewardedAd(const std::shared_ptr<IAdsProvider>& provider) : BasicAd("MoPubRewardedAd", provider) {}
+MoPubRewardedAd::MoPubRewardedAd(const std::shared_ptr<IAdsProvider>& provider) : NetworkAd("MoPubRewardedAd", provider) {}
 
 void MoPubRewardedAd::LoadHandleException() {
-    Logger::Log("MoPubRewardedAd.Load");
+    Trace(".Load");
     isLoading = true;
-    Logger::Log("MoPubRewardedAd.Load 1");
+    Trace(".Load 1");
     const auto weak = WeakSelf(*this);
-    subscriptions_.Attach(MoPubManager::OnRewardedVideoLoadedEvent, [weak](const std::string&) {
-        Logger::Log("MoPubRewardedAd.OnRewardedVideoLoadedEvent");
-        HandToMainThread(weak, [](MoPubRewardedAd& ad) { ad.OnAdLoaded(); });
-    });
-    subscriptions_.Attach(MoPubManager::OnRewardedVideoFailedEvent, [weak](const std::string&, const std::string& error) {
-        Logger::Log("MoPubRewardedAd.OnRewardedVideoFailedEvent");
-        HandToMainThread(weak, [error](MoPubRewardedAd& ad) { ad.OnAdFailed(error); });
-    });
-    subscriptions_.Attach(MoPubManager::OnRewardedVideoShownEvent, [weak](const std::string&) {
-        Logger::Log("MoPubRewardedAd.OnRewardedVideoShownEvent");
-        HandToMainThread(weak, [](MoPubRewardedAd& ad) { ad.OnAdOpening(); });
-    });
-    subscriptions_.Attach(MoPubManager::OnRewardedVideoClickedEvent, [weak](const std::string&) {
-        Logger::Log("MoPubRewardedAd.OnRewardedVideoClickedEvent");
-        HandToMainThread(weak, [](MoPubRewardedAd& ad) { ad.OnAdClick(); });
-    });
-    subscriptions_.Attach(MoPubManager::OnRewardedVideoFailedToPlayEvent, [weak](const std::string&, const std::string&) {
-        Logger::Log("MoPubRewardedAd.OnRewardedVideoFailedToPlayEvent");
-        HandToMainThread(weak, [](MoPubRewardedAd& ad) { ad.Destroy(); });
-    });
-    subscriptions_.Attach(MoPubManager::OnRewardedVideoReceivedRewardEvent, [weak](const std::string&, const std::string&, float) {
-        Logger::Log("MoPubRewardedAd.OnRewardedVideoReceivedRewardEvent");
-        HandToMainThread(weak, [](MoPubRewardedAd& ad) { ad.OnAdRewarded(); });
-    });
-    subscriptions_.Attach(MoPubManager::OnRewardedVideoClosedEvent, [weak](const std::string&) {
-        Logger::Log("MoPubRewardedAd.OnRewardedVideoClosedEvent");
-        HandToMainThread(weak, [](MoPubRewardedAd& ad) { ad.OnAdClosed(); });
-    });
-    Logger::Log("MoPubRewardedAd.Load 3");
-    MoPub::RequestRewardedVideo(AdUnitOf(*this), {}, "", 99999.0, 99999.0, "");
-    Logger::Log("MoPubRewardedAd.Load 5");
-    Logger::Log("MoPubRewardedAd.Load 6");
+    const std::string unit = AdUnitId();
+    // Each handler first names itself in the log.
+    const auto logged = [](const char* name, auto handle) {
+        return [name, handle](MoPubRewardedAd& ad, const auto&... args) {
+            Logger::LogFormat("MoPubRewardedAd.{0}", name);
+            handle(ad, args...);
+        };
+    };
+    AttachNamed(subscriptions_, MoPubManager::OnRewardedVideoLoadedEvent, unit, weak,
+                logged("OnRewardedVideoLoadedEvent", [](MoPubRewardedAd& ad) { ad.OnAdLoaded(); }));
+    AttachNamed(subscriptions_, MoPubManager::OnRewardedVideoFailedEvent, unit, weak,
+                logged("OnRewardedVideoFailedEvent", [](MoPubRewardedAd& ad, const std::string& error) { ad.OnAdFailed(error); }));
+    AttachNamed(subscriptions_, MoPubManager::OnRewardedVideoShownEvent, unit, weak,
+                logged("OnRewardedVideoShownEvent", [](MoPubRewardedAd& ad) { ad.OnAdOpening(); }));
+    AttachNamed(subscriptions_, MoPubManager::OnRewardedVideoClickedEvent, unit, weak,
+                logged("OnRewardedVideoClickedEvent", [](MoPubRewardedAd& ad) { ad.OnAdClick(); }));
+    AttachNamed(subscriptions_, MoPubManager::OnRewardedVideoFailedToPlayEvent, unit, weak,
+                logged("OnRewardedVideoFailedToPlayEvent",
+                       [](MoPubRewardedAd& ad, const std::string& error) { ad.OnAdShowFailed(error); }));
+    AttachNamed(subscriptions_, MoPubManager::OnRewardedVideoReceivedRewardEvent, unit, weak,
+                logged("OnRewardedVideoReceivedRewardEvent",
+                       [](MoPubRewardedAd& ad, const std::string&, float) { ad.OnAdRewarded(); }));
+    AttachNamed(subscriptions_, MoPubManager::OnRewardedVideoClosedEvent, unit, weak,
+                logged("OnRewardedVideoClosedEvent", [](MoPubRewardedAd& ad) { ad.OnAdClosed(); }));
+    Trace(".Load 3");
+    MoPub::RequestRewardedVideo(AdUnitId(), {}, "", 99999.0, 99999.0, "");
+    Trace(".Load 5");
+    Trace(".Load 6");
 }
 
 bool MoPubRewardedAd::Show() {
@@ -133,21 +101,9 @@ bool MoPubRewardedAd::Show() {
         Destroy();
         return false;
     }
-    MoPub::ShowRewardedVideo(AdUnitOf(*this), "");
+    MoPub::ShowRewardedVideo(AdUnitId(), "");
     isLoaded = false;
     return true;
-}
-
-void MoPubRewardedAd::Destroy() {
-    if (!BeginDestroy()) return;
-    Logger::Log("MoPubRewardedAd.Destroy");
-    isPlaying = false;
-    isLoading = false;
-    Logger::Log("MoPubRewardedAd.Destroy 1");
-    Logger::Log("MoPubRewardedAd.Destroy 4");
-    subscriptions_.DetachAll();
-    Logger::Log("MoPubRewardedAd.Destroy 5");
-    Logger::Log("MoPubRewardedAd.Destroy 7");
 }
 
 }  // namespace Tandry::Ads::Providers

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ads/BasicAd.h"
+#include "ads/providers/NetworkAd.h"
 #include "ads/BasicProvider.h"
 #include "ads/providers/NetworkSubscriptions.h"
 
@@ -25,36 +26,28 @@ private:
     static inline std::atomic<bool> initialized_{false};
 };
 
-class MoPubInterstitialAd final : public BasicAd {
+class MoPubInterstitialAd final : public NetworkAd {
 public:
     explicit MoPubInterstitialAd(const std::shared_ptr<IAdsProvider>& provider);
 
     // Refused while playing or loading, the ad destroys itself.
     bool Show() override;
-    void Destroy() override;
-    std::size_t attachedCallbacks() const { return subscriptions_.size(); }
 
 protected:
     void LoadHandleException() override;
 
-private:
-    NetworkSubscriptions subscriptions_;
 };
 
 // A video the network fails to play is torn down without a close.
-class MoPubRewardedAd final : public BasicAd {
+class MoPubRewardedAd final : public NetworkAd {
 public:
     explicit MoPubRewardedAd(const std::shared_ptr<IAdsProvider>& provider);
 
     bool Show() override;
-    void Destroy() override;
-    std::size_t attachedCallbacks() const { return subscriptions_.size(); }
 
 protected:
     void LoadHandleException() override;
 
-private:
-    NetworkSubscriptions subscriptions_;
 };
 
 // Built, it starts the SDK unless a MoPub provider already did, then loads the network's

@@ -17,17 +17,17 @@ constexpr const char* kChartJs = "/usr/share/javascript/chart.js/chart.min.js";
 
 char CellLetter(const LevelTile* cell) {
     if (cell == nullptr) return '_';
-    if (dynamic_cast<const HoleTile*>(cell) != nullptr) return ' ';
+    if (As<HoleTile>(cell) != nullptr) return ' ';
     char letter = '.';
     bool plain = false;
-    if (const auto* candy = dynamic_cast<const CandyTile*>(cell)) {
+    if (const auto* candy = As<CandyTile>(cell)) {
         plain = true;
         letter = candy->type == CandyType::RandomCandy ? '.' : "BGOPRY"[static_cast<int>(candy->type)];
-    } else if (dynamic_cast<const SpecialCandyTile*>(cell) != nullptr) {
+    } else if (As<SpecialCandyTile>(cell) != nullptr) {
         letter = '*';
-    } else if (const auto* block = dynamic_cast<const SpecialBlockTile*>(cell)) {
+    } else if (const auto* block = As<SpecialBlockTile>(cell)) {
         letter = "MCU"[static_cast<int>(block->type)];
-    } else if (const auto* collectable = dynamic_cast<const CollectableTile*>(cell)) {
+    } else if (const auto* collectable = As<CollectableTile>(cell)) {
         letter = collectable->type == CollectableType::Cherry ? 'c' : 'w';
     }
     if (plain) {

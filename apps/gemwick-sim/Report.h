@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/gemwick-sim/playtest/LevelFigures.h"
+#include "playtest/LevelFigures.h"
 #include "engine/Resources.h"
 
 namespace Gemwick::Playtest {

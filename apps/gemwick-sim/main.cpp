@@ -22,9 +22,9 @@
 
 #include "apps/common/CommandLine.h"
 #include "apps/gemwick-sim/Report.h"
-#include "apps/gemwick-sim/playtest/LevelFigures.h"
-#include "apps/gemwick-sim/playtest/LevelRunner.h"
-#include "apps/gemwick-sim/playtest/Strategy.h"
+#include "playtest/LevelFigures.h"
+#include "playtest/LevelRunner.h"
+#include "playtest/Strategy.h"
 #include "board/LevelFiles.h"
 #include "engine/Json.h"
 

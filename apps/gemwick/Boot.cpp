@@ -73,7 +73,7 @@ std::filesystem::path BIOutboxFile() {
 }  // namespace
 
 FrameworkBoot::FrameworkBoot(engine::World& world, GameAds* ads, bool window)
-    : world_(world), lock_(LockProfile()), settings_(OpenSettings()) {
+    : world_(world), lock_(LockProfile()), settings_(OpenSettings()), openLevel_(world) {
     Tandry::Environment::Load(world.resources());
     platform_ = std::make_unique<engine::Platform>(world, *settings_);
     world.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>();
@@ -89,6 +89,8 @@ FrameworkBoot::FrameworkBoot(engine::World& world, GameAds* ads, bool window)
     setup.clock = &clock_;
     setup.platform = platform_.get();
     setup.analytics = &analytics;
+    setup.messageRecords = &messageRecords_;
+    setup.openLevel = &openLevel_;
     setup.gameConfig = [&world]() -> const Game::Common::GameConfiguration* {
         const PuzzleMatchManager* manager = world.Find<PuzzleMatchManager>();
         return manager != nullptr ? &manager->gameConfig : nullptr;

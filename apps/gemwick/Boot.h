@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "analytics/BIMessageRecords.h"
 #include "engine/Platform.h"
 #include "engine/ProfileLock.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
+#include "flow/level/GameScene.h"
 #include "services/Clock.h"
 #include "services/TandryManager.h"
 
@@ -40,6 +42,8 @@ private:
     std::unique_ptr<engine::Settings> settings_;
     std::unique_ptr<engine::Platform> platform_;
     Tandry::SystemClock clock_;
+    Tandry::Services::BI::BIMessageRecords messageRecords_;
+    Game::Scenes::OpenLevelOfScene openLevel_;
     Tandry::TandryManager* root_ = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/front/Share.h"
+#include "flow/level/Share.h"
 
 namespace Gemwick::App {
 

@@ -1,11 +1,17 @@
 #include "apps/gemwick/GameAds.h"
 
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
 #include "ads/BannerAdsManager.h"
 #include "ads/InterstitialAdsManager.h"
 #include "ads/RewardedAdsManager.h"
+#include "ads/networks/SimulatedNetwork.h"
 #include "apps/gemwick/AdCards.h"
 #include "board/PuzzleMatchManager.h"
 #include "core/SoundManager.h"
+#include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -26,8 +32,53 @@ void GameAds::GameSound::TempMuteStop() {
     if (Core::SoundManager* sound = world->Find<Core::SoundManager>()) sound->TempMuteStop();
 }
 
+namespace {
+
+// Delivers the simulated networks' answers that are due, once a frame.
+class DueAnswers final : public engine::Component {
+protected:
+    void Awake() override {
+        gameObject().DontDestroyOnLoad();
+        WantUpdate();
+    }
+    void Update() override { Tandry::Ads::Networks::SimulatedNetwork::DeliverDue(); }
+};
+
+}  // namespace
+
+engine::Screen::Insets SafeAreaInsetsSetting() {
+    const std::string& text = Tandry::Environment::SafeAreaInsets;
+    if (text.empty()) return {};
+    int values[4] = {};
+    std::size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t end = i < 3 ? text.find(',', at) : text.size();
+        const std::string_view item = std::string_view(text).substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const auto [last, error] = std::from_chars(item.data(), item.data() + item.size(), values[i]);
+        if (end == std::string::npos || item.empty() || error != std::errc{} || last != item.data() + item.size() ||
+            values[i] < 0) {
+            engine::log::Error("SafeAreaInsets: \"" + text + "\" is not four pixel counts, left,top,right,bottom");
+            return {};
+        }
+        at = end + 1;
+    }
+    return {values[0], values[1], values[2], values[3]};
+}
+
 GameAds::GameAds() = default;
-GameAds::~GameAds() = default;
+
+GameAds::~GameAds() {
+    if (onGameClock_) Tandry::Ads::Networks::SimulatedNetwork::AnswerOnGameClock(nullptr, 0);
+}
+
+void GameAds::AnswerOnGameClock(std::uint64_t seed) {
+    if (world_ == nullptr) return;
+    engine::World* world = world_;
+    Tandry::Ads::Networks::SimulatedNetwork::AnswerOnGameClock(
+        [world] { return static_cast<std::int64_t>(std::llround(world->time().unscaledTime() * 1000.0)); }, seed);
+    onGameClock_ = true;
+    world->CreateObject("SimulatedNetworks").AddComponent<DueAnswers>();
+}
 
 const Tandry::Ads::AdUnits* GameAds::CurrentAdUnits() {
     if (Tandry::TandryManager::Instance != nullptr) {

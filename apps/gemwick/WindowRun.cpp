@@ -31,7 +31,7 @@
 #include "engine/sdl/SdlWindow.h"
 #include "engine/Ui.h"
 #include "flow/front/GDPR_Prompt.h"
-#include "flow/front/Tutorial.h"
+#include "flow/level/Tutorial.h"
 #include "flow/map/LevelScene.h"
 #include "flow/map/MapBuilder.h"
 #include "services/TandryManager.h"
@@ -69,14 +69,14 @@ std::optional<engine::Vec2> ButtonPoint(const engine::World& world, const std::s
 
 engine::Vec2 CellPoint(const engine::World& world, const GameBoard* board, engine::Vec2 cell) {
     if (board == nullptr) return {};
-    const int idx = board->GetTileIdx(static_cast<int>(cell.x), static_cast<int>(cell.y));
+    const int idx = board->grid().GetTileIdx(static_cast<int>(cell.x), static_cast<int>(cell.y));
     if (idx < 0) return {};
-    return ScreenOf(world, board->tilePositions[static_cast<std::size_t>(idx)]);
+    return ScreenOf(world, board->grid().CellPosition(idx));
 }
 
 bool Pressable(const GameBoard& board, const Game::Common::Tile& tile) {
-    const int idx = board.GetTileIdx(&tile);
-    return idx >= 0 && board.level->tiles[static_cast<std::size_t>(idx)] != nullptr;
+    const int idx = board.grid().GetTileIdx(&tile);
+    return idx >= 0 && board.level()->tiles[static_cast<std::size_t>(idx)] != nullptr;
 }
 
 // Expands the cell and swap events into plain pointer events at the moment they are due.
@@ -105,10 +105,10 @@ void Push(engine::World& world, const ScriptEvent& event, std::vector<ScriptEven
         }
         case K::SwapHint: {
             if (board == nullptr) break;
-            if (board->guidedSwap) {
+            if (board->guidedSwap()) {
                 // A tutorial shows the one swap the board takes now.
-                const auto* from = board->tiles[static_cast<std::size_t>(board->guidedSwap->first)];
-                const auto* to = board->tiles[static_cast<std::size_t>(board->guidedSwap->second)];
+                const auto* from = board->grid().tiles()[static_cast<std::size_t>(board->guidedSwap()->first)];
+                const auto* to = board->grid().tiles()[static_cast<std::size_t>(board->guidedSwap()->second)];
                 if (from == nullptr || to == nullptr) break;
                 input.PushPointerDown(ScreenOf(world, from->transform().position()));
                 const engine::Vec2 b = ScreenOf(world, to->transform().position());
@@ -118,7 +118,7 @@ void Push(engine::World& world, const ScriptEvent& event, std::vector<ScriptEven
             }
             // The first possible swap a player can make, pressed on a tile that can be pressed
             // (one in a cell without a level descriptor only takes a drag onto it).
-            for (const GameBoard::Swap& swap : board->possibleSwaps) {
+            for (const Game::Common::TileSwap& swap : board->possibleSwaps()) {
                 if (!board->IsPlayableSwap(swap)) continue;
                 const Game::Common::Tile* from = swap.tileA;
                 const Game::Common::Tile* to = swap.tileB;
@@ -194,18 +194,18 @@ std::string ReportJson(const engine::World& world) {
                          {"sections", sections}};
     }
     const GameBoard* found = FindBoard(world);
-    if (found == nullptr || !found->level) return report.dump(2) + "\n";
+    if (found == nullptr || !found->level()) return report.dump(2) + "\n";
     const GameBoard& board = *found;
-    const auto& level = *board.level;
+    const auto& level = *board.level();
     report["level"] = level.id;
     if (level.limitType == Game::Common::LimitType::Time) {
-        report["secondsLeft"] = board.currentLimit;
+        report["secondsLeft"] = board.currentLimit();
     } else {
-        report["movesLeft"] = board.currentLimit;
+        report["movesLeft"] = board.currentLimit();
     }
-    report["movesUsed"] = board.gameState.stepsTaken;
-    report["score"] = board.gameState.score;
-    report["stars"] = board.gameState.GetNumberOfStars(level);
+    report["movesUsed"] = board.gameState().stepsTaken;
+    report["score"] = board.gameState().score;
+    report["stars"] = board.gameState().GetNumberOfStars(level);
     // The level's tutorial, once one has started: the step shown (from 0), whether its darkening
     // shows, and whether it has ended.
     for (const auto& object : world.objects()) {
@@ -219,12 +219,12 @@ std::string ReportJson(const engine::World& world) {
     nlohmann::ordered_json goals = nlohmann::ordered_json::array();
     for (const auto& goal : level.goals) {
         goals.push_back({{"goal", goal->ToString()},
-                         {"progress", goal->GetProgression(board.gameState)},
-                         {"complete", goal->IsComplete(board.gameState)}});
+                         {"progress", goal->GetProgression(board.gameState())},
+                         {"complete", goal->IsComplete(board.gameState())}});
     }
     report["goals"] = goals;
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    std::istringstream text(Game::Common::BoardText(board));
+    std::istringstream text(Game::Common::BoardText(board.grid()));
     std::string row;
     while (std::getline(text, row)) rows.push_back(row);
     report["grid"] = rows;

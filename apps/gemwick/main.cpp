@@ -182,9 +182,12 @@ int main(int argc, char** argv) {
             player.recordsLevels = false;
         }
         world.random().Seed(options.seed);
-        // Ads are shown in the window only; the headless runs boot without them.
+        // The ad managers run headless too, over the simulated networks; their ads are drawn in
+        // the window only. A scripted run's networks answer on the game's clock, so that the
+        // same script and seed replay exactly.
         const bool window = !options.headless && !options.bootOnly;
-        Gemwick::App::FrameworkBoot boot(world, window ? &ads : nullptr, window);
+        Gemwick::App::FrameworkBoot boot(world, &ads, window);
+        if (!options.window.script.empty()) ads.AnswerOnGameClock(options.seed);
         world.Find<PuzzleMatchManager>()->lastSelectedLevel = options.level.value_or(1);
         if (world.Find<Gemwick::Core::SoundManager>() == nullptr) {
             world.CreateObject("SoundManager").AddComponent<Gemwick::Core::SoundManager>();
@@ -204,6 +207,7 @@ int main(int argc, char** argv) {
             // The window opens at once; the start-up runs beside its first frames, and the level
             // starts as soon as the player record is there (the proxy answer comes when it comes).
             world.screen() = {options.window.width, options.window.height};
+            world.screen().safeInsets = Gemwick::App::SafeAreaInsetsSetting();
             Gemwick::App::DesktopShare share;
             world.Claim<Gemwick::Game::Front::IShare>(share);
             struct ShareOff {
@@ -229,7 +233,7 @@ int main(int argc, char** argv) {
                 if (options.map) return world.Find("LevelScene") != nullptr;
                 GameBoard* board = Gemwick::App::FindBoard(world);
                 if (board != nullptr) {
-                    Gemwick::App::CheckScriptCells(options.window.script, board->level->width, board->level->height);
+                    Gemwick::App::CheckScriptCells(options.window.script, board->level()->width, board->level()->height);
                 }
                 return board != nullptr;
             };
@@ -259,14 +263,14 @@ int main(int argc, char** argv) {
 
         BoardObjects objects = CreateBoardObjects(world, tapBoosters());
         GameBoard& board = *objects.board;
-        board.player = &player;
+        board.links.player = &player;
         board.InitializeObjectPools();
         board.LoadLevel();
 
-        const Level& level = *board.level;
+        const Level& level = *board.level();
         fmt::print("Level {} ({} x {}, {} candy colours)\n\n", level.id, level.width, level.height,
                    level.availableColors.size());
-        fmt::print("{}\n", BoardText(board));
+        fmt::print("{}\n", BoardText(board.grid()));
         fmt::print("Goals:\n");
         for (const auto& goal : level.goals) {
             fmt::print("  - {}\n", goal->ToString());

@@ -19,7 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analytics/BIService.h"
-#include "tests/support/LocalHttpServer.h"
+#include "fixtures/LocalHttpServer.h"
 
 namespace {
 

@@ -49,7 +49,7 @@ BuyBoosterButton* BoosterBar::ButtonOf(BoosterType type) const {
 
 void BoosterBar::SetLevel(const Common::Level& level) {
     const Common::IPlayerProgress* player =
-        gameScene != nullptr && gameScene->gameBoard != nullptr ? gameScene->gameBoard->player : nullptr;
+        gameScene != nullptr && gameScene->gameBoard != nullptr ? gameScene->gameBoard->links.player : nullptr;
     for (BuyBoosterButton* button : buttons) {
         if (button == nullptr) continue;
         const auto offered = level.availableBoosters.find(button->type);

@@ -64,10 +64,10 @@ void BuyBoosterButton::OnButtonPressed() {
     Common::GameBoard& board = *gameScene->gameBoard;
     Tandry::EventData_BoosterButtons record;
     record.boosterId = static_cast<std::int32_t>(type);
-    record.levelID = board.level ? board.level->id : 0;
+    record.levelID = board.level() ? board.level()->id : 0;
     record.totalCoins = Common::CoinsSystem::Coins();
     world().Get<Tandry::GameEvents>().cb_InLevelBoosterClick.Raise(record);
-    const int stock = board.player != nullptr ? board.player->GetBoosterAmount(type) : 0;
+    const int stock = board.links.player != nullptr ? board.links.player->GetBoosterAmount(type) : 0;
     if (stock > 0) {
         gameScene->EnableBoosterMode(*this);
         return;

@@ -15,7 +15,7 @@
 #include "engine/Tween.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/economy/BuyBoosterButton.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/CoinsSystem.h"
@@ -123,7 +123,7 @@ void BuyBoostersPopup::Start() {
 bool BuyBoostersPopup::TapBoostersOn() const {
     if (Core::BaseScene* scene = parentScene.get()) {
         if (Common::HeadlessGameScene* level = LevelSceneOf(*scene); level != nullptr && level->gameBoard != nullptr) {
-            return level->gameBoard->isTappingBoosters;
+            return level->gameBoard->isTappingBoosters();
         }
     }
     if (Tandry::TandryManager::Instance == nullptr) return false;
@@ -198,7 +198,7 @@ void BuyBoostersPopup::OnBuyButtonPressed() {
             BuyBoosterButton& button = *buyButton.get();
             Common::HeadlessGameScene* level = LevelSceneOf(*scene);
             Common::IPlayerProgress* player =
-                level != nullptr && level->gameBoard != nullptr ? level->gameBoard->player : nullptr;
+                level != nullptr && level->gameBoard != nullptr ? level->gameBoard->links.player : nullptr;
             if (player == nullptr) return;
             const int a = player->GetBoosterAmount(boosterType);
             coins->SpendCoins(prize, Tandry::CoinTarget::Booster);

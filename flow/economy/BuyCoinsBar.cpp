@@ -12,6 +12,7 @@
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/CoinsSystem.h"
 #include "flow/economy/EconomyWidgets.h"
+#include "services/GameEvents.h"
 
 namespace Gemwick::Game::UI {
 
@@ -52,6 +53,7 @@ void BuyCoinsBar::PlayGetCoinAnimation() {
 
 void BuyCoinsBar::OnButtonPressed() {
     if (isDisabled || scene == nullptr) return;
+    world().Get<Tandry::GameEvents>().cb_CoinMapBtnClick.Raise();
     scene->OpenPopup<Popups::BuyCoinsPopup>("Popups/BuyCoinsPopup",
                                             [](Popups::BuyCoinsPopup& shop) { shop.openingSourceTag = "LevelMap"; });
 }

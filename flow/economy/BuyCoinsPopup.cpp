@@ -114,16 +114,16 @@ Tandry::EventData_Level BuyCoinsPopup::LevelRecord() const {
     Tandry::EventData_Level record;
     const Core::BaseScene* scene = parentScene.get();
     const auto* level = scene != nullptr ? scene->gameObject().GetComponent<Common::HeadlessGameScene>() : nullptr;
-    if (level == nullptr || level->gameBoard == nullptr || !level->gameBoard->level) {
+    if (level == nullptr || level->gameBoard == nullptr || !level->gameBoard->level()) {
         return record;
     }
     const Common::GameBoard& board = *level->gameBoard;
-    record.levelID = board.level->id;
-    record.stepsTaken = board.gameState.stepsTaken;
+    record.levelID = board.level()->id;
+    record.stepsTaken = board.gameState().stepsTaken;
     record.coins = Common::CoinsSystem::Coins();
-    record.goalsProgress = board.gameState.GetAllGoalsStatus();
+    record.goalsProgress = board.gameState().GetAllGoalsStatus();
     record.lives = Tandry::TandryManager::playerData != nullptr ? Tandry::TandryManager::playerData->lives : 0;
-    record.initialMoves = board.level->limit;
+    record.initialMoves = board.level()->limit;
     return record;
 }
 

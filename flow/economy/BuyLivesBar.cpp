@@ -11,6 +11,7 @@
 #include "engine/Ui.h"
 #include "engine/World.h"
 #include "flow/economy/BuyLivesPopup.h"
+#include "flow/economy/EconomyRules.h"
 #include "flow/economy/EconomyWidgets.h"
 #include "services/TandryManager.h"
 
@@ -48,7 +49,7 @@ void BuyLivesBar::OnDestroy() { lives_ = {}; }
 bool BuyLivesBar::ShowUnlimited() {
     const auto* manager = world().Find<PuzzleMatchManager>();
     const auto& player = Tandry::TandryManager::playerData;
-    if (manager == nullptr || player == nullptr || std::max(player->nextLevel, 1) >= manager->gameConfig.levelToStartCountLives) {
+    if (manager == nullptr || player == nullptr || Economy::LivesCount(manager->gameConfig, player->nextLevel)) {
         return false;
     }
     numLivesText->text = "\u221e";

@@ -2,6 +2,10 @@
 
 #include "services/EventData.h"
 
+namespace Gemwick::Game::Common {
+struct GameConfiguration;
+}
+
 namespace Gemwick::Game::Economy {
 
 // The player's lives as the scenes use them. The lives system of the application root
@@ -25,10 +29,12 @@ public:
     virtual void BuyCoins(int amount, Tandry::CoinSource source) = 0;
 };
 
-// Both, as the scenes are given them.
+// Both, and the configuration their rules read (flow/economy/EconomyRules.h), as the scenes
+// are given them.
 struct Economy {
     ILivesSystem* lives = nullptr;
     ICoinsSystem* coins = nullptr;
+    const Common::GameConfiguration* config = nullptr;
 };
 
 }  // namespace Gemwick::Game::Economy

@@ -3,7 +3,7 @@
 #include "board/PuzzleMatchManager.h"
 #include "core/BaseScene.h"
 #include "engine/GameObject.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/economy/BuyBoostersPopup.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/BuyLivesPopup.h"
@@ -28,7 +28,9 @@ void InstallEconomy(PuzzleMatchManager& manager, IStore* store, engine::Settings
     manager.iapManager->Initialize(*store, manager.gameConfig.iapItems);
 }
 
-Economy::Economy EconomyOf(PuzzleMatchManager& manager) { return {manager.livesSystem, manager.coinsSystem}; }
+Economy::Economy EconomyOf(PuzzleMatchManager& manager) {
+    return {manager.livesSystem, manager.coinsSystem, &manager.gameConfig};
+}
 
 void RegisterEconomyPopups(Core::BaseScene& scene) {
     scene.popupTemplates["Popups/BuyLivesPopup"] = [](engine::GameObject& canvas) -> Core::Popup& {

@@ -20,7 +20,8 @@ class PuzzleMatchManager;
 // configured from `settings` when given.
 void InstallEconomy(PuzzleMatchManager& manager, IStore* store = nullptr, engine::Settings* settings = nullptr);
 
-// The lives and coins systems of the root, as the scenes take them; none before InstallEconomy.
+// The lives and coins systems of the root and its configuration, as the scenes take them; no
+// systems before InstallEconomy.
 Economy::Economy EconomyOf(PuzzleMatchManager& manager);
 
 // Registers the economy's popups on a scene: "Popups/BuyLivesPopup", "Popups/BuyCoinsPopup",

@@ -7,7 +7,7 @@
 #include "board/PuzzleMatchManager.h"
 #include "core/BaseScene.h"
 #include "engine/World.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/CoinsSystem.h"
 #include "flow/economy/Store.h"

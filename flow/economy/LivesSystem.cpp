@@ -6,6 +6,7 @@
 #include "board/PuzzleMatchManager.h"
 #include "engine/World.h"
 #include "flow/economy/CoinsSystem.h"
+#include "flow/economy/EconomyRules.h"
 #include "services/TandryManager.h"
 
 namespace Gemwick::Game::Common {
@@ -134,7 +135,7 @@ void LivesSystem::RemoveLife() {
         return;
     }
     Tandry::PlayerData& player = *TandryManager::playerData;
-    if (std::max(player.nextLevel, 1) < config->levelToStartCountLives) {
+    if (!Economy::LivesCount(*config, player.nextLevel)) {
         return;
     }
     player.lives = std::max(player.lives - 1, 0);

@@ -8,8 +8,8 @@
 #include "engine/Tween.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/front/FrontLinks.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/FrontLinks.h"
+#include "flow/widgets/PopupWidgets.h"
 #include "services/GameEvents.h"
 
 namespace Widgets = Gemwick::Game::Popups::Widgets;

@@ -12,7 +12,7 @@
 #include "engine/Ui.h"
 #include "engine/World.h"
 #include "flow/economy/CoinsSystem.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/PopupWidgets.h"
 #include "services/AdProviderType.h"
 #include "services/QaManager.h"
 #include "services/TandryManager.h"

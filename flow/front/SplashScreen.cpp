@@ -6,7 +6,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/PopupWidgets.h"
 
 namespace Widgets = Gemwick::Game::Popups::Widgets;
 

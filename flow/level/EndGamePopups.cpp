@@ -6,13 +6,15 @@
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/GoalUiElement.h"
+#include "flow/widgets/GoalUiElement.h"
 #include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/CoinsHolderAnim.h"
-#include "flow/front/ShareToFacebook.h"
+#include "flow/economy/EconomyRules.h"
+#include "flow/level/ShareToFacebook.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/PopupWidgets.h"
+#include "flow/economy/VideoOffers.h"
 #include "services/GameData.h"
 #include "services/GameEvents.h"
 #include "services/TandryManager.h"
@@ -67,7 +69,7 @@ void EndGamePopup::SetGoals(const UI::GameUi& gameUi) {
 void EndGamePopup::OnReplayClicked() {
     Scenes::GameScene* scene = gameScene.get();
     if (scene == nullptr) return;
-    if (scene->economy.lives != nullptr && scene->economy.lives->lives() < 1) {
+    if (!Economy::HasLifeToPlay(scene->economy)) {
         if (Core::BaseScene* base = parentScene.get()) base->OpenPopup<Core::Popup>("Popups/BuyLivesPopup");
         return;
     }
@@ -139,9 +141,11 @@ WinPopup& WinPopup::Create(engine::GameObject& canvas) {
 void WinPopup::Start() {
     EndGamePopup::Start();
     Scenes::GameScene* scene = gameScene.get();
-    if (scene != nullptr && scene->recordsProgress && scene->economy.lives != nullptr) scene->economy.lives->AddLife();
-    const bool video = InitializeRewardedButton(Tandry::RewardSource{.name = Tandry::RewardSourceName::RVExtraCoins});
+    if (scene != nullptr && scene->recordsProgress) Economy::GiveLifeBackForWin(scene->economy);
+    const bool video = InitializeRewardedButton(Economy::OfferedRewardSource(world(), Tandry::RewardSourceName::RVExtraCoins));
     NextLevelButton->SetActive(!video);
+    // The video stands in for Share as well as for Next.
+    if (video && shareButton != nullptr) shareButton->Hide();
     NextLevelTextButton->SetActive(false);
     if (video) StartRoutine(ShowTextButtonLater());
     world().Get<Tandry::GameEvents>().cb_ShowBanner.Raise(scene != nullptr ? scene->PlayedLevelNumber() : 0);
@@ -156,19 +160,21 @@ void WinPopup::Start() {
         // The coins fly above the counter.
         if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get()) flight->transform().SetAsLastSibling();
     }
-    if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get(); flight != nullptr && stars > 0) {
-        flight->ShowPaid(stars);
+    if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get(); flight != nullptr && coinsWon > 0) {
+        flight->ShowPaid(coinsWon);
     }
 }
 
 void WinPopup::SetStars(int n) {
     stars = std::clamp(n, 0, 3);
+    const Scenes::GameScene* scene = gameScene.get();
+    coinsWon = Economy::CoinsForStars(Economy::ConfigOf(scene != nullptr ? scene->economy : Economy::Economy{}), stars);
     for (engine::ui::Image* coin : coins) coin->sprite = "coinOff";
     for (int i = 0; i < 3; ++i) {
         starImages[static_cast<std::size_t>(i)]->sprite = i < stars ? "starOn" : "starOff";
         if (i < stars) coins[static_cast<std::size_t>(i)]->sprite = "coin";
     }
-    coinsText->text = std::to_string(stars);
+    coinsText->text = std::to_string(coinsWon);
     if (shareButton != nullptr) shareButton->SetStars(stars);
 }
 
@@ -185,7 +191,7 @@ void WinPopup::OnNextClicked() {
 
 void WinPopup::OnRewardedButtonClick() {
     world().Get<Tandry::GameEvents>().cb_DestroyBanner.Raise();
-    OnRewardedAdButtonClick(Tandry::RewardSource{.name = Tandry::RewardSourceName::RVExtraCoins});
+    OnRewardedAdButtonClick(Economy::OfferedRewardSource(world(), Tandry::RewardSourceName::RVExtraCoins));
 }
 
 void WinPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level&) {
@@ -196,7 +202,7 @@ void WinPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, c
         root->interstitialAdsManager->SetPauseAds(true);
     }
     // The map pays these again on arrival, so the video doubles the win's coins.
-    Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(stars);
+    Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(coinsWon);
     Close();
     sceneTransition->GoToNextLevel();
 }

@@ -66,8 +66,9 @@ protected:
     void Start() override;
 };
 
-// A won level: the stars, one coin per star (paid with the win) flown into the coin counter one
-// by one, a life given back, Next into the next level, and a video that doubles the coins.
+// A won level: the stars, their coins (Economy::CoinsForStars, paid with the win) flown into the
+// coin counter one by one, a life given back, Next into the next level, and a video that doubles
+// the coins.
 class WinPopup : public EndGamePopup {
 public:
     static constexpr float kTimeBeforePlaying = 1.5f;
@@ -84,6 +85,8 @@ public:
     engine::Ref<UI::CoinsHolderAnim> coinsHolderAnim;
     engine::Ref<UI::BuyCoinsBar> coinsBar;
     int stars = 0;
+    // The coins the stars pay (the win has paid them already).
+    int coinsWon = 0;
 
     void SetStars(int n);
     void OnNextClicked();

@@ -14,12 +14,13 @@
 #include "services/Logger.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/ComplimentText.h"
+#include "flow/widgets/ComplimentText.h"
 #include "flow/economy/BoosterBar.h"
 #include "flow/economy/BuyBoostersPopup.h"
+#include "flow/economy/EconomyRules.h"
 #include "flow/economy/EconomySetup.h"
-#include "flow/front/RateUsPopups.h"
-#include "flow/front/Tutorial.h"
+#include "flow/level/RateUsPopups.h"
+#include "flow/level/Tutorial.h"
 #include "flow/level/EndGamePopups.h"
 #include "flow/level/GameUi.h"
 #include "flow/level/LevelGoalsPopup.h"
@@ -74,10 +75,10 @@ GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& o
     scene.gameUi->onBuyMoves = [&scene] {
         const Common::GameBoard* board = scene.gameBoard;
         const Common::PuzzleMatchManager* manager = scene.world().Find<Common::PuzzleMatchManager>();
-        if (board == nullptr || !board->level || scene.gameFinished || manager == nullptr) {
+        if (board == nullptr || !board->level() || scene.gameFinished || manager == nullptr) {
             return;
         }
-        if (board->level->limitType == Common::LimitType::Moves) {
+        if (board->level()->limitType == Common::LimitType::Moves) {
             scene.baseScene->OpenPopup<Popups::BuyBoostersPopup>("Popups/BuyBoostersPopup",
                                                                  [](Popups::BuyBoostersPopup& popup) { popup.SetMoves(); });
             return;
@@ -89,8 +90,7 @@ GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& o
         }
         scene.economy.coins->SpendCoins(config.extraTimeCost, Tandry::CoinTarget::Time);
         Core::SoundManager::Play(scene.world(), "CoinsPopButton");
-        scene.gameBoard->currentLimit += config.numExtraTime;
-        scene.gameUi->AfterBuyingExtraMoves(scene.gameBoard->currentLimit, true);
+        scene.gameBoard->SetExtraMoves(config.numExtraTime);
     };
 
     engine::GameObject& panel = engine::ui::CreateWidget(canvas, "IngameBoosterPanel");
@@ -108,13 +108,13 @@ GameScene& GameScene::Create(engine::World& world, const Common::BoardObjects& o
     skip.SetActive(false);
     scene.skipText = &skip;
 
-    scene.boosterBar = &UI::BoosterBar::Create(*scene.gameUi->boosterBar, scene, objects.board->isTappingBoosters);
+    scene.boosterBar = &UI::BoosterBar::Create(*scene.gameUi->boosterBar, scene, objects.board->isTappingBoosters());
     // Over the whole display, under every popup.
     scene.tutorialHandler = &Tandry::GameTools::TutorialHandler::Create(root, canvas, std::move(tutorials));
     scene.tutorialHandler->gameScene = &scene;
     scene.Attach(*objects.board);
-    objects.board->gameUi = scene.gameUi;
-    objects.board->boosterBar = scene.boosterBar;
+    objects.board->links.gameUi = scene.gameUi;
+    objects.board->links.boosterBar = scene.boosterBar;
     scene.RegisterPopups();
     return scene;
 }
@@ -156,9 +156,9 @@ void GameScene::LoadLevel() {
 
 void GameScene::OpenLevelGoalsPopup() {
     isPlayingEndGameSequence = false;
-    if (economy.lives != nullptr && recordsProgress) economy.lives->RemoveLife();
+    if (recordsProgress) Economy::TakeLifeForAttempt(economy);
     baseScene->OpenPopup<Popups::LevelGoalsPopup>("Popups/LevelGoalsPopup", [this](Popups::LevelGoalsPopup& popup) {
-        popup.SetGoals(gameBoard->level->goals, std::nullopt);
+        popup.SetGoals(gameBoard->level()->goals, std::nullopt);
     });
 }
 
@@ -172,7 +172,7 @@ engine::Routine GameScene::AddLevelBoosters() {
     StartGame();
     // A level's tutorial shows on its first attempt; a replay goes straight to play.
     const int level = PlayedLevelNumber();
-    const bool firstAttempt = gameBoard->player == nullptr || gameBoard->player->GetLevelRetries(level) <= 1;
+    const bool firstAttempt = gameBoard->links.player == nullptr || gameBoard->links.player->GetLevelRetries(level) <= 1;
     if (tutorialHandler != nullptr && firstAttempt) tutorialHandler->LoadLevelTutorial(level);
 }
 
@@ -182,12 +182,12 @@ void GameScene::FitCamera() {
     screenHeight_ = screen.height;
     const engine::Rect region = gameUi->Layout();
     const auto* canvasComponent = canvas->GetComponent<engine::ui::Canvas>();
-    if (gameBoard == nullptr || gameBoard->boardCamera == nullptr || canvasComponent == nullptr) {
+    if (gameBoard == nullptr || gameBoard->links.boardCamera == nullptr || canvasComponent == nullptr) {
         return;
     }
     // The board fills the box the display leaves.
     const float unit = canvasComponent->scaleFactor();
-    gameBoard->boardCamera->FitTo(engine::Rect{region.center * unit, region.size * unit});
+    gameBoard->links.boardCamera->FitTo(engine::Rect{region.center * unit, region.size * unit});
     // The skip hint stands under the board's box.
     if (auto* box = skipText->GetComponent<engine::ui::RectTransform>()) {
         box->Place({0, 0}, {region.center.x, region.center.y - region.size.y / 2 + 60}, {900, 80});
@@ -284,8 +284,8 @@ void GameScene::OnGoalsComplete() {
 }
 
 void GameScene::RecordWin() {
-    const Common::Level& level = *gameBoard->level;
-    const int score = gameBoard->gameState.score;
+    const Common::Level& level = *gameBoard->level();
+    const int score = gameBoard->gameState().score;
     wonStars_ = score >= level.score3 ? 3 : score >= level.score2 ? 2 : score >= level.score1 ? 1 : 0;
     Tandry::PlayerData* player = Player();
     auto* manager = world().Find<Common::PuzzleMatchManager>();
@@ -298,10 +298,11 @@ void GameScene::RecordWin() {
     if (score > player->GetLevelScore(number)) player->SetLevelScore(number, score);
     // The pass, the stars, the best score and the star coins reach the store in one write: the
     // coins' save carries the rest.
-    if (wonStars_ > 0 && economy.coins != nullptr) {
-        economy.coins->BuyCoins(wonStars_, Tandry::CoinSource::WinpopupCoins);
-    } else if (gameBoard->player != nullptr) {
-        gameBoard->player->SavePlayerData();
+    const int coins = Economy::CoinsForStars(Economy::ConfigOf(economy), wonStars_);
+    if (coins > 0 && economy.coins != nullptr) {
+        economy.coins->BuyCoins(coins, Tandry::CoinSource::WinpopupCoins);
+    } else if (gameBoard->links.player != nullptr) {
+        gameBoard->links.player->SavePlayerData();
     }
 }
 
@@ -328,7 +329,7 @@ void GameScene::OpenWinPopup() {
     baseScene->OpenPopup<Popups::WinPopup>("Popups/WinPopup", [this](Popups::WinPopup& popup) {
         popup.SetStars(wonStars_);
         popup.SetLevel(PlayedLevelNumber());
-        popup.SetScore(gameBoard->gameState.score);
+        popup.SetScore(gameBoard->gameState().score);
         popup.SetGoals(*gameUi);
     });
 }
@@ -341,7 +342,7 @@ void GameScene::OpenNoMovesOrTimePopup() {
 void GameScene::OpenLosePopup() {
     baseScene->OpenPopup<Popups::LosePopup>("Popups/LosePopup", [this](Popups::LosePopup& popup) {
         popup.SetLevel(PlayedLevelNumber());
-        popup.SetScore(gameBoard->gameState.score);
+        popup.SetScore(gameBoard->gameState().score);
         popup.SetGoals(*gameUi);
     });
     FireEvent_LeveFail();
@@ -427,7 +428,7 @@ void GameScene::ShowComplimentText(UI::ComplimentType type) {
     if (fxPool == nullptr || fxPool->complimentTextPool == nullptr) {
         return;
     }
-    engine::GameObject* effect = fxPool->Play(fxPool->complimentTextPool, gameBoard->boardCenter);
+    engine::GameObject* effect = fxPool->Play(fxPool->complimentTextPool, gameBoard->links.boardCenter);
     if (effect == nullptr) {
         return;
     }
@@ -455,7 +456,7 @@ void GameScene::OpenPopup(std::string_view popupName, std::function<void(Core::P
 }
 
 int GameScene::PlayedLevelNumber() const {
-    return gameBoard != nullptr && gameBoard->level ? gameBoard->level->id : 0;
+    return gameBoard != nullptr && gameBoard->level() ? gameBoard->level()->id : 0;
 }
 
 void GameScene::SelectLevel(int level) {
@@ -466,16 +467,23 @@ void GameScene::SelectLevel(int level) {
 
 Tandry::EventData_Level GameScene::LevelEventData() const {
     Tandry::EventData_Level data;
-    if (gameBoard == nullptr || !gameBoard->level) return data;
-    const Common::GameState& state = gameBoard->gameState;
-    data.levelID = gameBoard->level->id;
+    if (gameBoard == nullptr || !gameBoard->level()) return data;
+    const Common::GameState& state = gameBoard->gameState();
+    data.levelID = gameBoard->level()->id;
     // Counted in wall time: the sped-up win sequence runs the game clock faster.
     data.totalSecondsPlayed = state.GetTotalSecondsPlayed(std::chrono::microseconds(world().time().unscaledNow()));
     data.stepsTaken = state.stepsTaken;
     data.score = state.score;
-    data.stars = state.GetNumberOfStars(*gameBoard->level);
+    data.stars = state.GetNumberOfStars(*gameBoard->level());
     data.lives = economy.lives != nullptr ? economy.lives->lives() : 0;
     return data;
+}
+
+std::optional<Tandry::EventData_Level> OpenLevelOfScene::OpenLevel() const {
+    const engine::GameObject* root = world_.Find("GameScene");
+    const GameScene* scene = root != nullptr ? root->GetComponent<GameScene>() : nullptr;
+    if (scene == nullptr || scene->PlayedLevelNumber() == 0) return std::nullopt;
+    return scene->LevelEventData();
 }
 
 void GameScene::SendEventLevelEndSteps() {
@@ -496,7 +504,7 @@ void GameScene::FireEvent_levelComplete() {
                 (world().Get<Tandry::GameEvents>().cb_LevelComplete.HasSubscribers() ? "False" : "True"));
     Tandry::EventData_Level data = LevelEventData();
     data.goalsProgress = 1.0f;
-    if (gameBoard->player != nullptr && gameBoard->player->GetLevelRetries(data.levelID) == 1) {
+    if (gameBoard->links.player != nullptr && gameBoard->links.player->GetLevelRetries(data.levelID) == 1) {
         world().Get<Tandry::GameEvents>().cb_UniqueLevelComplete.Raise(data);
     }
     world().Get<Tandry::GameEvents>().cb_LevelComplete.Raise(data);
@@ -504,10 +512,10 @@ void GameScene::FireEvent_levelComplete() {
 
 void GameScene::FireEvent_LeveFail() {
     Tandry::EventData_Level data = LevelEventData();
-    data.goalsProgress = gameBoard->gameState.GetAllGoalsStatus();
-    data.initialMoves = gameBoard->level->limit;
+    data.goalsProgress = gameBoard->gameState().GetAllGoalsStatus();
+    data.initialMoves = gameBoard->level()->limit;
     if (Tandry::PlayerData* player = Player(); recordsProgress && player != nullptr && player->SetLevelFailed(data.levelID)) {
-        if (gameBoard->player != nullptr) gameBoard->player->SavePlayerData();
+        if (gameBoard->links.player != nullptr) gameBoard->links.player->SavePlayerData();
         world().Get<Tandry::GameEvents>().cb_UniqueLevelFail.Raise(data);
     }
     world().Get<Tandry::GameEvents>().cb_LevelFail.Raise(data);

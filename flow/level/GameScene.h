@@ -10,8 +10,9 @@
 #include "engine/Routine.h"
 #include "engine/Tween.h"
 #include "flow/economy/Economy.h"
-#include "flow/front/Tutorial.h"
+#include "flow/level/Tutorial.h"
 #include "services/EventData.h"
+#include "services/FrameworkPlugins.h"
 
 namespace engine {
 class GameObject;
@@ -136,6 +137,17 @@ private:
     int wonStars_ = 0;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
+};
+
+// The level being played, as the framework root asks for it (TandryManager::GetLevelData): the
+// open level scene's record, none while no level scene is open.
+class OpenLevelOfScene final : public Tandry::IOpenLevelSource {
+public:
+    explicit OpenLevelOfScene(engine::World& world) : world_(world) {}
+    std::optional<Tandry::EventData_Level> OpenLevel() const override;
+
+private:
+    engine::World& world_;
 };
 
 }  // namespace Gemwick::Game::Scenes

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "board/GameBoard.h"
+#include "board/LevelProgress.h"
 #include "board/PuzzleMatchManager.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/GoalUiElement.h"
-#include "flow/ProgressBar.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/GoalUiElement.h"
+#include "flow/widgets/ProgressBar.h"
+#include "flow/widgets/PopupWidgets.h"
 #include "services/GameEvents.h"
 
 namespace Gemwick::Game::UI {
@@ -225,7 +225,7 @@ void GameUi::WhenClickOnBuyingMoves() {
 
 void GameUi::AfterBuyingExtraMoves(int currentLimit, bool boughtMoves) {
     isBoughtMoves = boughtMoves;
-    SetLimit(GameBoard::LimitText(limitType_, currentLimit));
+    SetLimit(LevelProgress::LimitText(limitType_, currentLimit));
     if (extraMovesGO != nullptr) extraMovesGO->SetActive(false);
 }
 

@@ -4,10 +4,11 @@
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
-#include "flow/GoalUiElement.h"
+#include "flow/widgets/GoalUiElement.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/level/GameScene.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/PopupWidgets.h"
+#include "flow/economy/VideoOffers.h"
 #include "services/GameData.h"
 #include "services/TandryManager.h"
 
@@ -97,7 +98,7 @@ void LevelGoalsPopup::SetGoals(const std::vector<std::shared_ptr<Common::Goal>>&
 void LevelGoalsPopup::Start() {
     Popup::Start();
     if (animator != nullptr) prevAnimspeed = animator->speed;
-    InitializeRewardedButton(Tandry::RewardSource{.name = Tandry::RewardSourceName::RVExtraBooster});
+    InitializeRewardedButton(Economy::OfferedRewardSource(world(), Tandry::RewardSourceName::RVExtraBooster));
     isReadyToClose = true;
     StartRoutine(AutoClose(kAutoCloseSeconds));
 }
@@ -145,7 +146,7 @@ void LevelGoalsPopup::OnBuyClicked() {
 
 void LevelGoalsPopup::OnRewardedButtonClick() {
     Hold();
-    OnRewardedAdButtonClick(Tandry::RewardSource{.name = Tandry::RewardSourceName::RVExtraBooster});
+    OnRewardedAdButtonClick(Economy::OfferedRewardSource(world(), Tandry::RewardSourceName::RVExtraBooster));
 }
 
 void LevelGoalsPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level&) {

@@ -11,7 +11,8 @@
 #include "engine/World.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/level/GameScene.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/PopupWidgets.h"
+#include "flow/economy/VideoOffers.h"
 #include "services/GameData.h"
 #include "services/GameEvents.h"
 #include "services/Logger.h"
@@ -82,14 +83,14 @@ void NoMovesOrTimePopup::Start() {
     girl->SetActive(!boyChosen);
     boy->SetActive(boyChosen);
     world().Get<Tandry::GameEvents>().cb_NoTimesOrMovesOpen.Raise();
-    const bool video = InitializeRewardedButton(Tandry::RewardSource{.name = Tandry::RewardSourceName::RVOutOfMoves});
+    const bool video = InitializeRewardedButton(Economy::OfferedRewardSource(world(), Tandry::RewardSourceName::RVOutOfMoves));
     buyButton->SetActive(!video);
 }
 
 bool NoMovesOrTimePopup::TimeLimited() const {
     const Scenes::GameScene* scene = gameScene.get();
-    return scene != nullptr && scene->gameBoard != nullptr && scene->gameBoard->level &&
-           scene->gameBoard->level->limitType == Common::LimitType::Time;
+    return scene != nullptr && scene->gameBoard != nullptr && scene->gameBoard->level() &&
+           scene->gameBoard->level()->limitType == Common::LimitType::Time;
 }
 
 void NoMovesOrTimePopup::SetGameScene(Scenes::GameScene& scene) {
@@ -117,16 +118,16 @@ void NoMovesOrTimePopup::SetGameScene(Scenes::GameScene& scene) {
 Tandry::EventData_Level NoMovesOrTimePopup::BuyEventData() const {
     Tandry::EventData_Level data;
     const Scenes::GameScene* scene = gameScene.get();
-    if (scene == nullptr || scene->gameBoard == nullptr || !scene->gameBoard->level) return data;
+    if (scene == nullptr || scene->gameBoard == nullptr || !scene->gameBoard->level()) return data;
     const Tandry::EventData_Level all = scene->LevelEventData();
     data.levelID = all.levelID;
     data.totalSecondsPlayed = all.totalSecondsPlayed;
     data.stepsTaken = all.stepsTaken;
     data.score = all.score;
-    data.goalsProgress = scene->gameBoard->gameState.GetAllGoalsStatus();
+    data.goalsProgress = scene->gameBoard->gameState().GetAllGoalsStatus();
     data.stars = all.stars;
     data.lives = all.lives;
-    data.initialMoves = scene->gameBoard->level->limit;
+    data.initialMoves = scene->gameBoard->level()->limit;
     return data;
 }
 
@@ -169,7 +170,7 @@ void NoMovesOrTimePopup::OpenCoinShop() {
 }
 
 void NoMovesOrTimePopup::OnRewardedButtonClick() {
-    OnRewardedAdButtonClick(Tandry::RewardSource{.name = Tandry::RewardSourceName::RVOutOfMoves});
+    OnRewardedAdButtonClick(Economy::OfferedRewardSource(world(), Tandry::RewardSourceName::RVOutOfMoves));
 }
 
 void NoMovesOrTimePopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource,

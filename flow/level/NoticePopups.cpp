@@ -4,7 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "flow/level/GameScene.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/PopupWidgets.h"
 
 namespace Gemwick::Game::Popups {
 
@@ -41,8 +41,8 @@ FastAlertPopup& FastAlertPopup::Create(engine::GameObject& canvas) {
 
 void FastAlertPopup::Start() {
     const Scenes::GameScene* scene = gameScene.get();
-    if (scene != nullptr && scene->gameBoard != nullptr && scene->gameBoard->level &&
-        scene->gameBoard->level->limitType == Common::LimitType::Time) {
+    if (scene != nullptr && scene->gameBoard != nullptr && scene->gameBoard->level() &&
+        scene->gameBoard->level()->limitType == Common::LimitType::Time) {
         text->text = "Hurry up! Time is running out!";
     }
     NoticePopup::Start();

@@ -6,7 +6,7 @@
 #include "engine/Ui.h"
 #include "engine/World.h"
 #include "flow/level/GameScene.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/PopupWidgets.h"
 #include "services/TandryManager.h"
 
 namespace Gemwick::Game::Popups {

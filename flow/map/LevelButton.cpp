@@ -7,7 +7,8 @@
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
+#include "flow/economy/EconomyRules.h"
 #include "flow/map/LevelScene.h"
 #include "flow/map/StartGamePopup.h"
 #include "services/MapButtonExtra.h"
@@ -91,6 +92,7 @@ void LevelButton::StartLevel(int levelId) {
     numLevel = levelId;
     const int n = CurrentLevel();
     Tandry::PlayerData* player = Player();
+    const Common::GameConfiguration& config = Economy::ConfigOf(scene != nullptr ? scene->economy : Economy::Economy{});
     shineAnimation->SetActive(false);
     numLevelTextBlue->gameObject().SetActive(false);
     numLevelTextPink->gameObject().SetActive(false);
@@ -116,7 +118,8 @@ void LevelButton::StartLevel(int levelId) {
             star->sprite = i < lit ? yellowStarSprite : greyStarSprite;
         }
     } else {
-        const bool chest = levelId % 20 == 0 && (player == nullptr || levelId != player->lastLevelChestOpened);
+        const bool chest = Economy::HasTreasureChest(config, levelId) &&
+                           (player == nullptr || levelId != player->lastLevelChestOpened);
         if (chest) {
             button->SetActive(false);
             for (engine::ui::Image* star : stars) star->gameObject().SetActive(false);
@@ -130,7 +133,7 @@ void LevelButton::StartLevel(int levelId) {
         }
     }
 
-    if (levelId % 30 == 0) {
+    if (Economy::HasSpinWheel(config, levelId)) {
         const bool used = player != nullptr &&
                           player->GetFromlevelNumWithSpecialFeature(levelId) == SpecialButton::SpinWheel;
         if (sidePos == engine::Vec2{} || used) {
@@ -149,7 +152,7 @@ void LevelButton::StartLevel(int levelId) {
 void LevelButton::OnButtonClick() {
     if (scene == nullptr || !scene->TapAllowed() || locked()) return;
     Core::SoundManager::Play(world(), "Button");
-    if (scene->economy.lives != nullptr && scene->economy.lives->lives() <= 0) {
+    if (!Economy::HasLifeToPlay(scene->economy)) {
         scene->baseScene->OpenPopup<Core::Popup>("Popups/BuyLivesPopup");
         return;
     }

@@ -10,6 +10,7 @@
 #include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/BuyLivesBar.h"
 #include "flow/economy/CoinsHolderAnim.h"
+#include "flow/economy/EconomyRules.h"
 #include "flow/economy/EconomySetup.h"
 #include "flow/map/LevelButton.h"
 #include "flow/map/MapBuilder.h"
@@ -17,6 +18,7 @@
 #include "flow/map/StartGamePopup.h"
 #include "flow/map/rewards/DailyButton.h"
 #include "flow/map/rewards/RewardPopups.h"
+#include "flow/map/rewards/SpinWheelPopup.h"
 #include "services/GameData.h"
 #include "services/GameEvents.h"
 #include "services/PlayerData.h"
@@ -166,16 +168,15 @@ void LevelScene::CheckIfShouldShowStartLevelPopup() {
     const int n = data->showStartPopupOnLevelMap;
     const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
     const int nextLevel = player != nullptr ? player->nextLevel : 0;
-    if (n != 0 && (n % 20 != 0 || n != nextLevel)) {
+    if (n != 0 && (!Economy::HasTreasureChest(Economy::ConfigOf(economy), n) || n != nextLevel)) {
         OpenStartPopup(n);
         data->showStartPopupOnLevelMap = 0;
     }
 }
 
 void LevelScene::OnSpinWheelButtonPressed() {
-    baseScene->OpenPopup<Core::Popup>("Popups/SpinWheelPopup", [](Core::Popup& popup) {
-        if (auto* wheel = dynamic_cast<ISpinWheelPopup*>(&popup)) wheel->SetInfo();
-    });
+    baseScene->OpenPopup<Popups::SpinWheelPopup>(Popups::SpinWheelPopup::kName,
+                                                 [](Popups::SpinWheelPopup& wheel) { wheel.SetInfo(); });
 }
 
 void LevelScene::OpenStartPopup(int level) {

@@ -27,13 +27,6 @@ class NewScrollRect;
 
 namespace Gemwick::Game::Scenes {
 
-// What the wheel of fortune's popup is told when the map opens it.
-class ISpinWheelPopup {
-public:
-    virtual ~ISpinWheelPopup() = default;
-    virtual void SetInfo() = 0;
-};
-
 // The level map: an endless path of level buttons over repeating sections, scrolled by dragging,
 // with the avatar at the current level, the lives and coins counters in the top bar and a slot
 // beside them for the daily bonus button. A level's button opens its start popup; a chest every

@@ -88,12 +88,12 @@ TEST_F(AdManagers, ANextLevelClickRunsItsTaskOnceAfterTheInterstitialOrAtOnceWit
 
 TEST_F(AdManagers, PausedAdsSkipOneLevelExitWithoutAnOpportunity) {
     Fill();
-    interstitial->PauseAds = true;
+    interstitial->policy.PauseAds = true;
     world.world().Get<GameEvents>().cb_ExitLevel.Raise(Level(3));
     EXPECT_EQ(transitions, 1);
     EXPECT_TRUE(opportunities.empty());
     EXPECT_EQ(interstitial->adsQueue.Size(), 1) << "the ad waits for the next exit";
-    EXPECT_FALSE(interstitial->PauseAds);
+    EXPECT_FALSE(interstitial->policy.PauseAds);
     world.world().Get<GameEvents>().cb_ExitLevel.Raise(Level(3));
     EXPECT_TRUE(Shown("i")->IsPlaying());
 }
@@ -163,11 +163,15 @@ TEST_F(AdManagers, ARewardedVideoPaysItsSourceBeforeItsCloseIsHandledAndNothingW
 
 TEST_F(AdManagers, AFailedRewardedShowReportsAStartErrorAndPaysNothing) {
     Fill();
-    Shown("r")->showAccepted = false;
+    const auto refused = Shown("r");
+    refused->showAccepted = false;
+    const std::size_t before = reports.size();
     world.world().Get<GameEvents>().cb_RewardedButtonClick.Raise(RewardSource{}, Level(3));
-    EXPECT_EQ(ReportNames().back(), "AdStartError");
+    ASSERT_GT(reports.size(), before);
+    EXPECT_EQ(reports[before].name, "AdStartError");
     EXPECT_TRUE(rewards.empty());
-    EXPECT_EQ(Shown("r"), nullptr) << "an ad that would not show is dropped";
+    EXPECT_TRUE(refused->IsDestroyed()) << "an ad that would not show is dropped";
+    EXPECT_NE(Shown("r"), refused) << "and the next video is looked for at once";
     EXPECT_EQ(transitions, 0);
 }
 
@@ -199,15 +203,27 @@ TEST_F(AdManagers, ABannerShowsOnRequestAndItsTeardownReportsItsClose) {
 }
 
 TEST_F(AdManagers, AScreenWithASafeAreaGetsNoAdmobBanner) {
-    banner->safeAreaHeightInset = 44;
+    struct Case {
+        engine::Screen::Insets insets;
+        Strings built;
+    };
+    const Case cases[] = {
+        {{}, {"a", "f", "s"}},
+        {{0, 44, 0, 0}, {"f", "s"}},
+        {{0, 0, 0, 34}, {"f", "s"}},
+        {{30, 0, 0, 0}, {"f", "s"}},
+    };
     units.banner = Tree({{"Admob:a", "Facebook:f", "IronSource:s", "AppLovin:l"}});
-    Build();
-    ASSERT_EQ(banner->tiersList.size(), 1u);
-    Strings built;
-    for (const auto& provider : banner->tiersList[0]) {
-        built.push_back(provider->AdUnitId());
+    for (const Case& c : cases) {
+        world.world().screen().safeInsets = c.insets;
+        banner->InitializeProviders();
+        ASSERT_EQ(banner->tiersList.size(), 1u);
+        Strings built;
+        for (const auto& provider : banner->tiersList[0]) {
+            built.push_back(provider->AdUnitId());
+        }
+        EXPECT_EQ(built, c.built) << c.insets.left << "/" << c.insets.top << "/" << c.insets.bottom;
     }
-    EXPECT_EQ(built, (Strings{"f", "s"}));
 }
 
 // The rewarded option's answer, checked in its order.
@@ -287,6 +303,23 @@ TEST_F(RewardedOption, TheDailyCapRefusesWithoutAnOpportunityAndNoVideoMeansNoBu
     ASSERT_EQ(opportunities.size(), 1u);
     EXPECT_EQ(opportunities[0].GetString("isAdLoaded"), "False");
     EXPECT_EQ(opportunities[0].GetString("score"), "RVShop");
+}
+
+TEST_F(RewardedOption, AnOfferWithNoVideoLoadedLooksForOneUnlessABackOffWaits) {
+    policy->dailyRewardedViews = [] { return 0; };
+    units.rewarded = Tree({{"r"}});
+    networks.answers["r"] = Answer::NoFill;
+    Build();
+    EXPECT_FALSE(Offer(false));
+    EXPECT_EQ(networks.asked, Strings{"r"}) << "the offer searched";
+    world.StepFrames(2);
+    // The search found nothing: the next offer leaves it to the back-off.
+    EXPECT_FALSE(Offer(false));
+    EXPECT_EQ(networks.asked, Strings{"r"});
+    networks.answers["r"] = Answer::Fill;
+    world.Step(rewarded->retryFirstSeconds);
+    EXPECT_EQ(networks.asked, (Strings{"r", "r"}));
+    EXPECT_TRUE(Offer(false));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "engine/testing/TestWorld.h"
 #include "services/Environment.h"
 #include "tests/ads/NetworkFixture.h"
-#include "tests/support/LocalHttpServer.h"
+#include "fixtures/LocalHttpServer.h"
 
 namespace Tandry::Ads::Testing {
 namespace {
@@ -83,11 +83,32 @@ TEST_F(ThreadedNetworks, CallbacksFromEachNetworksThreadReachTheAdOnTheMainThrea
         // Without a presenter, the network plays a shown ad to its end and closes it.
         ASSERT_TRUE(recorder.loaded[0]->Show());
         ASSERT_TRUE(StepFramesUntil(world, [&] { return recorder.Last() == "close"; }));
-        std::vector<std::string> expected{"sent", "loaded", "open"};
-        if (c.rewarded) expected.push_back("action");
-        expected.push_back("close");
-        EXPECT_EQ(recorder.steps, expected);
+        EXPECT_EQ(recorder.steps, WatchedSteps(c.rewarded));
         EXPECT_EQ(threads, std::vector<std::thread::id>{mainThread});
+    }
+}
+
+TEST_F(ThreadedNetworks, TwoAdsOfANetworkAnsweredFromItsThreadHearOnlyTheirOwnCallbacks) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<BasicProvider>(const std::string& unit)> make;
+        bool rewarded;
+    };
+    const Case cases[] = {
+        {"IronSource", [](const std::string& u) { return std::make_shared<IronSourceInterstitialAdsProvider>(NetworkTag("IronSource", u)); }, false},
+        {"AppLovin", [](const std::string& u) { return std::make_shared<AppLovinRewardedAdsProvider>(NetworkTag("AppLovin", u)); }, true},
+        {"MoPub", [](const std::string& u) { return std::make_shared<MoPubInterstitialAdsProvider>(NetworkTag("MoPub", u)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoProviders two([&](const std::string& unit) { return InWorld(c.make(unit)); });
+        two.SearchBoth();
+        ASSERT_TRUE(StepFramesUntil(world, [&] { return !two.a.loaded.empty() && !two.b.loaded.empty(); }));
+        ASSERT_TRUE(two.a.loaded[0]->Show());
+        ASSERT_TRUE(StepFramesUntil(world, [&] { return two.a.Last() == "close"; }));
+        EXPECT_EQ(two.a.steps, WatchedSteps(c.rewarded));
+        EXPECT_EQ(two.b.steps, (std::vector<std::string>{"sent", "loaded"}));
+        two.b.loaded[0]->Destroy();
     }
 }
 

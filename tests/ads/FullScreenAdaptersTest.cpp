@@ -21,7 +21,7 @@ using Networks::SimulatedNetwork;
 using Steps = std::vector<std::string>;
 
 void ListenToAppLovin() {
-    Networks::AppLovin::SetUnityAdListener("Tandry");
+    Networks::AppLovin::SetEventReceiverObject("Tandry");
     Networks::AppLovin::RegisterReceiver("Tandry", [](const std::string& text) {
         ::AppLovinEventDispatcher::onAppLovinEventReceived(text);
     });

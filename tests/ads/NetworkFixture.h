@@ -45,6 +45,20 @@ inline void ResetNetworks(bool stepped) {
     }
 }
 
+// Runs every held answer of every stepped network, and what they bring about, until all are
+// quiet.
+inline void RunNetworks() {
+    for (int pass = 0; pass < 16; ++pass) {
+        std::size_t ran = 0;
+        for (Networks::SimulatedNetwork* network :
+             {&Networks::AdMobSdk::network(), &Networks::AudienceNetworkSdk::network(), &Networks::IronSource::network(),
+              &Networks::AppLovin::network(), &Networks::MoPub::network()}) {
+            ran += network->RunPending();
+        }
+        if (ran == 0) return;
+    }
+}
+
 inline ProviderData NetworkTag(std::string adType, std::string adUnitId) {
     ProviderData data;
     data.adType = std::move(adType);
@@ -85,6 +99,33 @@ struct AdRecorder {
     std::string Last() const { return steps.empty() ? "" : steps.back(); }
 };
 
+// Two providers of one network, of ad units "unit-a" and "unit-b", each watched by its own
+// recorder.
+struct TwoProviders {
+    template <class Make>
+    explicit TwoProviders(Make make) : first(make("unit-a")), second(make("unit-b")) {
+        a.Watch(*first);
+        b.Watch(*second);
+    }
+    void SearchBoth() const {
+        first->SearchForAd();
+        second->SearchForAd();
+    }
+
+    std::shared_ptr<IAdsProvider> first;
+    std::shared_ptr<IAdsProvider> second;
+    AdRecorder a;
+    AdRecorder b;
+};
+
+// The steps of an ad loaded, shown to its end and closed.
+inline std::vector<std::string> WatchedSteps(bool rewarded) {
+    std::vector<std::string> steps{"sent", "loaded", "open"};
+    if (rewarded) steps.push_back("action");
+    steps.push_back("close");
+    return steps;
+}
+
 class NetworkTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -96,18 +137,7 @@ protected:
         Providers::BasicAd::SetFailureReportingForTests({}, {});
     }
 
-    // Runs every held answer of every network, and what they bring about, until all are quiet.
-    static void RunNetworks() {
-        for (int pass = 0; pass < 16; ++pass) {
-            std::size_t ran = 0;
-            for (Networks::SimulatedNetwork* network :
-                 {&Networks::AdMobSdk::network(), &Networks::AudienceNetworkSdk::network(), &Networks::IronSource::network(),
-                  &Networks::AppLovin::network(), &Networks::MoPub::network()}) {
-                ran += network->RunPending();
-            }
-            if (ran == 0) return;
-        }
-    }
+    static void RunNetworks() { Testing::RunNetworks(); }
 };
 
 }  // namespace Tandry::Ads::Testing

@@ -199,55 +199,57 @@ TEST_F(NetworkRules, AnAudienceNetworkScreenTornDownClosesTheAdWithoutAReward) {
     EXPECT_TRUE(ad->IsDestroyed());
 }
 
-TEST_F(NetworkRules, EveryAttachedAdOfAKindHearsEveryClassWideCallbackAndDetachesOnlyItsOwn) {
+TEST_F(NetworkRules, AClassWideCallbackReachesOnlyTheAdItConcernsAndEachAdDetachesOnlyItsOwn) {
     struct Case {
         const char* name;
         std::function<std::shared_ptr<BasicProvider>(const std::string& unit)> make;
         std::function<std::size_t()> listeners;
-        std::function<void()> loaded;  // the network's "loaded" callback, once, for whichever unit
+        // The network's "loaded" callback, once: about unit-a where the callback names its unit,
+        // else about nothing (it then answers the ad that asked first).
+        std::function<void()> loadedFirst;
+        std::function<void()> loadedSecond;
     };
     const Case cases[] = {
         {"IronSource interstitial",
          [](const std::string& unit) { return std::make_shared<IronSourceInterstitialAdsProvider>(NetworkTag("IronSource", unit)); },
          [] { return IronSourceEvents::onInterstitialAdClosedEvent.listenerCount(); },
-         [] { IronSourceEvents::onInterstitialAdReadyEvent.Raise(); }},
+         [] { IronSourceEvents::onInterstitialAdReadyEvent.Raise(); }, [] { IronSourceEvents::onInterstitialAdReadyEvent.Raise(); }},
         {"MoPub interstitial",
          [](const std::string& unit) { return std::make_shared<MoPubInterstitialAdsProvider>(NetworkTag("MoPub", unit)); },
          [] { return MoPubManager::OnInterstitialDismissedEvent.listenerCount(); },
-         [] { MoPubManager::OnInterstitialLoadedEvent.Raise("unit-a"); }},
+         [] { MoPubManager::OnInterstitialLoadedEvent.Raise("unit-a"); },
+         [] { MoPubManager::OnInterstitialLoadedEvent.Raise("unit-b"); }},
         {"MoPub rewarded",
          [](const std::string& unit) { return std::make_shared<MoPubRewardedAdsProvider>(NetworkTag("MoPub", unit)); },
          [] { return MoPubManager::OnRewardedVideoClosedEvent.listenerCount(); },
-         [] { MoPubManager::OnRewardedVideoLoadedEvent.Raise("unit-a"); }},
+         [] { MoPubManager::OnRewardedVideoLoadedEvent.Raise("unit-a"); },
+         [] { MoPubManager::OnRewardedVideoLoadedEvent.Raise("unit-b"); }},
         {"AppLovin interstitial",
          [](const std::string& unit) { return std::make_shared<AppLovinInterstitialAdsProvider>(NetworkTag("AppLovin", unit)); },
          [] { return ::AppLovinEventDispatcher::ClosedInterstitial.listenerCount(); },
+         [] { ::AppLovinEventDispatcher::onAppLovinEventReceived("LOADEDINTER"); },
          [] { ::AppLovinEventDispatcher::onAppLovinEventReceived("LOADEDINTER"); }},
         {"AppLovin rewarded",
          [](const std::string& unit) { return std::make_shared<AppLovinRewardedAdsProvider>(NetworkTag("AppLovin", unit)); },
          [] { return ::AppLovinEventDispatcher::ClosedRewarded.listenerCount(); },
+         [] { ::AppLovinEventDispatcher::onAppLovinEventReceived("LOADEDREWARDED"); },
          [] { ::AppLovinEventDispatcher::onAppLovinEventReceived("LOADEDREWARDED"); }},
-        {"AdMob rewarded (one shared object)",
-         [](const std::string& unit) { return std::make_shared<AdMobRewardedAdsProvider>(NetworkTag("Admob", unit)); },
-         [] { return Networks::AdMobRewardedVideo::Instance().OnAdClosed.listenerCount(); },
-         [] { Networks::AdMobRewardedVideo::Instance().OnAdLoaded.Raise(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetNetworks(true);
-        AdRecorder a;
-        AdRecorder b;
-        const auto first = c.make("unit-a");
-        const auto second = c.make("unit-b");
-        a.Watch(*first);
-        b.Watch(*second);
-        first->SearchForAd();
-        second->SearchForAd();
+        TwoProviders two(c.make);
+        AdRecorder& a = two.a;
+        AdRecorder& b = two.b;
+        two.SearchBoth();
         EXPECT_EQ(c.listeners(), 2u);
 
-        // One callback, about one unit, answers both loads.
-        c.loaded();
+        // One callback answers one load.
+        c.loadedFirst();
         EXPECT_EQ(a.Last(), "loaded");
+        EXPECT_EQ(b.Last(), "sent");
+        c.loadedSecond();
+        EXPECT_EQ(a.steps.size(), 2u);
         EXPECT_EQ(b.Last(), "loaded");
 
         a.loaded.at(0)->Destroy();
@@ -262,7 +264,7 @@ TEST_F(NetworkRules, EveryAttachedAdOfAKindHearsEveryClassWideCallbackAndDetache
 }
 
 TEST_F(NetworkRules, AnAppLovinAdDetachesTheClickItAttachedWhenItOpened) {
-    Networks::AppLovin::SetUnityAdListener("Tandry");
+    Networks::AppLovin::SetEventReceiverObject("Tandry");
     Networks::AppLovin::RegisterReceiver("Tandry", [](const std::string& text) { ::AppLovinEventDispatcher::onAppLovinEventReceived(text); });
     const auto provider = std::make_shared<AppLovinRewardedAdsProvider>(NetworkTag("AppLovin", "zone"));
     AdRecorder recorder;
@@ -307,27 +309,32 @@ TEST_F(NetworkRules, AMoPubVideoThatFailsToPlayIsTornDownWithoutAClose) {
     EXPECT_EQ(recorder.steps, (std::vector<std::string>{"sent", "loaded"}));
 }
 
-TEST_F(NetworkRules, AdMobRewardedAdsShareTheNetworksOneVideo) {
-    const auto first = std::make_shared<AdMobRewardedAdsProvider>(NetworkTag("Admob", "unit-1"));
-    const auto second = std::make_shared<AdMobRewardedAdsProvider>(NetworkTag("Admob", "unit-2"));
-    AdRecorder a;
-    AdRecorder b;
-    a.Watch(*first);
-    b.Watch(*second);
-    first->SearchForAd();
+TEST_F(NetworkRules, TheNetworksOneAdMobRewardedVideoBelongsToOneAdAtATime) {
+    TwoProviders two([](const std::string& unit) { return std::make_shared<AdMobRewardedAdsProvider>(NetworkTag("Admob", unit)); });
+    AdRecorder& a = two.a;
+    AdRecorder& b = two.b;
+    const auto& second = two.second;
+    two.first->SearchForAd();
+    // While the first waits for the one video, the second cannot have it.
     second->SearchForAd();
-    // The second load finds the first outstanding: one network load answers both.
-    EXPECT_EQ(Networks::AdMobSdk::network().pending(), 1u);
+    EXPECT_EQ(b.steps, (std::vector<std::string>{std::string("error: ") + kAdMobVideoTaken, "sent"}));
     RunNetworks();
     EXPECT_EQ(a.Last(), "loaded");
-    EXPECT_EQ(b.Last(), "loaded");
-    // A load while the video is held reports that same video loaded again.
-    const auto third = std::make_shared<AdMobRewardedAdsProvider>(NetworkTag("Admob", "unit-3"));
-    AdRecorder c;
-    c.Watch(*third);
-    third->SearchForAd();
+    // Nor while the first holds it.
+    second->SearchForAd();
+    EXPECT_EQ(b.Last(), "sent");
+    EXPECT_EQ(b.steps.size(), 4u);
+
+    // Once the first is shown and gone, the next load is answered.
+    ASSERT_TRUE(a.loaded.at(0)->Show());
     RunNetworks();
-    EXPECT_EQ(c.steps, (std::vector<std::string>{"sent", "loaded"}));
+    Networks::AdMobSdk::network().PlayerCloses();
+    RunNetworks();
+    EXPECT_EQ(a.Last(), "close");
+    second->SearchForAd();
+    RunNetworks();
+    EXPECT_EQ(b.Last(), "loaded");
+    EXPECT_EQ(a.steps, (std::vector<std::string>{"sent", "loaded", "open", "close"}));
 }
 
 TEST_F(NetworkRules, ProvidersApiStartsEachNetworkOnceWithTheDispatcherOnTheRootsObject) {

@@ -37,7 +37,7 @@ TEST(OpenRTBBidAnswer, AnEmptyBodyOrNoSeatIsNoBid) {
 }
 
 TEST(OpenRTBBidAnswer, RefusesWhatIsNotAnAnswerOrPassesACap) {
-    const std::string deep = std::string(9, '[') + std::string(9, ']');
+    const std::string deep = std::string(9, '[').append(9, ']');
     const std::string manyBids = [] {
         std::string bids;
         for (int i = 0; i < 17; ++i) bids += std::string(i ? "," : "") + R"({"price": 1})";

@@ -15,7 +15,7 @@
 #include "services/Environment.h"
 #include "services/HttpRequestProvider.h"
 #include "tests/ads/NetworkFixture.h"
-#include "tests/support/LocalHttpServer.h"
+#include "fixtures/LocalHttpServer.h"
 
 namespace Tandry::Ads::Testing {
 namespace {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ads/networks/NetworkEvent.h"
@@ -23,6 +25,41 @@ TEST(SimulatedNetwork, FillsSpreadEvenlyOverTheLoads) {
         for (std::size_t i = 0; i < c.pattern.size(); ++i) pattern += network.NextLoadFills() ? 'x' : '.';
         EXPECT_EQ(pattern, c.pattern) << "fill " << c.fill;
     }
+}
+
+// Two networks' loads on a game clock the test moves: the order their answers come in, by name.
+std::vector<std::string> AnswersOnTheGameClock(std::uint64_t seed) {
+    std::int64_t now = 0;
+    SimulatedNetwork::AnswerOnGameClock([&now] { return now; }, seed);
+    SimulatedNetwork first("First", {1.0f, 300, ""});
+    SimulatedNetwork second("Second", {1.0f, 300, ""});
+    std::vector<std::string> order;
+    const std::thread::id caller = std::this_thread::get_id();
+    for (int load = 0; load < 4; ++load) {
+        for (SimulatedNetwork* network : {&first, &second}) {
+            network->AnswerLater([&order, &caller, network] {
+                EXPECT_EQ(std::this_thread::get_id(), caller) << "delivered on the game's thread";
+                order.push_back(network->name());
+            });
+        }
+    }
+    // Nothing is due before half the latency; everything by one and a half.
+    now = 149;
+    EXPECT_EQ(SimulatedNetwork::DeliverDue(), 0u);
+    now = 450;
+    EXPECT_EQ(SimulatedNetwork::DeliverDue(), 8u);
+    SimulatedNetwork::AnswerOnGameClock(nullptr, 0);
+    return order;
+}
+
+TEST(SimulatedNetwork, OnTheGameClockTheSeedFixesTheOrderOfTheAnswers) {
+    const std::vector<std::string> once = AnswersOnTheGameClock(7);
+    EXPECT_EQ(once.size(), 8u);
+    EXPECT_EQ(AnswersOnTheGameClock(7), once);
+    // Some seed orders them otherwise: the latency is drawn, not fixed.
+    bool otherOrder = false;
+    for (std::uint64_t seed = 1; seed < 20 && !otherOrder; ++seed) otherOrder = AnswersOnTheGameClock(seed) != once;
+    EXPECT_TRUE(otherOrder);
 }
 
 TEST(SimulatedNetwork, TheEnvironmentSetsFillLatencyAndErrorAndABadValueKeepsTheDefault) {

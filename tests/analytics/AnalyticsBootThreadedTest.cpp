@@ -78,8 +78,9 @@ TEST_F(AnalyticsBootThreaded, AFirstLaunchSendsItsStartRecordsInOrderWithNoCount
 
 TEST_F(AnalyticsBootThreaded, TheGameBootedHeadlessSendsItsLoadAndDayBeforeItExits) {
     TemporaryFolder home;
+    // Without its ads, whose start-up searches (run headless too) would add their own records.
     ChildProcess game(GEMWICK_GAME, {"--headless", "--boot-only"},
-                      {"GEMWICK_BI_URL=" + collector.url(), "HOME=" + home.path().string(),
+                      {"GEMWICK_ADS=off", "GEMWICK_BI_URL=" + collector.url(), "HOME=" + home.path().string(),
                        "XDG_DATA_HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + home.path().string(),
                        "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(game.Wait(), 0);

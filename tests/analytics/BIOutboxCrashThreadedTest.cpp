@@ -63,7 +63,9 @@ TEST_F(BIOutboxCrashThreaded, AKillBetweenBatchesLosesNothingThatWasStored) {
         EXPECT_EQ(probe.ReadLine(), "waiting");
         probe.Kill();
     }
-    EXPECT_EQ(BIOutbox(outbox, 10'000).counts().pendingBatches, 3);
+    // Every stored record is still there; whether the batches waiting behind the first were
+    // already joined depends on when the kill came.
+    EXPECT_EQ(BIOutbox(outbox, 10'000).counts().pendingRecords, 15);
 
     LocalHttpServer collector;
     Restart(collector.url());

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "analytics/BIService.h"
-#include "tests/support/LocalHttpServer.h"
+#include "fixtures/LocalHttpServer.h"
 
 namespace Gemwick::Testing {
 

@@ -14,7 +14,7 @@
 #include "services/AnalyticsEventParameterName.h"
 #include "services/Environment.h"
 #include "services/GameEvents.h"
-#include "tests/support/LocalHttpServer.h"
+#include "fixtures/LocalHttpServer.h"
 
 namespace {
 

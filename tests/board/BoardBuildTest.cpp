@@ -17,7 +17,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "services/GameEvents.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 
@@ -80,13 +80,13 @@ TEST(BoardBuild, HolesHaveNoBackgroundWhileEmptyCellsDo) {
     GameBoard& board = w.board();
     EXPECT_EQ(board.GetTile(1, 0), nullptr);
     EXPECT_EQ(board.GetTile(2, 0), nullptr);
-    ASSERT_EQ(board.tilePositions.size(), 6u);
+    ASSERT_EQ(board.grid().cellPositions().size(), 6u);
     EXPECT_EQ(ActiveBackgrounds(w), 5);
     // The hole's position is still recorded, one cell right of the first.
-    EXPECT_FLOAT_EQ(board.tilePositions[1].x - board.tilePositions[0].x, board.tileW);
+    EXPECT_FLOAT_EQ(board.grid().cellPositions()[1].x - board.grid().cellPositions()[0].x, board.grid().cellSize().x);
     for (auto* pool : {w.objects.tilePool->lightBgTilePool, w.objects.tilePool->darkBgTilePool}) {
         for (engine::GameObject* background : pool->ActiveObjects()) {
-            EXPECT_NE(background->transform().position(), board.tilePositions[1]);
+            EXPECT_NE(background->transform().position(), board.grid().cellPositions()[1]);
         }
     }
     EXPECT_EQ(w.Rows(), (std::vector<std::string>{"R#.", "GBY"}));
@@ -95,11 +95,11 @@ TEST(BoardBuild, HolesHaveNoBackgroundWhileEmptyCellsDo) {
 TEST(BoardBuild, CellsAreCentredOnTheBoardCentre) {
     BoardWorld w(LevelFromRows({"RGB", "GBR", "BRG"}));
     GameBoard& board = w.board();
-    EXPECT_FLOAT_EQ(board.tileW, 1.0f);
-    EXPECT_EQ(board.tilePositions[0], (engine::Vec3{-1, 1, 0}));
-    EXPECT_EQ(board.tilePositions[4], (engine::Vec3{0, 0, 0}));
-    EXPECT_EQ(board.tilePositions[8], (engine::Vec3{1, -1, 0}));
-    EXPECT_EQ(board.GetTile(2, 2)->transform().position(), board.tilePositions[8]);
+    EXPECT_FLOAT_EQ(board.grid().cellSize().x, 1.0f);
+    EXPECT_EQ(board.grid().cellPositions()[0], (engine::Vec3{-1, 1, 0}));
+    EXPECT_EQ(board.grid().cellPositions()[4], (engine::Vec3{0, 0, 0}));
+    EXPECT_EQ(board.grid().cellPositions()[8], (engine::Vec3{1, -1, 0}));
+    EXPECT_EQ(board.GetTile(2, 2)->transform().position(), board.grid().cellPositions()[8]);
     EXPECT_EQ(board.GetTile(2, 1)->x, 2);
     EXPECT_EQ(board.GetTile(2, 1)->y, 1);
 }
@@ -110,18 +110,25 @@ TEST(BoardBuild, GridLookupsOutsideTheBoardGiveNothing) {
     EXPECT_EQ(board.GetTile(-1, 0), nullptr);
     EXPECT_EQ(board.GetTile(3, 0), nullptr);
     EXPECT_EQ(board.GetTile(0, 2), nullptr);
-    EXPECT_EQ(board.GetTileIdx(3, 0), -1);
-    EXPECT_EQ(board.GetTileIdx(2, 1), 5);
-    EXPECT_EQ(board.GetTileDef(5), (TileDef{2, 1}));
-    EXPECT_EQ(board.GetTileDef(-1), (TileDef{-1, -1}));
+    EXPECT_EQ(board.grid().GetTileIdx(3, 0), -1);
+    EXPECT_EQ(board.grid().GetTileIdx(2, 1), 5);
+    EXPECT_EQ(board.grid().GetTileDef(5), (TileDef{2, 1}));
+    EXPECT_EQ(board.grid().GetTileDef(-1), (TileDef{-1, -1}));
     Tile* tile = board.GetTile(0, 0);
-    EXPECT_EQ(board.GetTileIdx(tile), 0);
-    EXPECT_EQ(board.GetTileIdx(nullptr), -1);
-    board.SetTile(tile, 3, 0);
-    board.SetTile(tile, 0, -1);
-    EXPECT_EQ(board.tiles.size(), 6u);
-    board.SetTile(nullptr, 0, 0);
-    EXPECT_EQ(board.GetTile(0, 0), nullptr);
+    EXPECT_EQ(board.grid().GetTileIdx(tile), 0);
+    EXPECT_EQ(board.grid().GetTileIdx(nullptr), -1);
+    // The grid itself ignores a tile put outside it.
+    BoardGrid grid;
+    grid.Reset(*board.level());
+    grid.SetTile(tile, 3, 0);
+    grid.SetTile(tile, 0, -1);
+    EXPECT_EQ(grid.GetTileIdx(tile), -1);
+    grid.SetTile(tile, 1, 1);
+    EXPECT_EQ(grid.GetTileIdx(tile), 4);
+    EXPECT_EQ(grid.TileAt(4), tile);
+    grid.SetTile(nullptr, 1, 1);
+    EXPECT_EQ(grid.GetTile(1, 1), nullptr);
+    EXPECT_EQ(grid.tiles().size(), 6u);
 }
 
 struct Substitution {
@@ -141,9 +148,9 @@ TEST(BoardBuild, TapBoostersFlagSubstitutesTheSpecials) {
         const std::string level = LevelFromRows({"R"}, std::string(R"("tiles": [{"$type": "Gemwick.Game.Common.SpecialCandyTile", "type": ")") +
                                                            c.specialCandyType + R"("}])");
         BoardWorld off(level, /*tapBoosters=*/false);
-        EXPECT_EQ(CellText(off.board(), 0, 0), c.flagOff) << c.specialCandyType;
+        EXPECT_EQ(CellText(off.board().grid(), 0, 0), c.flagOff) << c.specialCandyType;
         BoardWorld on(level, /*tapBoosters=*/true);
-        EXPECT_EQ(CellText(on.board(), 0, 0), c.flagOn) << c.specialCandyType;
+        EXPECT_EQ(CellText(on.board().grid(), 0, 0), c.flagOn) << c.specialCandyType;
     }
     const std::string bomb =
         LevelFromRows({"R"}, R"("tiles": [{"$type": "Gemwick.Game.Common.SpecialCandyTile", "type": "ColorBomb"}])");
@@ -162,15 +169,18 @@ TEST(BoardBuild, PlacedSpecialsFollowTheFlagAndReplaceTheCell) {
     BoardWorld off(LevelFromRows({"RGB", "GBR"}), false);
     BoardWorld on(LevelFromRows({"RGB", "GBR"}), true);
     for (BoardWorld* w : {&off, &on}) {
+        const int active = ActiveInPools(*w);
+        w->Place(0, 0, PlacedKind::HorizontalStriped, CandyColor::Red);
+        w->Place(1, 0, PlacedKind::VerticalStriped, CandyColor::Green);
+        w->Place(2, 0, PlacedKind::Wrapped, CandyColor::Blue);
+        w->Place(0, 1, PlacedKind::ColorBomb, CandyColor::Yellow);
+        w->Place(1, 1, PlacedKind::Drone, CandyColor::Orange);
+        w->Place(2, 1, PlacedKind::Chocolate);
         GameBoard& b = w->board();
-        b.CreateHorizontalStripedTile(0, 0, CandyColor::Red);
-        b.CreateVerticalStripedTile(1, 0, CandyColor::Green);
-        b.CreateWrappedTile(2, 0, CandyColor::Blue);
-        b.CreateColorBomb(0, 1, CandyColor::Yellow);
-        b.CreateDroneTile(1, 1, CandyColor::Orange);
-        b.CreateChocolate(2, 1);
-        EXPECT_EQ(b.GetTile(2, 0)->transform().position(), b.tilePositions[2]);
+        EXPECT_EQ(b.GetTile(2, 0)->transform().position(), b.grid().cellPositions()[2]);
         EXPECT_GE(w->objects.fxPool->spawnParticles->activeCount(), 6);
+        // The candies they replaced went back to their pools.
+        EXPECT_EQ(ActiveInPools(*w), active);
     }
     EXPECT_EQ(off.Rows(), (std::vector<std::string>{"R-G|B@", "**QC"}));
     EXPECT_EQ(on.Rows(), (std::vector<std::string>{"=-=|D@", "*YQC"}));
@@ -184,23 +194,27 @@ TEST(BoardBuild, ElementLayersLieUnderOrOverTheirTile) {
         {"$type": "Gemwick.Game.Common.CandyTile", "type": "YellowCandy", "elementType": "Syrup2"}])"));
     GameBoard& b = w.board();
     auto order = [](engine::GameObject* o) { return o->GetComponent<engine::SpriteRenderer>()->sortingOrder(); };
-    ASSERT_NE(b.honeys[0], nullptr);
-    ASSERT_NE(b.ices[1], nullptr);
-    ASSERT_NE(b.syrups1[2], nullptr);
-    ASSERT_NE(b.syrups2[3], nullptr);
-    EXPECT_EQ(order(b.honeys[0]), -1);
-    EXPECT_EQ(order(b.ices[1]), 1);
-    EXPECT_EQ(order(b.syrups1[2]), -1);
-    EXPECT_EQ(b.ices[0], nullptr);
-    EXPECT_EQ(b.honeys[1], nullptr);
-    EXPECT_EQ(b.syrups2[3]->transform().position(), b.tilePositions[3]);
+    const BoardGrid& grid = b.grid();
+    ASSERT_NE(grid.LayerObject(ElementType::Honey, 0), nullptr);
+    ASSERT_NE(grid.LayerObject(ElementType::Ice, 1), nullptr);
+    ASSERT_NE(grid.LayerObject(ElementType::Syrup1, 2), nullptr);
+    ASSERT_NE(grid.LayerObject(ElementType::Syrup2, 3), nullptr);
+    EXPECT_EQ(order(grid.LayerObject(ElementType::Honey, 0)), -1);
+    EXPECT_EQ(order(grid.LayerObject(ElementType::Ice, 1)), 1);
+    EXPECT_EQ(order(grid.LayerObject(ElementType::Syrup1, 2)), -1);
+    EXPECT_EQ(grid.GetElementType(0), ElementType::Honey);
+    EXPECT_EQ(grid.GetElementType(1), ElementType::Ice);
+    EXPECT_EQ(grid.GetElementType(3), ElementType::Syrup2);
+    EXPECT_EQ(grid.LayerObject(ElementType::Ice, 0), nullptr);
+    EXPECT_EQ(grid.LayerObject(ElementType::Honey, 1), nullptr);
+    EXPECT_EQ(grid.LayerObject(ElementType::Syrup2, 3)->transform().position(), grid.cellPositions()[3]);
 }
 
 TEST(BoardBuild, RestartReturnsEveryObjectToItsPoolAndRebuildsTheLayout) {
     BoardWorld w(LevelFromRows({"RM*", "*#C", "c.*"}, R"("availableColors": ["Blue", "Green", "Yellow"])"));
     const auto firstRows = w.Rows();
-    w.board().CreateWrappedTile(0, 0, CandyColor::Blue);
-    const int activeAfterBuild = ActiveInPools(w) - 1;  // the wrapped candy is extra
+    const int activeAfterBuild = ActiveInPools(w);
+    w.Place(0, 0, PlacedKind::Wrapped, CandyColor::Blue);
     const int created = CreatedInPools(w);
     for (int i = 0; i < 5; ++i) {
         w.board().ResetLevelData();
@@ -210,7 +224,7 @@ TEST(BoardBuild, RestartReturnsEveryObjectToItsPoolAndRebuildsTheLayout) {
     EXPECT_EQ(w.objects.fxPool->spawnParticles->activeCount(), 0);
     GameBoard& b = w.board();
     for (auto [x, y, text] : {std::tuple{0, 0, "R "}, {1, 0, "M "}, {1, 1, "  "}, {2, 1, "C "}, {0, 2, "ch"}, {1, 2, ". "}}) {
-        EXPECT_EQ(CellText(b, x, y), text) << x << "," << y;
+        EXPECT_EQ(CellText(b.grid(), x, y), text) << x << "," << y;
     }
     EXPECT_EQ(firstRows[0].substr(0, 2), "RM");
 }
@@ -218,32 +232,63 @@ TEST(BoardBuild, RestartReturnsEveryObjectToItsPoolAndRebuildsTheLayout) {
 TEST(BoardBuild, RefillRarelyBringsACollectableEvenAtChanceZero) {
     BoardWorld w(LevelFromRows({"***", "***"}, R"("collectableChance": 0,
         "goals": [{"$type": "Gemwick.Game.Common.CollectCollectableGoal", "collectableType": "Cherry", "amount": 1000}])"));
-    GameBoard& b = w.board();
-    int collectables = 0;
-    for (int i = 0; i < 5000; ++i) {
-        Tile* tile = b.CreateTile(1, 1, /*runtime=*/true);
-        collectables += dynamic_cast<Collectable*>(tile) != nullptr ? 1 : 0;
-        b.ReturnToPool(*tile);
-    }
+    // The refill's draws, by a spawner of its own over the board's pools.
+    auto draw = [](BoardWorld& world, int times) {
+        BoardGrid grid;
+        grid.Reset(*world.board().level());
+        TileSpawner spawner(grid, world.board().links, false);
+        spawner.StartLevel(*world.board().level(), world.engineWorld().random());
+        int collectables = 0;
+        for (int i = 0; i < times; ++i) {
+            Tile* tile = spawner.CreateTile(0, 0, /*runtime=*/true);
+            collectables += As<Collectable>(tile) != nullptr ? 1 : 0;
+            TileSpawner::ReturnToPool(*tile);
+        }
+        return collectables;
+    };
+    const int collectables = draw(w, 5000);
     // r = 0 out of 0 … 99 lets one in a hundred through.
     EXPECT_GT(collectables, 20);
     EXPECT_LT(collectables, 90);
-    EXPECT_EQ(b.eligibleCollectables.size(), 1000u - static_cast<std::size_t>(collectables));
 
     // Without a goal that needs one, never.
     BoardWorld plain(LevelFromRows({"***"}, R"("collectableChance": 100)"));
-    for (int i = 0; i < 200; ++i) {
-        Tile* tile = plain.board().CreateTile(0, 0, true);
-        ASSERT_EQ(dynamic_cast<Collectable*>(tile), nullptr);
-        plain.board().ReturnToPool(*tile);
+    EXPECT_EQ(draw(plain, 200), 0);
+}
+
+TEST(BoardBuild, TheRefillBringsNoMoreCollectablesThanTheGoalsNeed) {
+    BoardWorld w(LevelFromRows({"***"}, R"("collectableChance": 100,
+        "goals": [{"$type": "Gemwick.Game.Common.CollectCollectableGoal", "collectableType": "Cherry", "amount": 3}])"));
+    BoardGrid grid;
+    grid.Reset(*w.board().level());
+    TileSpawner spawner(grid, w.board().links, false);
+    spawner.StartLevel(*w.board().level(), w.engineWorld().random());
+    int collectables = 0;
+    for (int i = 0; i < 100; ++i) {
+        collectables += As<Collectable>(spawner.CreateTile(0, 0, /*runtime=*/true)) != nullptr ? 1 : 0;
     }
+    EXPECT_EQ(collectables, 3);
 }
 
 TEST(BoardBuild, CollectablesOnTheBoardCountAgainstTheGoal) {
     BoardWorld w(LevelFromRows({"c*w", "***"}, R"("goals": [
         {"$type": "Gemwick.Game.Common.CollectCollectableGoal", "collectableType": "Cherry", "amount": 3},
         {"$type": "Gemwick.Game.Common.CollectCollectableGoal", "collectableType": "Watermelon", "amount": 1}])"));
-    EXPECT_EQ(w.board().eligibleCollectables, (std::vector<CollectableType>{CollectableType::Cherry, CollectableType::Cherry}));
+    // At every chance the refill brings only the two cherries still missing.
+    BoardGrid grid;
+    grid.Reset(*w.board().level());
+    TileSpawner spawner(grid, w.board().links, false);
+    spawner.StartLevel(*w.board().level(), w.engineWorld().random());
+    for (const Tile* tile : w.board().grid().tiles()) {
+        if (tile != nullptr) spawner.CountPlaced(*tile);
+    }
+    std::vector<CollectableType> brought;
+    for (int i = 0; i < 2000; ++i) {
+        if (const auto* collectable = As<Collectable>(spawner.CreateTile(1, 1, /*runtime=*/true))) {
+            brought.push_back(collectable->type);
+        }
+    }
+    EXPECT_EQ(brought, (std::vector<CollectableType>{CollectableType::Cherry, CollectableType::Cherry}));
 }
 
 TEST(BoardBuild, TheInterfaceAndCameraAreSetForTheLevel) {
@@ -253,7 +298,7 @@ TEST(BoardBuild, TheInterfaceAndCameraAreSetForTheLevel) {
     EXPECT_EQ(w.ui.goals, 1u);
     EXPECT_EQ(w.ui.stars[2], 30);
     EXPECT_EQ(w.ui.score, 0);
-    EXPECT_EQ(w.board().currentLimit, 90);
+    EXPECT_EQ(w.board().currentLimit(), 90);
     // The headless screen is 1080 x 1920.
     EXPECT_NEAR(w.objects.camera->orthographicSize, 10.86f, 0.01f);
 }
@@ -361,14 +406,13 @@ TEST(BoardBuild, APressOnACellReachesItsTileThroughTheCamera) {
 TEST(BoardBuild, TileScoresFollowTheKind) {
     BoardWorld w(LevelFromRows({"RM"}));
     GameBoard& b = w.board();
-    const auto& config = b.gameConfig;
-    EXPECT_EQ(b.GetTileScore(*b.GetTile(0, 0)), config.GetTileScore(TileScoreType::NormalCandy));
-    EXPECT_EQ(b.GetTileScore(*b.GetTile(1, 0)), config.GetTileScore(TileScoreType::SpecialBlock));
-    b.CreateWrappedTile(0, 0, CandyColor::Red);
-    EXPECT_EQ(b.GetTileScore(*b.GetTile(0, 0)), config.GetTileScore(TileScoreType::SpecialCandy));
+    const auto& config = b.gameConfig();
+    auto score = [&](const Tile* tile) { return config.GetTileScore(tile->scoreType()); };
+    EXPECT_EQ(score(b.GetTile(0, 0)), config.GetTileScore(TileScoreType::NormalCandy));
+    EXPECT_EQ(score(b.GetTile(1, 0)), config.GetTileScore(TileScoreType::SpecialBlock));
+    EXPECT_EQ(score(w.Place(0, 0, PlacedKind::Wrapped)), config.GetTileScore(TileScoreType::SpecialCandy));
     BoardWorld tap(LevelFromRows({"R"}), true);
-    tap.board().CreateWrappedTile(0, 0, CandyColor::Red);  // dynamite scores the default
-    EXPECT_EQ(tap.board().GetTileScore(*tap.board().GetTile(0, 0)), config.defaultTileScore);
+    EXPECT_EQ(score(tap.Place(0, 0, PlacedKind::Wrapped)), config.defaultTileScore);  // dynamite scores the default
 }
 
 }  // namespace

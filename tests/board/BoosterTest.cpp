@@ -8,7 +8,7 @@
 #include "board/GameBoard.h"
 #include "board/HeadlessGameScene.h"
 #include "board/Tile.h"
-#include "tests/support/SceneFixture.h"
+#include "fixtures/SceneFixture.h"
 
 namespace {
 
@@ -37,18 +37,15 @@ public:
     }
 
     GameBoard& board() { return w.board(); }
-    engine::Vec3 Cell(int x, int y) { return board().tilePositions.at(static_cast<std::size_t>(board().GetTileIdx(x, y))); }
+    engine::Vec3 Cell(int x, int y) { return CellCentre(board(), x, y); }
     void Press(int x, int y) { w.world.Press(Cell(x, y)); }
     // Puts a horizontal striped red in the cell.
-    Tile* Striped(int x, int y) {
-        board().ReturnToPool(*board().GetTile(x, y));
-        return board().CreateHorizontalStripedTile(x, y, CandyColor::Red);
-    }
+    Tile* Striped(int x, int y) { return board().PlaceTile({x, y}, PlacedKind::HorizontalStriped, CandyColor::Red); }
     int Collected() {
         int total = 0;
         for (const CandyColor c : {CandyColor::Blue, CandyColor::Green, CandyColor::Orange, CandyColor::Purple,
                                    CandyColor::Red, CandyColor::Yellow}) {
-            total += board().gameState.collectedCandies[c];
+            total += board().gameState().collectedCandies[c];
         }
         return total;
     }
@@ -58,7 +55,7 @@ public:
         EXPECT_EQ(w.player.saves, 1) << what;
         EXPECT_EQ(button.shown, 2) << what;
         EXPECT_FALSE(w.scene->boosterMode) << what;
-        EXPECT_EQ(board().gameState.stepsTaken, 0) << what;
+        EXPECT_EQ(board().gameState().stepsTaken, 0) << what;
     }
 
     SceneWorld w;
@@ -67,13 +64,24 @@ public:
 
 const std::vector<std::string> kSmall = {"GBYG", "YRBY", "BYGB"};
 
+TEST(Boosters, ABoosterNamedByItsCellIsUsedAsAPressThere) {
+    BoosterPlay p({"GBYG", "YUBY", "BYGB"}, BoosterType::Lollipop);
+    EXPECT_FALSE(p.board().UseBooster(p.button, {1, 1})) << "an unbreakable block takes none";
+    EXPECT_TRUE(p.w.scene->boosterMode);
+    EXPECT_TRUE(p.board().UseBooster(p.button, {2, 1}));
+    EXPECT_EQ(p.board().GetTile(2, 1), nullptr);
+    EXPECT_EQ(p.board().gameState().collectedCandies[CandyColor::Blue], 1);
+    p.ExpectUsed("lollipop by its cell");
+    EXPECT_FALSE(p.board().UseBooster(p.button, {0, 0})) << "the board settles first";
+}
+
 TEST(Boosters, ALollipopOnAStripedCandyFiresItsLineAndCountsEveryCandy) {
     BoosterPlay p(kSmall, BoosterType::Lollipop);
     p.Striped(1, 1);
     p.Press(1, 1);
     // The striped red and the rest of its row: yellow, blue, yellow.
-    EXPECT_EQ(p.board().gameState.collectedCandies[CandyColor::Red], 1);
-    EXPECT_EQ(p.board().gameState.collectedCandies[CandyColor::Yellow], 2);
+    EXPECT_EQ(p.board().gameState().collectedCandies[CandyColor::Red], 1);
+    EXPECT_EQ(p.board().gameState().collectedCandies[CandyColor::Yellow], 2);
     EXPECT_EQ(p.Collected(), 4);
     p.ExpectUsed("lollipop");
 }
@@ -84,8 +92,8 @@ TEST(Boosters, ABombOnAStripedCandyFiresTheLineTooButCountsNothing) {
     p.Press(1, 1);
     EXPECT_EQ(p.Collected(), 0);
     // The square of nine, the striped one among them, and the end of the row it fired.
-    const GameConfiguration& config = p.board().gameConfig;
-    EXPECT_EQ(p.board().gameState.score,
+    const GameConfiguration& config = p.board().gameConfig();
+    EXPECT_EQ(p.board().gameState().score,
               9 * config.GetTileScore(TileScoreType::NormalCandy) + config.GetTileScore(TileScoreType::SpecialCandy));
     p.ExpectUsed("bomb");
 }
@@ -100,7 +108,7 @@ TEST(Boosters, ABombInACornerTakesItsFourCellsButTheUnbreakableBlockAndTheCherry
     EXPECT_EQ(b.GetTile(1, 0), unbreakable);
     EXPECT_EQ(b.GetTile(0, 1), nullptr);
     EXPECT_EQ(b.GetTile(1, 1), cherry);
-    EXPECT_EQ(b.gameState.collectedSpecialBlocks[SpecialBlockType::Marshmallow], 1);
+    EXPECT_EQ(b.gameState().collectedSpecialBlocks[SpecialBlockType::Marshmallow], 1);
     EXPECT_EQ((std::vector<Tile*>{b.GetTile(2, 0), b.GetTile(2, 1), b.GetTile(0, 2), b.GetTile(2, 2)}), untouched);
     p.ExpectUsed("corner bomb");
 }
@@ -112,7 +120,7 @@ TEST(Boosters, ABombSparesTheBlockersBesideItsSquare) {
     const std::vector<Tile*> beside = {b.GetTile(0, 1), b.GetTile(4, 1)};
     p.Press(2, 1);
     EXPECT_EQ((std::vector<Tile*>{b.GetTile(0, 1), b.GetTile(4, 1)}), beside);
-    EXPECT_EQ(b.gameState.collectedSpecialBlocks[SpecialBlockType::Marshmallow], 0);
+    EXPECT_EQ(b.gameState().collectedSpecialBlocks[SpecialBlockType::Marshmallow], 0);
     EXPECT_EQ(b.GetTile(1, 1), nullptr);
     EXPECT_EQ(b.GetTile(3, 1), nullptr);
     p.ExpectUsed("bomb beside marshmallows");
@@ -136,7 +144,7 @@ TEST(Boosters, TheColourBombBoosterTurnsItsTargetIntoAColourBomb) {
     for (const ColorBombCase& c : cases) {
         BoosterPlay p(c.rows, BoosterType::ColorBomb, c.tapBoosters);
         p.Press(0, 0);
-        EXPECT_EQ(CellText(p.board(), 0, 0), c.after) << c.name;
+        EXPECT_EQ(CellText(p.board().grid(), 0, 0), c.after) << c.name;
         if (c.used) {
             p.ExpectUsed(c.name);
         } else {
@@ -163,8 +171,8 @@ TEST(Boosters, TheSwitchExchangesTwoCandiesThatMakeNoMatch) {
     p.w.world.DragTo(p.Cell(1, 0));
     p.w.world.Release(p.Cell(1, 0));
     p.w.world.Step(0.25f);
-    EXPECT_EQ(CellText(p.board(), 0, 0), "G ");
-    EXPECT_EQ(CellText(p.board(), 1, 0), "R ");
+    EXPECT_EQ(CellText(p.board().grid(), 0, 0), "G ");
+    EXPECT_EQ(CellText(p.board().grid(), 1, 0), "R ");
     EXPECT_EQ(p.board().GetTile(1, 0)->transform().position(), p.Cell(1, 0));
     EXPECT_EQ(std::count(p.w.sounds.begin(), p.w.sounds.end(), "Error"), 0);
     p.ExpectUsed("switch");
@@ -174,14 +182,14 @@ TEST(Boosters, AimingABoosterEndsTheHint) {
     BoosterPlay p({"RBYG", "GYRB", "RBYG"}, BoosterType::Bomb);
     GameBoard& b = p.board();
     p.w.scene->DisableBoosterMode();
-    b.ApplyGravity();
+    b.StartHintRoutine();
     p.w.world.Step(1);
     p.w.world.Step(5);
-    ASSERT_FALSE(b.suggestedMatch.empty());
+    ASSERT_FALSE(b.suggestedMatch().empty());
     p.w.scene->EnableBoosterMode(p.button);
-    EXPECT_TRUE(b.suggestedMatch.empty());
+    EXPECT_TRUE(b.suggestedMatch().empty());
     p.w.world.Step(6);
-    EXPECT_TRUE(b.suggestedMatch.empty());
+    EXPECT_TRUE(b.suggestedMatch().empty());
 }
 
 TEST(Boosters, APreLevelBoosterLandsOnTheFirstCandyFromARandomCell) {
@@ -192,13 +200,11 @@ TEST(Boosters, APreLevelBoosterLandsOnTheFirstCandyFromARandomCell) {
         TileDef cell;
     } cases[] = {{0, {2, 0}}, {2, {2, 0}}, {3, {0, 1}}, {4, {0, 1}}, {5, {0, 1}}};
     for (const auto& c : cases) {
-        EXPECT_EQ(b.FindGoodBlockPlace(c.randNum), b.GetTile(c.cell.x, c.cell.y)) << c.randNum;
+        EXPECT_EQ(FindGoodBlockPlace(b.grid().tiles(), c.randNum), b.GetTile(c.cell.x, c.cell.y)) << c.randNum;
     }
     SceneWorld blocked(LevelFromRows({"UMR"}));
-    GameBoard& bare = blocked.board();
-    bare.ReturnToPool(*bare.GetTile(2, 0));
-    bare.SetTile(nullptr, 2, 0);
-    EXPECT_EQ(bare.FindGoodBlockPlace(1), nullptr);
+    ClearCell(blocked.board(), 2, 0);
+    EXPECT_EQ(FindGoodBlockPlace(blocked.board().grid().tiles(), 1), nullptr);
 }
 
 TEST(Boosters, TwoPreLevelBoostersApplyInTurnBeforeTheFirstMove) {
@@ -207,25 +213,25 @@ TEST(Boosters, TwoPreLevelBoostersApplyInTurnBeforeTheFirstMove) {
     w.scene->StartGame();
     w.scene->StartRoutine(w.scene->ApplyStartBoosters({BoosterType::Bomb, BoosterType::Lollipop}));
     w.world.Step(0.85f);
-    EXPECT_EQ(b.gameState.score, 0);
+    EXPECT_EQ(b.gameState().score, 0);
     w.world.Step(0.1f);
     // The bomb scores its square but counts no candy.
-    const int afterBomb = b.gameState.score;
+    const int afterBomb = b.gameState().score;
     EXPECT_GT(afterBomb, 0);
     int counted = 0;
     for (const CandyColor c : {CandyColor::Blue, CandyColor::Green, CandyColor::Yellow, CandyColor::Red}) {
-        counted += b.gameState.collectedCandies[c];
+        counted += b.gameState().collectedCandies[c];
     }
     EXPECT_EQ(counted, 0);
     w.world.Step(0.95f);
-    EXPECT_GT(b.gameState.score, afterBomb);
+    EXPECT_GT(b.gameState().score, afterBomb);
     counted = 0;
     for (const CandyColor c : {CandyColor::Blue, CandyColor::Green, CandyColor::Yellow, CandyColor::Red}) {
-        counted += b.gameState.collectedCandies[c];
+        counted += b.gameState().collectedCandies[c];
     }
     EXPECT_GE(counted, 1);
-    EXPECT_EQ(b.gameState.stepsTaken, 0);
-    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked; }, 60));
+    EXPECT_EQ(b.gameState().stepsTaken, 0);
+    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked(); }, 60));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "board/GameBoard.h"
 #include "board/Tile.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 
@@ -25,43 +25,38 @@ struct ChainCase {
     std::vector<std::string> after;
 };
 
-void Place(BoardWorld& w, int x, int y, const std::function<Tile*(GameBoard&)>& make) {
-    w.ClearCell(x, y);
-    make(w.board());
-}
-
 TEST(ChainsAndDrones, ExplosionsChainThroughTheSpecialsTheyReach) {
-    auto matches = [](BoardWorld& w) { ASSERT_TRUE(w.board().HandleMatches(false)); };
+    auto matches = [](BoardWorld& w) { ASSERT_TRUE(BoardTestAccess::HandleMatches(w.board(), false)); };
     auto stripedInTheColumn = [](BoardWorld& w) {
-        Place(w, 1, 2, [](GameBoard& b) { return b.CreateHorizontalStripedTile(1, 2, CandyColor::Red); });
+        w.Place(1, 2, PlacedKind::HorizontalStriped, CandyColor::Red);
     };
     auto lineBombInTheRow = [](BoardWorld& w) {
-        Place(w, 0, 2, [](GameBoard& b) { return b.CreateHorizontalStripedTile(0, 2, CandyColor::Red); });
+        w.Place(0, 2, PlacedKind::HorizontalStriped, CandyColor::Red);
     };
-    auto fireLineBomb = [](BoardWorld& w) { w.board().ExplodeTile(w.board().GetTile(0, 2), nullptr); };
+    auto fireLineBomb = [](BoardWorld& w) { w.Explode(0, 2); };
     const ChainCase cases[] = {
         {"a striped candy in a vertical match fires its row, a second striped candy its column", false,
          [&](BoardWorld& w) {
              stripedInTheColumn(w);
-             Place(w, 3, 2, [](GameBoard& b) { return b.CreateVerticalStripedTile(3, 2, CandyColor::Blue); });
+             w.Place(3, 2, PlacedKind::VerticalStriped, CandyColor::Blue);
          },
          matches, {"GBY.B", "Y.B.G", ".....", "G.B.G", "OYG.Y"}},
         {"a colour bomb in the row only disappears", false,
          [&](BoardWorld& w) {
              stripedInTheColumn(w);
-             Place(w, 4, 2, [](GameBoard& b) { return b.CreateColorBomb(4, 2, CandyColor::Blue); });
+             w.Place(4, 2, PlacedKind::ColorBomb, CandyColor::Blue);
          },
          matches, {"GBYGB", "Y.BYG", ".....", "G.BYG", "OYGOY"}},
         {"a dynamite in a line bomb's row explodes its square", true,
          [&](BoardWorld& w) {
              lineBombInTheRow(w);
-             Place(w, 3, 2, [](GameBoard& b) { return b.CreateWrappedTile(3, 2, CandyColor::Red); });
+             w.Place(3, 2, PlacedKind::Wrapped, CandyColor::Red);
          },
          fireLineBomb, {"GBYGB", "YR...", ".....", "GR...", "OYGOY"}},
         {"a tap colour bomb in a line bomb's row takes every candy of its colour", true,
          [&](BoardWorld& w) {
              lineBombInTheRow(w);
-             Place(w, 3, 2, [](GameBoard& b) { return b.CreateColorBomb(3, 2, CandyColor::Green); });
+             w.Place(3, 2, PlacedKind::ColorBomb, CandyColor::Green);
          },
          fireLineBomb, {".BY.B", "YRBY.", ".....", ".RBY.", "OY.OY"}},
     };
@@ -80,21 +75,20 @@ std::string HoneyGoal() {
 TEST(ChainsAndDrones, ATappedDroneFliesToTheHoneyAndTakesOnlyTheHoney) {
     BoardWorld w(LevelWithLayers({"GBYG", "YRBY", "BYRB"}, {"....", "....", "...h"}, HoneyGoal()), true);
     GameBoard& b = w.board();
-    w.ClearCell(0, 0);
-    Tile* drone = b.CreateDroneTile(0, 0, CandyColor::Red);
+    Tile* drone = w.Place(0, 0, PlacedKind::Drone);
     Tile* target = b.GetTile(3, 2);
     w.PressCell(0, 0);
     w.ReleaseCell(0, 0);
-    EXPECT_TRUE(b.inputLocked);
+    EXPECT_TRUE(b.inputLocked());
     w.world.Step(1.9f);
-    EXPECT_NE(b.honeys[11], nullptr);
+    EXPECT_EQ(b.grid().GetElementType(11), ElementType::Honey);
     w.world.Step(0.2f);
-    EXPECT_EQ(b.honeys[11], nullptr);
-    EXPECT_EQ(b.gameState.collectedElements[ElementType::Honey], 1);
+    EXPECT_EQ(b.grid().GetElementType(11), ElementType::None);
+    EXPECT_EQ(b.gameState().collectedElements[ElementType::Honey], 1);
     EXPECT_EQ(b.GetTile(3, 2), target);
-    EXPECT_LT(b.GetTileIdx(drone), 0);
-    EXPECT_EQ(b.gameState.stepsTaken, 1);
-    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked; }, 30));
+    EXPECT_LT(b.grid().GetTileIdx(drone), 0);
+    EXPECT_EQ(b.gameState().stepsTaken, 1);
+    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked(); }, 30));
 }
 
 struct TargetCase {
@@ -123,14 +117,14 @@ TEST(ChainsAndDrones, TheDroneAimsAtWhatTheOpenGoalsNeed) {
     for (const TargetCase& c : cases) {
         BoardWorld w(LevelWithLayers(c.rows, c.layers, c.goals), true);
         GameBoard& b = w.board();
-        Tile* goal = b.droneHelper.GetGoalTile(b);
+        DroneHelper helper;
+        Tile* goal = helper.GetGoalTile(b.grid(), *b.level(), b.gameState(), w.engineWorld().random());
         std::vector<TileDef> found;
-        for (const Tile* tile : b.droneHelper.candidates()) {
-            found.push_back(b.GetTileDef(b.GetTileIdx(tile)));
+        for (const Tile* tile : helper.candidates()) {
+            found.push_back(b.grid().GetTileDef(b.grid().GetTileIdx(tile)));
         }
         EXPECT_EQ(found, c.candidates) << c.name;
-        EXPECT_NE(std::find(b.droneHelper.candidates().begin(), b.droneHelper.candidates().end(), goal),
-                  b.droneHelper.candidates().end())
+        EXPECT_NE(std::find(helper.candidates().begin(), helper.candidates().end(), goal), helper.candidates().end())
             << c.name;
     }
 }

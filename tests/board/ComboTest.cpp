@@ -8,7 +8,7 @@
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
 #include "board/Tile.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ int CandiesCollected(const GameBoard& b) {
     int total = 0;
     for (const CandyColor color : {CandyColor::Blue, CandyColor::Green, CandyColor::Orange, CandyColor::Purple,
                                    CandyColor::Red, CandyColor::Yellow}) {
-        total += b.gameState.collectedCandies[color];
+        total += b.gameState().collectedCandies[color];
     }
     return total;
 }
@@ -59,12 +59,11 @@ Tile* Make(BoardWorld& w, Kind kind, int x, int y) {
     if (kind == Kind::Candy) {
         return b.GetTile(x, y);
     }
-    w.ClearCell(x, y);
     switch (kind) {
-        case Kind::Horizontal: return b.CreateHorizontalStripedTile(x, y, CandyColor::Red);
-        case Kind::Vertical: return b.CreateVerticalStripedTile(x, y, CandyColor::Red);
-        case Kind::Wrapped: return b.CreateWrappedTile(x, y, CandyColor::Red);
-        default: return b.CreateColorBomb(x, y, CandyColor::Red);
+        case Kind::Horizontal: return w.Place(x, y, PlacedKind::HorizontalStriped);
+        case Kind::Vertical: return w.Place(x, y, PlacedKind::VerticalStriped);
+        case Kind::Wrapped: return w.Place(x, y, PlacedKind::Wrapped);
+        default: return w.Place(x, y, PlacedKind::ColorBomb);
     }
 }
 
@@ -103,15 +102,30 @@ TEST(SwapCombos, EachPairOfSpecialsHasItsEffectAroundTheCentre) {
         {"crossed stripes clear a row and a column", Kind::Vertical, Kind::Horizontal, typeid(TwoStripedCandyCombo),
          {"Uxx.xxx", "xxx.xxx", "xxx.xxx", ".......", "xxx.xxx", "xxx.xxx", "xxx.xxx"}},
     };
+    // The kind as drawn over the red candies of (2, 3) and (3, 3).
+    auto mark = [](Kind kind) {
+        switch (kind) {
+            case Kind::Horizontal: return '-';
+            case Kind::Vertical: return '|';
+            case Kind::Wrapped: return '@';
+            case Kind::Bomb: return 'o';
+            case Kind::Candy: break;
+        }
+        return '.';
+    };
     for (const SwapCase& c : cases) {
-        BoardWorld w(LevelFromRows(kBoard));
+        std::vector<std::string> specials(kBoard.size(), std::string(kBoard[0].size(), '.'));
+        specials[3][2] = mark(c.a);
+        specials[3][3] = mark(c.b);
+        BoardWorld w(LevelWithSpecials(kBoard, specials));
         GameBoard& b = w.board();
-        Tile* tileA = Make(w, c.a, 2, 3);
-        Tile* tileB = Make(w, c.b, 3, 3);
-        Combo* combo = b.comboDetector.GetCombo(tileA, tileB);
+        ComboDetector combos;
+        Tile* tileA = b.GetTile(2, 3);
+        Tile* tileB = b.GetTile(3, 3);
+        Combo* combo = combos.GetCombo(tileA, tileB);
         ASSERT_NE(combo, nullptr) << c.name;
         EXPECT_EQ(typeid(*combo), c.combo) << c.name;
-        combo->Resolve(b, b.tiles, *b.fxPool);
+        combo->Resolve(BoardTestAccess::rules(b));
         EXPECT_EQ(Mask(b), c.after) << c.name;
     }
 }
@@ -119,35 +133,37 @@ TEST(SwapCombos, EachPairOfSpecialsHasItsEffectAroundTheCentre) {
 TEST(SwapCombos, PlainCandiesAndLoneSpecialsMakeNone) {
     BoardWorld w(LevelFromRows(kBoard));
     GameBoard& b = w.board();
+    ComboDetector combos;
     Tile* striped = Make(w, Kind::Horizontal, 3, 3);
-    EXPECT_EQ(b.comboDetector.GetCombo(b.GetTile(2, 3), b.GetTile(1, 3)), nullptr);
-    EXPECT_EQ(b.comboDetector.GetCombo(b.GetTile(2, 3), striped), nullptr);
+    EXPECT_EQ(combos.GetCombo(b.GetTile(2, 3), b.GetTile(1, 3)), nullptr);
+    EXPECT_EQ(combos.GetCombo(b.GetTile(2, 3), striped), nullptr);
     // A colour bomb and a blocker: a blocker is not a candy.
-    EXPECT_EQ(b.comboDetector.GetCombo(Make(w, Kind::Bomb, 1, 0), b.GetTile(0, 0)), nullptr);
+    EXPECT_EQ(combos.GetCombo(Make(w, Kind::Bomb, 1, 0), b.GetTile(0, 0)), nullptr);
 }
 
 TEST(SwapCombos, TheStripesAColourBombMakesFireTogetherAMomentLater) {
     BoardWorld w(LevelFromRows(kBoard));
     GameBoard& b = w.board();
-    Combo* combo = b.comboDetector.GetCombo(Make(w, Kind::Bomb, 2, 3), Make(w, Kind::Horizontal, 3, 3));
+    ComboDetector combos;
+    Combo* combo = combos.GetCombo(Make(w, Kind::Bomb, 2, 3), Make(w, Kind::Horizontal, 3, 3));
     ASSERT_NE(combo, nullptr);
-    combo->Resolve(b, b.tiles, *b.fxPool);
+    combo->Resolve(BoardTestAccess::rules(b));
     std::vector<Tile*> stripes;
-    for (Tile* tile : b.tiles) {
+    for (Tile* tile : b.grid().tiles()) {
         if (As<StripedCandy>(tile) != nullptr) stripes.push_back(tile);
     }
     // Five reds besides the one the bomb took the place of, the striped one included.
     ASSERT_EQ(stripes.size(), 5u);
     w.world.Step(1.4f);
-    EXPECT_TRUE(b.inputLocked);
+    EXPECT_TRUE(b.inputLocked());
     for (Tile* stripe : stripes) {
-        EXPECT_GE(b.GetTileIdx(stripe), 0);
+        EXPECT_GE(b.grid().GetTileIdx(stripe), 0);
     }
     w.world.Step(0.2f);
     for (Tile* stripe : stripes) {
-        EXPECT_LT(b.GetTileIdx(stripe), 0);
+        EXPECT_LT(b.grid().GetTileIdx(stripe), 0);
     }
-    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked; }, 30));
+    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked(); }, 30));
 }
 
 TEST(SwapCombos, DraggingAColourBombOntoARedTakesEveryRedAndCountsOneMove) {
@@ -155,20 +171,19 @@ TEST(SwapCombos, DraggingAColourBombOntoARedTakesEveryRedAndCountsOneMove) {
     GameBoard& b = w.board();
     Make(w, Kind::Bomb, 2, 3);
     // The striped red among the reds fires its row as it goes.
-    w.ClearCell(1, 5);
-    b.CreateHorizontalStripedTile(1, 5, CandyColor::Red);
+    w.Place(1, 5, PlacedKind::HorizontalStriped);
     w.PressCell(2, 3);
     w.DragToCell(3, 3);
-    EXPECT_EQ(b.gameState.stepsTaken, 1);
+    EXPECT_EQ(b.gameState().stepsTaken, 1);
     w.world.Step(0.25f);
     // Every red, and the rest of the striped candy's row: two blues, two yellows, a green.
-    EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Red], 5);
-    EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Blue], 2);
-    EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Yellow], 2);
-    EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Green], 1);
+    EXPECT_EQ(b.gameState().collectedCandies[CandyColor::Red], 5);
+    EXPECT_EQ(b.gameState().collectedCandies[CandyColor::Blue], 2);
+    EXPECT_EQ(b.gameState().collectedCandies[CandyColor::Yellow], 2);
+    EXPECT_EQ(b.gameState().collectedCandies[CandyColor::Green], 1);
     EXPECT_EQ(w.SoundCount("Error"), 0);
-    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked; }, 60));
-    EXPECT_EQ(b.gameState.stepsTaken, 1);
+    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked(); }, 60));
+    EXPECT_EQ(b.gameState().stepsTaken, 1);
 }
 
 // Tap specials of a tap-variant board by letter: l line bomb, d dynamite, c tap colour bomb,
@@ -178,12 +193,11 @@ Tile* MakeTap(BoardWorld& w, char kind, int x, int y) {
     if (kind == 'x') {
         return b.GetTile(x, y);
     }
-    w.ClearCell(x, y);
     switch (kind) {
-        case 'l': return b.CreateHorizontalStripedTile(x, y, CandyColor::Red);
-        case 'd': return b.CreateWrappedTile(x, y, CandyColor::Red);
-        case 'c': return b.CreateColorBomb(x, y, CandyColor::Red);
-        default: return b.CreateDroneTile(x, y, CandyColor::Red);
+        case 'l': return w.Place(x, y, PlacedKind::HorizontalStriped);
+        case 'd': return w.Place(x, y, PlacedKind::Wrapped);
+        case 'c': return w.Place(x, y, PlacedKind::ColorBomb);
+        default: return w.Place(x, y, PlacedKind::Drone);
     }
 }
 
@@ -211,11 +225,12 @@ TEST(TapCombos, TheCountsOfTheTappedTileAndItsNeighboursChooseTheCombo) {
     for (const TapCase& c : cases) {
         BoardWorld w(LevelFromRows(kBoard), /*tapBoosters=*/true);
         GameBoard& b = w.board();
+        ComboDetector combos;
         Tile* tapped = MakeTap(w, c.tapped, 3, 3);
         for (int i = 0; i < 4; ++i) {
             MakeTap(w, c.neighbours[i], around[i][0], around[i][1]);
         }
-        TapCombo* combo = b.comboDetector.GetTapCombo(tapped, b.GetTileNeighbors(tapped));
+        TapCombo* combo = combos.GetTapCombo(tapped, b.grid().GetTileNeighbors(tapped));
         if (c.combo == nullptr) {
             EXPECT_EQ(combo, nullptr) << c.name;
             continue;
@@ -236,19 +251,19 @@ TEST(TapCombos, ATappedLineBombMergesWithItsNeighboursThenSweepsThreeRowsAndColu
     Tile* second = MakeTap(w, 'l', 4, 3);
     w.PressCell(3, 3);
     w.ReleaseCell(3, 3);
-    EXPECT_TRUE(b.inputLocked);
+    EXPECT_TRUE(b.inputLocked());
     w.world.Step(0.3f);
     EXPECT_TRUE(tapped->gameObject().activeSelf());
     w.world.Step(0.4f);
     // Merged and hidden; the combo has gone off.
     for (Tile* tile : {tapped, dynamite, second}) {
         EXPECT_FALSE(tile->gameObject().activeSelf());
-        EXPECT_LT(b.GetTileIdx(tile), 0);
+        EXPECT_LT(b.grid().GetTileIdx(tile), 0);
     }
     // Three rows and three columns: 33 cells, 30 of them candies.
     EXPECT_EQ(CandiesCollected(b), 30);
-    EXPECT_EQ(b.gameState.stepsTaken, 1);
-    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked; }, 60));
+    EXPECT_EQ(b.gameState().stepsTaken, 1);
+    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked(); }, 60));
 }
 
 // What each merge clears once it goes off, counted in candies: the tapped special and those it
@@ -277,7 +292,7 @@ TEST(TapCombos, EachMergeClearsItsOwnShapeAroundTheTappedSpecial) {
         w.ReleaseCell(3, 3);
         w.world.Step(c.seconds);
         EXPECT_EQ(CandiesCollected(b), c.collected) << c.name;
-        ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked; }, 60)) << c.name;
+        ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked(); }, 60)) << c.name;
     }
 }
 
@@ -297,8 +312,8 @@ TEST(TapCombos, TwoTapColourBombsWaitForTheMegaEffectThenClearEveryCandyAndSpeci
     w.world.Step(0.1f);
     // Every cell but the unbreakable block and the three specials held a candy.
     EXPECT_EQ(CandiesCollected(b), 45);
-    EXPECT_EQ(b.gameState.stepsTaken, 1);
-    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked; }, 60));
+    EXPECT_EQ(b.gameState().stepsTaken, 1);
+    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked(); }, 60));
 }
 
 TEST(TapCombos, ADynamiteWithNoTapSpecialBesideItGoesOffAlone) {
@@ -309,7 +324,7 @@ TEST(TapCombos, ADynamiteWithNoTapSpecialBesideItGoesOffAlone) {
     w.ReleaseCell(3, 3);
     EXPECT_EQ(Mask(b), (std::vector<std::string>{"Uxxxxxx", "xxxxxxx", "xx...xx", "xx...xx", "xx...xx", "xxxxxxx",
                                                  "xxxxxxx"}));
-    EXPECT_EQ(b.gameState.stepsTaken, 1);
+    EXPECT_EQ(b.gameState().stepsTaken, 1);
     EXPECT_EQ(w.SoundCount("CandyWrap"), 1);
 }
 

@@ -12,7 +12,7 @@
 #include "board/ParticlesFactory.h"
 #include "board/SlowMo.h"
 #include "board/Tile.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 
@@ -55,12 +55,12 @@ TEST(BoardEffects, EachRemovedLayerPlaysTheEffectOfItsKind) {
     for (const Case& c : cases) {
         BoardWorld w(LevelWithLayers({"RRR", "GBG"}, {c.layer, "..."}));
         GameBoard& b = w.board();
-        const FxPool& fx = *b.fxPool;
-        ASSERT_TRUE(b.HandleMatches(false)) << c.layer;
+        const FxPool& fx = *b.links.fxPool;
+        ASSERT_TRUE(BoardTestAccess::HandleMatches(b, false)) << c.layer;
         ObjectPool* expected = fx.*c.pool;
         EXPECT_EQ(fx.GetElementExplosion(c.element), expected) << c.layer;
         ASSERT_EQ(expected->activeCount(), 1) << c.layer;
-        EXPECT_EQ(expected->ActiveObjects()[0]->transform().position(), b.tilePositions[1]) << c.layer;
+        EXPECT_EQ(expected->ActiveObjects()[0]->transform().position(), b.grid().cellPositions()[1]) << c.layer;
         for (ObjectPool* other : {fx.honeyExplosion, fx.iceExplosion, fx.syrupExplosion}) {
             if (other != expected) {
                 EXPECT_EQ(other->activeCount(), 0) << c.layer;
@@ -72,11 +72,10 @@ TEST(BoardEffects, EachRemovedLayerPlaysTheEffectOfItsKind) {
 TEST(BoardEffects, APooledExplosionIsIdleAfterItsTimeAndServesTheNextExplosion) {
     BoardWorld w(LevelFromRows(kBoard));
     GameBoard& b = w.board();
-    ObjectPool& pool = *b.fxPool->colorBombExplosion;
+    ObjectPool& pool = *b.links.fxPool->colorBombExplosion;
     auto explodeBombAt = [&](int x) {
-        w.ClearCell(x, 0);
-        Tile* bomb = b.CreateColorBomb(x, 0, CandyColor::Blue);
-        b.ExplodeTile(bomb, nullptr);
+        w.Place(x, 0, PlacedKind::ColorBomb, CandyColor::Blue);
+        w.Explode(x, 0);
     };
     explodeBombAt(0);
     ASSERT_EQ(pool.activeCount(), 1);
@@ -91,7 +90,7 @@ TEST(BoardEffects, APooledExplosionIsIdleAfterItsTimeAndServesTheNextExplosion) 
     ASSERT_EQ(pool.activeCount(), 1);
     EXPECT_EQ(pool.ActiveObjects()[0], first);
     EXPECT_EQ(pool.createdCount(), made);
-    EXPECT_EQ(first->transform().position(), b.tilePositions[1]);
+    EXPECT_EQ(first->transform().position(), b.grid().cellPositions()[1]);
 }
 
 TEST(BoardEffects, ArrowsFlyFromTheCellAlongTheirAxesAndGoBack) {
@@ -122,7 +121,7 @@ TEST(BoardEffects, ArrowsFlyFromTheCellAlongTheirAxesAndGoBack) {
     };
     for (const Case& c : cases) {
         BoardWorld w(LevelFromRows(kBoard));
-        const FxPool& fx = *w.board().fxPool;
+        const FxPool& fx = *w.board().links.fxPool;
         c.show(*w.objects.particlesFactory);
         std::vector<Arrow> expected;
         for (const auto& [angle, offset] : c.arrows) {
@@ -146,13 +145,13 @@ TEST(BoardEffects, LightningComesFromItsPoolUnrotated) {
     ASSERT_NE(lightning, nullptr);
     EXPECT_EQ(lightning->transform().rotation(), 0);
     EXPECT_EQ(lightning->transform().position(), w.CellPosition(1, 1));
-    EXPECT_EQ(w.board().fxPool->lightningProjectileFxPool->activeCount(), 1);
+    EXPECT_EQ(w.board().links.fxPool->lightningProjectileFxPool->activeCount(), 1);
 }
 
 TEST(BoardEffects, AnArrowThatWentBackEarlyAndFliesAgainStaysItsWholeNewTime) {
     BoardWorld w(LevelFromRows(kBoard));
     ParticlesFactory& factory = *w.objects.particlesFactory;
-    ObjectPool& arrows = *w.board().fxPool->arrowFireFxPool;
+    ObjectPool& arrows = *w.board().links.fxPool->arrowFireFxPool;
     engine::GameObject* first = factory.CreateParticle_ArrowFire(0, w.CellPosition(0, 0));
     ASSERT_NE(first, nullptr);
     w.world.Step(1.0f);
@@ -216,12 +215,7 @@ TEST(BoardEffects, TappedSpecialsPlayTheirLargeEffects) {
         BoardWorld w(LevelFromRows(kBoard), /*tapBoosters=*/true);
         GameBoard& b = w.board();
         for (const auto& [kind, x] : c.specials) {
-            w.ClearCell(x, 2);
-            if (kind == 'c') {
-                b.CreateColorBomb(x, 2, CandyColor::Red);
-            } else {
-                b.CreateWrappedTile(x, 2, CandyColor::Red);
-            }
+            w.Place(x, 2, kind == 'c' ? PlacedKind::ColorBomb : PlacedKind::Wrapped);
         }
         const int tapped = c.specials.front().second;
         w.PressCell(tapped, 2);
@@ -231,7 +225,7 @@ TEST(BoardEffects, TappedSpecialsPlayTheirLargeEffects) {
         ASSERT_NE(shown, nullptr) << c.name;
         EXPECT_EQ(shown->transform().position(), w.CellPosition(tapped, 2)) << c.name;
         EXPECT_EQ(w.objects.particlesFactory->liveEffectCount(), 1) << c.name;
-        ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked; }, 60)) << c.name;
+        ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked(); }, 60)) << c.name;
         EXPECT_TRUE(w.world.RunUntil([&] { return w.objects.particlesFactory->liveEffectCount() == 0; }, 10))
             << c.name;
     }

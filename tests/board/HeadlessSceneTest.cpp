@@ -6,7 +6,7 @@
 
 #include "board/GameBoard.h"
 #include "board/Tile.h"
-#include "tests/support/SceneFixture.h"
+#include "fixtures/SceneFixture.h"
 
 namespace {
 
@@ -44,9 +44,9 @@ TEST(HeadlessScene, EndOfLevelDecision) {
         SceneWorld w(Level(c.level));
         w.scene->StartGame();
         w.board().EndGame();  // the countdown stands still; the case sets the limit
-        w.board().currentLimit = c.limitLeft;
+        SetLimit(w.board(), c.limitLeft);
         if (c.goalsMet) {
-            w.board().UpdateScore(1000);
+            AddScore(w.board(), 1000);
         }
         w.scene->CheckEndGame();
         EXPECT_EQ(w.scene->gameFinished, c.outcome != Outcome::Playing) << c.name;
@@ -86,12 +86,12 @@ TEST(HeadlessScene, ALostLevelRecordsItsGoalsProgress) {
         {"$type": "Gemwick.Game.Common.ReachScoreGoal", "score": 1000},
         {"$type": "Gemwick.Game.Common.CollectCandyGoal", "candyType": "Red", "amount": 10}])"));
     w.scene->StartGame();
-    w.board().UpdateScore(1200);
+    AddScore(w.board(), 1200);
     for (int i = 0; i < 5; ++i) {
-        w.board().gameState.AddCandy(CandyColor::Red);
+        Counters(w.board()).AddCandy(CandyColor::Red);
     }
-    w.board().gameState.stepsTaken = 5;
-    w.board().currentLimit = 0;
+    Counters(w.board()).stepsTaken = 5;
+    SetLimit(w.board(), 0);
     w.scene->CheckEndGame();
     EXPECT_TRUE(w.world.RunUntilIdle());
     EXPECT_EQ(w.result().outcome, Outcome::Lost);
@@ -107,7 +107,7 @@ TEST(HeadlessScene, ALostLevelRecordsItsGoalsProgress) {
 TEST(HeadlessScene, AScoreExactlyAtTheSecondThresholdWinsTwoStars) {
     SceneWorld w(Level(R"("score1": 1000, "score2": 2000, "score3": 3000)"));
     w.scene->StartGame();
-    w.board().UpdateScore(2000);
+    AddScore(w.board(), 2000);
     w.scene->CheckEndGame();
     EXPECT_TRUE(w.world.RunUntilIdle());
     EXPECT_EQ(w.result().outcome, Outcome::Won);
@@ -118,7 +118,7 @@ TEST(HeadlessScene, AScoreExactlyAtTheSecondThresholdWinsTwoStars) {
 TEST(HeadlessScene, AfterTheEndChecksAreIgnoredUntilContinue) {
     SceneWorld w(Level(R"("limit": 20)"));
     w.scene->StartGame();
-    w.board().currentLimit = 0;
+    SetLimit(w.board(), 0);
     w.scene->CheckEndGame();
     w.scene->CheckEndGame();
     EXPECT_TRUE(w.world.RunUntilIdle());
@@ -129,14 +129,14 @@ TEST(HeadlessScene, AfterTheEndChecksAreIgnoredUntilContinue) {
     w.scene->Continue();
     EXPECT_FALSE(w.scene->gameFinished);
     EXPECT_EQ(w.result().outcome, Outcome::Playing);
-    EXPECT_EQ(w.board().currentLimit, w.board().gameConfig.numExtraMoves);
-    EXPECT_EQ(w.ui.limitText, std::to_string(w.board().gameConfig.numExtraMoves));
+    EXPECT_EQ(w.board().currentLimit(), w.board().gameConfig().numExtraMoves);
+    EXPECT_EQ(w.ui.limitText, std::to_string(w.board().gameConfig().numExtraMoves));
     EXPECT_TRUE(w.ui.isBoughtMoves);
     EXPECT_FALSE(w.ui.extraMovesShown);
     w.scene->ShowComplimentText(Gemwick::Game::UI::ComplimentType::Super);
     EXPECT_EQ(w.scene->compliments, (std::vector{Gemwick::Game::UI::ComplimentType::Super}));
 
-    w.board().UpdateScore(1000);
+    AddScore(w.board(), 1000);
     w.scene->CheckEndGame();
     EXPECT_TRUE(w.world.RunUntilIdle());
     EXPECT_EQ(w.result().outcome, Outcome::Won);
@@ -145,7 +145,7 @@ TEST(HeadlessScene, AfterTheEndChecksAreIgnoredUntilContinue) {
 TEST(HeadlessScene, MovesLeftOnAnAwardLevelStartTheAward) {
     SceneWorld w(Level(R"("limit": 20, "awardSpecialCandies": true)"));
     w.scene->StartGame();
-    w.board().UpdateScore(1000);
+    AddScore(w.board(), 1000);
     w.scene->CheckEndGame();
     EXPECT_TRUE(w.board().CurrentlyAwarding());
     EXPECT_TRUE(w.scene->isPlayingEndGameSequence);
@@ -199,7 +199,7 @@ TEST(HeadlessScene, TheLastMovesCascadesAreResolvedBeforeTheLevelIsDecided) {
         w.world.Step(c.moveAt);
         w.Drag(2, 4, 3, 4);
         EXPECT_TRUE(w.world.RunUntil([&] { return w.result().outcome != Outcome::Playing; }, 20)) << c.name;
-        EXPECT_EQ(w.board().gameState.collectedCandies[CandyColor::Blue], 3) << c.name;
+        EXPECT_EQ(w.board().gameState().collectedCandies[CandyColor::Blue], 3) << c.name;
         EXPECT_EQ(w.result().outcome, Outcome::Won) << c.name;
         EXPECT_FALSE(Opened(w, "Popups/NoMovesOrTimePopup")) << c.name;
     }
@@ -212,10 +212,10 @@ TEST(HeadlessScene, AWinIsDeclaredOnlyOnceTheCascadesHaveSettled) {
     w.scene->StartGame();
     w.Drag(2, 4, 3, 4);
     ASSERT_TRUE(w.world.RunUntil([&] { return w.board().CurrentlyAwarding(); }, 20));
-    EXPECT_EQ(w.board().gameState.collectedCandies[CandyColor::Blue], 3);
-    EXPECT_TRUE(w.board().DetectAllMatches().empty());
+    EXPECT_EQ(w.board().gameState().collectedCandies[CandyColor::Blue], 3);
+    EXPECT_TRUE(MatchFinder(w.board().grid()).DetectAllMatches().empty());
     ASSERT_TRUE(w.world.RunUntil([&] { return Opened(w, "Popups/SpecialCandiesAwardPopup"); }, 5));
-    EXPECT_TRUE(w.board().DetectAllMatches().empty());
+    EXPECT_TRUE(MatchFinder(w.board().grid()).DetectAllMatches().empty());
     EXPECT_TRUE(w.world.RunUntil([&] { return w.result().outcome == Outcome::Won; }, 30));
 }
 
@@ -225,7 +225,7 @@ const std::vector<std::string> kBusyBoard = {
 };
 
 void Tap(SceneWorld& w, int x, int y) {
-    const engine::Vec3 at = w.board().tilePositions.at(static_cast<std::size_t>(w.board().GetTileIdx(x, y)));
+    const engine::Vec3 at = CellCentre(w.board(), x, y);
     w.world.Press(at);
     w.world.Release(at);
 }
@@ -233,10 +233,10 @@ void Tap(SceneWorld& w, int x, int y) {
 // Drags the first swap that makes a match.
 void SwapFirstMatch(SceneWorld& w) {
     GameBoard& b = w.board();
-    ASSERT_FALSE(b.possibleSwaps.empty());
-    const GameBoard::Swap swap = b.possibleSwaps.front();
-    const int from = b.GetTileIdx(swap.tileA);
-    const int to = b.GetTileIdx(swap.tileB);
+    ASSERT_FALSE(b.possibleSwaps().empty());
+    const TileSwap swap = b.possibleSwaps().front();
+    const int from = b.grid().GetTileIdx(swap.tileA);
+    const int to = b.grid().GetTileIdx(swap.tileB);
     w.Drag(from % b.width(), from / b.width(), to % b.width(), to / b.width());
 }
 
@@ -252,31 +252,27 @@ TEST(HeadlessScene, ARestartInTheMiddleOfBoardActivityLeavesNothingOfTheLastAtte
     const BusyBoard cases[] = {
         {"a colour bomb and stripes, whose stripes fire 1.5 s later", false, R"("limit": 20)",
          [](SceneWorld& w) {
-             ClearCell(w.board(), 2, 3);
-             w.board().CreateColorBomb(2, 3, CandyColor::Red);
-             ClearCell(w.board(), 3, 3);
-             w.board().CreateHorizontalStripedTile(3, 3, CandyColor::Red);
+             w.board().PlaceTile({2, 3}, PlacedKind::ColorBomb, CandyColor::Red);
+             w.board().PlaceTile({3, 3}, PlacedKind::HorizontalStriped, CandyColor::Red);
              w.Drag(2, 3, 3, 3);
          },
          0.5f},
         {"a tap colour bomb's two seconds", true, R"("limit": 20)",
          [](SceneWorld& w) {
-             ClearCell(w.board(), 3, 3);
-             w.board().CreateColorBomb(3, 3, CandyColor::Red);
+             w.board().PlaceTile({3, 3}, PlacedKind::ColorBomb, CandyColor::Red);
              Tap(w, 3, 3);
          },
          1.0f},
         {"a drone in flight", true, R"("limit": 20)",
          [](SceneWorld& w) {
-             ClearCell(w.board(), 3, 3);
-             w.board().CreateDroneTile(3, 3, CandyColor::Red);
+             w.board().PlaceTile({3, 3}, PlacedKind::Drone, CandyColor::Red);
              Tap(w, 3, 3);
          },
          1.0f},
         {"a settle after a plain match", false, R"("limit": 20)", SwapFirstMatch, 0.2f},
         {"the award of the moves left", false, R"("limit": 20, "awardSpecialCandies": true, "score1": 10)",
          [](SceneWorld& w) {
-             w.board().UpdateScore(100);
+             AddScore(w.board(), 100);
              w.scene->CheckEndGame();
          },
          3.0f},
@@ -288,19 +284,19 @@ TEST(HeadlessScene, ARestartInTheMiddleOfBoardActivityLeavesNothingOfTheLastAtte
         w.world.Step(c.restartAfter);
         w.scene->RestartGame();
         const auto rows = BoardRows(w.board());
-        EXPECT_EQ(w.board().gameState.score, 0) << c.name;
-        EXPECT_EQ(w.board().currentLimit, 20) << c.name;
-        EXPECT_FALSE(w.board().inputLocked) << c.name;
+        EXPECT_EQ(w.board().gameState().score, 0) << c.name;
+        EXPECT_EQ(w.board().currentLimit(), 20) << c.name;
+        EXPECT_FALSE(w.board().inputLocked()) << c.name;
         w.world.Step(5.0f);
         EXPECT_EQ(BoardRows(w.board()), rows) << c.name;
-        EXPECT_EQ(w.board().gameState.score, 0) << c.name;
-        EXPECT_EQ(w.board().gameState.stepsTaken, 0) << c.name;
-        EXPECT_EQ(w.board().currentLimit, 20) << c.name;
+        EXPECT_EQ(w.board().gameState().score, 0) << c.name;
+        EXPECT_EQ(w.board().gameState().stepsTaken, 0) << c.name;
+        EXPECT_EQ(w.board().currentLimit(), 20) << c.name;
         EXPECT_EQ(w.result().outcome, Outcome::Playing) << c.name;
         EXPECT_FALSE(w.board().CurrentlyAwarding()) << c.name;
         // The new attempt plays: a swap is taken and counted.
         SwapFirstMatch(w);
-        EXPECT_EQ(w.board().gameState.stepsTaken, 1) << c.name;
+        EXPECT_EQ(w.board().gameState().stepsTaken, 1) << c.name;
     }
 }
 
@@ -312,7 +308,7 @@ TEST(HeadlessUi, GoalsCountDownAndTickOffOnce) {
     EXPECT_EQ(w.ui.scoreGoalText, "500");
     const auto& red = w.ui.goals[0];
     EXPECT_EQ(red.amountText, "20");
-    GameState& state = w.board().gameState;
+    GameState& state = Counters(w.board());
     for (int i = 0; i < 7; ++i) state.AddCandy(CandyColor::Red);
     w.ui.UpdateGoals(state);
     EXPECT_EQ(red.amountText, "13");
@@ -336,11 +332,11 @@ TEST(HeadlessUi, TheChocolateGoalCompletesOnTheRefreshAfterTheLastChocolate) {
     EXPECT_FALSE(w.scene->gameFinished);
 
     // The yellow candy goes and takes the chocolate beside it; the explosion refreshes the goals.
-    w.board().ExplodeTile(w.board().GetTile(2, 1), nullptr);
-    EXPECT_TRUE(w.board().gameState.destroyedAllChocolates);
+    Explode(w.board(), 2, 1);
+    EXPECT_TRUE(w.board().gameState().destroyedAllChocolates);
     EXPECT_TRUE(w.ui.goals[0].isCompleted);
     EXPECT_EQ(Heard(w, "ReachedGoal"), 1);
-    w.ui.UpdateGoals(w.board().gameState);
+    w.ui.UpdateGoals(w.board().gameState());
     EXPECT_EQ(Heard(w, "ReachedGoal"), 1);
     w.scene->CheckEndGame();
     EXPECT_TRUE(w.world.RunUntil([&] { return w.result().outcome == Outcome::Won; }));
@@ -363,7 +359,7 @@ TEST(HeadlessUi, TheLowLimitAlertShowsOnceUnlessMovesWereBought) {
 }
 
 int Specials(GameBoard& board) {
-    return static_cast<int>(std::count_if(board.tiles.begin(), board.tiles.end(), GameBoard::IsSpecialCandy));
+    return static_cast<int>(std::count_if(board.grid().tiles().begin(), board.grid().tiles().end(), IsSpecialCandy));
 }
 
 // A 6 x 6 board without a match on it, three moves left of a won level that awards them.
@@ -376,8 +372,8 @@ SceneWorld AwardWorld(const std::string& extra = "", bool tapBoosters = false) {
 TEST(Award, ThreeMovesLeftBecomeThreeSpecialsThatAllExplodeBeforeTheWin) {
     SceneWorld w = AwardWorld();
     w.scene->StartGame();
-    w.board().currentLimit = 3;
-    w.board().UpdateScore(1000);
+    SetLimit(w.board(), 3);
+    AddScore(w.board(), 1000);
     w.scene->CheckEndGame();
     w.world.Step(2.5f);  // 1 s, the award popup, 1.5 s
     EXPECT_TRUE(Opened(w, "Popups/SpecialCandiesAwardPopup"));
@@ -394,7 +390,7 @@ TEST(Award, ThreeMovesLeftBecomeThreeSpecialsThatAllExplodeBeforeTheWin) {
     EXPECT_EQ(Heard(w, "BoosterAward"), 3);
 
     // From here one special goes off every 0.2 s, with whatever its explosion reaches.
-    const int scoreBefore = w.board().gameState.score;
+    const int scoreBefore = w.board().gameState().score;
     int left = Specials(w.board());
     EXPECT_LT(left, 3);
     while (left > 0) {
@@ -407,7 +403,7 @@ TEST(Award, ThreeMovesLeftBecomeThreeSpecialsThatAllExplodeBeforeTheWin) {
     EXPECT_TRUE(w.world.RunUntil([&] { return w.result().outcome == Outcome::Won; }));
     EXPECT_EQ(Specials(w.board()), 0);
     EXPECT_GT(w.result().score, scoreBefore);
-    EXPECT_EQ(w.board().currentLimit, 0);
+    EXPECT_EQ(w.board().currentLimit(), 0);
 }
 
 TEST(Award, TheSpecialKindFollowsTheLevelAndTheTapVariant) {
@@ -425,12 +421,12 @@ TEST(Award, TheSpecialKindFollowsTheLevelAndTheTapVariant) {
     for (const Case& c : cases) {
         SceneWorld w = AwardWorld(std::string(R"(, "awardedSpecialCandyType": ")") + c.awarded + "\"", c.tapBoosters);
         w.scene->StartGame();
-        w.board().currentLimit = 1;
-        w.board().UpdateScore(1000);
+        SetLimit(w.board(), 1);
+        AddScore(w.board(), 1000);
         w.scene->CheckEndGame();
         w.world.Step(2.5f);
-        const auto it = std::find_if(w.board().tiles.begin(), w.board().tiles.end(), GameBoard::IsSpecialCandy);
-        ASSERT_NE(it, w.board().tiles.end()) << c.awarded << " " << c.tapBoosters;
+        const auto it = std::find_if(w.board().grid().tiles().begin(), w.board().grid().tiles().end(), IsSpecialCandy);
+        ASSERT_NE(it, w.board().grid().tiles().end()) << c.awarded << " " << c.tapBoosters;
         EXPECT_TRUE(c.isKind(*it)) << c.awarded << " " << c.tapBoosters;
     }
 }
@@ -440,35 +436,27 @@ TEST(Award, ASpecialThatHasJustFallenFiresWhereItStands) {
     // column sets off the horizontal one in (0, 4), whose row lets columns 1 and 2 fall by a
     // cell. The blue striped candy falls from row 2 to row 3 and goes next, 0.2 s later, while
     // its fall may still be ending: its row is row 3 (the purple), not row 2 (the yellows).
-    SceneWorld w(LevelFromRows({"UUU", "RYY", "GPB", "OBO", "ROG", "GOB"}));
+    SceneWorld w(LevelWithSpecials({"UUU", "RYY", "GPB", "OBO", "ROG", "GOB"},
+                                   {"...", "|..", "..-", "...", "-..", "..."}));
     GameBoard& b = w.board();
-    auto place = [&](int x, int y, auto make) {
-        b.ReturnToPool(*b.GetTile(x, y));
-        b.SetTile(nullptr, x, y);
-        make(x, y);
-    };
-    place(0, 1, [&](int x, int y) { b.CreateVerticalStripedTile(x, y, CandyColor::Red); });
-    place(2, 2, [&](int x, int y) { b.CreateHorizontalStripedTile(x, y, CandyColor::Blue); });
-    place(0, 4, [&](int x, int y) { b.CreateHorizontalStripedTile(x, y, CandyColor::Red); });
     w.scene->StartGame();
-    b.currentLimit = 0;
+    SetLimit(b, 0);
     b.AwardSpecialCandies();
     ASSERT_TRUE(w.world.RunUntil([&] { return w.result().outcome == Outcome::Won; }, 20));
-    EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Purple], 1);
-    EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Yellow], 0);
+    EXPECT_EQ(b.gameState().collectedCandies[CandyColor::Purple], 1);
+    EXPECT_EQ(b.gameState().collectedCandies[CandyColor::Yellow], 0);
 }
 
 TEST(Award, ABoardWithoutPlainCandiesGoesStraightToTheWin) {
     SceneWorld w(LevelFromRows({"MUM", "URU"}, R"("limit": 20, "awardSpecialCandies": true)"));
-    w.board().ReturnToPool(*w.board().GetTile(1, 1));
-    w.board().SetTile(nullptr, 1, 1);
+    ClearCell(w.board(), 1, 1);
     w.scene->StartGame();
-    w.board().currentLimit = 3;
-    w.board().UpdateScore(1000);
+    SetLimit(w.board(), 3);
+    AddScore(w.board(), 1000);
     w.scene->CheckEndGame();
     EXPECT_TRUE(w.world.RunUntil([&] { return w.result().outcome == Outcome::Won; }, 10));
     EXPECT_EQ(Heard(w, "BoosterAward"), 0);
-    EXPECT_EQ(w.board().currentLimit, 3);
+    EXPECT_EQ(w.board().currentLimit(), 3);
 }
 
 }  // namespace

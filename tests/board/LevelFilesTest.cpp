@@ -6,7 +6,7 @@
 
 #include "board/LevelFiles.h"
 #include "core/FileUtils.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 

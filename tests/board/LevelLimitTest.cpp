@@ -6,7 +6,7 @@
 #include "board/GameBoard.h"
 #include "board/PuzzleMatchManager.h"
 #include "engine/World.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST(LevelLimit, MovesLevelsHaveNoCountdownAndEndGameStopsOne) {
     BoardWorld moves(LevelFromRows(kRows, R"("limit": 12)"));
     moves.board().StartGame();
     moves.world.Step(5.0f);
-    EXPECT_EQ(moves.board().currentLimit, 12);
+    EXPECT_EQ(moves.board().currentLimit(), 12);
     EXPECT_EQ(moves.ui.limit, "12");
 
     BoardWorld timed(kTimeLevel);
@@ -46,17 +46,17 @@ TEST(LevelLimit, MovesLevelsHaveNoCountdownAndEndGameStopsOne) {
     timed.world.Step(10.0f);
     timed.board().EndGame();
     timed.world.Step(100.0f);
-    EXPECT_EQ(timed.board().currentLimit, 49);
+    EXPECT_EQ(timed.board().currentLimit(), 49);
     EXPECT_EQ(timed.scene.endChecks, 0);
 }
 
 TEST(LevelLimit, ContinueOnAMovesLevelReplacesWhateverWasLeft) {
     for (int left : {0, 3}) {
         BoardWorld w(LevelFromRows(kRows, R"("limit": 20)"));
-        w.board().currentLimit = left;
+        BoardTestAccess::progress(w.board()).SetLimit(left);
         w.board().Continue();
-        EXPECT_EQ(w.board().currentLimit, w.board().gameConfig.numExtraMoves) << left;
-        EXPECT_EQ(w.ui.limit, std::to_string(w.board().gameConfig.numExtraMoves));
+        EXPECT_EQ(w.board().currentLimit(), w.board().gameConfig().numExtraMoves) << left;
+        EXPECT_EQ(w.ui.limit, std::to_string(w.board().gameConfig().numExtraMoves));
         EXPECT_TRUE(w.ui.boughtMoves);
     }
 }
@@ -67,12 +67,12 @@ TEST(LevelLimit, ContinueOnATimeLevelRestartsTheCountdownWithTheExtraSeconds) {
     w.world.Step(60.0f);
     ASSERT_EQ(w.scene.endChecks, 1);
 
-    const int extra = w.board().gameConfig.numExtraTime;
+    const int extra = w.board().gameConfig().numExtraTime;
     ASSERT_GT(extra, 1);
     w.board().Continue();
     EXPECT_TRUE(w.ui.boughtMoves);
-    EXPECT_EQ(w.board().currentLimit, extra - 1);
-    EXPECT_EQ(w.ui.limit, GameBoard::LimitText(LimitType::Time, extra - 1));
+    EXPECT_EQ(w.board().currentLimit(), extra - 1);
+    EXPECT_EQ(w.ui.limit, LevelProgress::LimitText(LimitType::Time, extra - 1));
     w.world.Step(static_cast<float>(extra) - 0.01f);
     EXPECT_EQ(w.scene.endChecks, 1);
     w.world.Step(0.01f);
@@ -82,14 +82,16 @@ TEST(LevelLimit, ContinueOnATimeLevelRestartsTheCountdownWithTheExtraSeconds) {
 TEST(LevelLimit, ExtraMovesAddTheApplicationsNumber) {
     BoardWorld w(LevelFromRows(kRows, R"("limit": 20)"));
     w.world.Find<PuzzleMatchManager>()->gameConfig.numExtraMoves = 7;
-    w.board().gameConfig.numExtraMoves = 5;
-    w.board().currentLimit = 3;
+    GameConfiguration levelConfig = w.board().gameConfig();
+    levelConfig.numExtraMoves = 5;
+    BoardTestAccess::progress(w.board()).SetConfiguration(levelConfig);
+    BoardTestAccess::progress(w.board()).SetLimit(3);
     w.board().SetExtraMoves();
-    EXPECT_EQ(w.board().currentLimit, 10);
+    EXPECT_EQ(w.board().currentLimit(), 10);
     EXPECT_EQ(w.ui.limit, "10");
     EXPECT_TRUE(w.ui.boughtMoves);
     w.board().SetExtraMoves();
-    EXPECT_EQ(w.board().currentLimit, 17);
+    EXPECT_EQ(w.board().currentLimit(), 17);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "board/GameBoard.h"
 #include "board/Tile.h"
 #include "engine/Animator.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace {
 
@@ -50,17 +50,17 @@ TEST(Settle, SixCascadesShowTheComplimentsAndKeepInputLockedToTheEnd) {
     for (std::size_t i = 0; i < 3; ++i) {
         ASSERT_TRUE(w.world.RunUntil([&] { return w.scene.compliments.size() > i; }, 20)) << i;
         EXPECT_EQ(w.scene.compliments[i], expected[i]);
-        EXPECT_EQ(b.consecutiveCascades, atCascade[i]);
-        EXPECT_TRUE(b.inputLocked);
+        EXPECT_EQ(b.consecutiveCascades(), atCascade[i]);
+        EXPECT_TRUE(b.inputLocked());
     }
-    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked; }, 20));
-    EXPECT_EQ(b.consecutiveCascades, 6);
+    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked(); }, 20));
+    EXPECT_EQ(b.consecutiveCascades(), 6);
     EXPECT_EQ(w.scene.compliments.size(), 3u);
     for (int y = 1; y < b.height(); ++y) {
         EXPECT_EQ(b.GetTile(0, y), nullptr) << y;
     }
-    EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Red], 3);
-    EXPECT_EQ(b.gameState.collectedCandies[CandyColor::Green] + b.gameState.collectedCandies[CandyColor::Blue], 18);
+    EXPECT_EQ(b.gameState().collectedCandies[CandyColor::Red], 3);
+    EXPECT_EQ(b.gameState().collectedCandies[CandyColor::Green] + b.gameState().collectedCandies[CandyColor::Blue], 18);
     // The level is decided once, on the stable board, not after each of the seven settles.
     EXPECT_EQ(w.scene.endChecks, 1);
 }
@@ -85,11 +85,11 @@ TEST(Settle, TilesFallThroughHolesAndStopAtBlockers) {
         for (int y = last; y >= 0 && bottom == nullptr; --y) {
             bottom = dynamic_cast<Candy*>(b.GetTile(0, y));
         }
-        b.ApplyGravityInternal();
+        BoardTestAccess::ApplyGravityInternal(b);
         EXPECT_EQ(w.Rows(), c.after) << c.name;
         ASSERT_EQ(b.GetTile(0, last), bottom) << c.name;
         w.world.Step(0.25f);
-        EXPECT_EQ(bottom->transform().position(), b.tilePositions[static_cast<std::size_t>(last)]) << c.name;
+        EXPECT_EQ(bottom->transform().position(), b.grid().CellPosition(last)) << c.name;
         EXPECT_EQ(bottom->y, last) << c.name;
         EXPECT_EQ(LastTrigger(bottom), "Falling") << c.name;
         EXPECT_EQ(w.SoundCount("CandyFalling"), 1) << c.name;
@@ -99,17 +99,17 @@ TEST(Settle, TilesFallThroughHolesAndStopAtBlockers) {
 TEST(Settle, NewCandiesEnterFromAboveInTheOrderTheyWillLie) {
     BoardWorld w(LevelFromRows({".", ".", "G"}, R"("availableColors": ["Red", "Blue", "Yellow"])"));
     GameBoard& b = w.board();
-    b.ApplyGravityInternal();
+    BoardTestAccess::ApplyGravityInternal(b);
     Tile* first = b.GetTile(0, 0);
     Tile* second = b.GetTile(0, 1);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    const engine::Vec3 top = b.tilePositions[0];
-    EXPECT_FLOAT_EQ(first->transform().position().y, top.y + 2 * b.tileH);
-    EXPECT_FLOAT_EQ(second->transform().position().y, top.y + 1 * b.tileH);
+    const engine::Vec3 top = b.grid().cellPositions()[0];
+    EXPECT_FLOAT_EQ(first->transform().position().y, top.y + 2 * b.grid().cellSize().y);
+    EXPECT_FLOAT_EQ(second->transform().position().y, top.y + 1 * b.grid().cellSize().y);
     w.world.Step(0.25f);
-    EXPECT_EQ(first->transform().position(), b.tilePositions[0]);
-    EXPECT_EQ(second->transform().position(), b.tilePositions[1]);
+    EXPECT_EQ(first->transform().position(), b.grid().cellPositions()[0]);
+    EXPECT_EQ(second->transform().position(), b.grid().cellPositions()[1]);
 }
 
 TEST(Settle, DesignedEmptyCellsAreRefilledWhenPlayStartsAndHolesStayEmpty) {
@@ -117,14 +117,14 @@ TEST(Settle, DesignedEmptyCellsAreRefilledWhenPlayStartsAndHolesStayEmpty) {
     GameBoard& b = w.board();
     ASSERT_EQ(w.Rows()[0], "R..#");
     b.StartGame();
-    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked; }, 10));
+    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked(); }, 10));
     const std::string top = w.Rows()[0];
     EXPECT_EQ(top[0], 'R');
     EXPECT_NE(std::string("RGBYOP").find(top[1]), std::string::npos) << top;
     EXPECT_NE(std::string("RGBYOP").find(top[2]), std::string::npos) << top;
     EXPECT_EQ(top[3], '#');
-    EXPECT_EQ(b.currentLimit, 9) << "the refill costs no move";
-    EXPECT_EQ(b.gameState.stepsTaken, 0);
+    EXPECT_EQ(b.currentLimit(), 9) << "the refill costs no move";
+    EXPECT_EQ(b.gameState().stepsTaken, 0);
 }
 
 struct Landing {
@@ -144,16 +144,16 @@ TEST(Settle, ACollectableThatReachesTheBottomIsCollectedAndTheBoardFallsAgain) {
         BoardWorld w(LevelFromRows(c.rows, R"("goals": [{"$type": "Gemwick.Game.Common.CollectCollectableGoal",
                                                         "collectableType": "Cherry", "amount": 1}])"));
         GameBoard& b = w.board();
-        b.ApplyGravity();
+        BoardTestAccess::ApplyGravity(b);
         w.world.Step(3);
-        EXPECT_FALSE(b.inputLocked) << c.name;
-        EXPECT_EQ(b.gameState.collectedCollectables[CollectableType::Cherry], c.collected ? 1 : 0) << c.name;
+        EXPECT_FALSE(b.inputLocked()) << c.name;
+        EXPECT_EQ(b.gameState().collectedCollectables[CollectableType::Cherry], c.collected ? 1 : 0) << c.name;
         EXPECT_EQ(w.SoundCount("Collectable"), c.collected ? 1 : 0) << c.name;
-        EXPECT_EQ(b.gameState.score, c.collected ? b.gameConfig.GetTileScore(TileScoreType::Collectable) : 0) << c.name;
+        EXPECT_EQ(b.gameState().score, c.collected ? b.gameConfig().GetTileScore(TileScoreType::Collectable) : 0) << c.name;
         // The fall after a collectable was taken settles the board; only then is the level decided.
         EXPECT_EQ(w.scene.endChecks, 1) << c.name;
         int cherries = 0;
-        for (const Tile* tile : b.tiles) {
+        for (const Tile* tile : b.grid().tiles()) {
             cherries += dynamic_cast<const Collectable*>(tile) != nullptr ? 1 : 0;
         }
         EXPECT_EQ(cherries, c.collected ? 0 : 1) << c.name;
@@ -163,45 +163,45 @@ TEST(Settle, ACollectableThatReachesTheBottomIsCollectedAndTheBoardFallsAgain) {
 TEST(Settle, AnIdleBoardHintsItsMoveAndAMoveClearsTheHint) {
     BoardWorld w(LevelFromRows({"RBYG", "GYRB", "RBYG"}));
     GameBoard& b = w.board();
-    b.ApplyGravity();
+    BoardTestAccess::ApplyGravity(b);
     w.world.Step(1);
-    ASSERT_FALSE(b.inputLocked);
-    EXPECT_TRUE(b.suggestedMatch.empty());
+    ASSERT_FALSE(b.inputLocked());
+    EXPECT_TRUE(b.suggestedMatch().empty());
     w.world.Step(4.8f);
     // The yellow that would move right, and the two yellows it would line up with.
     const std::vector<Tile*> hint = {b.GetTile(1, 1), b.GetTile(2, 0), b.GetTile(2, 2)};
-    EXPECT_EQ(b.suggestedMatch, hint);
+    EXPECT_EQ(b.suggestedMatch(), hint);
     for (const Tile* tile : hint) {
         EXPECT_EQ(LastTrigger(tile), "SuggestedMatch");
     }
     w.PressCell(1, 1);
     w.DragToCell(2, 1);
-    EXPECT_TRUE(b.suggestedMatch.empty());
+    EXPECT_TRUE(b.suggestedMatch().empty());
     EXPECT_EQ(LastTrigger(hint[1]), "Reset");
 }
 
 TEST(Settle, AMoveBeforeTheHintStartsItsWaitAgain) {
     BoardWorld w(LevelFromRows({"RBYG", "GYRB", "RBYG", "BGBO"}));
     GameBoard& b = w.board();
-    b.ApplyGravity();
+    BoardTestAccess::ApplyGravity(b);
     w.world.Step(3);
-    ASSERT_FALSE(b.inputLocked);
+    ASSERT_FALSE(b.inputLocked());
     w.PressCell(1, 1);
     w.DragToCell(2, 1);
-    ASSERT_TRUE(w.world.RunUntil([&] { return b.inputLocked; }, 1));
-    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked; }, 10));
+    ASSERT_TRUE(w.world.RunUntil([&] { return b.inputLocked(); }, 1));
+    ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked(); }, 10));
     // The first wait would have ended by now; the hint waits five seconds from the new settle.
     w.world.Step(4);
-    EXPECT_TRUE(b.suggestedMatch.empty());
+    EXPECT_TRUE(b.suggestedMatch().empty());
 }
 
 TEST(Settle, ABoardWithoutAMoveIsRegenerated) {
     BoardWorld w(LevelFromRows({"RGBY", "BYMG", "RGBY"}));
     GameBoard& b = w.board();
-    Tile* striped = b.CreateHorizontalStripedTile(0, 0, CandyColor::Red);
+    Tile* striped = w.Place(0, 0, PlacedKind::HorizontalStriped);
     Tile* marshmallow = b.GetTile(2, 1);
-    const std::vector<Tile*> before = b.tiles;
-    b.ApplyGravity();
+    const std::vector<Tile*> before = Tiles(b);
+    BoardTestAccess::ApplyGravity(b);
 
     // The board settles in 0.6 s; five seconds later it finds no move to hint.
     w.world.Step(5.5f);
@@ -209,18 +209,20 @@ TEST(Settle, ABoardWithoutAMoveIsRegenerated) {
     w.world.Step(0.2f);
     EXPECT_EQ(w.scene.popups, (std::vector<std::string>{"Popups/RegenLevelPopup"}));
     w.world.Step(1.8f);
-    EXPECT_EQ(b.tiles, before);
+    EXPECT_EQ(Tiles(b), before);
     w.world.Step(0.2f);
     for (std::size_t i = 0; i < before.size(); ++i) {
         if (before[i] == striped || before[i] == marshmallow) {
-            EXPECT_EQ(b.tiles[i], before[i]) << i;
+            EXPECT_EQ(b.grid().tiles()[i], before[i]) << i;
         } else {
-            EXPECT_NE(b.tiles[i], before[i]) << i;
-            EXPECT_TRUE(GameBoard::IsNormalCandy(b.tiles[i])) << i;
-            EXPECT_EQ(b.tiles[i]->transform().position(), b.tilePositions[i]) << i;
+            EXPECT_NE(b.grid().tiles()[i], before[i]) << i;
+            EXPECT_TRUE(IsNormalCandy(b.grid().tiles()[i])) << i;
+            EXPECT_EQ(b.grid().tiles()[i]->transform().position(), b.grid().cellPositions()[i]) << i;
         }
     }
-    EXPECT_EQ(b.possibleSwaps.size(), b.DetectPossibleSwaps().size());
+    MatchFinder finder(b.grid());
+    finder.MarkSwapsStale();
+    EXPECT_EQ(b.possibleSwaps().size(), finder.PossibleSwaps().size());
 }
 
 TEST(Settle, ARegenerationDropsTheSelectionAndItsMarker) {
@@ -229,16 +231,16 @@ TEST(Settle, ARegenerationDropsTheSelectionAndItsMarker) {
     BoardWorld w(LevelFromRows({"RGBY", "BYMG", "RGBY"}));
     GameBoard& b = w.board();
     engine::GameObject& marker = w.engineWorld().CreateObject("Marker");
-    b.markerObject = &marker;
+    b.links.markerObject = &marker;
     b.StartGame();
     w.PressCell(0, 1);
     w.ReleaseCell(0, 1);
-    ASSERT_EQ(b.selectedTile, b.GetTile(0, 1));
+    ASSERT_EQ(b.selectedTile(), b.GetTile(0, 1));
     ASSERT_TRUE(marker.activeSelf());
 
     w.world.Step(7.5f);  // the hint finds no move after 5 s; 2 s later the board regenerates
     ASSERT_EQ(w.scene.popups, (std::vector<std::string>{"Popups/RegenLevelPopup"}));
-    EXPECT_EQ(b.selectedTile, nullptr);
+    EXPECT_EQ(b.selectedTile(), nullptr);
     EXPECT_FALSE(marker.activeSelf());
 }
 
@@ -250,44 +252,46 @@ TEST(Settle, TheHintPassesOverSwapsWithABlockerOrAnIcedCandy) {
     GameBoard& b = w.board();
     // Each listed swap as its two cells and whether a player can make it.
     std::vector<std::tuple<int, int, int, int, bool>> listed;
-    for (const GameBoard::Swap& swap : b.possibleSwaps) {
-        const TileDef a = b.GetTileDef(b.GetTileIdx(swap.tileA));
-        const TileDef other = b.GetTileDef(b.GetTileIdx(swap.tileB));
+    for (const TileSwap& swap : b.possibleSwaps()) {
+        const TileDef a = b.grid().GetTileDef(b.grid().GetTileIdx(swap.tileA));
+        const TileDef other = b.grid().GetTileDef(b.grid().GetTileIdx(swap.tileB));
         listed.emplace_back(a.x, a.y, other.x, other.y, b.IsPlayableSwap(swap));
     }
     EXPECT_EQ(listed, (std::vector<std::tuple<int, int, int, int, bool>>{
                           {2, 0, 3, 0, false}, {5, 0, 6, 0, true}, {1, 1, 1, 2, false}}));
     b.StartGame();
     w.world.Step(5.1f);
-    ASSERT_FALSE(b.suggestedMatch.empty());
-    EXPECT_EQ(b.suggestedMatch[0], b.GetTile(6, 0));
+    ASSERT_FALSE(b.suggestedMatch().empty());
+    EXPECT_EQ(b.suggestedMatch()[0], b.GetTile(6, 0));
 }
 
 TEST(Settle, WithoutASwapAColourBombBesideACandyIsTheHint) {
     BoardWorld w(LevelFromRows({"RGBY", "BYRG", "RGBY"}));
     GameBoard& b = w.board();
-    w.board().ReturnToPool(*b.GetTile(2, 1));
-    Tile* bomb = b.CreateColorBomb(2, 1, CandyColor::Red);
-    b.ApplyGravity();
+    Tile* bomb = w.Place(2, 1, PlacedKind::ColorBomb);
+    BoardTestAccess::ApplyGravity(b);
     w.world.Step(6);
-    EXPECT_EQ(b.suggestedMatch, (std::vector<Tile*>{bomb, b.GetTile(1, 1)}));
+    EXPECT_EQ(b.suggestedMatch(), (std::vector<Tile*>{bomb, b.GetTile(1, 1)}));
     EXPECT_TRUE(w.scene.popups.empty());
 }
 
 TEST(Settle, ChocolateEatsOneNeighbourPerStableBoardUnlessOneWasDestroyed) {
     for (bool destroyed : {false, true}) {
-        BoardWorld w(LevelFromRows({"CRGB", "GBYR", "RGBY"}));
+        // A second chocolate, destroyed before the settle, or none.
+        BoardWorld w(LevelFromRows({"CRGB", "GBYR", destroyed ? "RGBC" : "RGBY"}));
         GameBoard& b = w.board();
-        b.explodedChocolate = destroyed;
-        b.ApplyGravity();
+        if (destroyed) {
+            BoardTestAccess::explosions(b).DestroyElements(3, 2);
+        }
+        BoardTestAccess::ApplyGravity(b);
         w.world.Step(1);
         int chocolates = 0;
-        for (const Tile* tile : b.tiles) {
+        for (const Tile* tile : b.grid().tiles()) {
             chocolates += dynamic_cast<const Chocolate*>(tile) != nullptr ? 1 : 0;
         }
         EXPECT_EQ(chocolates, destroyed ? 1 : 2) << destroyed;
         EXPECT_EQ(w.SoundCount("ChocolateExpand"), destroyed ? 0 : 1) << destroyed;
-        EXPECT_FALSE(b.explodedChocolate);
+        EXPECT_FALSE(BoardTestAccess::explosions(b).explodedChocolate());
     }
 }
 
@@ -306,7 +310,7 @@ TEST(Settle, ChocolateEatsItsFirstCandyNeighbourLeftRightBelowThenAbove) {
     for (const Case& c : cases) {
         BoardWorld w(LevelFromRows(c.rows));
         GameBoard& b = w.board();
-        b.ApplyGravity();
+        BoardTestAccess::ApplyGravity(b);
         w.world.Step(1);
         EXPECT_NE(dynamic_cast<const Chocolate*>(b.GetTile(c.eaten.first, c.eaten.second)), nullptr)
             << c.rows[0] << "/" << c.rows[1] << "/" << c.rows[2];
@@ -316,11 +320,13 @@ TEST(Settle, ChocolateEatsItsFirstCandyNeighbourLeftRightBelowThenAbove) {
 TEST(Settle, TapSpecialsGlowWhereATapWouldCombine) {
     BoardWorld w(LevelFromRows({"RGBYR", "GBYRG"}), /*tapBoosters=*/true);
     GameBoard& b = w.board();
-    Tile* lineBomb = b.CreateHorizontalStripedTile(0, 0, CandyColor::Red);
-    Tile* dynamite = b.CreateWrappedTile(1, 0, CandyColor::Red);
-    Tile* alone = b.CreateWrappedTile(4, 1, CandyColor::Red);
-    b.CreateDroneTile(3, 1, CandyColor::Red);  // a drone never combines
-    b.UpdateBoosterGlow();
+    Tile* lineBomb = w.Place(0, 0, PlacedKind::HorizontalStriped);
+    Tile* dynamite = w.Place(1, 0, PlacedKind::Wrapped);
+    Tile* alone = w.Place(4, 1, PlacedKind::Wrapped);
+    w.Place(3, 1, PlacedKind::Drone);  // a drone never combines
+    // Every settle ends by showing the glow.
+    BoardTestAccess::ApplyGravity(b);
+    w.world.Step(1);
     auto glowing = [](Tile* tile) { return tile->transform().Find("Glow")->activeSelf(); };
     EXPECT_TRUE(glowing(lineBomb));
     EXPECT_TRUE(glowing(dynamite));
@@ -336,13 +342,13 @@ TEST(Settle, InputStaysLockedUntilTheLastOfOverlappingSettlesEnds) {
     // do while the other still waits out its delay, so the board is not stable yet.
     BoardWorld w(LevelFromRows({"RGB", "G.R", "BRG"}));
     GameBoard& b = w.board();
-    b.StartRoutine(b.ApplyGravityAsync(1.5f));
-    b.ApplyGravity();
+    BoardTestAccess::ApplyGravityAfter(b, 1.5f);
+    BoardTestAccess::ApplyGravity(b);
     w.world.Step(1.0f);
-    EXPECT_TRUE(b.inputLocked);
+    EXPECT_TRUE(b.inputLocked());
     EXPECT_EQ(w.scene.endChecks, 0);
     w.world.Step(1.5f);
-    EXPECT_FALSE(b.inputLocked);
+    EXPECT_FALSE(b.inputLocked());
     EXPECT_EQ(w.scene.endChecks, 1);
     EXPECT_NE(b.GetTile(1, 1), nullptr);
 }
@@ -350,9 +356,8 @@ TEST(Settle, InputStaysLockedUntilTheLastOfOverlappingSettlesEnds) {
 TEST(Settle, ALineSweepLeavesACollectableForTheBottom) {
     BoardWorld w(LevelFromRows({"GBGB", "RcRB", "BGBG"}, R"("collectableChance": 0)"));
     GameBoard& b = w.board();
-    b.ReturnToPool(*b.GetTile(0, 1));
-    Tile* striped = b.CreateHorizontalStripedTile(0, 1, CandyColor::Red);
-    b.ExplodeTile(striped, nullptr);
+    w.Place(0, 1, PlacedKind::HorizontalStriped);
+    w.Explode(0, 1);
     EXPECT_NE(dynamic_cast<const Collectable*>(b.GetTile(1, 1)), nullptr);
     EXPECT_EQ(b.GetTile(2, 1), nullptr);
     EXPECT_EQ(b.GetTile(3, 1), nullptr);

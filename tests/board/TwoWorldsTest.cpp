@@ -7,7 +7,7 @@
 #include "core/SoundManager.h"
 #include "engine/World.h"
 #include "services/GameEvents.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace Gemwick::Testing {
 namespace {
@@ -36,8 +36,8 @@ TEST(TwoWorlds, PlayDifferentLevelsSideBySideOnOneThreadSharingNothing) {
                  [&](engine::World& world) { heardB.Listen(world); });
     EXPECT_EQ(heardA.started, 1);
     EXPECT_EQ(heardB.started, 1);
-    EXPECT_EQ(a.board().currentLimit, 5);
-    EXPECT_EQ(b.board().currentLimit, 9);
+    EXPECT_EQ(a.board().currentLimit(), 5);
+    EXPECT_EQ(b.board().currentLimit(), 9);
     EXPECT_NE(&a.world.Get<Tandry::GameEvents>(), &b.world.Get<Tandry::GameEvents>());
     ASSERT_NE(a.world.Find<Game::Common::PuzzleMatchManager>(), nullptr);
     EXPECT_NE(a.world.Find<Game::Common::PuzzleMatchManager>(), b.world.Find<Game::Common::PuzzleMatchManager>());
@@ -54,10 +54,10 @@ TEST(TwoWorlds, PlayDifferentLevelsSideBySideOnOneThreadSharingNothing) {
     a.DragToCell(2, 0);
     b.world.StepFrames(1);
     ASSERT_TRUE(a.world.RunUntilIdle());
-    EXPECT_EQ(a.board().currentLimit, 4);
+    EXPECT_EQ(a.board().currentLimit(), 4);
     EXPECT_GT(heardA.progress, 1);
     EXPECT_GT(a.SoundCount("CandyMatch"), 0);
-    EXPECT_EQ(b.board().currentLimit, 9);
+    EXPECT_EQ(b.board().currentLimit(), 9);
     EXPECT_EQ(b.Rows(), rowsB);
     EXPECT_EQ(b.sounds.size(), soundsB);
     EXPECT_EQ(heardB.progress, progressB);
@@ -68,9 +68,9 @@ TEST(TwoWorlds, PlayDifferentLevelsSideBySideOnOneThreadSharingNothing) {
     a.world.StepFrames(1);
     b.DragToCell(2, 0);
     ASSERT_TRUE(b.world.RunUntilIdle());
-    EXPECT_EQ(b.board().currentLimit, 8);
+    EXPECT_EQ(b.board().currentLimit(), 8);
     EXPECT_GT(heardB.progress, progressB);
-    EXPECT_EQ(a.board().currentLimit, 4);
+    EXPECT_EQ(a.board().currentLimit(), 4);
     EXPECT_EQ(heardA.progress, progressA);
     EXPECT_EQ(a.sounds.size(), soundsA);
 }

@@ -134,6 +134,18 @@ TEST_F(CommandLine, BadValuesNameTheOptionAndWhatItAccepts) {
     }
 }
 
+TEST_F(CommandLine, WithAdsOnTheHeadlessStartUpSearchesTheRewardedAndBannerTiers) {
+    const std::string game = GEMWICK_GAME_PROGRAM;
+    const ProgramRun run =
+        RunProgram("GEMWICK_ADS=on GEMWICK_DEVELOPMENT_LOG=1 '" + game + "' --headless --boot-only", folder_ / "data");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    for (const char* line : {"RewardedAdsManagerOnAdSent ", "BannerAdsManagerOnAdSent "}) {
+        EXPECT_NE(run.errors.find(line), std::string::npos) << line << "\n" << run.errors.substr(0, 2000);
+    }
+    // The interstitial's first search waits for a level.
+    EXPECT_EQ(run.errors.find("InterstitialAdsManagerOnAdSent"), std::string::npos);
+}
+
 TEST(CommandLineValues, WholeNumbersAndLevelsAreReadStrictly) {
     using Gemwick::App::LevelOption;
     using Gemwick::App::OptionError;

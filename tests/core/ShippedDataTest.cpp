@@ -55,15 +55,15 @@ TEST(ShippedData, EveryLevelIsPlayable) {
             if (cell->elementType != Game::Common::ElementType::None) {
                 cellKinds.insert(std::string(engine::EnumToName(cell->elementType)));
             }
-            if (const auto* block = dynamic_cast<const Game::Common::SpecialBlockTile*>(cell.get())) {
+            if (const auto* block = Game::Common::As<Game::Common::SpecialBlockTile>(cell.get())) {
                 cellKinds.insert(std::string(engine::EnumToName(block->type)));
-            } else if (const auto* collectable = dynamic_cast<const Game::Common::CollectableTile*>(cell.get())) {
+            } else if (const auto* collectable = Game::Common::As<Game::Common::CollectableTile>(cell.get())) {
                 cellKinds.insert(std::string(engine::EnumToName(collectable->type)));
             }
         }
         anyTimeLimit = anyTimeLimit || level->limitType == Game::Common::LimitType::Time;
         const auto holes = std::count_if(level->tiles.begin(), level->tiles.end(), [](const auto& tile) {
-            return dynamic_cast<const HoleTile*>(tile.get()) != nullptr;
+            return Game::Common::As<HoleTile>(tile.get()) != nullptr;
         });
         EXPECT_LT(holes, static_cast<long>(level->tiles.size()) / 4);
     }

@@ -27,7 +27,7 @@
 #include "services/MessagesService.h"
 #include "tests/devserver/BiRecord.h"
 #include "tests/support/BootFixture.h"
-#include "tests/support/LocalHttpServer.h"
+#include "fixtures/LocalHttpServer.h"
 
 namespace Gemwick::DevServer {
 namespace {

@@ -15,7 +15,7 @@
 #include "core/GameArt.h"
 #include "engine/Camera.h"
 #include "engine/sdl/SdlWindow.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace engine::sdl {
 namespace {

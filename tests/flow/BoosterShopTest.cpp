@@ -3,7 +3,7 @@
 #include "board/GameBoard.h"
 #include "core/BaseScene.h"
 #include "engine/Ui.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
 #include "flow/economy/BoosterBar.h"
@@ -26,7 +26,7 @@ using State = BoosterUiElement::ButtonState;
 class BoosterShopTest : public EconomyTest {
 protected:
     BuyBoostersPopup* Shop() const { return dynamic_cast<BuyBoostersPopup*>(top()); }
-    int Limit(Game::Scenes::GameScene& level) const { return level.gameBoard->currentLimit; }
+    int Limit(Game::Scenes::GameScene& level) const { return level.gameBoard->currentLimit(); }
 };
 
 TEST_F(BoosterShopTest, ABalanceOfExactlySixteenBuysABoosterToStartWith) {
@@ -115,13 +115,6 @@ TEST_F(BoosterShopTest, TheBarButtonArmsABoosterInStockAndSellsOneOtherwise) {
     EXPECT_FALSE(bomb.amountGroup->activeSelf());
     EXPECT_TRUE(bomb.moreGroup->activeSelf());
 
-    // While the moves left are awarded the bar does nothing.
-    level.gameBoard->currentlyAwarding = true;
-    lollipop.OnButtonPressed();
-    EXPECT_FALSE(level.boosterMode);
-    EXPECT_TRUE(boosterClicks.empty());
-    level.gameBoard->currentlyAwarding = false;
-
     lollipop.OnButtonPressed();
     EXPECT_TRUE(level.boosterMode);
     EXPECT_EQ(level.boosterButton, &lollipop);
@@ -142,6 +135,15 @@ TEST_F(BoosterShopTest, TheBarButtonArmsABoosterInStockAndSellsOneOtherwise) {
     EXPECT_EQ(Stored()->GetBoosterAmount(static_cast<int>(BoosterType::Bomb)), 3);
     EXPECT_EQ(bomb.amountText->text, "3");
     EXPECT_TRUE(bomb.amountGroup->activeSelf());
+
+    // While the moves left are awarded the bar does nothing.
+    const std::size_t clicks = boosterClicks.size();
+    level.gameBoard->AwardSpecialCandies();
+    world().StepFrames(1);
+    ASSERT_TRUE(level.gameBoard->CurrentlyAwarding());
+    lollipop.OnButtonPressed();
+    EXPECT_FALSE(level.boosterMode);
+    EXPECT_EQ(boosterClicks.size(), clicks);
 }
 
 // The start popup's slot in each of its states, tapped once and twice.

@@ -4,7 +4,7 @@
 #include "engine/Ui.h"
 #include "board/GameBoard.h"
 #include "engine/World.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/level/GameScene.h"
 #include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/BuyCoinsPopup.h"
@@ -99,7 +99,7 @@ TEST_F(EconomyTest, TheShopOverALevelReportsTheLevelAndElsewhereNothing) {
     EXPECT_EQ(storeOpenRecords[0], Tandry::EventData_Level{});
 
     Game::Scenes::GameScene& level = OpenLevel(20);
-    level.gameBoard->gameState.stepsTaken = 4;
+    Gemwick::Testing::Counters(*level.gameBoard).stepsTaken = 4;
     scene().OpenPopup<BuyCoinsPopup>("Popups/BuyCoinsPopup",
                                      [](BuyCoinsPopup& shop) { shop.openingSourceTag = "LevelGoalsPopup"; });
     ASSERT_EQ(storeOpenRecords.size(), 2u);
@@ -119,7 +119,7 @@ TEST_F(EconomyTest, AWinIsStoredWholeOnceItsSequenceHasEnded) {
     Launch();
     Game::Scenes::GameScene& level = OpenLevel(20, true);
     const auto before = Stored();
-    level.gameBoard->UpdateScore(1000);
+    Gemwick::Testing::AddScore(*level.gameBoard, 1000);
     level.CheckEndGame();
     world().Step(2.0f);
     ASSERT_TRUE(level.isPlayingEndGameSequence);
@@ -131,7 +131,7 @@ TEST_F(EconomyTest, AWinIsStoredWholeOnceItsSequenceHasEnded) {
     EXPECT_EQ(after->nextLevel, 2);
     const int stars = after->GetStarsAmount(1);
     EXPECT_GE(stars, 1);
-    EXPECT_EQ(after->GetLevelScore(1), level.gameBoard->gameState.score);
+    EXPECT_EQ(after->GetLevelScore(1), level.gameBoard->gameState().score);
     EXPECT_EQ(after->coins, 250 + stars);
 }
 

@@ -9,7 +9,7 @@
 #include "flow/level/GameScene.h"
 #include "flow/economy/EconomySetup.h"
 #include "services/GameEvents.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace Gemwick::Testing {
 
@@ -71,7 +71,7 @@ Game::Scenes::GameScene& EconomyTest::OpenLevel(int limit, bool awardMovesLeft) 
     w.random().Seed(7);
     manager().lastSelectedLevel = 1;
     Game::Common::BoardObjects objects = Game::Common::CreateBoardObjects(w, false);
-    objects.board->player = &progress_;
+    objects.board->links.player = &progress_;
     auto& level = Game::Scenes::GameScene::Create(w, objects, Game::Common::EconomyOf(manager()));
     level.LoadLevel();
     scene_ = level.baseScene;

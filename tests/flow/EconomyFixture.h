@@ -11,6 +11,7 @@
 #include "flow/economy/LivesSystem.h"
 #include "flow/economy/PlayerProgress.h"
 #include "services/EventData.h"
+#include "fixtures/BoardFixture.h"
 #include "tests/support/BootFixture.h"
 
 namespace Gemwick::Core {

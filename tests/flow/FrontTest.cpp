@@ -13,12 +13,12 @@
 #include "engine/Ui.h"
 #include "engine/World.h"
 #include "engine/testing/TestWorld.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/front/GDPR_Prompt.h"
 #include "flow/front/HomeScene.h"
 #include "flow/front/SettingsPopup.h"
 #include "flow/front/SplashScreen.h"
-#include "flow/front/TextField.h"
+#include "flow/level/TextField.h"
 #include "flow/economy/EconomySetup.h"
 #include "services/Environment.h"
 #include "services/GameData.h"
@@ -98,7 +98,7 @@ TEST(TextField, TypesAndErasesWholeCharacters) {
         {"Sch\xc3\xb6n\b\b", "Sch"},
         {"ab\b\b\bc", "c"},
         {"tab\there\nnow\x7f", "tabherenow"},
-        {std::string(999, 'x') + "\xc3\xa9!", std::string(999, 'x')},
+        {std::string(999, 'x').append("\xc3\xa9!"), std::string(999, 'x')},
     };
     for (const Case& c : cases) {
         engine::testing::TestWorld world;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +16,7 @@
 #include "core/Transition.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/GoalUiElement.h"
+#include "flow/widgets/GoalUiElement.h"
 #include "flow/Scenes.h"
 #include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/BuyCoinsPopup.h"
@@ -33,7 +34,7 @@
 #include "services/GameEvents.h"
 #include "services/GameFlowManager.h"
 #include "services/TandryManager.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace Gemwick::Game::Scenes {
 namespace {
@@ -69,6 +70,7 @@ protected:
         // Every level counts a life here.
         manager.gameConfig.maxLives = 5;
         manager.gameConfig.levelToStartCountLives = 1;
+        if (configure) configure(manager.gameConfig);
         Common::InstallEconomy(manager);
         RegisterScenes(w, {false, &player, Common::EconomyOf(manager), false, recordsProgress});
         w.scenes().LoadScene("GameScene");
@@ -86,6 +88,9 @@ protected:
         return nullptr;
     }
     Core::Popup* Top() const { return scene->baseScene->currentPopup(); }
+
+    // Changes the configuration of the next Load.
+    std::function<void(Common::GameConfiguration&)> configure;
     std::string TopName() const { return Top() != nullptr ? Top()->popupName : ""; }
     // Lets the goals popup close itself and play begin.
     void PastGoals() {
@@ -112,7 +117,7 @@ protected:
     // Ends the attempt with the goals met at `score`.
     void WinWith(int score) {
         PastGoals();
-        scene->gameBoard->UpdateScore(score);
+        Gemwick::Testing::AddScore(*scene->gameBoard, score);
         scene->CheckEndGame();
         ASSERT_TRUE(world.RunUntil([this] { return TopName() == "Popups/WinPopup"; }, 10));
         // The popup starts on its first frame.
@@ -120,7 +125,7 @@ protected:
     }
     void RunOutOfMoves() {
         PastGoals();
-        scene->gameBoard->currentLimit = 0;
+        Gemwick::Testing::SetLimit(*scene->gameBoard, 0);
         scene->CheckEndGame();
         ASSERT_TRUE(world.RunUntil([this] { return TopName() == "Popups/NoMovesOrTimePopup"; }, 5));
         // The low-limit notice that opened with it closes itself.
@@ -206,8 +211,8 @@ INSTANTIATE_TEST_SUITE_P(LevelFlow, StarStorageTest,
 TEST_F(LevelFlowTest, GoalsMetOnTheLastMoveWinWithoutAnAward) {
     Load(R"("awardSpecialCandies": true)");
     PastGoals();
-    scene->gameBoard->UpdateScore(1000);
-    scene->gameBoard->currentLimit = 0;
+    Gemwick::Testing::AddScore(*scene->gameBoard, 1000);
+    Gemwick::Testing::SetLimit(*scene->gameBoard, 0);
     scene->CheckEndGame();
     world.Step(0.25f);
     EXPECT_EQ(Top(), nullptr);
@@ -254,7 +259,7 @@ TEST_F(LevelFlowTest, TheBackKeyLeavesTheWinPopupAndClosesThePausePopup) {
     Tap("ContinueButton");
     EXPECT_EQ(Top(), nullptr) << TopName();
 
-    scene->gameBoard->UpdateScore(1000);
+    Gemwick::Testing::AddScore(*scene->gameBoard, 1000);
     scene->CheckEndGame();
     world.Step(0.4f);
     ASSERT_EQ(TopName(), "Popups/WinPopup");
@@ -323,6 +328,22 @@ TEST_F(LevelFlowTest, ALevelFromOutsideTheShippedOnesLeavesThePlayersRecordAsItW
     EXPECT_EQ(record().GetLevelRetries(3), 0);
 }
 
+TEST_F(LevelFlowTest, AWinPaysTheConfiguredCoinsForEachStar) {
+    configure = [](Common::GameConfiguration& config) { config.coinsPerStar = 2; };
+    Load(R"("goals": [], "awardSpecialCandies": false)");
+    WinWith(3000);
+    auto* win = dynamic_cast<Popups::WinPopup*>(Top());
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->coinsText->text, "6");
+    EXPECT_EQ(record().coins, 256);
+    ASSERT_NE(win->coinsBar.get(), nullptr);
+    world.Step(Popups::WinPopup::kTimeBeforePlaying + 7 * Popups::WinPopup::kWaitBetweenCoins + 1.0f);
+    EXPECT_EQ(win->coinsBar->numCoinsText->text, "256");
+    Tap("NextLevelButton");
+    world.Step(1.0f);
+    EXPECT_EQ(record().coins, 256);
+}
+
 TEST_F(LevelFlowTest, NextLeavesForTheMapWithTheNextLevelSelected) {
     world.world().resources().Add("Levels/2", Testing::LevelFromRows({"RGBY", "BYRG"}, R"("id": 2)"));
     Load(R"("goals": [], "awardSpecialCandies": false)");
@@ -357,7 +378,7 @@ TEST_F(LevelFlowTest, ReplayFromTheLosePopupStartsANewAttemptWithItsGoalsAndALif
     EXPECT_EQ(record().lives, 3);
     EXPECT_EQ(player.GetLevelRetries(1), 2);
     PastGoals();
-    EXPECT_EQ(scene->gameBoard->currentLimit, 20);
+    EXPECT_EQ(scene->gameBoard->currentLimit(), 20);
 }
 
 TEST_F(LevelFlowTest, UniqueEventsCountOnlyTheFirstWinAndTheFirstLoss) {
@@ -376,7 +397,7 @@ TEST_F(LevelFlowTest, UniqueEventsCountOnlyTheFirstWinAndTheFirstLoss) {
     Tap("ExitButton");
     Tap("ReplayButton");
     PastGoals();
-    scene->gameBoard->UpdateScore(1000);
+    Gemwick::Testing::AddScore(*scene->gameBoard, 1000);
     scene->CheckEndGame();
     world.Step(0.4f);
     // The win came at the third attempt: no first-attempt completion.
@@ -425,7 +446,7 @@ TEST_F(LevelFlowTest, TheNoMovesPopupsFormsAndTexts) {
     Tap("BuyButton");
     EXPECT_EQ(Top(), nullptr);
     EXPECT_EQ(record().coins, 12345 - config.extraMovesCost);
-    EXPECT_EQ(scene->gameBoard->currentLimit, config.numExtraMoves);
+    EXPECT_EQ(scene->gameBoard->currentLimit(), config.numExtraMoves);
     EXPECT_FALSE(scene->gameFinished);
 }
 
@@ -495,10 +516,10 @@ TEST_F(LevelFlowTest, ATimeLevelAlertsOnceAtFiveSecondsAndOffersSeconds) {
               "+" + std::to_string(world.world().Find<Common::PuzzleMatchManager>()->gameConfig.numExtraTime) + " s");
     // The countdown takes its first second at once: 6 seconds are left after 1.5.
     world.Step(1.5f);
-    EXPECT_EQ(scene->gameBoard->currentLimit, 6);
+    EXPECT_EQ(scene->gameBoard->currentLimit(), 6);
     EXPECT_FALSE(scene->gameUi->extraMovesGO->activeSelf());
     world.Step(0.6f);
-    EXPECT_EQ(scene->gameBoard->currentLimit, 5);
+    EXPECT_EQ(scene->gameBoard->currentLimit(), 5);
     EXPECT_EQ(TopName(), "Popups/FastAlertPopup");
     EXPECT_TRUE(scene->gameUi->extraMovesGO->activeSelf());
     world.Step(1.1f);
@@ -517,7 +538,7 @@ TEST_P(PausedClockTest, ATimeLevelsClockStandsWhilePausedAndRunsAgainAfter) {
     Load(R"("limitType": "Time", "limit": 20)");
     PastGoals();
     world.Step(1.5f);
-    const int before = scene->gameBoard->currentLimit;
+    const int before = scene->gameBoard->currentLimit();
     switch (GetParam()) {
         case PauseWay::Button: Tap("SettingsButton"); break;
         case PauseWay::BackKey:
@@ -529,14 +550,14 @@ TEST_P(PausedClockTest, ATimeLevelsClockStandsWhilePausedAndRunsAgainAfter) {
     EXPECT_EQ(TopName(), "Popups/InGameSettingsPopup");
     world.Step(25.0f);
     // At most the second under way when the pause came is gone, and the time never ran out.
-    EXPECT_GE(scene->gameBoard->currentLimit, before - 1);
+    EXPECT_GE(scene->gameBoard->currentLimit(), before - 1);
     EXPECT_FALSE(scene->gameFinished);
     if (GetParam() == PauseWay::Window) world.world().SetApplicationPaused(false);
     Tap("ContinueButton");
     EXPECT_EQ(Top(), nullptr);
-    const int resumed = scene->gameBoard->currentLimit;
+    const int resumed = scene->gameBoard->currentLimit();
     world.Step(2.0f);
-    EXPECT_LE(scene->gameBoard->currentLimit, resumed - 2);
+    EXPECT_LE(scene->gameBoard->currentLimit(), resumed - 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelFlow, PausedClockTest,
@@ -555,7 +576,7 @@ TEST_F(LevelFlowTest, SecondsPlayedAreWallSecondsThoughTheWinSequenceIsSpedUp) {
     const engine::Micros loaded = world.world().time().unscaledNow();
     const engine::Micros gameLoaded = world.world().time().now();
     PastGoals();
-    scene->gameBoard->UpdateScore(1000);
+    Gemwick::Testing::AddScore(*scene->gameBoard, 1000);
     scene->CheckEndGame();
     world.StepFrames(2);
     // A tap speeds the award sequence up.
@@ -576,7 +597,7 @@ TEST_F(LevelFlowTest, ABoardWhoseDrawsGiveNoMoveEndsTheAttemptWithTheNoMovesPopu
                                                   Common::GameplayConstants::RegenerationDelay) + 1;
     ASSERT_TRUE(world.RunUntil([this] { return TopName() == "Popups/NoMovesOrTimePopup"; }, patience)) << TopName();
     EXPECT_EQ(std::count(scene->popups.begin(), scene->popups.end(), "Popups/RegenLevelPopup"), regenerations);
-    EXPECT_EQ(scene->gameBoard->gameState.stepsTaken, 0);
+    EXPECT_EQ(scene->gameBoard->gameState().stepsTaken, 0);
 }
 
 TEST_F(LevelFlowTest, TheScoreGoalAloneOrBesideOthers) {
@@ -596,13 +617,13 @@ TEST_F(LevelFlowTest, QuittingDuringASettleLeavesTheNextAttemptStill) {
     Load(R"("limit": 20)");
     PastGoals();
     auto cell = [this](int x, int y) {
-        return scene->gameBoard->tilePositions.at(static_cast<std::size_t>(scene->gameBoard->GetTileIdx(x, y)));
+        return Gemwick::Testing::CellCentre(*scene->gameBoard, x, y);
     };
     world.Press(cell(2, 0));
     world.DragTo(cell(3, 0));
     world.Release(cell(3, 0));
     world.Step(0.2f);
-    ASSERT_EQ(scene->gameBoard->currentLimit, 19);
+    ASSERT_EQ(scene->gameBoard->currentLimit(), 19);
     Tap("SettingsButton");
     Tap("ExitButton");
     ASSERT_EQ(TopName(), "Popups/ExitGamePopup");
@@ -617,12 +638,12 @@ TEST_F(LevelFlowTest, QuittingDuringASettleLeavesTheNextAttemptStill) {
     ASSERT_TRUE(world.RunUntil([this] { return Find<GameScene>() != nullptr; }, 10));
     scene = Find<GameScene>();
     PastGoals();
-    const int score = scene->gameBoard->gameState.score;
-    const int limit = scene->gameBoard->currentLimit;
+    const int score = scene->gameBoard->gameState().score;
+    const int limit = scene->gameBoard->currentLimit();
     const std::vector<std::string> grid = Testing::BoardRows(*scene->gameBoard);
     world.Step(5.0f);
-    EXPECT_EQ(scene->gameBoard->gameState.score, score);
-    EXPECT_EQ(scene->gameBoard->currentLimit, limit);
+    EXPECT_EQ(scene->gameBoard->gameState().score, score);
+    EXPECT_EQ(scene->gameBoard->currentLimit(), limit);
     EXPECT_EQ(Testing::BoardRows(*scene->gameBoard), grid);
     EXPECT_EQ(limit, 20);
 }
@@ -630,19 +651,19 @@ TEST_F(LevelFlowTest, QuittingDuringASettleLeavesTheNextAttemptStill) {
 TEST_F(LevelFlowTest, ReplayDuringTheAwardLeavesTheNextAttemptStill) {
     Load(R"("limit": 20, "awardSpecialCandies": true)", 1, {"RRGBYP", "GBRPYG", "BYPGBR", "YPBRGY"});
     PastGoals();
-    scene->gameBoard->UpdateScore(1000);
+    Gemwick::Testing::AddScore(*scene->gameBoard, 1000);
     scene->CheckEndGame();
     world.Step(1.5f);
-    ASSERT_TRUE(scene->gameBoard->currentlyAwarding);
+    ASSERT_TRUE(scene->gameBoard->CurrentlyAwarding());
     // What Replay does.
     scene->RestartGame();
     PastGoals();
-    const int score = scene->gameBoard->gameState.score;
+    const int score = scene->gameBoard->gameState().score;
     const std::vector<std::string> grid = Testing::BoardRows(*scene->gameBoard);
     world.Step(5.0f);
     EXPECT_EQ(score, 0);
-    EXPECT_EQ(scene->gameBoard->gameState.score, 0);
-    EXPECT_EQ(scene->gameBoard->currentLimit, 20);
+    EXPECT_EQ(scene->gameBoard->gameState().score, 0);
+    EXPECT_EQ(scene->gameBoard->currentLimit(), 20);
     EXPECT_EQ(Testing::BoardRows(*scene->gameBoard), grid);
     EXPECT_EQ(Top(), nullptr) << TopName();
 }

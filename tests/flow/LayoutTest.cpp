@@ -10,7 +10,7 @@
 #include "core/SoundManager.h"
 #include "engine/Camera.h"
 #include "engine/Ui.h"
-#include "flow/GoalUiElement.h"
+#include "flow/widgets/GoalUiElement.h"
 #include "flow/Scenes.h"
 #include "flow/front/GDPR_Prompt.h"
 #include "flow/front/HomeScene.h"
@@ -18,7 +18,7 @@
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
 #include "services/TandryManager.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace Gemwick::Game::Scenes {
 namespace {
@@ -123,7 +123,7 @@ protected:
         const float unit = scene->canvas->GetComponent<engine::ui::Canvas>()->scaleFactor();
         Box box{"the board", 1e9f, 1e9f, -1e9f, -1e9f};
         const float half = 0.5f;
-        for (const engine::Vec3& p : scene->gameBoard->tilePositions) {
+        for (const engine::Vec3& p : scene->gameBoard->grid().cellPositions()) {
             const engine::Vec2 a = camera->WorldToScreenPoint({p.x - half, p.y - half, 0}) * (1 / unit);
             const engine::Vec2 b = camera->WorldToScreenPoint({p.x + half, p.y + half, 0}) * (1 / unit);
             box.left = std::min(box.left, a.x);
@@ -205,7 +205,7 @@ TEST_P(LayoutTest, EveryPopupFitsTheWindowWithItsWidgetsApart) {
     CheckTopPopup("NoMovesOrTimePopup");
     scene->OpenLosePopup();
     CheckTopPopup("LosePopup");
-    scene->gameBoard->UpdateScore(100000);
+    Gemwick::Testing::AddScore(*scene->gameBoard, 100000);
     scene->OpenWinPopup();
     CheckTopPopup("WinPopup");
 }

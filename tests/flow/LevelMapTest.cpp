@@ -8,7 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Ui.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/Scenes.h"
 #include "flow/economy/BoosterUiElement.h"
 #include "flow/economy/BuyCoinsBar.h"
@@ -26,7 +26,7 @@
 #include "services/GameEvents.h"
 #include "services/MapButtonExtra.h"
 #include "tests/flow/EconomyFixture.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace Gemwick::Testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/BaseScene.h"
 #include "engine/GameObject.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/economy/EconomySetup.h"
 #include "flow/map/LevelButton.h"
 #include "flow/map/LevelScene.h"
@@ -81,6 +81,23 @@ TEST_F(MapRewardsTest, TheChestAtLevelTwentyPaysOnceAndIsGoneOnTheNextVisit) {
     EXPECT_FALSE(button->treasureChest->activeSelf());
     EXPECT_TRUE(button->button->activeSelf());
     EXPECT_EQ(player().coins, 270);
+}
+
+// The chest's and the wheel's levels and the chest's coins are the configuration's.
+TEST_F(MapRewardsTest, TheChestAndTheWheelStandWhereTheConfigurationPutsThem) {
+    Start(10);
+    manager().gameConfig.treasureChestInterval = 10;
+    manager().gameConfig.treasureChestCoins = 5;
+    manager().gameConfig.spinWheelInterval = 7;
+    EnterMap();
+    Game::UI::LevelButton* button = Button(10);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->treasureChest->activeSelf());
+    ASSERT_NE(Button(30), nullptr);
+    EXPECT_FALSE(Button(30)->wheelSpin->activeSelf());
+    button->OnChestClick();
+    EXPECT_TRUE(world().RunUntil([this] { return Top() == nullptr; }, 10));
+    EXPECT_EQ(player().coins, 255);
 }
 
 TEST_F(MapRewardsTest, TheWheelAtLevelThirtyPaysItsPrizeAndIsUsedUp) {

@@ -4,7 +4,7 @@
 #include "core/BaseScene.h"
 #include "engine/Ui.h"
 #include "engine/testing/TestWorld.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/level/NoticePopups.h"
 
 namespace Gemwick::Core {

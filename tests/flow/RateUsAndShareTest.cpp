@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "analytics/BIMessageRecords.h"
 #include "board/GameBoard.h"
 #include "core/BaseScene.h"
 #include "engine/Platform.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/front/RateUsPopups.h"
-#include "flow/front/Share.h"
-#include "flow/front/ShareToFacebook.h"
-#include "flow/front/TextField.h"
+#include "flow/level/RateUsPopups.h"
+#include "flow/level/Share.h"
+#include "flow/level/ShareToFacebook.h"
+#include "flow/level/TextField.h"
 #include "flow/level/EndGamePopups.h"
 #include "flow/level/GameScene.h"
 #include "services/DateTime.h"
@@ -21,7 +22,8 @@
 #include "services/GameEvents.h"
 #include "services/TandryManager.h"
 #include "tests/flow/FrontFixture.h"
-#include "tests/support/LocalHttpServer.h"
+#include "fixtures/BoardFixture.h"
+#include "fixtures/LocalHttpServer.h"
 
 namespace Gemwick::Testing {
 namespace {
@@ -54,7 +56,7 @@ protected:
         level = &OpenLevel();
     }
     void Win(int score = 1500) {
-        level->gameBoard->UpdateScore(score);
+        Gemwick::Testing::AddScore(*level->gameBoard, score);
         level->CheckEndGame();
     }
     std::string TopName() {
@@ -159,6 +161,9 @@ TEST_F(WinFlowTest, TheRatingIsAskedAgainOnEveryWinOfThatLevel) {
 // the game's constant values, named "Games_UserRated", with the typed text, also when empty.
 class FeedbackThreadedTest : public WinFlowTest {
 protected:
+    FeedbackThreadedTest() { plugins.messageRecords = &records; }
+
+    Tandry::Services::BI::BIMessageRecords records;
     static constexpr const char* kToken = "QmFzaWMtdGVzdC10b2tlbi0xMjM0NTY3ODkwYWI=";
 };
 
@@ -301,6 +306,95 @@ TEST_F(ShareTest, EachOutcomeRaisesItsEventAndOnlyAPlainSuccessStoresTheTime) {
         share.calls.clear();
         Quit();
     }
+}
+
+// Offers every video, noting what each offer was judged on.
+struct OfferEveryVideo final : Tandry::IRewardedOptionSource {
+    mutable std::vector<Tandry::RewardSource> asked;
+    bool ShouldShowRewardedOption(const Tandry::RewardSource& rewardSource) const override {
+        asked.push_back(rewardSource);
+        return true;
+    }
+};
+
+// The open level of the world the test runs now (each launch has its own).
+struct OpenLevelOfTheRun final : Tandry::IOpenLevelSource {
+    std::function<engine::World&()> world;
+    std::optional<Tandry::EventData_Level> OpenLevel() const override {
+        return Game::Scenes::OpenLevelOfScene(world()).OpenLevel();
+    }
+};
+
+class VideoOfferTest : public ShareTest {
+protected:
+    VideoOfferTest() {
+        openLevel.world = [this]() -> engine::World& { return world().world(); };
+        plugins.rewardedOption = &offers;
+        plugins.openLevel = &openLevel;
+    }
+    // A launch whose video clicks are recorded.
+    void StartOffering(int rateUsLevel) {
+        Start(rateUsLevel);
+        clicks.clear();
+        clicks.push_back(world().Get<Tandry::GameEvents>().cb_RewardedButtonClick.Subscribe(
+            [this](std::optional<Tandry::RewardSource> source, const Tandry::EventData_Level& level) {
+                sent.emplace_back(source, level);
+            }));
+    }
+
+    OfferEveryVideo offers;
+    OpenLevelOfTheRun openLevel;
+    std::vector<std::pair<std::optional<Tandry::RewardSource>, Tandry::EventData_Level>> sent;
+    std::vector<Tandry::Subscription> clicks;
+};
+
+TEST_F(VideoOfferTest, TheLevelsPopupsOfferTheConfiguredVideoAndItsClickCarriesTheLevel) {
+    struct Case {
+        const char* popup;
+        Tandry::RewardSourceName source;
+        std::function<void(Game::Scenes::GameScene&)> end;
+    };
+    const Case cases[] = {
+        {"Popups/WinPopup", Tandry::RewardSourceName::RVExtraCoins,
+         [](Game::Scenes::GameScene& level) {
+             AddScore(*level.gameBoard, 3000);
+             level.CheckEndGame();
+         }},
+        {"Popups/NoMovesOrTimePopup", Tandry::RewardSourceName::RVOutOfMoves,
+         [](Game::Scenes::GameScene& level) {
+             SetLimit(*level.gameBoard, 0);
+             level.CheckEndGame();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popup);
+        offers.asked.clear();
+        sent.clear();
+        StartOffering(10);
+        c.end(*level);
+        ASSERT_TRUE(world().RunUntil([&] { return TopName() == c.popup; }, 10));
+        world().StepFrames(1);
+        // As the game configuration has it: these offers weigh a queued interstitial.
+        ASSERT_FALSE(offers.asked.empty());
+        EXPECT_EQ(offers.asked.back().name, c.source);
+        EXPECT_TRUE(offers.asked.back().shouldConsiderInterstitial);
+
+        Tap("RewardedButton");
+        ASSERT_EQ(sent.size(), 1u);
+        ASSERT_TRUE(sent[0].first.has_value());
+        EXPECT_EQ(sent[0].first->name, c.source);
+        EXPECT_TRUE(sent[0].first->shouldConsiderInterstitial);
+        EXPECT_EQ(sent[0].second.levelID, 1) << "the click carries the open level";
+        Quit();
+    }
+}
+
+TEST_F(VideoOfferTest, TheWinPopupsVideoStandsInForShare) {
+    Start(10);
+    Win(3000);
+    ASSERT_TRUE(world().RunUntil([this] { return TopName() == "Popups/WinPopup"; }, 10));
+    world().StepFrames(1);
+    EXPECT_EQ(ShownShare(), nullptr);
 }
 
 }  // namespace

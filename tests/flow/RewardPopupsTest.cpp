@@ -6,7 +6,7 @@
 #include "engine/Random.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/map/rewards/GiftPopup.h"
 #include "flow/map/rewards/RewardPopups.h"
 #include "flow/map/rewards/SpinWheelPopup.h"

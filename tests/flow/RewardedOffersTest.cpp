@@ -29,7 +29,7 @@ protected:
     // A won level (three stars) with its win popup open.
     Game::Scenes::GameScene& Win() {
         Game::Scenes::GameScene& level = OpenLevel(20);
-        level.gameBoard->UpdateScore(3000);
+        Gemwick::Testing::AddScore(*level.gameBoard, 3000);
         level.CheckEndGame();
         EXPECT_TRUE(world().RunUntil([this] { return TopIs("Popups/WinPopup"); }, 10));
         world().StepFrames(1);
@@ -69,14 +69,14 @@ TEST_F(RewardedOfferTest, TheLivesShopsVideoGivesOneLife) {
 TEST_F(RewardedOfferTest, TheNoMovesPopupsVideoContinuesTheLevelWithTheConfiguredMoves) {
     Launch();
     Game::Scenes::GameScene& level = OpenLevel(20);
-    level.gameBoard->currentLimit = 0;
+    Gemwick::Testing::SetLimit(*level.gameBoard, 0);
     level.CheckEndGame();
     ASSERT_TRUE(world().RunUntil([this] { return TopIs("Popups/NoMovesOrTimePopup"); }, 5));
     Reward(RewardSourceName::RVExtraCoins);
     EXPECT_TRUE(level.gameFinished);
     Reward(RewardSourceName::RVOutOfMoves);
     EXPECT_FALSE(level.gameFinished);
-    EXPECT_EQ(level.gameBoard->currentLimit, manager().gameConfig.numExtraMoves);
+    EXPECT_EQ(level.gameBoard->currentLimit(), manager().gameConfig.numExtraMoves);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/GoalUiElement.h"
+#include "flow/widgets/GoalUiElement.h"
 #include "flow/Scenes.h"
 #include "flow/economy/BoosterUiElement.h"
 #include "flow/economy/EconomySetup.h"
@@ -13,7 +13,7 @@
 #include "flow/map/StartGamePopup.h"
 #include "services/GameEvents.h"
 #include "tests/flow/EconomyFixture.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace Gemwick::Testing {
 namespace {

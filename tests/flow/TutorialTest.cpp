@@ -11,9 +11,10 @@
 #include "board/Tile.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
+#include "fixtures/BoardFixture.h"
 #include "engine/testing/TestWorld.h"
-#include "flow/front/Tutorial.h"
-#include "flow/front/Tutorials.h"
+#include "flow/level/Tutorial.h"
+#include "flow/level/Tutorials.h"
 #include "flow/level/GameScene.h"
 #include "tests/flow/EconomyFixture.h"
 
@@ -186,40 +187,41 @@ TEST_F(LevelTutorialTest, TheShownSwapIsTheOnlyOneTakenAndEndsTheTutorial) {
     world().StepFrames(1);
     ASSERT_TRUE(handler.HoldsBoardInput()) << "the board waits while the step is set up";
     // A board still settling shows no swap until it is still.
-    board.inputLocked = true;
+    Gemwick::Game::Common::BoardTestAccess::ApplyGravityAfter(board, TutorialHandler::kSetUpSeconds + 0.5f);
     world().Step(TutorialHandler::kSetUpSeconds + 0.2f);
-    EXPECT_FALSE(board.guidedSwap.has_value());
+    ASSERT_TRUE(board.inputLocked());
+    EXPECT_FALSE(board.guidedSwap().has_value());
     EXPECT_TRUE(handler.currentTutorial->isWaiting);
-    board.inputLocked = false;
+    ASSERT_TRUE(world().RunUntil([&] { return !board.inputLocked(); }, 5));
     world().StepFrames(1);
-    ASSERT_TRUE(board.guidedSwap.has_value());
+    ASSERT_TRUE(board.guidedSwap().has_value());
     const TutTask& step = *handler.currentTutorial->currentTut;
     ASSERT_EQ(step.clickableObjs.size(), 2u);
-    EXPECT_EQ(board.guidedSwap->first, step.clickableObjs[0]);
-    EXPECT_EQ(board.guidedSwap->second, step.clickableObjs[1]);
+    EXPECT_EQ(board.guidedSwap()->first, step.clickableObjs[0]);
+    EXPECT_EQ(board.guidedSwap()->second, step.clickableObjs[1]);
     EXPECT_GE(step.hilightedObjs.size(), 4u) << "the two cells and at least two candies they line up with";
     EXPECT_FALSE(handler.HoldsBoardInput());
 
     const auto drag = [&](int from, int to) {
-        world().Press(board.tilePositions[static_cast<std::size_t>(from)]);
-        world().DragTo(board.tilePositions[static_cast<std::size_t>(to)]);
-        world().Release(board.tilePositions[static_cast<std::size_t>(to)]);
+        world().Press(board.grid().CellPosition(from));
+        world().DragTo(board.grid().CellPosition(to));
+        world().Release(board.grid().CellPosition(to));
     };
     // Another playable swap is not taken.
-    for (const auto& swap : board.possibleSwaps) {
-        const int a = board.GetTileIdx(swap.tileA);
-        const int b = board.GetTileIdx(swap.tileB);
+    for (const auto& swap : board.possibleSwaps()) {
+        const int a = board.grid().GetTileIdx(swap.tileA);
+        const int b = board.grid().GetTileIdx(swap.tileB);
         if (!board.IsPlayableSwap(swap) || (a == step.clickableObjs[0] && b == step.clickableObjs[1])) continue;
         drag(a, b);
         break;
     }
     world().StepFrames(30);
-    EXPECT_EQ(board.gameState.stepsTaken, 0);
-    EXPECT_EQ(board.currentLimit, 20);
+    EXPECT_EQ(board.gameState().stepsTaken, 0);
+    EXPECT_EQ(board.currentLimit(), 20);
 
     drag(step.clickableObjs[1], step.clickableObjs[0]);
-    EXPECT_EQ(board.gameState.stepsTaken, 1);
-    EXPECT_FALSE(board.guidedSwap.has_value());
+    EXPECT_EQ(board.gameState().stepsTaken, 1);
+    EXPECT_FALSE(board.guidedSwap().has_value());
     world().StepFrames(2);
     EXPECT_TRUE(handler.currentTutorial->isEnded);
     EXPECT_FALSE(handler.HoldsBoardInput());
@@ -235,7 +237,7 @@ TEST_F(LevelTutorialTest, AReplayOfTheLevelGoesStraightToPlay) {
     world().Step(TutorialHandler::kSetUpSeconds + 0.1f);
     EXPECT_EQ(level.tutorialHandler->currentTutorial, nullptr);
     EXPECT_FALSE(level.tutorialHandler->HoldsBoardInput());
-    EXPECT_FALSE(level.gameBoard->guidedSwap.has_value());
+    EXPECT_FALSE(level.gameBoard->guidedSwap().has_value());
 }
 
 // The shipped steps point at cells that hold what they teach, on the shipped level files.

@@ -10,8 +10,8 @@
 #include "engine/Animator.h"
 #include "engine/Ui.h"
 #include "engine/testing/TestWorld.h"
-#include "flow/GoalUiElement.h"
-#include "flow/ProgressBar.h"
+#include "flow/widgets/GoalUiElement.h"
+#include "flow/widgets/ProgressBar.h"
 
 namespace Gemwick::Game::UI {
 namespace {

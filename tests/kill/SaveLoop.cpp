@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "analytics/BIMessageRecords.h"
 #include "board/PuzzleMatchManager.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -35,7 +36,7 @@
 #include "engine/Ui.h"
 #include "flow/front/GDPR_Prompt.h"
 #include "flow/front/HomeScene.h"
-#include "flow/front/RateUsPopups.h"
+#include "flow/level/RateUsPopups.h"
 #include "flow/front/SettingsPopup.h"
 #include "services/MessagePoster.h"
 #include "tests/support/BootFixture.h"
@@ -174,7 +175,8 @@ int Loop(const char* file) {
     if (!consent.GetAcceptedPolicyState()) consent.AcceptPolicy();
     world.CreateObject("PlayButton").AddComponent<GoStraightToLevel>().GoStraightToLevelIfFirstSession();
     if (launch.root().messagePoster != nullptr) {
-        launch.root().messagePoster->PostRequest(Gemwick::Game::Popups::FeedbackPopup::FeedbackJson("kill test"));
+        launch.root().messagePoster->PostRequest(
+            *Tandry::Services::BI::BIMessageRecords().FeedbackRecord(Gemwick::Game::Popups::FeedbackPopup::kEventName, "kill test"));
     }
 
     // The record may be one result ahead of the setting, written after it, and part of the way

@@ -108,7 +108,7 @@ TEST(Recipes, PlacementsKeepToTheirRowsMirrorAndRepeatForASeed) {
     std::set<int> iced;
     for (int i = 0; i < 36; ++i) {
         const auto& cell = level.tiles[static_cast<std::size_t>(i)];
-        if (const auto* block = dynamic_cast<const SpecialBlockTile*>(cell.get())) {
+        if (const auto* block = As<SpecialBlockTile>(cell.get())) {
             EXPECT_EQ(block->type, SpecialBlockType::Chocolate);
             EXPECT_GE(i / 6, 4) << "chocolate in the bottom third";
             ++chocolate;

@@ -5,10 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "apps/gemwick-sim/playtest/LevelFigures.h"
-#include "apps/gemwick-sim/playtest/Strategy.h"
+#include <nlohmann/json.hpp>
+
+#include "playtest/LevelFigures.h"
+#include "playtest/Strategy.h"
 #include "engine/Random.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace Gemwick::Playtest {
 namespace {
@@ -39,7 +41,8 @@ TEST(PlaytestSkill, ACarelessPlayerLeavesTheBestMovesMoreOftenThanACarefulOne) {
         bestTaken.push_back(taken);
     }
     std::vector<Move> legal;
-    LegalMoves(w.board(), legal);
+    ComboDetector combos;
+    LegalMoves(w.board(), combos, legal);
     EXPECT_LT(best.size(), legal.size()) << "the board offers moves worse than the best";
     EXPECT_EQ(bestTaken[0], 300);
     EXPECT_LT(bestTaken[1], 300);

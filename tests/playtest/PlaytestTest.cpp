@@ -3,17 +3,21 @@
 #include <string>
 #include <vector>
 
-#include "apps/gemwick-sim/playtest/BoardInvariants.h"
-#include "apps/gemwick-sim/playtest/LevelRunner.h"
-#include "apps/gemwick-sim/playtest/Strategy.h"
+#include "playtest/BoardInvariants.h"
+#include "playtest/LevelRunner.h"
+#include "playtest/Strategy.h"
 #include "board/Tile.h"
 #include "core/ObjectPool.h"
 #include "engine/Random.h"
-#include "tests/support/BoardFixture.h"
+#include "fixtures/BoardFixture.h"
 
 namespace Gemwick::Playtest {
 namespace {
 
+using Game::Common::BoardGrid;
+using Game::Common::BoardTestAccess;
+using Game::Common::ElementType;
+using Game::Common::PlacedKind;
 using Testing::BoardWorld;
 using Testing::LevelFromRows;
 
@@ -35,17 +39,17 @@ TEST(PlaytestInvariants, EachFaultIsNamed) {
         {"a tile that forgot its cell", [](GameBoard& b) { b.GetTile(1, 1)->x = 2; },
          "the tile in cell (1, 1) thinks it is at (2, 1)"},
         {"a cell emptied without returning its tile",
-         [](GameBoard& b) { b.SetTile(nullptr, 2, 3); }, "cell (2, 3) is empty"},
+         [](GameBoard& b) { BoardTestAccess::grid(b).SetTile(nullptr, 2, 3); }, "cell (2, 3) is empty"},
         {"a match left on the board",
          [](GameBoard& b) {
              // Put the red of (3, 0) back in (2, 0): "RRR" on the top row.
              Game::Common::Tile* red = b.GetTile(3, 0);
              Game::Common::Tile* green = b.GetTile(2, 0);
-             b.SetTile(red, 2, 0), red->x = 2;
-             b.SetTile(green, 3, 0), green->x = 3;
+             BoardTestAccess::grid(b).SetTile(red, 2, 0), red->x = 2;
+             BoardTestAccess::grid(b).SetTile(green, 3, 0), green->x = 3;
          },
          "a match is left at (0, 0)"},
-        {"a tile returned but still on its cell", [](GameBoard& b) { b.ReturnToPool(*b.GetTile(3, 3)); },
+        {"a tile returned but still on its cell", [](GameBoard& b) { Game::Common::TileSpawner::ReturnToPool(*b.GetTile(3, 3)); },
          "the tile in cell (3, 3) is inactive"},
     };
     for (const Case& c : cases) {
@@ -65,8 +69,9 @@ TEST(PlaytestStrategy, GreedyTakesTheBiggestMatchAndLeavesTheGridAsItWas) {
     // The yellow of (1, 0) down makes four reds on the top row; (0, 0) and (1, 0) swapped
     // make three.
     BoardWorld w(LevelFromRows({"RYRRP", "GRGBO", "BOBOG", "RYOGB"}, R"("collectableChance": 0)"));
+    ComboDetector combos;
     std::vector<Move> moves;
-    LegalMoves(w.board(), moves);
+    LegalMoves(w.board(), combos, moves);
     ASSERT_GE(moves.size(), 2u);
 
     GreedyStrategy greedy;
@@ -84,9 +89,10 @@ TEST(PlaytestStrategy, GreedyTakesTheBiggestMatchAndLeavesTheGridAsItWas) {
 TEST(PlaytestStrategy, NoMoveTouchesABlocker) {
     // The only red run on offer needs the marshmallow swapped away, which the board refuses.
     BoardWorld w(LevelFromRows({"RMRR", "GBGB", "BGBG"}, R"("collectableChance": 0)"));
-    ASSERT_FALSE(w.board().possibleSwaps.empty());
+    ASSERT_FALSE(w.board().possibleSwaps().empty());
+    ComboDetector combos;
     std::vector<Move> moves;
-    LegalMoves(w.board(), moves);
+    LegalMoves(w.board(), combos, moves);
     for (const Move& move : moves) {
         for (const TileDef cell : {move.from, move.to}) {
             EXPECT_NE(cell, (TileDef{1, 0})) << "a move onto the marshmallow";
@@ -100,13 +106,11 @@ TEST(PlaytestStrategy, CombosAndTapsAreMovesAndTheGreedyPlayerTakesThem) {
     // striped candy and with the blue above it, neither among the possible swaps.
     BoardWorld off(LevelFromRows({"RGRRBY", "BYBGYO", "GBYBOG"}, R"("collectableChance": 0)"));
     GameBoard& b = off.board();
-    off.ClearCell(0, 2);
-    b.CreateColorBomb(0, 2, CandyColor::Red);
-    off.ClearCell(1, 2);
-    b.CreateHorizontalStripedTile(1, 2, CandyColor::Blue);
-    b.possibleSwaps = b.DetectPossibleSwaps();
+    off.Place(0, 2, PlacedKind::ColorBomb, CandyColor::Red);
+    off.Place(1, 2, PlacedKind::HorizontalStriped, CandyColor::Blue);
+    ComboDetector detector;
     std::vector<Move> moves;
-    LegalMoves(b, moves);
+    LegalMoves(b, detector, moves);
     int combos = 0;
     for (const Move& move : moves) {
         combos += move.kind == MoveKind::Combo ? 1 : 0;
@@ -119,9 +123,8 @@ TEST(PlaytestStrategy, CombosAndTapsAreMovesAndTheGreedyPlayerTakesThem) {
     EXPECT_EQ(best->kind, MoveKind::Combo);
 
     BoardWorld on(LevelFromRows({"RGBY", "BYRG"}, R"("collectableChance": 0)"), /*tapBoosters=*/true);
-    on.ClearCell(3, 1);
-    on.board().CreateWrappedTile(3, 1, CandyColor::Red);
-    LegalMoves(on.board(), moves);
+    on.Place(3, 1, PlacedKind::Wrapped, CandyColor::Red);
+    LegalMoves(on.board(), detector, moves);
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].kind, MoveKind::Tap);
     EXPECT_EQ(moves[0].from, (TileDef{3, 1}));
@@ -186,14 +189,14 @@ TEST(PlaytestBoosters, ALollipopFinishesAGoalAndTheOthersWaitForABoardWithoutMov
     auto choose = [&](BoosterStock stock, bool hasMove) { return greedy.ChooseBooster(b, stock, hasMove, random); };
 
     EXPECT_FALSE(choose({1, 1, 1, 1}, true).has_value());  // the goal lacks more than one
-    b.gameState.collectedCandies[CandyColor::Blue] = 4;
+    Testing::Counters(b).collectedCandies[CandyColor::Blue] = 4;
     const auto finisher = choose({1, 1, 1, 1}, true);
     ASSERT_TRUE(finisher.has_value());
     EXPECT_EQ(finisher->type, BoosterType::Lollipop);
     const auto* candy = As<Game::Common::Candy>(b.GetTile(finisher->target.x, finisher->target.y));
     ASSERT_NE(candy, nullptr);
     EXPECT_EQ(candy->color, CandyColor::Blue);
-    b.gameState.collectedCandies[CandyColor::Blue] = 0;
+    Testing::Counters(b).collectedCandies[CandyColor::Blue] = 0;
 
     // Without a move: the first in stock of colour bomb, bomb, switch, lollipop.
     struct Case {
@@ -241,7 +244,7 @@ TEST(PlaytestBoosters, ABoosterUsedThroughTheBoardComesOutOfTheStock) {
                     << static_cast<int>(type) << " tap " << tapBoosters;
             }
             EXPECT_EQ(CheckBoardInvariants(session.board()), "") << static_cast<int>(type) << " tap " << tapBoosters;
-            EXPECT_EQ(session.board().gameState.stepsTaken, 0);  // a booster is not a move
+            EXPECT_EQ(session.board().gameState().stepsTaken, 0);  // a booster is not a move
         }
     }
 }
@@ -266,6 +269,11 @@ TEST(PlaytestRunner, BoostersArePlayedAndCountedTheSameWayForTheSameSeed) {
 namespace Gemwick::Playtest {
 namespace {
 
+using Game::Common::BoardGrid;
+using Game::Common::BoardTestAccess;
+using Game::Common::ElementType;
+using Game::Common::PlacedKind;
+
 TEST(PlaytestInvariants, ATurnMayGrowOneChocolateAndTakeLayersOnlyAsCounted) {
     struct Case {
         const char* name;
@@ -273,32 +281,32 @@ TEST(PlaytestInvariants, ATurnMayGrowOneChocolateAndTakeLayersOnlyAsCounted) {
         const char* fault;
     };
     const Case cases[] = {
-        {"a double syrup hit twice", [](GameBoard& b) { b.DestroyElements(0, 0), b.DestroyElements(0, 0); }, ""},
+        {"a double syrup hit twice", [](GameBoard& b) {
+             BoardTestAccess::explosions(b).DestroyElements(0, 0);
+             BoardTestAccess::explosions(b).DestroyElements(0, 0);
+         }, ""},
         {"one chocolate grows",
          [](GameBoard& b) {
-             b.ReturnToPool(*b.GetTile(2, 0));
-             b.CreateChocolate(2, 0);
+             b.PlaceTile({2, 0}, PlacedKind::Chocolate);
          },
          ""},
         {"two chocolates grow",
          [](GameBoard& b) {
-             b.ReturnToPool(*b.GetTile(2, 0));
-             b.CreateChocolate(2, 0);
-             b.ReturnToPool(*b.GetTile(3, 1));
-             b.CreateChocolate(3, 1);
+             b.PlaceTile({2, 0}, PlacedKind::Chocolate);
+             b.PlaceTile({3, 1}, PlacedKind::Chocolate);
          },
          "chocolate grew by 2 cells in one turn"},
         {"a chocolate grows where one went",
          [](GameBoard& b) {
-             b.DestroyElements(3, 0);
-             b.ReturnToPool(*b.GetTile(3, 1));
-             b.CreateChocolate(3, 1);
+             BoardTestAccess::explosions(b).DestroyElements(3, 0);
+             b.PlaceTile({3, 1}, PlacedKind::Chocolate);
          },
          "chocolate grew in a turn that destroyed one"},
         {"a double syrup gone uncounted",
          [](GameBoard& b) {
-             b.syrups2[0]->SetActive(false);
-             b.syrups2[0] = nullptr;
+             BoardGrid& grid = BoardTestAccess::grid(b);
+             grid.LayerObject(ElementType::Syrup2, 0)->SetActive(false);
+             grid.SetLayerObject(ElementType::Syrup2, 0, nullptr);
          },
          "1 syrup layers went but 0 were counted"},
     };
@@ -321,32 +329,27 @@ TEST(PlaytestInvariants, InsideATurnExplosionsAndNewSpecialsAreWatched) {
     };
     // Row 1 holds a horizontal striped candy in (1, 1) once the case has made it.
     auto makeStriped = [](GameBoard& b) {
-        b.ReturnToPool(*b.GetTile(1, 1));
-        return b.CreateHorizontalStripedTile(1, 1, Game::Common::CandyColor::Red);
+        return b.PlaceTile({1, 1}, PlacedKind::HorizontalStriped, Game::Common::CandyColor::Red);
     };
     const Case cases[] = {
         {"a special set off in its cell",
-         [](GameBoard& b, MoveInvariants&) { b.ExplodeTile(b.GetTile(1, 1), nullptr); }, ""},
+         [](GameBoard& b, MoveInvariants&) { Testing::Explode(b, 1, 1); }, ""},
         {"a special swept by a later explosion",
          [](GameBoard& b, MoveInvariants&) {
-             b.ReturnToPool(*b.GetTile(1, 0));
-             b.CreateVerticalStripedTile(1, 0, Game::Common::CandyColor::Blue);
-             b.ExplodeTile(b.GetTile(1, 0), nullptr);
+             b.PlaceTile({1, 0}, PlacedKind::VerticalStriped, Game::Common::CandyColor::Blue);
+             Testing::Explode(b, 1, 0);
          },
          ""},
         {"a special that stays", [](GameBoard&, MoveInvariants&) {}, ""},
         {"a special that went unhit",
          [](GameBoard& b, MoveInvariants&) {
-             b.ReturnToPool(*b.GetTile(1, 1));
-             b.SetTile(nullptr, 1, 1);
+             Testing::ClearCell(b, 1, 1);
          },
          "the horizontal striped candy made in (1, 1) this turn is gone, though no explosion hit its cell"},
         {"a special made again from an object that went unhit",
          [](GameBoard& b, MoveInvariants&) {
-             b.ReturnToPool(*b.GetTile(1, 1));
-             b.SetTile(nullptr, 1, 1);
-             b.ReturnToPool(*b.GetTile(3, 2));
-             b.CreateHorizontalStripedTile(3, 2, Game::Common::CandyColor::Red);
+             Testing::ClearCell(b, 1, 1);
+             b.PlaceTile({3, 2}, PlacedKind::HorizontalStriped, Game::Common::CandyColor::Red);
          },
          "the horizontal striped candy made in (1, 1) this turn left the board unhit and was made again"},
         {"an explosion of another row than its own",

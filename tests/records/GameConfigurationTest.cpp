@@ -71,6 +71,30 @@ TEST(GameConfiguration, ReadsTheFileOverTheDefaults) {
     EXPECT_FLOAT_EQ(config.resolutionOverrides[0].canvasScalingMatch, 1.0f);
 }
 
+// The economy's numbers: a file that does not name them (every file from before they were read)
+// plays as the game always did; a file that names them changes them.
+TEST(GameConfiguration, EconomyNumbersKeepTheGamesValuesUnlessNamed) {
+    struct Case {
+        const char* file;
+        int coinsPerStar;
+        int treasureChestInterval;
+        int treasureChestCoins;
+        int spinWheelInterval;
+    };
+    const Case cases[] = {
+        {R"({"maxLives": 5, "spinWheelCost": 10})", 1, 20, 20, 30},
+        {R"({"coinsPerStar": 2, "treasureChestInterval": 10, "treasureChestCoins": 50, "spinWheelInterval": 15})",
+         2, 10, 50, 15},
+    };
+    for (const Case& c : cases) {
+        const GameConfiguration config = Read(c.file);
+        EXPECT_EQ(config.coinsPerStar, c.coinsPerStar) << c.file;
+        EXPECT_EQ(config.treasureChestInterval, c.treasureChestInterval) << c.file;
+        EXPECT_EQ(config.treasureChestCoins, c.treasureChestCoins) << c.file;
+        EXPECT_EQ(config.spinWheelInterval, c.spinWheelInterval) << c.file;
+    }
+}
+
 TEST(GameConfiguration, FirstOverrideOfAKindWins) {
     const GameConfiguration config = Read(R"({"defaultTileScore": 10, "scoreOverrides": [
         {"$type": "Gemwick.Game.Common.ElementScore", "type": "Honey", "score": 200},

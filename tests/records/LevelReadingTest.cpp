@@ -48,7 +48,7 @@ TEST(LevelReading, ReadsEveryFieldOfTheBaseLevel) {
     EXPECT_EQ(level.width, 2);
     EXPECT_EQ(level.height, 1);
     ASSERT_EQ(level.tiles.size(), 2u);
-    const auto* candy = dynamic_cast<const CandyTile*>(level.tiles[0].get());
+    const auto* candy = As<CandyTile>(level.tiles[0].get());
     ASSERT_NE(candy, nullptr);
     EXPECT_EQ(candy->type, CandyType::RandomCandy);
     EXPECT_EQ(level.tiles[1], nullptr) << "a JSON null is an empty cell";
@@ -116,29 +116,29 @@ TEST(LevelReading, TypeNamesPickTheCellKinds) {
         ]})");
     ASSERT_EQ(level.tiles.size(), 6u);
 
-    const auto* candy = dynamic_cast<const CandyTile*>(level.tiles[0].get());
+    const auto* candy = As<CandyTile>(level.tiles[0].get());
     ASSERT_NE(candy, nullptr);
     EXPECT_EQ(candy->type, CandyType::PurpleCandy);
     EXPECT_EQ(candy->elementType, ElementType::Honey);
 
-    const auto* special = dynamic_cast<const SpecialCandyTile*>(level.tiles[1].get());
+    const auto* special = As<SpecialCandyTile>(level.tiles[1].get());
     ASSERT_NE(special, nullptr);
     EXPECT_EQ(static_cast<int>(special->type), 13);
     EXPECT_EQ(GetSpecialCandyColor(special->type), CandyColor::Green);
     EXPECT_EQ(GetSpecialCandyGroup(special->type), SpecialCandyGroup::Wrapped);
     EXPECT_EQ(special->elementType, ElementType::Ice);
 
-    const auto* block = dynamic_cast<const SpecialBlockTile*>(level.tiles[2].get());
+    const auto* block = As<SpecialBlockTile>(level.tiles[2].get());
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->type, SpecialBlockType::Chocolate);
     EXPECT_EQ(block->elementType, ElementType::None);
 
-    const auto* collectable = dynamic_cast<const CollectableTile*>(level.tiles[3].get());
+    const auto* collectable = As<CollectableTile>(level.tiles[3].get());
     ASSERT_NE(collectable, nullptr);
     EXPECT_EQ(collectable->type, CollectableType::Watermelon);
     EXPECT_EQ(collectable->elementType, ElementType::Syrup2);
 
-    EXPECT_NE(dynamic_cast<const HoleTile*>(level.tiles[4].get()), nullptr);
+    EXPECT_NE(As<HoleTile>(level.tiles[4].get()), nullptr);
     EXPECT_EQ(level.tiles[5], nullptr);
 }
 

@@ -10,7 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/testing/TestWorld.h"
 #include "services/Environment.h"
-#include "tests/support/LocalHttpServer.h"
+#include "fixtures/LocalHttpServer.h"
 
 namespace Tandry::Utils::Http {
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/testing/TestWorld.h"
 #include "services/Environment.h"
 #include "services/MessagePoster.h"
-#include "tests/support/LocalHttpServer.h"
+#include "fixtures/LocalHttpServer.h"
 
 namespace Tandry::Services::Messages {
 namespace {

@@ -1,5 +1,5 @@
 #include "tests/support/BootFixture.h"
-#include "tests/support/LocalHttpServer.h"
+#include "fixtures/LocalHttpServer.h"
 
 #include "engine/Json.h"
 #include "services/Environment.h"

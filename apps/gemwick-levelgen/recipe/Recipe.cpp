@@ -342,7 +342,7 @@ Level BuildLevel(const Recipe& recipe, std::uint64_t seed, int limit, const std:
     for (const auto& cell : level.tiles) {
         if (cell == nullptr) continue;
         if (cell->elementType != ElementType::None) ++elements[cell->elementType];
-        if (const auto* block = dynamic_cast<const SpecialBlockTile*>(cell.get())) ++blocks[block->type];
+        if (const auto* block = As<SpecialBlockTile>(cell.get())) ++blocks[block->type];
     }
     int scoreGoal = 0;
     for (std::size_t i = 0; i < recipe.goals.size(); ++i) {

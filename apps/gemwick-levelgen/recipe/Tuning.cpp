@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "apps/gemwick-sim/playtest/LevelFigures.h"
+#include "playtest/LevelFigures.h"
 #include "records/LevelText.h"
 
 namespace Gemwick::LevelGen {

@@ -12,7 +12,7 @@
 #include "engine/Random.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/PopupWidgets.h"
 #include "flow/map/rewards/GiftPopup.h"
 #include "services/GameEvents.h"
 

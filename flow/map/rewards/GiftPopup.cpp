@@ -10,7 +10,7 @@
 #include "engine/World.h"
 #include "flow/economy/CoinsSystem.h"
 #include "flow/economy/LivesSystem.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/PopupWidgets.h"
 #include "flow/map/rewards/RewardPopups.h"
 #include "engine/Enum.h"
 #include "services/GameData.h"

@@ -1,7 +1,7 @@
 #include "flow/map/rewards/RewardPopups.h"
 
 #include "core/BaseScene.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/map/rewards/DailyBonusPopup.h"
 #include "flow/map/rewards/GiftPopup.h"
 #include "flow/map/rewards/SpinWheelPopup.h"

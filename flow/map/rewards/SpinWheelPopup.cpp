@@ -14,9 +14,9 @@
 #include "engine/Settings.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
-#include "flow/AlertPopup.h"
+#include "flow/widgets/AlertPopup.h"
 #include "flow/economy/CoinsSystem.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/widgets/PopupWidgets.h"
 #include "flow/map/rewards/RewardPopups.h"
 #include "services/TandryManager.h"
 

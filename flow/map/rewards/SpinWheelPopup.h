@@ -7,7 +7,6 @@
 
 #include "board/GameConfigurationSO.h"
 #include "core/Popup.h"
-#include "flow/map/LevelScene.h"
 
 namespace engine {
 class Animator;
@@ -28,7 +27,7 @@ struct SpinWheelWidget {
 
 // The wheel of fortune, free: a spin draws one of the eight segments, a light runs round the
 // wheel and stops on it, and the prize is paid with an alert that names it.
-class SpinWheelPopup : public Core::Popup, public Scenes::ISpinWheelPopup {
+class SpinWheelPopup : public Core::Popup {
 public:
     static constexpr std::string_view kName = "Popups/SpinWheelPopup";
     static constexpr std::string_view dateLastSpinKey = "date_last_spin";
@@ -52,7 +51,7 @@ public:
     int selectedItem = 0;
 
     // Shows the configured prizes on the segments.
-    void SetInfo() override;
+    void SetInfo();
     // Draws the segment and starts the wheel; ignored while it spins.
     void Spin();
     // The wheel's animation reached its segment: the popup closes, the prize is paid and named.

@@ -1,6 +1,5 @@
 #include "flow/map/rewards/TreasureChestPopup.h"
 
-#include "board/GameplayConstants.h"
 #include "board/PuzzleMatchManager.h"
 #include "core/SoundManager.h"
 #include "engine/GameObject.h"
@@ -8,7 +7,8 @@
 #include "engine/World.h"
 #include "flow/economy/CoinsHolderAnim.h"
 #include "flow/economy/CoinsSystem.h"
-#include "flow/level/PopupWidgets.h"
+#include "flow/economy/EconomyRules.h"
+#include "flow/widgets/PopupWidgets.h"
 
 namespace Gemwick::Game::Popups {
 
@@ -17,6 +17,11 @@ namespace {
 Common::CoinsSystem* Coins(const engine::World& world) {
     auto* manager = world.Find<Common::PuzzleMatchManager>();
     return manager != nullptr ? manager->coinsSystem : nullptr;
+}
+
+int ChestCoins(const engine::World& world) {
+    auto* manager = world.Find<Common::PuzzleMatchManager>();
+    return Economy::TreasureChestCoins(manager != nullptr ? manager->gameConfig : Economy::ConfigOf({}));
 }
 
 }  // namespace
@@ -29,9 +34,9 @@ TreasureChestPopup& TreasureChestPopup::Create(engine::GameObject& canvas) {
     Widgets::Picture(root, "Glow", "glow", {0.5f, 0.5f}, {0, 30}, {560, 560});
     Widgets::Picture(root, "Chest", "chestOpen", {0.5f, 0.5f}, {0, 30}, {440, 440});
     Widgets::Label(root, "Text", {0.5f, 0.0f}, {0, 120}, {800, 90}, 56).text =
-        std::to_string(Common::GameplayConstants::treasureChestAmount) + " coins for you!";
+        std::to_string(ChestCoins(canvas.world())) + " coins for you!";
     UI::CoinsHolderAnim& flight = UI::CoinsHolderAnim::Create(root, {0.5f, 0.5f}, {0, 60});
-    flight.coinsAmount = Common::GameplayConstants::treasureChestAmount;
+    flight.coinsAmount = ChestCoins(canvas.world());
     flight.timeBeforePlaying = 0.8f;
     popup.coinsHolderAnim = &flight;
     return popup;

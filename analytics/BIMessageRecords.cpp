@@ -1,0 +1,15 @@
+#include "analytics/BIMessageRecords.h"
+
+#include "analytics/BIEventArgs.h"
+
+namespace Tandry::Services::BI {
+
+std::optional<std::string> BIMessageRecords::FeedbackRecord(std::string_view eventName, std::string_view text) const {
+    BIEventArgs record = BIEventArgs::WithConstantArgs();
+    record.counter = -1.0f;
+    record.name = std::string(eventName);
+    record.param1 = std::string(text);
+    return record.ToJson();
+}
+
+}  // namespace Tandry::Services::BI
