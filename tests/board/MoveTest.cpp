@@ -163,11 +163,12 @@ TEST(Moves, SpecialCandiesAreMadeWhereTheDraggedCandyLands) {
         {"vertical swap", kFourInARow, {2, 1}, {2, 0}, false, "R|", TileKind::StripedCandy},
         // Four in a column by a horizontal swap, at the bottom so that nothing falls on it.
         {"horizontal swap", {"RB", "RG", "RB", "GR"}, {1, 3}, {0, 3}, false, "R-", TileKind::StripedCandy},
-        {"four in a row, tap variant", kFourInARow, {2, 1}, {2, 0}, true, "=|", TileKind::LineBomb},
         {"five in a row", {"RRGRR", "BGRBG"}, {2, 1}, {2, 0}, false, "**", TileKind::ColorBomb},
         {"five in a row, tap variant", {"RRGRR", "BGRBG"}, {2, 1}, {2, 0}, true, "*R", TileKind::TapColorBomb},
         {"L of five", {"GBRY", "BYRG", "RRGR"}, {3, 2}, {2, 2}, false, "R@", TileKind::WrappedCandy},
+        // The tap variant makes dynamite of an L, and line bombs of four in a row.
         {"L of five, tap variant", {"GBRY", "BYRG", "RRGR"}, {3, 2}, {2, 2}, true, "D@", TileKind::Dynamite},
+        {"vertical swap, tap variant", kFourInARow, {2, 1}, {2, 0}, true, "=|", TileKind::LineBomb},
     };
     for (const Made& c : cases) {
         BoardWorld w(LevelFromRows(c.rows), c.tapBoosters);
