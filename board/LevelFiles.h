@@ -26,6 +26,8 @@ public:
     // A copy of the level at `path` ("Levels/3"), or none when there is no such file. Throws
     // Core::DataError for a file that does not read as a level, as the board's own reading does.
     std::optional<Level> LoadLevel(std::string_view path) const;
+    // The same copy made into `level`, whose storage it reuses; false when there is no such file.
+    bool LoadLevelInto(std::string_view path, Level& level) const;
     // A copy of "game_configuration", or none when it is missing.
     std::optional<GameConfiguration> LoadConfiguration() const;
 

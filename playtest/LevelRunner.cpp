@@ -105,6 +105,8 @@ void PlaySession::Restart(std::uint64_t seed) {
 
 bool PlaySession::Playing() const { return scene_->result.outcome == HeadlessGameScene::Outcome::Playing; }
 
+bool PlaySession::Ended() const { return Playing() && scene_->gameFinished; }
+
 bool PlaySession::Ready() const {
     const GameBoard& b = *objects_.board;
     return !b.inputLocked() && !b.currentlySwapping() && !b.CurrentlyAwarding();
@@ -207,6 +209,13 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) {
             turn.Take(session.board());
             moves->Begin();
         }
+        if (session.Ended()) {
+            // The attempt is over and its popup is on the way: no move the player makes now
+            // counts, so none is made.
+            while (session.Playing() && session.Wait(limit)) {
+            }
+            break;
+        }
         std::optional<Move> move = strategy.Choose(session.board(), playerRandom);
         if (options_.boosters > 0 && TryBooster(session, strategy, move.has_value(), playerRandom, options_.trace)) {
             continue;
@@ -216,13 +225,13 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) {
             // offers a swap that only a combo could make.
             const engine::Micros giveUp = session.world().time().unscaledNow() + kRegenerationWait;
             bool boosted = false;
-            while (!move && !boosted && session.Playing() && session.Wait(giveUp)) {
-                if (!session.Ready()) continue;
+            while (!move && !boosted && session.Playing() && !session.Ended() && session.Wait(giveUp)) {
+                if (!session.Ready() || session.Ended()) continue;
                 move = strategy.Choose(session.board(), playerRandom);
                 boosted = !move && options_.boosters > 0 &&
                           TryBooster(session, strategy, false, playerRandom, options_.trace);
             }
-            if (boosted) continue;
+            if (boosted || (!move && session.Ended())) continue;
             if (!move) {
                 result.stuck = session.Playing();
                 break;
@@ -234,7 +243,7 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) {
             while (session.Playing() && session.Wait(std::min(thought, limit))) {
             }
             if (!session.Playing()) break;
-            if (!session.Ready()) continue;
+            if (!session.Ready() || session.Ended()) continue;
             move = strategy.Choose(session.board(), playerRandom);
             if (!move) continue;
         }
@@ -272,6 +281,7 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) {
     }
     const GameBoard& board = session.board();
     result.movesUsed = board.gameState().stepsTaken;
+    result.movesMade = movesMade;
     result.won = session.scene().result.outcome == HeadlessGameScene::Outcome::Won;
     result.score = board.gameState().score;
     result.stars = board.gameState().GetNumberOfStars(*board.level());
