@@ -106,8 +106,7 @@ TEST(PlaytestStrategy, CombosAndTapsAreMovesAndTheGreedyPlayerTakesThem) {
     // striped candy and with the blue above it, neither among the possible swaps.
     BoardWorld off(LevelFromRows({"RGRRBY", "BYBGYO", "GBYBOG"}, R"("collectableChance": 0)"));
     GameBoard& b = off.board();
-    off.Place(0, 2, PlacedKind::ColorBomb, CandyColor::Red);
-    off.Place(1, 2, PlacedKind::HorizontalStriped, CandyColor::Blue);
+    off.PlaceSpecials({"", "", "o-"});
     ComboDetector detector;
     std::vector<Move> moves;
     LegalMoves(b, detector, moves);
