@@ -26,8 +26,10 @@ bool LevelFiles::LoadLevelInto(std::string_view path, Level& level) const {
         return false;
     }
     level = *found->second;
+    // Only the chocolate goal holds a flag that play sets; nothing changes the others, which are
+    // shared like the cells.
     for (auto& goal : level.goals) {
-        if (goal != nullptr) {
+        if (goal != nullptr && goal->kind() == GoalKind::DestroyAllChocolate) {
             goal = goal->Clone();
         }
     }

@@ -16,7 +16,8 @@ namespace Gemwick::Game::Common {
 // The level files and the game configuration, each read once and handed out as fresh copies,
 // for a program that builds the same boards many times (the simulator, the benchmarks). A copy
 // plays exactly as a file read again would: the cell descriptors are shared (nothing changes
-// them) and the goals are cloned (play sets their flags). Safe to share between threads.
+// them), and so are the goals but for the chocolate goal, which is cloned (play sets its flag).
+// Safe to share between threads.
 class LevelFiles {
 public:
     explicit LevelFiles(engine::Resources resources) : resources_(std::move(resources)) {}
