@@ -186,20 +186,9 @@ TEST(SwapCombos, DraggingAColourBombOntoARedTakesEveryRedAndCountsOneMove) {
     EXPECT_EQ(b.gameState().stepsTaken, 1);
 }
 
-// Tap specials of a tap-variant board by letter: l line bomb, d dynamite, c tap colour bomb,
-// q drone, x a plain candy.
-Tile* MakeTap(BoardWorld& w, char kind, int x, int y) {
-    GameBoard& b = w.board();
-    if (kind == 'x') {
-        return b.GetTile(x, y);
-    }
-    switch (kind) {
-        case 'l': return w.Place(x, y, PlacedKind::HorizontalStriped);
-        case 'd': return w.Place(x, y, PlacedKind::Wrapped);
-        case 'c': return w.Place(x, y, PlacedKind::ColorBomb);
-        default: return w.Place(x, y, PlacedKind::Drone);
-    }
-}
+// A red tap special of the fixture's marks put into the cell: - line bomb, @ dynamite, o tap
+// colour bomb, ^ drone; . leaves the plain candy.
+Tile* MakeTap(BoardWorld& w, char mark, int x, int y) { return PlaceSpecial(w.board(), mark, x, y, CandyColor::Red); }
 
 struct TapCase {
     const char* name;
@@ -211,15 +200,15 @@ struct TapCase {
 
 TEST(TapCombos, TheCountsOfTheTappedTileAndItsNeighboursChooseTheCombo) {
     const TapCase cases[] = {
-        {"a lone dynamite", 'd', "xxxx", nullptr, 0},
-        {"a drone beside a line bomb", 'q', "lxxx", nullptr, 0},
-        {"two colour bombs", 'c', "xcxx", &typeid(TwoColorBombTapCombo), 2},
-        {"colour bomb, dynamite and line bomb", 'l', "cdxx", &typeid(ColorBombWithDynamiteTapCombo), 3},
-        {"colour bomb and line bomb", 'c', "xxlx", &typeid(ColorBombWithLineBombTapCombo), 2},
-        {"two dynamites", 'd', "xxxd", &typeid(TwoDynamiteTapCombo), 2},
-        {"line bomb beside dynamite and a line bomb", 'l', "dlxx", &typeid(DynamiteWithLineBombTapCombo), 3},
-        {"three line bombs", 'l', "lxlx", &typeid(TwoLineBombTapCombo), 3},
-        {"a drone between two line bombs", 'q', "xlxl", &typeid(TwoLineBombTapCombo), 3},
+        {"a lone dynamite", '@', "....", nullptr, 0},
+        {"a drone beside a line bomb", '^', "-...", nullptr, 0},
+        {"two colour bombs", 'o', ".o..", &typeid(TwoColorBombTapCombo), 2},
+        {"colour bomb, dynamite and line bomb", '-', "o@..", &typeid(ColorBombWithDynamiteTapCombo), 3},
+        {"colour bomb and line bomb", 'o', "..-.", &typeid(ColorBombWithLineBombTapCombo), 2},
+        {"two dynamites", '@', "...@", &typeid(TwoDynamiteTapCombo), 2},
+        {"line bomb beside dynamite and a line bomb", '-', "@-..", &typeid(DynamiteWithLineBombTapCombo), 3},
+        {"three line bombs", '-', "-.-.", &typeid(TwoLineBombTapCombo), 3},
+        {"a drone between two line bombs", '^', ".-.-", &typeid(TwoLineBombTapCombo), 3},
     };
     const int around[4][2] = {{3, 2}, {4, 3}, {3, 4}, {2, 3}};
     for (const TapCase& c : cases) {
@@ -246,9 +235,10 @@ TEST(TapCombos, TheCountsOfTheTappedTileAndItsNeighboursChooseTheCombo) {
 TEST(TapCombos, ATappedLineBombMergesWithItsNeighboursThenSweepsThreeRowsAndColumns) {
     BoardWorld w(LevelFromRows(kBoard), /*tapBoosters=*/true);
     GameBoard& b = w.board();
-    Tile* tapped = MakeTap(w, 'l', 3, 3);
-    Tile* dynamite = MakeTap(w, 'd', 3, 2);
-    Tile* second = MakeTap(w, 'l', 4, 3);
+    w.PlaceSpecials({"", "", "...@", "...--"});
+    Tile* tapped = b.GetTile(3, 3);
+    Tile* dynamite = b.GetTile(3, 2);
+    Tile* second = b.GetTile(4, 3);
     w.PressCell(3, 3);
     w.ReleaseCell(3, 3);
     EXPECT_TRUE(b.inputLocked());
@@ -269,9 +259,7 @@ TEST(TapCombos, ATappedLineBombMergesWithItsNeighboursThenSweepsThreeRowsAndColu
 TEST(TapCombos, TwoTapColourBombsWaitForTheMegaEffectThenClearEveryCandyAndSpecial) {
     BoardWorld w(LevelFromRows(kBoard), /*tapBoosters=*/true);
     GameBoard& b = w.board();
-    MakeTap(w, 'c', 3, 3);
-    MakeTap(w, 'c', 2, 3);
-    MakeTap(w, 'd', 6, 6);
+    w.PlaceSpecials({"", "", "", "..oo", "", "", "......@"}, CandyColor::Red);
     w.PressCell(3, 3);
     w.ReleaseCell(3, 3);
     Tile* corner = b.GetTile(0, 1);
@@ -289,7 +277,7 @@ TEST(TapCombos, TwoTapColourBombsWaitForTheMegaEffectThenClearEveryCandyAndSpeci
 TEST(TapCombos, ADynamiteWithNoTapSpecialBesideItGoesOffAlone) {
     BoardWorld w(LevelFromRows(kBoard), /*tapBoosters=*/true);
     GameBoard& b = w.board();
-    MakeTap(w, 'd', 3, 3);
+    MakeTap(w, '@', 3, 3);
     w.PressCell(3, 3);
     w.ReleaseCell(3, 3);
     EXPECT_EQ(Mask(b), (std::vector<std::string>{"Uxxxxxx", "xxxxxxx", "xx...xx", "xx...xx", "xx...xx", "xxxxxxx",
