@@ -70,18 +70,24 @@ private:
     long long paused_ = 0;
 };
 
+// The swap scan of the whole board (0), and the read of a stale list when nothing changed (1),
+// which looks at every cell and tests no swap.
 void BM_DetectPossibleSwaps(benchmark::State& state) {
     BoardWorld w(LevelFromRows(std::vector<std::string>(9, std::string(9, '*')), kSixColours));
     Gemwick::Game::Common::MatchFinder finder(w.board().grid());
+    const bool whole = state.range(0) == 0;
+    bool squares = false;
     const AllocationCount count;
     for (auto _ : state) {
+        // A change of the square rule makes the next read a whole scan (of a board without squares).
+        if (whole) finder.AllowSquares(squares = !squares);
         finder.MarkSwapsStale();
         const auto& swaps = finder.PossibleSwaps();
         benchmark::DoNotOptimize(swaps.data());
     }
     count.Report(state);
 }
-BENCHMARK(BM_DetectPossibleSwaps);
+BENCHMARK(BM_DetectPossibleSwaps)->Arg(0)->Arg(1);
 
 // Resolution of a board with nothing to match: every detector scans the whole grid.
 void BM_HandleMatchesStable(benchmark::State& state) {

@@ -132,6 +132,9 @@ void MatchFinder::DetectPossibleSwaps() const {
             }
             scanned_[idx] = now;
             swapGrid_.at(x, y) = now >= 0 ? now : ColorGrid::kNone;
+            if (whole) {
+                continue;
+            }
             for (int ry = std::max(0, y - 3); ry <= std::min(h - 1, y + 2); ++ry) {
                 for (int rx = std::max(0, x - 3); rx <= std::min(w - 1, x + 2); ++rx) {
                     retest_[static_cast<std::size_t>(rx + ry * w)] = 1;
