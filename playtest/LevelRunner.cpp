@@ -191,6 +191,12 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) {
     int movesMade = 0;
     std::optional<MoveInvariants> moves;
     if (options_.check) moves.emplace(session.board());
+    // Once the attempt is over and its outcome on the way, no move the player makes counts, so
+    // none is made: the player waits for the outcome.
+    auto waitForOutcome = [&] {
+        while (session.Playing() && session.Wait(limit)) {
+        }
+    };
     // A level may start with a ready-made match among its authored candies; the first settle
     // resolves it, so the board is checked after each move's settle.
     while (session.WaitForTurn(limit) && session.Playing()) {
@@ -210,10 +216,7 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) {
             moves->Begin();
         }
         if (session.Ended()) {
-            // The attempt is over and its popup is on the way: no move the player makes now
-            // counts, so none is made.
-            while (session.Playing() && session.Wait(limit)) {
-            }
+            waitForOutcome();
             break;
         }
         std::optional<Move> move = strategy.Choose(session.board(), playerRandom);
@@ -231,7 +234,11 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) {
                 boosted = !move && options_.boosters > 0 &&
                           TryBooster(session, strategy, false, playerRandom, options_.trace);
             }
-            if (boosted || (!move && session.Ended())) continue;
+            if (!move && session.Ended()) {
+                waitForOutcome();
+                break;
+            }
+            if (boosted) continue;
             if (!move) {
                 result.stuck = session.Playing();
                 break;
@@ -242,8 +249,12 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) {
             const engine::Micros thought = session.world().time().unscaledNow() + engine::ToMicros(options_.thinkSeconds);
             while (session.Playing() && session.Wait(std::min(thought, limit))) {
             }
+            if (session.Ended()) {
+                waitForOutcome();
+                break;
+            }
             if (!session.Playing()) break;
-            if (!session.Ready() || session.Ended()) continue;
+            if (!session.Ready()) continue;
             move = strategy.Choose(session.board(), playerRandom);
             if (!move) continue;
         }
