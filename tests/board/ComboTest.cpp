@@ -269,9 +269,9 @@ TEST(TapCombos, EachMergeClearsItsOwnShapeAroundTheTappedSpecial) {
     };
     const Case cases[] = {
         // The whole 7 x 7 around (3, 3): 49 cells less the corner and the two dynamites.
-        {"two dynamites", 'd', {{'d', {3, 2}}}, 2.0f, 46},
+        {"two dynamites", '@', {{'@', {3, 2}}}, 2.0f, 46},
         // Row 3 and column 3: 13 cells less the three line bombs.
-        {"three line bombs", 'l', {{'l', {3, 2}}, {'l', {3, 4}}}, 0.8f, 10},
+        {"three line bombs", '-', {{'-', {3, 2}}, {'-', {3, 4}}}, 0.8f, 10},
     };
     for (const Case& c : cases) {
         BoardWorld w(LevelFromRows(kBoard), /*tapBoosters=*/true);
