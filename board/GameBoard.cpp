@@ -119,12 +119,17 @@ void GameBoard::ChooseLevel() {
         links.player->IncrementLevelRetries(levelNumber);
     }
     const std::string path = "Levels/" + std::to_string(levelNumber);
-    std::optional<Level> level = links.levelFiles != nullptr ? links.levelFiles->LoadLevel(path)
-                                                             : Core::LoadJsonFile<Level>(world().resources(), path);
-    if (!level) {
+    // From the level files, the level is copied into the last attempt's, reusing its storage.
+    bool loaded = false;
+    if (links.levelFiles != nullptr) {
+        loaded = links.levelFiles->LoadLevelInto(path, progress_.LevelToLoad());
+    } else if (std::optional<Level> level = Core::LoadJsonFile<Level>(world().resources(), path)) {
+        progress_.SetLevel(std::move(*level));
+        loaded = true;
+    }
+    if (!loaded) {
         throw std::runtime_error("GameBoard.ResetLevelData: there is no level file \"" + path + "\"");
     }
-    progress_.SetLevel(std::move(*level));
     if (links.boosterBar != nullptr) {
         links.boosterBar->SetLevel(*progress_.level());
     }
@@ -186,8 +191,8 @@ void GameBoard::PlaceCellsAndBackgrounds() {
     }
     const int w = grid_.width();
     const int h = grid_.height();
-    std::vector<engine::Vec3> positions;
-    positions.reserve(static_cast<std::size_t>(w * h));
+    std::vector<engine::Vec3>& positions = cellPositions_;
+    positions.clear();
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const engine::Vec3 position{cell.x * static_cast<float>(x) - cell.x * static_cast<float>(w - 1) / 2,
@@ -204,7 +209,7 @@ void GameBoard::PlaceCellsAndBackgrounds() {
             }
         }
     }
-    grid_.SetCellPositions(std::move(positions), cell);
+    grid_.SetCellPositions(positions, cell);
 }
 
 // Element layers: honey and syrups under the tile, ice over it.

@@ -310,6 +310,8 @@ private:
 
     // Working lists kept between moves, so a running level allocates nothing per move.
     std::vector<TileSwap> hintCandidates_;
+    // The cells' positions while a level is built.
+    std::vector<engine::Vec3> cellPositions_;
     // Tile lists that routines gave back, for TakeTileList.
     std::vector<std::vector<Core::PoolRef<Tile>>> spareTileLists_;
 
