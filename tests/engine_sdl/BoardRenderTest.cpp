@@ -156,5 +156,49 @@ TEST(BoardRender, EachCellShowsItsCandyColourInTheScreenshot) {
     }
 }
 
+// A still board is drawn once; its hint pulses for a few beats and then rests, so that it too
+// stands still, until a touch wakes the pulse again. A screenshot is always drawn.
+TEST(BoardRender, AStillBoardIsDrawnOnceAndItsHintPulsesOnlyAFewBeats) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Gemwick::Testing::BoardWorld board(Gemwick::Testing::LevelFromRows({"RRGR", "GBYB"}));
+    board.board().StartGame();
+    board.world.StepFrames(30);
+    const Gemwick::Core::GameArt art;
+    SdlWindow window(board.engineWorld(), art, "still", 480, 720, false);
+    const auto draw = [&] {
+        EXPECT_TRUE(window.Draw());
+        return window.presented();
+    };
+    EXPECT_TRUE(draw());
+    EXPECT_FALSE(draw());
+
+    ASSERT_TRUE(board.world.RunUntil([&] { return !board.board().suggestedMatch().empty(); }, 10));
+    board.world.Step(0.1f);
+    EXPECT_TRUE(draw());
+    EXPECT_TRUE(window.animating());
+    board.world.Step(1.5f);
+    EXPECT_TRUE(draw());
+    EXPECT_TRUE(window.animating());
+    board.world.Step(1.5f);
+    draw();
+    EXPECT_FALSE(window.animating());
+    EXPECT_FALSE(draw());
+
+    board.world.Press(board.CellPosition(1, 1));
+    board.world.Step(0.1f);
+    EXPECT_TRUE(draw());
+    EXPECT_TRUE(window.animating());
+
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "gemwick-still-board-test.png";
+    board.world.Step(4.0f);
+    draw();
+    EXPECT_FALSE(draw());
+    EXPECT_TRUE(window.Draw(path));
+    EXPECT_TRUE(window.presented());
+    EXPECT_TRUE(std::filesystem::exists(path));
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace engine::sdl
