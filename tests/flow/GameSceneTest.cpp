@@ -10,6 +10,7 @@
 #include "board/GameBoard.h"
 #include "board/PuzzleMatchManager.h"
 #include "core/BaseScene.h"
+#include "core/ObjectPool.h"
 #include "core/SceneTransition.h"
 #include "core/SoundManager.h"
 #include "core/Transition.h"
@@ -333,8 +334,18 @@ TEST_F(LevelFlowTest, ReplayWithoutALifeOpensTheLivesShopAndKeepsTheLosePopup) {
 
 TEST_F(LevelFlowTest, ReplayFromTheLosePopupStartsANewAttemptWithItsGoalsAndALife) {
     Load(R"("limit": 20)");
+    record().soundOn = true;
     RunOutOfMoves();
     Tap("ExitButton");
+    // The lose popup rains for as long as it stays open.
+    const auto raining = [this] {
+        for (engine::GameObject* object : world.world().Find<Core::SoundManager>()->soundPool->ActiveObjects()) {
+            if (object->GetComponent<Core::SoundFx>()->audioSource.clip.name == "Rain") return true;
+        }
+        return false;
+    };
+    world.Step(5.0f);
+    EXPECT_TRUE(raining());
     Tap("ReplayButton");
     EXPECT_EQ(TopName(), "Popups/LevelGoalsPopup");
     EXPECT_EQ(scene->baseScene->currentPopups.size(), 1u);
@@ -342,6 +353,7 @@ TEST_F(LevelFlowTest, ReplayFromTheLosePopupStartsANewAttemptWithItsGoalsAndALif
     EXPECT_EQ(player.GetLevelRetries(1), 2);
     PastGoals();
     EXPECT_EQ(scene->gameBoard->currentLimit(), 20);
+    EXPECT_FALSE(raining());
 }
 
 TEST_F(LevelFlowTest, UniqueEventsCountOnlyTheFirstWinAndTheFirstLoss) {
