@@ -1,6 +1,7 @@
 #include "engine/sdl/SdlWindow.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,8 @@ namespace {
 constexpr int kSpritePixels = 128;
 constexpr std::size_t kTextCacheLimit = 512;
 constexpr float kMinTextPixels = 14.0f;
+// How long a frame may spend painting sprites it has not drawn before.
+constexpr double kPaintBudgetMs = 3.0;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -246,6 +249,11 @@ SDL_Texture* SdlWindow::SpriteTexture(std::string_view name) {
     if (auto found = sprites_.find(name); found != sprites_.end()) {
         return found->second;
     }
+    if (!paintEverything_ && paintedMs_ >= kPaintBudgetMs) {
+        paintingWaits_ = true;
+        return nullptr;
+    }
+    const auto paintStart = std::chrono::steady_clock::now();
     SDL_Texture* texture = nullptr;
     if (name.starts_with("compliment") && name != "complimentText") {
         // The praise words are lettering rather than shapes.
@@ -272,6 +280,7 @@ SDL_Texture* SdlWindow::SpriteTexture(std::string_view name) {
     }
     if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     sprites_.emplace(std::string(name), texture);
+    paintedMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - paintStart).count();
     return texture;
 }
 
@@ -538,6 +547,9 @@ void SdlWindow::WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, s
 bool SdlWindow::Draw(const std::optional<std::filesystem::path>& screenshot) {
     UpdateScreenSize();
     animating_ = false;
+    paintedMs_ = 0;
+    paintEverything_ = screenshot.has_value();
+    paintingWaits_ = false;
     steps_.clear();
     const Screen& screen = world_.screen();
     // A deep violet backdrop, lighter towards the top.

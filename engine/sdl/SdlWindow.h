@@ -55,8 +55,8 @@ public:
     // the same as those shown.
     bool presented() const { return presented_; }
     // Whether the last frame shows something that moves with time by itself (a hinted tile's
-    // pulse).
-    bool animating() const { return animating_; }
+    // pulse), or leaves out sprites whose painting waits for the next frame.
+    bool animating() const { return animating_ || paintingWaits_; }
     // Waits until an event comes or `milliseconds` have passed, leaving the event to PumpEvents.
     void WaitForEvent(int milliseconds);
 
@@ -124,6 +124,11 @@ private:
     // or resized the window, or a texture the shown steps name was let go.
     bool stale_ = true;
     bool presented_ = false;
+    // Painting a sprite costs a millisecond or two: a frame paints new sprites for a few
+    // milliseconds at most and leaves the rest to the next frames (a screenshot paints them all).
+    double paintedMs_ = 0;
+    bool paintEverything_ = false;
+    bool paintingWaits_ = false;
     bool fullScreen_ = false;
     bool animating_ = false;
 };

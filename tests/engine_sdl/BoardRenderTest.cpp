@@ -171,6 +171,9 @@ TEST(BoardRender, AStillBoardIsDrawnOnceAndItsHintPulsesOnlyAFewBeats) {
         return window.presented();
     };
     EXPECT_TRUE(draw());
+    // A frame paints new sprites for a few milliseconds and leaves the others to the next.
+    for (int frame = 0; frame < 100 && window.animating(); ++frame) draw();
+    EXPECT_FALSE(window.animating());
     EXPECT_FALSE(draw());
 
     ASSERT_TRUE(board.world.RunUntil([&] { return !board.board().suggestedMatch().empty(); }, 10));
