@@ -28,6 +28,8 @@ namespace {
 constexpr int kSpritePixels = 128;
 constexpr std::size_t kTextCacheLimit = 512;
 constexpr float kMinTextPixels = 14.0f;
+// A burst on a widget spreads as one of the board's over a cell of this many canvas units.
+constexpr float kCanvasUnitsPerBurst = 100.0f;
 // How long a frame may spend painting sprites it has not drawn before.
 constexpr double kPaintBudgetMs = 3.0;
 
@@ -371,8 +373,10 @@ void SdlWindow::DrawSprites() {
     world_.CollectLive(sprites);
     world_.CollectLive(bursts);
     std::erase_if(sprites, [](const SpriteRenderer* sprite) { return sprite->gameObject().destroyed(); });
+    // A burst on a widget is drawn with its canvas, above what the camera shows.
     std::erase_if(bursts, [](const ParticleSystem* burst) {
-        return burst->gameObject().destroyed() || !burst->isPlaying();
+        return burst->gameObject().destroyed() || !burst->isPlaying() ||
+               burst->gameObject().GetComponent<ui::RectTransform>() != nullptr;
     });
     std::stable_sort(sprites.begin(), sprites.end(),
                      [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder() < b->sortingOrder(); });
@@ -528,6 +532,12 @@ void SdlWindow::DrawCanvases() {
                     step.a = Byte(image->color.a);
                     step.mirrored = box->mirrored();
                     step.turns = step.mirrored;
+                }
+            }
+            if (const auto* burst = object->GetComponent<ParticleSystem>(); burst != nullptr && burst->isPlaying()) {
+                if (SDL_Texture* spark = SpriteTexture("spark")) {
+                    DrawBurst(spark, *burst, {x + w / 2, y + h / 2}, kCanvasUnitsPerBurst * scale,
+                              art_.SparkColor(object->name()));
                 }
             }
             if (const auto* text = object->GetComponent<ui::Text>(); text != nullptr && text->enabled()) {

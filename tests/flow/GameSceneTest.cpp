@@ -14,6 +14,7 @@
 #include "core/SceneTransition.h"
 #include "core/SoundManager.h"
 #include "core/Transition.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
 #include "flow/widgets/GoalUiElement.h"
@@ -191,6 +192,11 @@ TEST_P(StarStorageTest, TheWinPopupShowsTheStarsOfTheScoreAndStoresOnlyAnImprove
     auto* win = dynamic_cast<Popups::WinPopup*>(Top());
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(win->stars, c.shown);
+    // Each star won sparkles.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(win->starParticles[static_cast<std::size_t>(i)]->isPlaying(), i < c.shown) << i;
+        EXPECT_EQ(win->starWhiteParticles[static_cast<std::size_t>(i)]->isPlaying(), i < c.shown) << i;
+    }
     EXPECT_EQ(record().GetStarsAmount(1), c.storedAfter);
     EXPECT_EQ(record().GetLevelScore(1), c.score);
     EXPECT_EQ(win->levelText->text, "Level 1");
@@ -417,8 +423,12 @@ TEST_F(LevelFlowTest, TheNoMovesPopupsFormsAndTexts) {
     EXPECT_TRUE(moves->buyButton->activeSelf());
     EXPECT_FALSE(moves->rewardedAdButton->activeSelf());
 
-    // Paying continues with the extra moves.
+    // Paying continues with the extra moves, with sparks over the coins.
+    const engine::Ref<engine::ParticleSystem> sparks = moves->coinParticles;
+    EXPECT_FALSE(sparks->isPlaying());
     Tap("BuyButton");
+    ASSERT_NE(sparks.get(), nullptr);
+    EXPECT_TRUE(sparks->isPlaying());
     EXPECT_EQ(Top(), nullptr);
     EXPECT_EQ(record().coins, 12345 - config.extraMovesCost);
     EXPECT_EQ(scene->gameBoard->currentLimit(), config.numExtraMoves);
