@@ -29,7 +29,7 @@ constexpr int kSpritePixels = 128;
 constexpr std::size_t kTextCacheLimit = 512;
 constexpr float kMinTextPixels = 14.0f;
 // A burst on a widget spreads as one of the board's over a cell of this many canvas units.
-constexpr float kCanvasUnitsPerBurst = 100.0f;
+constexpr float kCanvasUnitsPerBurst = 160.0f;
 // How long a frame may spend painting sprites it has not drawn before.
 constexpr double kPaintBudgetMs = 3.0;
 
