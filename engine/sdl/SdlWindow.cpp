@@ -505,6 +505,7 @@ void SdlWindow::DrawCanvases() {
     });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const ui::Canvas* a, const ui::Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    const float screenW = static_cast<float>(world_.screen().width);
     const float screenH = static_cast<float>(world_.screen().height);
     for (const ui::Canvas* canvas : canvases) {
         const float scale = canvas->scaleFactor();
@@ -516,7 +517,10 @@ void SdlWindow::DrawCanvases() {
             const float y = screenH - (rect.center.y + rect.size.y / 2) * scale;
             const float w = rect.size.x * scale;
             const float h = rect.size.y * scale;
-            if (const auto* image = object->GetComponent<ui::Image>(); image != nullptr && image->enabled()) {
+            // What lies wholly off the screen (most of the map's sections) is neither painted nor drawn.
+            const bool offScreen = x + w < 0 || y + h < 0 || x > screenW || y > screenH;
+            const auto* image = offScreen ? nullptr : object->GetComponent<ui::Image>();
+            if (image != nullptr && image->enabled()) {
                 const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
                 if (image->sprite.empty()) {
                     Fill(x, y, w * fill, h, Byte(image->color.r), Byte(image->color.g), Byte(image->color.b),
@@ -540,7 +544,7 @@ void SdlWindow::DrawCanvases() {
                               art_.SparkColor(object->name()));
                 }
             }
-            if (const auto* text = object->GetComponent<ui::Text>(); text != nullptr && text->enabled()) {
+            if (const auto* text = offScreen ? nullptr : object->GetComponent<ui::Text>(); text != nullptr && text->enabled()) {
                 const int alignment = text->alignment == ui::Text::Alignment::Left ? 0
                                       : text->alignment == ui::Text::Alignment::Right ? 2 : 1;
                 // Small windows keep text legible; the box still bounds it.
