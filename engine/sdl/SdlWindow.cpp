@@ -296,37 +296,36 @@ void SdlWindow::DrawBurst(SDL_Texture* spark, const ParticleSystem& particles, V
         const float angle = 2 * 3.14159265f * (static_cast<float>(i) + 0.37f * static_cast<float>(i % 3)) /
                             static_cast<float>(particles.count);
         const float reach = distance * (0.7f + 0.3f * static_cast<float>((i * 7) % 5) / 4.0f);
-        DrawStep& step = Copy(spark, centre.x + std::cos(angle) * reach - size / 2,
-                              centre.y - std::sin(angle) * reach - size / 2, size, size);
-        step.r = Byte(color.r);
-        step.g = Byte(color.g);
-        step.b = Byte(color.b);
-        step.a = Byte(1 - t);
+        Copy(spark, centre.x + std::cos(angle) * reach - size / 2, centre.y - std::sin(angle) * reach - size / 2, size,
+             size)
+            .Tint({color.r, color.g, color.b, 1 - t});
     }
 }
 
-void SdlWindow::Fill(float x, float y, float w, float h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                     std::uint8_t a) {
+SdlWindow::DrawStep& SdlWindow::AddStep(DrawStep::Kind kind, float x, float y, float w, float h) {
     DrawStep& step = steps_.emplace_back();
-    step.kind = DrawStep::Kind::Fill;
+    step.kind = kind;
     step.x = x;
     step.y = y;
     step.w = w;
     step.h = h;
-    step.r = r;
-    step.g = g;
-    step.b = b;
-    step.a = a;
+    return step;
+}
+
+void SdlWindow::DrawStep::Tint(Color color) {
+    r = Byte(color.r);
+    g = Byte(color.g);
+    b = Byte(color.b);
+    a = Byte(color.a);
+}
+
+void SdlWindow::Fill(float x, float y, float w, float h, Color color) {
+    AddStep(DrawStep::Kind::Fill, x, y, w, h).Tint(color);
 }
 
 SdlWindow::DrawStep& SdlWindow::Copy(SDL_Texture* texture, float x, float y, float w, float h) {
-    DrawStep& step = steps_.emplace_back();
-    step.kind = DrawStep::Kind::Copy;
+    DrawStep& step = AddStep(DrawStep::Kind::Copy, x, y, w, h);
     step.texture = texture;
-    step.x = x;
-    step.y = y;
-    step.w = w;
-    step.h = h;
     return step;
 }
 
@@ -393,13 +392,11 @@ void SdlWindow::DrawSprites() {
     for (const SpriteRenderer* sprite : sprites) {
         const bool clipped = clip && sprite->gameObject().CompareTag(camera->clipTag);
         if (clipped != clipping) {
-            DrawStep& step = steps_.emplace_back();
-            step.kind = clipped ? DrawStep::Kind::Clip : DrawStep::Kind::Unclip;
             if (clipped) {
-                step.x = static_cast<float>(clip->x);
-                step.y = static_cast<float>(clip->y);
-                step.w = static_cast<float>(clip->w);
-                step.h = static_cast<float>(clip->h);
+                AddStep(DrawStep::Kind::Clip, static_cast<float>(clip->x), static_cast<float>(clip->y),
+                        static_cast<float>(clip->w), static_cast<float>(clip->h));
+            } else {
+                AddStep(DrawStep::Kind::Unclip, 0, 0, 0, 0);
             }
             clipping = clipped;
         }
@@ -421,14 +418,11 @@ void SdlWindow::DrawSprites() {
             if (w / h > aspect) w = h * aspect; else h = w / aspect;
         }
         DrawStep& step = Copy(texture, at.x - w / 2, static_cast<float>(screen.height) - at.y - h / 2, w, h);
-        step.r = Byte(color.r);
-        step.g = Byte(color.g);
-        step.b = Byte(color.b);
-        step.a = Byte(color.a);
+        step.Tint(color);
         step.turns = true;
         step.angle = -transform.rotation();
     }
-    if (clipping) steps_.emplace_back().kind = DrawStep::Kind::Unclip;
+    if (clipping) AddStep(DrawStep::Kind::Unclip, 0, 0, 0, 0);
     SDL_Texture* spark = SpriteTexture("spark");
     for (const ParticleSystem* burst : bursts) {
         if (spark == nullptr) break;
@@ -483,16 +477,8 @@ void SdlWindow::DrawText(const std::string& text, float x, float y, float w, flo
     const float left = alignment == 0 ? x : alignment == 2 ? x + w - tw : x + (w - tw) / 2;
     const float top = y + (h - th) / 2;
     // A soft shadow keeps light text readable on light art.
-    DrawStep& shadow = Copy(texture, left + 2 * fit, top + 3 * fit, tw, th);
-    shadow.r = 30;
-    shadow.g = 10;
-    shadow.b = 40;
-    shadow.a = Byte(a * 0.6f);
-    DrawStep& box = Copy(texture, left, top, tw, th);
-    box.r = Byte(r);
-    box.g = Byte(g);
-    box.b = Byte(b);
-    box.a = Byte(a);
+    Copy(texture, left + 2 * fit, top + 3 * fit, tw, th).Tint({30 / 255.0f, 10 / 255.0f, 40 / 255.0f, a * 0.6f});
+    Copy(texture, left, top, tw, th).Tint({r, g, b, a});
 }
 
 void SdlWindow::DrawCanvases() {
@@ -523,17 +509,13 @@ void SdlWindow::DrawCanvases() {
             if (image != nullptr && image->enabled()) {
                 const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
                 if (image->sprite.empty()) {
-                    Fill(x, y, w * fill, h, Byte(image->color.r), Byte(image->color.g), Byte(image->color.b),
-                         Byte(image->color.a));
+                    Fill(x, y, w * fill, h, image->color);
                 } else if (SDL_Texture* texture = SpriteTexture(image->sprite); texture != nullptr && fill > 0) {
                     DrawStep& step = Copy(texture, x, y, w * fill, h);
                     step.wholeTexture = false;
                     step.src[2] = std::max(1, static_cast<int>(kSpritePixels * fill));
                     step.src[3] = kSpritePixels;
-                    step.r = Byte(image->color.r);
-                    step.g = Byte(image->color.g);
-                    step.b = Byte(image->color.b);
-                    step.a = Byte(image->color.a);
+                    step.Tint(image->color);
                     step.mirrored = box->mirrored();
                     step.turns = step.mirrored;
                 }
@@ -544,7 +526,8 @@ void SdlWindow::DrawCanvases() {
                               art_.SparkColor(object->name()));
                 }
             }
-            if (const auto* text = offScreen ? nullptr : object->GetComponent<ui::Text>(); text != nullptr && text->enabled()) {
+            const auto* text = offScreen ? nullptr : object->GetComponent<ui::Text>();
+            if (text != nullptr && text->enabled()) {
                 const int alignment = text->alignment == ui::Text::Alignment::Left ? 0
                                       : text->alignment == ui::Text::Alignment::Right ? 2 : 1;
                 // Small windows keep text legible; the box still bounds it.
@@ -570,8 +553,8 @@ bool SdlWindow::Draw(const std::optional<std::filesystem::path>& screenshot) {
     for (int band = 0; band < 16; ++band) {
         const float t = static_cast<float>(band) / 15.0f;
         Fill(0, static_cast<float>(screen.height) * static_cast<float>(band) / 16.0f, static_cast<float>(screen.width),
-             static_cast<float>(screen.height) / 16.0f + 1, Byte(0.28f - 0.14f * t), Byte(0.16f - 0.08f * t),
-             Byte(0.42f - 0.16f * t), 255);
+             static_cast<float>(screen.height) / 16.0f + 1,
+             {0.28f - 0.14f * t, 0.16f - 0.08f * t, 0.42f - 0.16f * t, 1});
     }
     DrawSprites();
     DrawCanvases();

@@ -87,10 +87,12 @@ private:
         double angle = 0;
         bool mirrored = false;
 
+        void Tint(Color color);
         bool operator==(const DrawStep&) const = default;
     };
 
-    void Fill(float x, float y, float w, float h, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+    DrawStep& AddStep(DrawStep::Kind kind, float x, float y, float w, float h);
+    void Fill(float x, float y, float w, float h, Color color);
     DrawStep& Copy(SDL_Texture* texture, float x, float y, float w, float h);
     void Run(const DrawStep& step);
     SDL_Texture* SpriteTexture(std::string_view name);

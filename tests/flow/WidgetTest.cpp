@@ -113,7 +113,8 @@ TEST_F(WidgetTest, ScoreOfTheSecondThresholdLightsTwoStarsAtOnce) {
 TEST_F(WidgetTest, TheScoreBarShowsTheChosenAvatar) {
     for (const int chosen : {0, 1}) {
         SCOPED_TRACE(chosen);
-        Tandry::TandryManager::playerData = Tandry::PlayerData::FromJson(R"({"avatarSelected": )" + std::to_string(chosen) + "}");
+        Tandry::TandryManager::playerData =
+            Tandry::PlayerData::FromJson(R"({"avatarSelected": )" + std::to_string(chosen) + "}");
         ProgressBar& bar = ProgressBar::Create(*canvas, 500);
         world.StepFrames(1);
         EXPECT_EQ(bar.girlAvatar->activeSelf(), chosen == 0);
