@@ -12,6 +12,7 @@
 #include "board/Tile.h"
 #include "board/TilePool.h"
 #include "core/FileUtils.h"
+#include "core/SoundManager.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "services/GameEvents.h"
@@ -22,7 +23,16 @@ GameBoard::GameBoard(bool isTappingBoosters) : isTappingBoosters_(isTappingBoost
     matcher_.AllowSquares(isTappingBoosters_);
 }
 
-void GameBoard::OnDestroy() { StopRoutine(hintRoutine_); }
+// Entered as soon as the board is made (the sound service lives from the boot on), so that a
+// move made before the board's first frame is heard too.
+void GameBoard::Awake() {
+    if (Core::SoundManager* sound = world().Find<Core::SoundManager>()) sound->AddSounds(links.gameSounds);
+}
+
+void GameBoard::OnDestroy() {
+    StopRoutine(hintRoutine_);
+    if (Core::SoundManager* sound = world().Find<Core::SoundManager>()) sound->RemoveSounds(links.gameSounds);
+}
 
 engine::Random& GameBoard::random() { return world().random(); }
 

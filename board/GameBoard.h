@@ -155,6 +155,7 @@ public:
     int consecutiveCascades() const { return consecutiveCascades_; }
 
 protected:
+    void Awake() override;
     void OnDestroy() override;
 
 private:
