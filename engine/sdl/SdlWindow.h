@@ -44,8 +44,12 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Hands pending window events to the world; false once the window was closed.
+    // Hands pending window events to the world; false once the window was closed. Function keys
+    // reach the world as engine::FunctionKey codes.
     bool PumpEvents();
+    // Whether the window's input, focus and size reach the world (the default), or only its own
+    // drawing and closing do: a replay, whose world hears the recording instead.
+    void SetDrivesWorld(bool drives) { drivesWorld_ = drives; }
     // Draws a frame; with `screenshot`, also saves it as a PNG first. False when saving failed.
     bool Draw(const std::optional<std::filesystem::path>& screenshot = std::nullopt);
     // Whether the last frame drawn shows something that moves with time by itself (a hinted
@@ -68,9 +72,11 @@ private:
     void DrawText(const std::string& text, float x, float y, float w, float h, int pixels, int alignment,
                   float r, float g, float b, float a);
     void UpdateScreenSize();
+    void ToggleFullScreen();
     bool SaveScreenshot(const std::filesystem::path& path);
 
     World& world_;
+    bool drivesWorld_ = true;
     const SpriteArt& art_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Plays the game in its window with real X input events (xdotool), as a person would.
+
+usage: drive-session.py POINTS_FILE PLAN_FILE
+
+The game writes what can be pressed to POINTS_FILE every frame (GEMWICK_POINTS_FILE): the top
+popup, "button NAME X Y" for each shown button, topmost first, and "swap X1 Y1 X2 Y2" while the
+board takes input. PLAN_FILE holds one step a line:
+
+  button NAME      waits for the button to show, moves the pointer there and clicks it
+  swap             waits for the board to take input with no popup open, then drags the swap
+  popup NAME       waits until NAME is the top popup ("-" for none)
+  wait SECONDS     lets the game run
+  wander           moves the pointer about the window without pressing
+
+Every wait gives up after 40 seconds, naming the step and what the game last showed.
+"""
+import os
+import subprocess
+import sys
+import time
+
+PATIENCE = 40.0
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True)
+
+
+def read_points(path):
+    try:
+        with open(path) as f:
+            lines = f.read().splitlines()
+    except FileNotFoundError:
+        return None
+    state = {"popup": "", "buttons": {}, "swap": None}
+    for line in lines:
+        words = line.split(" ")
+        if words[0] == "popup":
+            state["popup"] = " ".join(words[1:])
+        elif words[0] == "button" and len(words) == 4:
+            state["buttons"].setdefault(words[1], (int(words[2]), int(words[3])))
+        elif words[0] == "swap" and len(words) == 5:
+            state["swap"] = tuple(int(w) for w in words[1:])
+    return state
+
+
+def wait_for(path, ready, what):
+    deadline = time.monotonic() + PATIENCE
+    state = None
+    while time.monotonic() < deadline:
+        state = read_points(path)
+        if state is not None:
+            found = ready(state)
+            if found:
+                return found
+        time.sleep(0.05)
+    sys.exit(f"drive-session: gave up waiting for {what}; the game last showed {state}")
+
+
+def window_id():
+    deadline = time.monotonic() + PATIENCE
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xdotool", "search", "--name", "Gemwick"], capture_output=True, text=True)
+        ids = found.stdout.split()
+        if ids:
+            return ids[0]
+        time.sleep(0.1)
+    sys.exit("drive-session: the game's window did not open")
+
+
+def move(window, x, y):
+    xdotool("mousemove", "--window", window, x, y)
+
+
+def main():
+    points, plan = sys.argv[1], sys.argv[2]
+    window = window_id()
+    with open(plan) as f:
+        steps = [line.split("#")[0].split() for line in f]
+    for step in filter(None, steps):
+        kind = step[0]
+        if kind == "button":
+            name = step[1]
+            x, y = wait_for(points, lambda s: s["buttons"].get(name), f"the button {name}")
+            move(window, x, y)
+            time.sleep(0.05)
+            xdotool("click", "1")
+        elif kind == "swap":
+            x1, y1, x2, y2 = wait_for(points, lambda s: s["swap"] if s["popup"] == "" else None, "a swap")
+            move(window, x1, y1)
+            xdotool("mousedown", "1")
+            for i in range(1, 6):
+                time.sleep(0.02)
+                move(window, x1 + (x2 - x1) * i // 5, y1 + (y2 - y1) * i // 5)
+            xdotool("mouseup", "1")
+        elif kind == "popup":
+            name = "" if step[1] == "-" else step[1]
+            wait_for(points, lambda s: s["popup"] == name, f"the popup {step[1]}")
+        elif kind == "wait":
+            time.sleep(float(step[1]))
+        elif kind == "wander":
+            for x, y in ((40, 60), (200, 300), (120, 500), (300, 200)):
+                move(window, x, y)
+                time.sleep(0.03)
+        else:
+            sys.exit(f"drive-session: unknown step {' '.join(step)}")
+        print("drive-session:", " ".join(step), flush=True)
+
+
+if __name__ == "__main__":
+    main()
