@@ -52,11 +52,11 @@ std::filesystem::path ProblemBundle::Write() {
         std::visit([&records, &key](const auto& held) { records[key] = held; }, value);
     }
     WriteText(bundle / "records.json", records.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    engine::log::Info("ProblemBundle.Write :: the report goes to " + bundle.string());
     std::string log;
     for (const std::string& line : engine::log::Recent()) log += line + "\n";
     WriteText(bundle / "log.txt", log);
     WriteText(bundle / "version.txt", fmt::format("gemwick {}\nrecording format {}\n", engine::kVersion, kRecordingFormat));
-    engine::log::Info("ProblemBundle.Write :: the report is in " + bundle.string());
     return bundle;
 }
 

@@ -7,11 +7,14 @@ The game writes what can be pressed to POINTS_FILE every frame (GEMWICK_POINTS_F
 popup, "button NAME X Y" for each shown button, topmost first, and "swap X1 Y1 X2 Y2" while the
 board takes input. PLAN_FILE holds one step a line:
 
-  button NAME      waits for the button to show, moves the pointer there and clicks it
+  button NAME      waits for the button to show and settle, moves the pointer there and clicks
   swap             waits for the board to take input with no popup open, then drags the swap
   popup NAME       waits until NAME is the top popup ("-" for none)
   wait SECONDS     lets the game run
   wander           moves the pointer about the window without pressing
+  win-and-loss     plays the level's attempts (Replay between them) until one is won and one
+                   lost: swaps until the win or the no-moves popup; a loss gives up there, the
+                   first win watches the win popup's video and closes its ad card
 
 Every wait gives up after 40 seconds, naming the step and what the game last showed.
 """
@@ -21,6 +24,7 @@ import sys
 import time
 
 PATIENCE = 40.0
+SETTLE = 0.7
 
 
 def xdotool(*args):
@@ -58,6 +62,60 @@ def wait_for(path, ready, what):
     sys.exit(f"drive-session: gave up waiting for {what}; the game last showed {state}")
 
 
+def play_attempt(window, points):
+    """Swaps until the attempt ends; the popup that ends it."""
+    ended = ("Popups/WinPopup", "Popups/NoMovesOrTimePopup")
+    while True:
+        state = wait_for(points, lambda s: s if s["popup"] in ended or (s["swap"] and s["popup"] == "") else None,
+                         "a swap or the attempt's end")
+        if state["popup"] in ended:
+            return state["popup"]
+        time.sleep(SETTLE)
+        state = read_points(points)
+        if state and state["swap"] and state["popup"] == "":
+            drag(window, *state["swap"])
+
+
+def win_and_loss(window, points):
+    won = lost = False
+    for attempt in range(8):
+        outcome = play_attempt(window, points)
+        print("drive-session: attempt", attempt + 1, "ended in", outcome, flush=True)
+        if outcome == "Popups/NoMovesOrTimePopup":
+            press(window, points, "ExitButton")
+            wait_for(points, lambda s: s["popup"] == "Popups/LosePopup", "the lose popup")
+            lost = True
+        elif not won:
+            press(window, points, "RewardedButton")
+            press(window, points, "AdCloseButton")
+            wait_for(points, lambda s: s["popup"] == "Popups/WinPopup", "the win popup after the video")
+            won = True
+        if won and lost:
+            return
+        press(window, points, "ReplayButton")
+        wait_for(points, lambda s: s["popup"] == "", "the next attempt")
+    sys.exit("drive-session: eight attempts without both a win and a loss")
+
+
+def press(window, points, name):
+    wait_for(points, lambda s: s["buttons"].get(name), f"the button {name}")
+    # A popup opens with a short animation, which a person waits out too.
+    time.sleep(SETTLE)
+    x, y = wait_for(points, lambda s: s["buttons"].get(name), f"the button {name}")
+    move(window, x, y)
+    time.sleep(0.05)
+    xdotool("click", "1")
+
+
+def drag(window, x1, y1, x2, y2):
+    move(window, x1, y1)
+    xdotool("mousedown", "1")
+    for i in range(1, 6):
+        time.sleep(0.02)
+        move(window, x1 + (x2 - x1) * i // 5, y1 + (y2 - y1) * i // 5)
+    xdotool("mouseup", "1")
+
+
 def window_id():
     deadline = time.monotonic() + PATIENCE
     while time.monotonic() < deadline:
@@ -81,19 +139,13 @@ def main():
     for step in filter(None, steps):
         kind = step[0]
         if kind == "button":
-            name = step[1]
-            x, y = wait_for(points, lambda s: s["buttons"].get(name), f"the button {name}")
-            move(window, x, y)
-            time.sleep(0.05)
-            xdotool("click", "1")
+            press(window, points, step[1])
         elif kind == "swap":
-            x1, y1, x2, y2 = wait_for(points, lambda s: s["swap"] if s["popup"] == "" else None, "a swap")
-            move(window, x1, y1)
-            xdotool("mousedown", "1")
-            for i in range(1, 6):
-                time.sleep(0.02)
-                move(window, x1 + (x2 - x1) * i // 5, y1 + (y2 - y1) * i // 5)
-            xdotool("mouseup", "1")
+            wait_for(points, lambda s: s["swap"] if s["popup"] == "" else None, "a swap")
+            time.sleep(SETTLE)
+            drag(window, *wait_for(points, lambda s: s["swap"] if s["popup"] == "" else None, "a swap"))
+        elif kind == "win-and-loss":
+            win_and_loss(window, points)
         elif kind == "popup":
             name = "" if step[1] == "-" else step[1]
             wait_for(points, lambda s: s["popup"] == name, f"the popup {step[1]}")
