@@ -294,7 +294,7 @@ Recording ParseRecording(std::string_view text, const std::string& name, std::st
     }
     std::vector<std::string_view> lines;
     while (!text.empty()) {
-        const std::size_t newline = text.find('\n');
+        const std::size_t newline = std::min(text.find('\n'), text.size() - 1);
         lines.push_back(text.substr(0, newline));
         text = text.substr(newline + 1);
     }

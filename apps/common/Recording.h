@@ -16,12 +16,13 @@ namespace Gemwick::App {
 // A played session as a small line-based text that a person can read: the format line, the
 // header (what play reads at the start), then one line per event, each stamped with the logic
 // step it enters before ("step 120 down 212 480"). A replay applies the events at their steps
-// and ends in the same state; the periodic checks let it name the first step that differs.
+// and ends in the same state; the checks of the state let it name the first step that differs.
 inline constexpr std::string_view kRecordingMagic = "gemwick-recording";
 // Raised whenever a line changes meaning; a recording of another format is refused.
 inline constexpr int kRecordingFormat = 1;
-// How often, in logic steps, the recorder writes a check of the game's state.
-inline constexpr std::int64_t kCheckInterval = 30;
+// The recorder checks the game's state at every step where it changed, and at least this often,
+// in logic steps.
+inline constexpr std::int64_t kCheckInterval = 60;
 
 // One simulated ad network's behaviour while the session ran.
 struct RecordedNetwork {

@@ -8,6 +8,10 @@
 #include <fmt/core.h>
 
 #include "apps/gemwick/WindowRun.h"
+#include "board/BoardText.h"
+#include "board/GameBoard.h"
+#include "core/BaseScene.h"
+#include "core/Popup.h"
 #include "services/HttpRequestProvider.h"
 #include "services/TandryManager.h"
 
@@ -53,10 +57,30 @@ std::string KeptUrl(std::string_view url) {
 
 }  // namespace
 
-std::uint64_t StateChecksum(const engine::World& world) {
+std::uint64_t StateChecksum::operator()(const engine::World& world) {
     std::uint64_t hash = kFnvOffset;
-    Mix(hash, ReportJson(world));
+    Mix(hash, world.scenes().activeScene());
+    // The scene's controller and the board are looked for again only when another scene is up.
+    if (world.scenes().activeSceneId() != sceneId_ || !scene_) {
+        sceneId_ = world.scenes().activeSceneId();
+        scene_ = nullptr;
+        board_ = nullptr;
+        for (const auto& object : world.objects()) {
+            if (object->destroyed()) continue;
+            if (auto* scene = object->GetComponent<Core::BaseScene>(); scene != nullptr && !scene_) scene_ = scene;
+            if (auto* board = object->GetComponent<Game::Common::GameBoard>(); board != nullptr && !board_) board_ = board;
+        }
+    }
+    if (const Core::BaseScene* scene = scene_.get()) {
+        if (const Core::Popup* top = scene->currentPopup()) Mix(hash, top->popupName);
+    }
     if (const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get()) Mix(hash, player->ToJson());
+    if (const Game::Common::GameBoard* board = board_.get(); board != nullptr && board->level()) {
+        const Game::Common::GameState& state = board->gameState();
+        Mix(hash, fmt::format("{} {} {} {}", state.score, state.GetNumberOfStars(*board->level()), state.stepsTaken,
+                              board->currentLimit()));
+        Mix(hash, Game::Common::BoardText(board->grid()));
+    }
     for (const std::uint64_t word : const_cast<engine::World&>(world).random().state()) {
         Mix(hash, std::string_view(reinterpret_cast<const char*>(&word), sizeof word));
     }
@@ -131,11 +155,16 @@ bool SessionRecorder::BeforeStep(std::int64_t step) {
         size.point = {static_cast<float>(width_), static_cast<float>(height_)};
         Write(std::move(size));
     }
-    if (step % kCheckInterval == 0) {
+    // A check whenever the state changed, so that a replay can name the very step where it
+    // first differs, and at least every kCheckInterval steps, so that a recording cut short
+    // reaches close to where it was cut.
+    const std::uint64_t checksum = checksum_(world_);
+    if (step == 0 || checksum != lastCheck_ || step % kCheckInterval == 0) {
         RecordedEvent check;
         check.kind = Kind::Check;
-        check.checksum = StateChecksum(world_);
+        check.checksum = checksum;
         Write(std::move(check));
+        lastCheck_ = checksum;
     }
     std::vector<Arrived::Answer> answers;
     {
@@ -159,7 +188,7 @@ void SessionRecorder::Finish(std::int64_t steps) {
     step_ = steps;
     RecordedEvent end;
     end.kind = Kind::End;
-    end.checksum = StateChecksum(world_);
+    end.checksum = checksum_(world_);
     Write(std::move(end));
     writer_.Flush();
 }
@@ -190,8 +219,8 @@ SessionPlayer::~SessionPlayer() { engine::http::SetExchangeGate(nullptr); }
 
 void SessionPlayer::Diverge(std::int64_t step, const std::string& what) const {
     throw ReplayDiverged(fmt::format("the replay differs from the recording at step {}: {} ({})", step, what,
-                                     lastMatched_ < 0 ? std::string("no check matched before")
-                                                      : fmt::format("the last check that matched was at step {}", lastMatched_)));
+                                     lastMatched_ < 0 ? std::string("no step matched before")
+                                                      : fmt::format("step {} was the same", lastMatched_)));
 }
 
 bool SessionPlayer::BeforeStep(std::int64_t step) {
@@ -202,8 +231,17 @@ bool SessionPlayer::BeforeStep(std::int64_t step) {
         world_.screen().height = recording_.header.height;
     }
     engine::Input& input = world_.input();
+    // A step without a check of its own has the state of the last check, compared where the
+    // recorder checked: after the window's events, before the answers.
+    bool checked = false;
+    const auto compare = [&](std::uint64_t expected) {
+        if (checksum_(world_) != expected) Diverge(step, "the state's check differs");
+        lastMatched_ = step;
+        checked = true;
+    };
     for (; next_ < recording_.events.size() && recording_.events[next_].step <= step; ++next_) {
         const RecordedEvent& event = recording_.events[next_];
+        if (event.kind == Kind::Answer && !checked && lastCheck_) compare(*lastCheck_);
         switch (event.kind) {
             case Kind::Down: input.PushPointerDown(event.point); break;
             case Kind::Move: input.PushPointerMove(event.point); break;
@@ -230,12 +268,13 @@ bool SessionPlayer::BeforeStep(std::int64_t step) {
             }
             case Kind::Check:
             case Kind::End:
-                if (StateChecksum(world_) != event.checksum) Diverge(step, "the state's check differs");
-                lastMatched_ = step;
+                compare(event.checksum);
+                lastCheck_ = event.checksum;
                 if (event.kind == Kind::End) return false;
                 break;
         }
     }
+    if (!checked && lastCheck_) compare(*lastCheck_);
     // A recording cut short ends at its last step.
     return recording_.Ended() || step < recording_.LastStep();
 }

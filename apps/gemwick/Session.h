@@ -11,13 +11,30 @@
 
 #include "apps/common/Recording.h"
 #include "engine/Http.h"
+#include "engine/Ref.h"
 #include "engine/World.h"
+
+namespace Gemwick::Core {
+class BaseScene;
+}
+namespace Gemwick::Game::Common {
+class GameBoard;
+}
 
 namespace Gemwick::App {
 
-// The checksum of the game's state that a recording's checks hold: the run's report (scene,
-// popup, player, board), the player record and the world's random stream.
-std::uint64_t StateChecksum(const engine::World& world);
+// The checksum of the game's state that a recording's checks hold: the scene and its top popup,
+// the player record, the board (score, stars, moves, limit, every cell) and the world's random stream.
+// Cheap enough for every step: it keeps the scene's controller and the board it found.
+class StateChecksum {
+public:
+    std::uint64_t operator()(const engine::World& world);
+
+private:
+    int sceneId_ = -1;
+    engine::Ref<Core::BaseScene> scene_;
+    engine::Ref<Game::Common::GameBoard> board_;
+};
 
 // What the logic loop asks of a recorded or replayed session around each of its fixed steps.
 class Session {
@@ -35,8 +52,8 @@ public:
 
 // Records the session as it is played: the window's input and focus, the screen's size, the
 // exchanges the game's main thread asks for and the answers (each handed to the game before the
-// step after it arrived, so that a replay can hand it over at the same step) and a check of the
-// state every kCheckInterval steps.
+// step after it arrived, so that a replay can hand it over at the same step), and a check of the
+// state at every step where it changed.
 class SessionRecorder final : public Session, public engine::http::ExchangeGate {
 public:
     // Starts writing `file`; throws std::runtime_error when it cannot be created.
@@ -57,9 +74,11 @@ private:
 
     engine::World& world_;
     RecordingWriter writer_;
+    StateChecksum checksum_;
     std::thread::id mainThread_;
     std::int64_t step_ = 0;
     int exchanges_ = 0;
+    std::uint64_t lastCheck_ = 0;
     int width_ = 0;
     int height_ = 0;
     std::shared_ptr<Arrived> arrived_;
@@ -72,8 +91,8 @@ public:
 };
 
 // Plays a recording back: each event before its step, each recorded answer to the exchange the
-// game asks for (nothing is sent; exchanges from other threads fail at once), and every check
-// compared, so that the first step whose state differs is named. It ends at the recording's end,
+// game asks for (nothing is sent; exchanges from other threads fail at once), and the state
+// compared at every step, so that the first step whose state differs is named. It ends at the recording's end,
 // or at the last step of a recording cut short.
 class SessionPlayer final : public Session, public engine::http::ExchangeGate {
 public:
@@ -95,10 +114,12 @@ private:
 
     engine::World& world_;
     Recording recording_;
+    StateChecksum checksum_;
     std::thread::id mainThread_;
     std::size_t next_ = 0;
     std::int64_t step_ = 0;
     std::int64_t lastMatched_ = -1;
+    std::optional<std::uint64_t> lastCheck_;
     int exchanges_ = 0;
     std::map<int, std::function<void(engine::http::Response)>> waiting_;
     // The first exchange that the recording did not ask for, reported before the next step.

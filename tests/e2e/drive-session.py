@@ -7,7 +7,9 @@ The game writes what can be pressed to POINTS_FILE every frame (GEMWICK_POINTS_F
 popup, "button NAME X Y" for each shown button, topmost first, and "swap X1 Y1 X2 Y2" while the
 board takes input. PLAN_FILE holds one step a line:
 
-  button NAME      waits for the button to show and settle, moves the pointer there and clicks
+  button NAME      waits for the button to show and settle, moves the pointer there and clicks;
+                   clicks again when nothing on screen answered within two seconds
+  tap NAME         the same, once, for a button that changes nothing on screen
   swap             waits for the board to take input with no popup open, then drags the swap
   popup NAME       waits until NAME is the top popup ("-" for none)
   wait SECONDS     lets the game run
@@ -97,14 +99,24 @@ def win_and_loss(window, points):
     sys.exit("drive-session: eight attempts without both a win and a loss")
 
 
-def press(window, points, name):
-    wait_for(points, lambda s: s["buttons"].get(name), f"the button {name}")
-    # A popup opens with a short animation, which a person waits out too.
-    time.sleep(SETTLE)
-    x, y = wait_for(points, lambda s: s["buttons"].get(name), f"the button {name}")
-    move(window, x, y)
-    time.sleep(0.05)
-    xdotool("click", "1")
+def press(window, points, name, again=True):
+    """Clicks the button; with `again`, clicks once more when nothing on screen answered (a tap
+    that landed while a popup was still on its way, as a person taps again)."""
+    for attempt in range(3 if again else 1):
+        wait_for(points, lambda s: s["buttons"].get(name), f"the button {name}")
+        # A popup opens with a short animation, which a person waits out too.
+        time.sleep(SETTLE)
+        before = wait_for(points, lambda s: s if s["buttons"].get(name) else None, f"the button {name}")
+        x, y = before["buttons"][name]
+        move(window, x, y)
+        time.sleep(0.05)
+        xdotool("click", "1")
+        deadline = time.monotonic() + 2
+        while time.monotonic() < deadline:
+            now = read_points(points)
+            if now and (now["popup"] != before["popup"] or set(now["buttons"]) != set(before["buttons"])):
+                return
+            time.sleep(0.05)
 
 
 def drag(window, x1, y1, x2, y2):
@@ -140,6 +152,8 @@ def main():
         kind = step[0]
         if kind == "button":
             press(window, points, step[1])
+        elif kind == "tap":
+            press(window, points, step[1], again=False)
         elif kind == "swap":
             wait_for(points, lambda s: s["swap"] if s["popup"] == "" else None, "a swap")
             time.sleep(SETTLE)
@@ -149,6 +163,8 @@ def main():
         elif kind == "popup":
             name = "" if step[1] == "-" else step[1]
             wait_for(points, lambda s: s["popup"] == name, f"the popup {step[1]}")
+            # The popup that closed may still be on its way out.
+            time.sleep(SETTLE)
         elif kind == "wait":
             time.sleep(float(step[1]))
         elif kind == "wander":
