@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
 #include <fmt/core.h>
 
+#include "apps/common/CommandLine.h"
 #include "engine/FloatText.h"
 
 namespace Gemwick::App {
@@ -343,15 +342,7 @@ Recording ParseRecording(std::string_view text, const std::string& name, std::st
 Recording ReadRecording(const std::filesystem::path& path, std::string_view thisBuild) {
     std::error_code error;
     const std::filesystem::path file = std::filesystem::is_directory(path, error) ? path / kBundleRecording : path;
-    if (!std::filesystem::is_regular_file(file, error)) {
-        throw std::runtime_error("--replay wants a recording or a problem report's folder, and " + file.string() +
-                                 (std::filesystem::exists(file, error) ? " is not a file" : " does not exist"));
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) throw std::runtime_error("--replay: cannot read " + file.string());
-    return ParseRecording(text.str(), file.string(), thisBuild);
+    return ParseRecording(ReadOptionFile("--replay", "a recording or a problem report's folder", file), file.string(), thisBuild);
 }
 
 RecordingWriter::RecordingWriter(std::filesystem::path file, const RecordingHeader& header) : file_(std::move(file)) {

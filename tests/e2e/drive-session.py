@@ -7,8 +7,9 @@ The game writes what can be pressed to POINTS_FILE every frame (GEMWICK_POINTS_F
 popup, "button NAME X Y" for each shown button, topmost first, and "swap X1 Y1 X2 Y2" while the
 board takes input. PLAN_FILE holds one step a line:
 
-  button NAME      waits for the button to show and settle, moves the pointer there and clicks;
-                   clicks again when nothing on screen answered within two seconds
+  button NAME [POPUP]  waits for the button to show and settle, moves the pointer there and
+                   clicks; clicks again when nothing on screen answered within two seconds, or
+                   with POPUP, until that popup is on top ("-" for none)
   tap NAME         the same, once, for a button that changes nothing on screen
   swap             waits for the board to take input with no popup open, then drags the swap
   popup NAME       waits until NAME is the top popup ("-" for none)
@@ -84,8 +85,7 @@ def win_and_loss(window, points):
         outcome = play_attempt(window, points)
         print("drive-session: attempt", attempt + 1, "ended in", outcome, flush=True)
         if outcome == "Popups/NoMovesOrTimePopup":
-            press(window, points, "ExitButton")
-            wait_for(points, lambda s: s["popup"] == "Popups/LosePopup", "the lose popup")
+            press(window, points, "ExitButton", expect="Popups/LosePopup")
             lost = True
         elif not won:
             press(window, points, "RewardedButton")
@@ -94,15 +94,16 @@ def win_and_loss(window, points):
             won = True
         if won and lost:
             return
-        press(window, points, "ReplayButton")
+        press(window, points, "ReplayButton", expect="Popups/LevelGoalsPopup")
         wait_for(points, lambda s: s["popup"] == "", "the next attempt")
     sys.exit("drive-session: eight attempts without both a win and a loss")
 
 
-def press(window, points, name, again=True):
+def press(window, points, name, again=True, expect=None):
     """Clicks the button; with `again`, clicks once more when nothing on screen answered (a tap
-    that landed while a popup was still on its way, as a person taps again)."""
-    for attempt in range(3 if again else 1):
+    that landed while a popup was still on its way, as a person taps again), or when `expect` is
+    given, until that popup is on top ("" for none)."""
+    for attempt in range(4 if again else 1):
         wait_for(points, lambda s: s["buttons"].get(name), f"the button {name}")
         # A popup opens with a short animation, which a person waits out too.
         time.sleep(SETTLE)
@@ -114,9 +115,13 @@ def press(window, points, name, again=True):
         deadline = time.monotonic() + 2
         while time.monotonic() < deadline:
             now = read_points(points)
-            if now and (now["popup"] != before["popup"] or set(now["buttons"]) != set(before["buttons"])):
+            if now and expect is not None and now["popup"] == expect:
+                return
+            if now and expect is None and (now["popup"] != before["popup"] or set(now["buttons"]) != set(before["buttons"])):
                 return
             time.sleep(0.05)
+    if expect is not None:
+        sys.exit(f"drive-session: {name} did not bring up {expect or 'no popup'}; the game shows {read_points(points)}")
 
 
 def drag(window, x1, y1, x2, y2):
@@ -151,7 +156,8 @@ def main():
     for step in filter(None, steps):
         kind = step[0]
         if kind == "button":
-            press(window, points, step[1])
+            expect = None if len(step) < 3 else ("" if step[2] == "-" else step[2])
+            press(window, points, step[1], expect=expect)
         elif kind == "tap":
             press(window, points, step[1], again=False)
         elif kind == "swap":

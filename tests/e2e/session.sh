@@ -40,22 +40,11 @@ sed -i 's/"limit": 20,/"limit": 2,/; s/"score": 3000}/"score": 500}/; s/"score1"
 sed -i 's/"numExtraMoves": 5,/"numExtraMoves": 3,/' "$out/resources/game_configuration.json"
 grep -q '"limit": 2,' "$out/resources/Levels/1.json" || fail "the copied level 1 was not cut"
 
-# played NAME PLAN END ARGS...: the game in a window under Xvfb, on a new player, driven by the
-# plan; at the plan's end the game is asked to close (END term) or killed (END kill).
+# played NAME PLAN END ARGS...: see played-session.bash.
+. "$here/played-session.bash"
 played() {
-  local name=$1 plan=$2 end=$3
-  shift 3
-  cat >"$out/$name.run" <<EOF
-#!/usr/bin/env bash
-GEMWICK_POINTS_FILE="$out/$name.points" "$game" --size 480x720 $* >"$out/$name.log" 2>&1 &
-pid=\$!
-python3 "$here/drive-session.py" "$out/$name.points" "$plan" >"$out/$name.drive" 2>&1 || { kill -9 \$pid; exit 1; }
-if [ "$end" = kill ]; then kill -9 \$pid; else kill -TERM \$pid; fi
-wait \$pid 2>/dev/null || [ "$end" = kill ]
-EOF
-  chmod +x "$out/$name.run"
-  XDG_DATA_HOME="$out/$name.data" timeout 300 xvfb-run -a -s "-screen 0 1280x1300x24" "$out/$name.run" ||
-    { cat "$out/$name.drive" "$out/$name.log" >&2; fail "$name: the played session failed"; }
+  local name=$1
+  play_session "$out" "$1" "$2" "$3" "$game" "${@:4}" || fail "$name: the played session failed"
 }
 
 # replayed NAME RECORDING ARGS...: a replay's report in $out/NAME.json and its figures in NAME.log.
@@ -74,19 +63,14 @@ same() {
 cat >"$out/economy.plan" <<'EOF'
 popup -                             # the goals popup closes by itself
 wander
-button BuyBoosterButton-Lollipop    # the booster shop: three lollipops for coins
-button GreenBuyButton
-popup -
-button BuyBoosterButton-Bomb        # too few coins left: the coin shop
-button GreenBuyButton
-button IapRow-0                     # its first pack, through the store
-popup Popups/AlertPopup
-button Button
-popup Popups/BuyCoinsPopup
-button CloseButton
-popup Popups/BuyBoostersPopup
-button GreenBuyButton               # now the bomb
-popup -
+button BuyBoosterButton-Lollipop Popups/BuyBoostersPopup    # three lollipops for coins
+button GreenBuyButton -
+button BuyBoosterButton-Bomb Popups/BuyBoostersPopup        # too few coins left: the coin shop
+button GreenBuyButton Popups/BuyCoinsPopup
+button IapRow-0 Popups/AlertPopup                           # its first pack, through the store
+button Button Popups/BuyCoinsPopup
+button CloseButton Popups/BuyBoostersPopup
+button GreenBuyButton -                                     # now the bomb
 win-and-loss
 wait 1
 EOF
@@ -138,13 +122,10 @@ unset GEMWICK_RESOURCES
 # The title screen's settings popup writes a report; the report's folder replays.
 cat >"$out/report.plan" <<'EOF'
 button Accept
-button SettingsButton
-button ReportProblemButton
-popup Popups/AlertPopup
-button Button
-popup Popups/SettingsPopup
-button CloseButton
-popup -
+button SettingsButton Popups/SettingsPopup
+button ReportProblemButton Popups/AlertPopup
+button Button Popups/SettingsPopup
+button CloseButton -
 EOF
 played report "$out/report.plan" term --report "$out/report.json"
 bundle=$(ls -d "$out/report.data/gemwick/reports/report-"*)
