@@ -48,8 +48,8 @@ std::filesystem::path ProblemBundle::Write() {
         throw std::runtime_error("cannot copy the session's recording " + recorder_.file().string() + ": " + error.message());
     }
     nlohmann::ordered_json records = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : settings_.All()) {
-        std::visit([&records, &key](const auto& held) { records[key] = held; }, value);
+    for (const auto& setting : settings_.All()) {
+        std::visit([&records, &setting](const auto& held) { records[setting.first] = held; }, setting.second);
     }
     WriteText(bundle / "records.json", records.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     engine::log::Info("ProblemBundle.Write :: the report goes to " + bundle.string());

@@ -235,6 +235,9 @@ int main(int argc, char** argv) {
     try {
         try {
             ParseOptions(argc, argv, options);
+            if (options.record && (options.headless || options.bootOnly)) {
+                throw Gemwick::App::OptionError("--record records a session played in the window, not --headless or --boot-only");
+            }
             if (options.replay) {
                 if (!options.window.script.empty() || options.record || options.bootOnly) {
                     throw Gemwick::App::OptionError("--replay plays a recording: --script, --record and --boot-only do not go with it");
