@@ -4,6 +4,7 @@
 
 #include "analytics/BIMessageRecords.h"
 #include "engine/Platform.h"
+#include "engine/ProfileLock.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
 #include "flow/level/GameScene.h"
@@ -47,6 +48,7 @@ struct BootOverrides {
 class FrameworkBoot {
 public:
     // Reads the build settings and creates the roots; the start-up runs as the world ticks.
+    // Throws engine::ProfileInUse when another copy of the game runs on the same profile.
     // With `ads`, the ad managers are installed beside the framework root (their creatives
     // drawn when `window`).
     explicit FrameworkBoot(engine::World& world, GameAds* ads = nullptr, bool window = false, BootOverrides overrides = {});
@@ -63,6 +65,7 @@ public:
 
 private:
     engine::World& world_;
+    std::unique_ptr<engine::ProfileLock> lock_;
     std::unique_ptr<engine::Settings> settings_;
     std::unique_ptr<engine::Platform> platform_;
     Tandry::SystemClock systemClock_;

@@ -219,8 +219,7 @@ void ParseOptions(int argc, char** argv, Options& options) {
             }
             options.tutorials = value == "on";
         } else if (arg == "--seed") {
-            options.seed = static_cast<std::uint64_t>(
-                WholeNumberOption(arg, OptionValue(argc, argv, i), 0, std::numeric_limits<long long>::max()));
+            options.seed = Gemwick::App::SeedOption(arg, OptionValue(argc, argv, i));
         } else {
             throw Gemwick::App::OptionError("unknown option \"" + std::string(arg) + "\" (see --help)");
         }
@@ -271,6 +270,7 @@ int main(int argc, char** argv) {
         engine::World world;
         if (!options.levelFile.empty()) {
             options.level = Gemwick::Game::Common::AddLevelFile(world.resources(), options.levelFile);
+            player.recordsLevels = false;
         }
         world.random().Seed(options.seed);
         // A played window is a session: recorded as it goes, and replayable. Its calendar starts
@@ -294,12 +294,7 @@ int main(int argc, char** argv) {
             overrides.clock = &*clock;
         }
         if (recording) {
-            auto settings = std::make_unique<engine::MemorySettings>();
-            for (const auto& [key, value] : recording->header.settings) {
-                if (const auto* text = std::get_if<std::string>(&value)) settings->SetString(key, *text);
-                else if (const auto* whole = std::get_if<int>(&value)) settings->SetInt(key, *whole);
-                else settings->SetFloat(key, std::get<float>(value));
-            }
+            auto settings = std::make_unique<engine::MemorySettings>(recording->header.settings);
             // A replay opens no page and posts no analytics.
             settings->SetString("Platform.UrlOpener", "none");
             nlohmann::json environment = nlohmann::json::parse(recording->header.environment);
@@ -395,7 +390,7 @@ int main(int argc, char** argv) {
                     // The scenes are built from here on; the first loads at the end of this frame.
                     startEconomy();
                     Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &player, EconomyOf(*world.Find<PuzzleMatchManager>()),
-                                                                   options.tutorials});
+                                                                   options.tutorials, options.levelFile.empty()});
                     world.scenes().LoadScene(options.map ? "LevelScene" : toLevel ? "GameScene" : "SplashScreen");
                     sceneAsked = true;
                     // The splash is up at once; a level or the map once it is built.
@@ -460,6 +455,10 @@ int main(int argc, char** argv) {
         fmt::print("Stars: {} / {} / {} points\n", level.score1, level.score2, level.score3);
         boot.root().OnApplicationQuit();
         return 0;
+    } catch (const engine::ProfileInUse& error) {
+        // Two copies saving one profile would each write over the other's coins and progress.
+        std::fprintf(stderr, "gemwick: %s; this copy closes so that it saves nothing over it\n", error.what());
+        return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "gemwick: %s\n", error.what());
         return 1;
