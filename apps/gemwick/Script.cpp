@@ -2,13 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
-#include <system_error>
 
 #include <fmt/core.h>
 
+#include "apps/common/CommandLine.h"
 #include "engine/FloatText.h"
 
 namespace Gemwick::App {
@@ -121,18 +119,7 @@ std::vector<ScriptEvent> ParseScript(std::string_view text, const std::string& n
 }
 
 std::vector<ScriptEvent> ReadScript(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        throw std::runtime_error("--script wants a file of events, and " + path.string() +
-                                 (std::filesystem::exists(path, error) ? " is not a file" : " does not exist"));
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        throw std::runtime_error("--script: cannot read " + path.string());
-    }
-    return ParseScript(text.str(), path.string());
+    return ParseScript(ReadOptionFile("--script", "a file of events", path), path.string());
 }
 
 void CheckScriptCells(const std::vector<ScriptEvent>& events, int width, int height) {

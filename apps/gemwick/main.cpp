@@ -1,20 +1,29 @@
 // The game: it boots the services framework, then plays the selected level in a window. With
 // --headless it builds the level's board and prints it with the level's goals and limit.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unistd.h>
+#include <vector>
 
 #include <fmt/core.h>
+#include <nlohmann/json.hpp>
 
+#include "ads/networks/SimulatedNetwork.h"
 #include "apps/common/CommandLine.h"
+#include "apps/common/Recording.h"
 #include "apps/gemwick/Boot.h"
 #include "apps/gemwick/DesktopShare.h"
 #include "apps/gemwick/GameAds.h"
+#include "apps/gemwick/ProblemBundle.h"
+#include "apps/gemwick/Session.h"
 #include "apps/gemwick/WindowRun.h"
 #include "board/BoardScene.h"
 #include "board/BoardSetup.h"
@@ -29,7 +38,11 @@
 #include "flow/economy/PlayerProgress.h"
 #include "engine/Resources.h"
 #include "engine/Settings.h"
+#include "engine/Version.h"
 #include "engine/World.h"
+#include "flow/front/ProblemReport.h"
+#include "services/DateTime.h"
+#include "services/Environment.h"
 #include "services/QaManager.h"
 #include "services/TandryManager.h"
 
@@ -50,15 +63,57 @@ struct Options {
     bool headless = false;
     // Opens on the level map instead of in a level.
     bool map = false;
+    // Where the session's recording goes instead of the ring in the data folder.
+    std::optional<std::filesystem::path> record;
+    // A recording, or a problem report's folder, to play back.
+    std::optional<std::filesystem::path> replay;
     Gemwick::App::WindowOptions window;
 };
+
+// How many sessions' recordings the data folder keeps.
+constexpr std::size_t kRingSessions = 5;
+
+// The simulated ad networks, by the names of their settings in the process environment.
+constexpr const char* kAdNetworks[] = {"ADMOB", "AUDIENCENETWORK", "IRONSOURCE", "APPLOVIN", "MOPUB"};
+
+// The build settings that play reads, which a recording keeps (no credentials among them; a
+// server's address only tells the replay that the game asked it).
+const std::vector<std::string_view> kPlayEnvironment{
+    "GameId", "ProxyServerBaseUrl", "MessagesServerUrl", "OpenRTBUrl", "AllowDroneBooster", "IsDevelopmentEnv",
+    "ScenarioTreeDefaultResourceName", "RewardedProviderOverridingInterstitials", "levelToPopRateUs",
+    "PrivacyPolicyUrl", "TermsOfUseUrl", "ShareLink", "AboutCredits", "HttpConnectTimeoutMs", "HttpTimeoutMs",
+    "HttpMaxBodyBytes", "FirebaseDependencyStatus", "AdsEnabled", "AdLoadTimeoutMs", "AdsSimFill", "AdsSimLatencyMs",
+    "AdsSimError", "SafeAreaInsets"};
+
+// The command-line words that decide play, as a recording keeps them.
+std::vector<std::string> PlayOptions(const Options& options) {
+    std::vector<std::string> words;
+    if (!options.levelFile.empty()) {
+        words.insert(words.end(), {"--level-file", options.levelFile});
+    } else if (options.level) {
+        words.insert(words.end(), {"--level", std::to_string(*options.level)});
+    }
+    if (options.map) words.push_back("--map");
+    if (options.tapBoosters) words.insert(words.end(), {"--tap-boosters", *options.tapBoosters ? "on" : "off"});
+    if (!options.tutorials) words.insert(words.end(), {"--tutorials", "off"});
+    return words;
+}
+
+// The data folder's subfolder `name`; empty where there is no data folder.
+std::filesystem::path DataFolder(const char* name) {
+    try {
+        return engine::SqliteSettings::DefaultPath().parent_path() / name;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
 
 void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: gemwick [--headless] [--boot-only] [--map | --level N | --level-file FILE] [--tap-boosters on|off]\n"
         "               [--seed N] [--tutorials on|off]\n"
         "               [--size WxH] [--script FILE] [--frames N | --seconds S] [--screenshot FILE]\n"
-        "               [--report FILE] [--bench-frames N]\n"
+        "               [--report FILE] [--bench-frames N] [--record FILE | --replay FILE|FOLDER]\n"
         "  Boots the services framework and opens the game in a window: the logo, the consent prompt\n"
         "  until it is accepted, the title screen; with --level N straight into level N\n"
         "  (resources/Levels/N.json).\n"
@@ -82,6 +137,12 @@ void PrintUsage(std::FILE* out) {
         "                     lives, next level, daily bonus day, on the map its sections and the levels\n"
         "                     in view and, in a level, level, moves or seconds left, score, goals, stars\n"
         "                     and grid rows as JSON.\n"
+        "  --record FILE      writes the session's recording to FILE (every session is also kept in the\n"
+        "                     data folder's sessions/, the last five).\n"
+        "  --replay FILE|FOLDER  plays a recording, or a problem report's folder, in the window or with\n"
+        "                     --headless at full speed, to its end (or --frames N steps); the recording\n"
+        "                     decides the level, seed, size, records and answers.\n"
+        "  F9, or Report a problem in the settings, writes a problem report to the data folder's reports/.\n"
         "  --bench-frames N   plays N fixed-step frames of a level (1 unless --level) at 1280x720 and\n"
         "                     prints the median CPU time of a frame's update and draw, and the time\n"
         "                     from start to the first frame.\n",
@@ -132,6 +193,10 @@ void ParseOptions(int argc, char** argv, Options& options) {
             options.window.height = 720;
         } else if (arg == "--screenshot") {
             options.window.screenshot = std::string(OptionValue(argc, argv, i));
+        } else if (arg == "--record") {
+            options.record = std::filesystem::path(OptionValue(argc, argv, i));
+        } else if (arg == "--replay") {
+            options.replay = std::filesystem::path(OptionValue(argc, argv, i));
         } else if (arg == "--report") {
             options.window.report = std::string(OptionValue(argc, argv, i));
         } else if (arg == "--level") {
@@ -165,11 +230,37 @@ void ParseOptions(int argc, char** argv, Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
+    std::optional<Gemwick::App::Recording> recording;
     try {
         try {
             ParseOptions(argc, argv, options);
+            if (options.record && (options.headless || options.bootOnly)) {
+                throw Gemwick::App::OptionError("--record records a session played in the window, not --headless or --boot-only");
+            }
+            if (options.replay) {
+                if (!options.window.script.empty() || options.record || options.bootOnly) {
+                    throw Gemwick::App::OptionError("--replay plays a recording: --script, --record and --boot-only do not go with it");
+                }
+                recording = Gemwick::App::ReadRecording(*options.replay, engine::kVersion);
+                // The recording decides what is played.
+                std::vector<std::string> words{"gemwick"};
+                words.insert(words.end(), recording->header.options.begin(), recording->header.options.end());
+                std::vector<char*> recorded;
+                for (std::string& word : words) recorded.push_back(word.data());
+                ParseOptions(static_cast<int>(recorded.size()), recorded.data(), options);
+                options.seed = recording->header.seed;
+                options.window.width = recording->header.width;
+                options.window.height = recording->header.height;
+                options.window.replay = true;
+                for (const Gemwick::App::RecordedNetwork& network : recording->header.networks) {
+                    const std::string name = "GEMWICK_ADS_" + network.name + "_";
+                    setenv((name + "FILL").c_str(), fmt::format("{}", network.fill).c_str(), 1);
+                    setenv((name + "LATENCY_MS").c_str(), std::to_string(network.latencyMs).c_str(), 1);
+                    setenv((name + "ERROR").c_str(), network.error.c_str(), 1);
+                }
+            }
         } catch (const std::exception& error) {
-            // A bad option or value, or a --script file that does not read.
+            // A bad option or value, a --script file or a recording that does not read.
             std::fprintf(stderr, "gemwick: %s\n", error.what());
             return 2;
         }
@@ -182,12 +273,85 @@ int main(int argc, char** argv) {
             player.recordsLevels = false;
         }
         world.random().Seed(options.seed);
-        // The ad managers run headless too, over the simulated networks; their ads are drawn in
-        // the window only. A scripted run's networks answer on the game's clock, so that the
-        // same script and seed replay exactly.
+        // A played window is a session: recorded as it goes, and replayable. Its calendar starts
+        // at a whole second and runs on with the logic steps.
         const bool window = !options.headless && !options.bootOnly;
-        Gemwick::App::FrameworkBoot boot(world, &ads, window);
-        if (!options.window.script.empty()) ads.AnswerOnGameClock(options.seed);
+        const bool session = window || recording.has_value();
+        Gemwick::App::BootOverrides overrides;
+        std::optional<Gemwick::App::SessionClock> clock;
+        if (session) {
+            const Tandry::SystemClock system;
+            Tandry::DateTime start = system.LocalNow();
+            std::int64_t offset = system.UtcOffsetSeconds();
+            if (recording) {
+                offset = recording->header.utcOffsetSeconds;
+                const auto recorded = Tandry::ParseRoundTrip(recording->header.clock, offset);
+                if (!recorded) throw std::runtime_error("the recording's clock \"" + recording->header.clock + "\" does not read");
+                start = *recorded;
+            }
+            start = Tandry::DateTime(start.ticks() - start.ticks() % Tandry::DateTime::TicksPerSecond);
+            clock.emplace(world, start, offset);
+            overrides.clock = &*clock;
+        }
+        if (recording) {
+            auto settings = std::make_unique<engine::MemorySettings>(recording->header.settings);
+            // A replay opens no page and posts no analytics.
+            settings->SetString("Platform.UrlOpener", "none");
+            nlohmann::json environment = nlohmann::json::parse(recording->header.environment);
+            environment["BIServerUrl"] = "";
+            overrides.environment = environment.dump();
+            overrides.settings = std::move(settings);
+        }
+        // The ad managers run headless too, over the simulated networks; their ads are drawn in
+        // the window only. A session's networks answer on the game's clock, so that the same
+        // steps and seed replay exactly.
+        Gemwick::App::FrameworkBoot boot(world, &ads, session, std::move(overrides));
+        if (session) ads.AnswerOnGameClock(options.seed);
+        std::unique_ptr<Gemwick::App::SessionRecorder> recorder;
+        std::unique_ptr<Gemwick::App::SessionPlayer> replayer;
+        if (recording) {
+            replayer = std::make_unique<Gemwick::App::SessionPlayer>(world, std::move(*recording));
+            options.window.session = replayer.get();
+        } else if (session) {
+            Gemwick::App::RecordingHeader header;
+            header.build = std::string(engine::kVersion);
+            header.seed = options.seed;
+            header.width = options.window.width;
+            header.height = options.window.height;
+            header.clock = Tandry::FormatRoundTrip(clock->LocalNow(), clock->UtcOffsetSeconds());
+            header.utcOffsetSeconds = clock->UtcOffsetSeconds();
+            header.options = PlayOptions(options);
+            header.environment = Tandry::Environment::Write(kPlayEnvironment);
+            for (const char* name : kAdNetworks) {
+                const auto behaviour = Tandry::Ads::Networks::NetworkBehaviour::OfNetwork(name);
+                header.networks.push_back({name, behaviour.fill, behaviour.latencyMs, behaviour.error});
+            }
+            header.settings = boot.settings().All();
+            try {
+                const std::filesystem::path ring = DataFolder("sessions");
+                if (options.record || !ring.empty()) {
+                    const std::filesystem::path file =
+                        options.record ? *options.record
+                                       : Gemwick::App::NextRingFile(ring, kRingSessions,
+                                                                    Gemwick::App::TimeStamp() + "-" + std::to_string(getpid()));
+                    recorder = std::make_unique<Gemwick::App::SessionRecorder>(world, file, header);
+                    options.window.session = recorder.get();
+                }
+            } catch (const std::exception& error) {
+                if (options.record) throw;
+                std::fprintf(stderr, "gemwick: %s; this session is not recorded\n", error.what());
+            }
+        }
+        std::optional<Gemwick::App::ProblemBundle> bundle;
+        if (recorder) bundle.emplace(boot.settings(), *recorder, DataFolder("reports"));
+        struct Claimed {
+            engine::World& world;
+            Gemwick::Game::Front::IProblemReport* report;
+            ~Claimed() {
+                if (report != nullptr) world.Unclaim(*report);
+            }
+        } claimed{world, bundle ? &*bundle : nullptr};
+        if (bundle) world.Claim<Gemwick::Game::Front::IProblemReport>(*bundle);
         world.Find<PuzzleMatchManager>()->lastSelectedLevel = options.level.value_or(1);
         if (world.Find<Gemwick::Core::SoundManager>() == nullptr) {
             world.CreateObject("SoundManager").AddComponent<Gemwick::Core::SoundManager>();
@@ -203,12 +367,14 @@ int main(int argc, char** argv) {
             return options.tapBoosters.value_or(
                 boot.root().gameData()->GetABtestState_Bools(Tandry::AbTestNames::tapBoosters));
         };
-        if (!options.headless && !options.bootOnly) {
-            // The window opens at once; the start-up runs beside its first frames, and the level
-            // starts as soon as the player record is there (the proxy answer comes when it comes).
+        if (session) {
+            // The window opens at once; the start-up runs beside its first steps, and the level
+            // starts as soon as the player record is there (the proxy answer enters at the step
+            // after it arrived).
             world.screen() = {options.window.width, options.window.height};
             world.screen().safeInsets = Gemwick::App::SafeAreaInsetsSetting();
-            Gemwick::App::DesktopShare share;
+            world.CreateObject("ProblemReportKey").AddComponent<Gemwick::Game::Popups::ProblemReportKey>();
+            Gemwick::App::DesktopShare share(replayer == nullptr);
             world.Claim<Gemwick::Game::Front::IShare>(share);
             struct ShareOff {
                 engine::World& world;
@@ -237,7 +403,13 @@ int main(int argc, char** argv) {
                 }
                 return board != nullptr;
             };
-            const int code = Gemwick::App::RunWindow(world, startScene, options.window);
+            const auto replayStarted = std::chrono::steady_clock::now();
+            const int code = window ? Gemwick::App::RunWindow(world, startScene, options.window)
+                                    : Gemwick::App::RunHeadless(world, startScene, options.window);
+            if (replayer) {
+                std::fprintf(stderr, "gemwick: replayed to step %lld in %.2f s\n", static_cast<long long>(replayer->steps()),
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - replayStarted).count());
+            }
             boot.root().OnApplicationQuit();
             return code;
         }

@@ -166,6 +166,11 @@ void SdlWindow::UpdateScreenSize() {
     }
 }
 
+void SdlWindow::ToggleFullScreen() {
+    fullScreen_ = !fullScreen_;
+    SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
 bool SdlWindow::PumpEvents() {
     // Window points to renderer pixels (they differ on high-density screens), y up.
     int windowW = 1;
@@ -183,8 +188,12 @@ bool SdlWindow::PumpEvents() {
     Input& input = world_.input();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) return false;
+        if (!drivesWorld_) {
+            if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F11) ToggleFullScreen();
+            continue;
+        }
         switch (event.type) {
-            case SDL_QUIT: return false;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -210,9 +219,9 @@ bool SdlWindow::PumpEvents() {
                 if (event.key.repeat != 0) break;
                 if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) input.PushBackKey();
                 if (event.key.keysym.sym == SDLK_BACKSPACE) input.PushText("\b");
-                if (event.key.keysym.sym == SDLK_F11) {
-                    fullScreen_ = !fullScreen_;
-                    SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                if (event.key.keysym.sym == SDLK_F11) ToggleFullScreen();
+                if (event.key.keysym.sym >= SDLK_F1 && event.key.keysym.sym <= SDLK_F12) {
+                    input.PushKeyDown(FunctionKey(static_cast<int>(event.key.keysym.sym - SDLK_F1) + 1));
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -542,7 +551,7 @@ void SdlWindow::DrawCanvases() {
 void SdlWindow::WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, std::max(0, milliseconds)); }
 
 bool SdlWindow::Draw(const std::optional<std::filesystem::path>& screenshot) {
-    UpdateScreenSize();
+    if (drivesWorld_) UpdateScreenSize();
     animating_ = false;
     paintedMs_ = 0;
     paintEverything_ = screenshot.has_value();

@@ -45,8 +45,12 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Hands pending window events to the world; false once the window was closed.
+    // Hands pending window events to the world; false once the window was closed. Function keys
+    // reach the world as engine::FunctionKey codes.
     bool PumpEvents();
+    // Whether the window's input, focus and size reach the world (the default), or only its own
+    // drawing and closing do: a replay, whose world hears the recording instead.
+    void SetDrivesWorld(bool drives) { drivesWorld_ = drives; }
     // Draws a frame when it differs from the one on screen (or the screen needs repainting);
     // with `screenshot`, draws it in any case and saves it as a PNG first. False when saving
     // failed.
@@ -105,9 +109,11 @@ private:
     void DrawText(const std::string& text, float x, float y, float w, float h, int pixels, int alignment,
                   float r, float g, float b, float a);
     void UpdateScreenSize();
+    void ToggleFullScreen();
     bool SaveScreenshot(const std::filesystem::path& path);
 
     World& world_;
+    bool drivesWorld_ = true;
     const SpriteArt& art_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/World.h"
 #include "flow/widgets/AlertPopup.h"
 #include "flow/front/HomeScene.h"
+#include "flow/front/ProblemReport.h"
 #include "flow/widgets/PopupWidgets.h"
 #include "services/Environment.h"
 #include "services/GameEvents.h"
@@ -79,6 +80,8 @@ SettingsPopup& SettingsPopup::Create(engine::GameObject& canvas) {
                     [&popup] { popup.OnHelpButtonPressed(); }, "buttonBlue");
     Widgets::Button(window, "AboutButton", "About", {0.5f, 1.0f}, {160, -1030}, {290, 110},
                     [&popup] { popup.OnInfoButtonPressed(); }, "buttonBlue");
+    Widgets::Button(window, "ReportProblemButton", "Report a problem", {0.5f, 1.0f}, {0, -1170}, {620, 110},
+                    [&popup] { popup.OnReportProblemButtonPressed(); }, "buttonBlue");
     Widgets::Button(window, "SaveButton", "Save", {0.5f, 0.0f}, {0, 130}, {480, 150},
                     [&popup] { popup.OnSaveButtonPressed(); });
 
@@ -167,6 +170,10 @@ void SettingsPopup::OnHelpButtonPressed() {
         alert.SetTitle("Help");
         alert.SetText("Do you need help?");
     }, false, false);
+}
+
+void SettingsPopup::OnReportProblemButtonPressed() {
+    if (Core::BaseScene* scene = parentScene.get()) ReportProblem(*scene);
 }
 
 std::string SettingsPopup::AboutText() {

@@ -264,6 +264,8 @@ public:
     bool refuse = false;
     int refused = 0;
 
+    Values All() const override { return {values_.begin(), values_.end()}; }
+
 protected:
     const Value* Find(std::string_view key) const override {
         return held_.HasKey(key) ? &values_.at(std::string(key)) : nullptr;
