@@ -174,8 +174,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "gemwick: %s\n", error.what());
             return 2;
         }
-        // Declared before the world, so that it outlives the scene objects that use it.
-        PlayerProgress player;
         Gemwick::App::GameAds ads;
         engine::World world;
         if (!options.levelFile.empty()) {
@@ -219,11 +217,11 @@ int main(int argc, char** argv) {
             // The frame benchmark measures a level, whatever the first scene is.
             const bool toLevel = !options.map && (options.level.has_value() || options.window.benchFrames.has_value());
             const auto startScene = [&]() -> bool {
-                if (Tandry::TandryManager::playerData == nullptr) return false;
+                if (Tandry::TandryManager::playerData(world) == nullptr) return false;
                 if (!sceneAsked) {
                     // The scenes are built from here on; the first loads at the end of this frame.
                     startEconomy();
-                    Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &player, EconomyOf(*world.Find<PuzzleMatchManager>()),
+                    Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &world.Get<PlayerProgress>(), EconomyOf(*world.Find<PuzzleMatchManager>()),
                                                                    options.tutorials});
                     world.scenes().LoadScene(options.map ? "LevelScene" : toLevel ? "GameScene" : "SplashScreen");
                     sceneAsked = true;
@@ -255,7 +253,7 @@ int main(int argc, char** argv) {
                 fmt::print("PlayerData: {}\n", *stored);
             } else {
                 // A new player reaches storage with the first save a rule of the game asks for.
-                fmt::print("PlayerData: (none stored; new player {})\n", Tandry::TandryManager::playerData->ToJson());
+                fmt::print("PlayerData: (none stored; new player {})\n", Tandry::TandryManager::playerData(world)->ToJson());
             }
             boot.root().OnApplicationQuit();
             return 0;
@@ -263,7 +261,7 @@ int main(int argc, char** argv) {
 
         BoardObjects objects = CreateBoardObjects(world, tapBoosters());
         GameBoard& board = *objects.board;
-        board.links.player = &player;
+        board.links.player = &world.Get<PlayerProgress>();
         board.InitializeObjectPools();
         board.LoadLevel();
 

@@ -86,7 +86,7 @@ void BuyCoinsPopup::AfterOpen() {
     if (Common::CoinsSystem* coins = Coins(world())) {
         coins_ = coins->Subscribe([this](int numCoins) { OnCoinsChanged(numCoins); });
     }
-    if (numCoinsText != nullptr) numCoinsText->text = FormatN0(Common::CoinsSystem::Coins());
+    if (numCoinsText != nullptr) numCoinsText->text = FormatN0(Common::CoinsSystem::Coins(world()));
     if (world().Find<PuzzleMatchManager>() != nullptr && world().Find<PuzzleMatchManager>()->iapManager != nullptr) {
         world().Find<PuzzleMatchManager>()->iapManager->openShop = this;
         // A closing shop is no longer open: a purchase answered now alerts nowhere.
@@ -120,9 +120,9 @@ Tandry::EventData_Level BuyCoinsPopup::LevelRecord() const {
     const Common::GameBoard& board = *level->gameBoard;
     record.levelID = board.level()->id;
     record.stepsTaken = board.gameState().stepsTaken;
-    record.coins = Common::CoinsSystem::Coins();
+    record.coins = Common::CoinsSystem::Coins(world());
     record.goalsProgress = board.gameState().GetAllGoalsStatus();
-    record.lives = Tandry::TandryManager::playerData != nullptr ? Tandry::TandryManager::playerData->lives : 0;
+    record.lives = Tandry::TandryManager::playerData(world()) != nullptr ? Tandry::TandryManager::playerData(world())->lives : 0;
     record.initialMoves = board.level()->limit;
     return record;
 }
@@ -151,8 +151,8 @@ void BuyCoinsPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSour
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVBuyCoinsPopup) {
         return;
     }
-    if (Tandry::TandryManager::Instance != nullptr) {
-        if (Tandry::GameData* data = Tandry::TandryManager::Instance->gameData()) data->IncrementRewardedViews();
+    if (Tandry::TandryManager::Instance(world()) != nullptr) {
+        if (Tandry::GameData* data = Tandry::TandryManager::Instance(world())->gameData()) data->IncrementRewardedViews();
     }
     if (Common::CoinsSystem* coins = Coins(world())) coins->BuyCoins(coinsRVAmount, Tandry::CoinSource::RVBuyCoinsPopup);
     if (engine::GameObject* button = rewardedAdButton.get()) button->SetActive(false);

@@ -98,7 +98,7 @@ void BuyLivesPopup::AfterOpen() {
             timeToNextLifeText->text = Clock(manager->livesSystem->timeSpan);
         }
     }
-    const int lives = Common::LivesSystem::Lives();
+    const int lives = Common::LivesSystem::Lives(world());
     if (lives >= MaxLives(world())) DisableRefillButton();
     if (refillCostText != nullptr && manager != nullptr) {
         refillCostText->text = fmt::format("Refill {}   ", manager->gameConfig.livesRefillCost);
@@ -145,7 +145,7 @@ void BuyLivesPopup::OnRefillButtonPressed() {
     world().Get<Tandry::GameEvents>().cb_LifeMapBtnClick.Raise();
     auto* manager = world().Find<PuzzleMatchManager>();
     if (manager == nullptr || manager->livesSystem == nullptr) return;
-    if (Common::CoinsSystem::Coins() < manager->gameConfig.livesRefillCost) {
+    if (Common::CoinsSystem::Coins(world()) < manager->gameConfig.livesRefillCost) {
         Core::BaseScene* scene = parentScene.get();
         Close();
         Core::SoundManager::Play(world(), "Button");
@@ -179,8 +179,8 @@ void BuyLivesPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSour
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVGetLife) {
         return;
     }
-    if (Tandry::TandryManager::Instance != nullptr) {
-        if (Tandry::GameData* data = Tandry::TandryManager::Instance->gameData()) data->IncrementRewardedViews();
+    if (Tandry::TandryManager::Instance(world()) != nullptr) {
+        if (Tandry::GameData* data = Tandry::TandryManager::Instance(world())->gameData()) data->IncrementRewardedViews();
     }
     if (world().Find<PuzzleMatchManager>() != nullptr && world().Find<PuzzleMatchManager>()->livesSystem != nullptr) {
         world().Find<PuzzleMatchManager>()->livesSystem->AddLife();

@@ -74,7 +74,7 @@ Tandry::Event_IAP IapManager::PurchaseRecord(const std::string& productId) const
         record.source = shop->openingSourceTag;
         record.levelData = shop->LevelRecord();
     } else {
-        record.levelData = Tandry::TandryManager::GetLevelData();
+        record.levelData = Tandry::TandryManager::GetLevelData(world());
     }
     return record;
 }
@@ -85,7 +85,7 @@ void IapManager::OnPurchaseComplete(const std::string& productId) {
         if (coins != nullptr) coins->BuyCoins(item->numCoins, Tandry::CoinSource::Store);
         OpenAlert(openShop.get(), "Purchase", fmt::format("You purchased {} coins!", item->numCoins));
     }
-    if (Tandry::TandryManager::playerData != nullptr) Tandry::TandryManager::playerData->SetIapMade(true);
+    if (Tandry::TandryManager::playerData(world()) != nullptr) Tandry::TandryManager::playerData(world())->SetIapMade(true);
     world().Get<Tandry::GameEvents>().cb_IAPComplete.Raise(PurchaseRecord(productId));
     if (store_ != nullptr) store_->ConfirmPendingPurchase(productId);
 }

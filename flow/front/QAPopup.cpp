@@ -24,11 +24,7 @@ namespace {
 constexpr float kRowHeight = 92;
 constexpr float kProvidersTop = -190;
 
-Tandry::PlayerData* Player() { return Tandry::TandryManager::playerData.get(); }
-
-void SavePlayer() {
-    if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->SavePlayerData();
-}
+Tandry::PlayerData* Player(engine::World& world) { return Tandry::TandryManager::playerData(world).get(); }
 
 // A slider under `parent`: its label on the left, the track with its knob on the right.
 QASlider& Slider(engine::GameObject& parent, const char* name, const char* label, float y) {
@@ -133,7 +129,7 @@ QAPopup& QAPopup::Create(engine::GameObject& canvas) {
 
 void QAPopup::Start() {
     Popup::Start();
-    const Tandry::PlayerData* player = Player();
+    const Tandry::PlayerData* player = Player(world());
     currentQaEnabled = Tandry::QaManager::isEnabled ? 1 : 0;
     currentResetIap = player != nullptr && player->IsIapMade() ? 1 : 0;
     qaModeSlider->SetValueWithoutNotify(currentQaEnabled);
@@ -147,7 +143,7 @@ void QAPopup::OnQaModeChanged(int value) {
 
 void QAPopup::OnResetIapChanged(int value) {
     currentResetIap = value;
-    if (Tandry::PlayerData* player = Player()) player->SetIapMade(value == 1);
+    if (Tandry::PlayerData* player = Player(world())) player->SetIapMade(value == 1);
 }
 
 std::optional<int> QAPopup::HighestLevel(const engine::Resources& resources) {
@@ -164,19 +160,19 @@ void QAPopup::OnLevel10Clicked() { GoToLevel(10); }
 
 void QAPopup::GoToLevel(int level) {
     if (auto* manager = world().Find<Common::PuzzleMatchManager>()) manager->lastSelectedLevel = level;
-    Tandry::PlayerData* player = Player();
+    Tandry::PlayerData* player = Player(world());
     if (player == nullptr) return;
     player->nextLevel = level;
-    SavePlayer();
+    Tandry::TandryManager::SavePlayerRecord(world());
 }
 
 void QAPopup::OnResetProgressClicked() {
     if (auto* manager = world().Find<Common::PuzzleMatchManager>()) manager->lastSelectedLevel = 0;
-    Tandry::PlayerData* player = Player();
+    Tandry::PlayerData* player = Player(world());
     if (player == nullptr) return;
     player->nextLevel = 0;
     if (player->levelStars) std::fill(player->levelStars->begin(), player->levelStars->end(), 0);
-    SavePlayer();
+    Tandry::TandryManager::SavePlayerRecord(world());
 }
 
 void QAPopup::OnAddCoinsClicked() {

@@ -49,7 +49,7 @@ bool HoldsTheBackKey(std::string_view name) {
     return name == "Popups/LevelGoalsPopup" || name == "Popups/WinPopup" || name == "Popups/LosePopup";
 }
 
-Tandry::PlayerData* Player() { return Tandry::TandryManager::playerData.get(); }
+Tandry::PlayerData* Player(engine::World& world) { return Tandry::TandryManager::playerData(world).get(); }
 
 }  // namespace
 
@@ -148,8 +148,8 @@ void GameScene::LoadLevel() {
     gameUi->SetLevel(PlayedLevelNumber());
     FitCamera();
     OpenLevelGoalsPopup();
-    if (Tandry::TandryManager::Instance != nullptr) {
-        Tandry::TandryManager::Instance->screenRecorder().TrackCustomEvent(
+    if (Tandry::TandryManager::Instance(world()) != nullptr) {
+        Tandry::TandryManager::Instance(world())->screenRecorder().TrackCustomEvent(
             "reached_level", "{ \"level\":" + std::to_string(PlayedLevelNumber()) + " }");
     }
 }
@@ -163,10 +163,10 @@ void GameScene::OpenLevelGoalsPopup() {
 }
 
 engine::Routine GameScene::AddLevelBoosters() {
-    const std::vector<Common::BoosterType> boosters = Tandry::TandryManager::tempData.ReturnCountListToStartWith();
+    const std::vector<Common::BoosterType> boosters = Tandry::TandryManager::tempData(world()).ReturnCountListToStartWith();
     for (const Common::BoosterType type : boosters) {
         co_await gameBoard->HandleBoosterFromStart(type);
-        Tandry::TandryManager::tempData.AddToListToStartWith(type, -1);
+        Tandry::TandryManager::tempData(world()).AddToListToStartWith(type, -1);
         co_await engine::WaitSeconds{kStartBoosterGap};
     }
     StartGame();
@@ -249,8 +249,8 @@ void GameScene::HandleBackKey() {
 }
 
 void GameScene::OnApplicationPause(bool paused) {
-    if (Tandry::TandryManager::Instance != nullptr) {
-        Tandry::TandryManager::Instance->adProviderRegistry().OnApplicationPause(paused);
+    if (Tandry::TandryManager::Instance(world()) != nullptr) {
+        Tandry::TandryManager::Instance(world())->adProviderRegistry().OnApplicationPause(paused);
     }
 }
 
@@ -266,7 +266,7 @@ void GameScene::OnGoalsComplete() {
     Tandry::Utils::Logger::Log("GameScene.CheckEndGame goalsComplete");
     SendEventLevelEndSteps();
     const int number = PlayedLevelNumber();
-    Tandry::PlayerData* player = Player();
+    Tandry::PlayerData* player = Player(world());
     auto* manager = world().Find<Common::PuzzleMatchManager>();
     if (player == nullptr) return;
     const int next = player->nextLevel == 0 ? 1 : player->nextLevel;
@@ -302,7 +302,7 @@ void GameScene::OpenWinPopup() {
         const Common::Level& level = *gameBoard->level();
         const int score = gameBoard->gameState().score;
         const int number = level.id;
-        Tandry::PlayerData* player = Player();
+        Tandry::PlayerData* player = Player(world());
         const int stored = player != nullptr ? player->GetStarsAmount(number) : 0;
         int stars = 0;
         if (score >= level.score3) {
@@ -502,7 +502,7 @@ void GameScene::FireEvent_LeveFail() {
     Tandry::EventData_Level data = LevelEventData();
     data.goalsProgress = gameBoard->gameState().GetAllGoalsStatus();
     data.initialMoves = gameBoard->level()->limit;
-    if (Tandry::PlayerData* player = Player(); player != nullptr && player->SetLevelFailed(data.levelID)) {
+    if (Tandry::PlayerData* player = Player(world()); player != nullptr && player->SetLevelFailed(data.levelID)) {
         if (gameBoard->links.player != nullptr) gameBoard->links.player->SavePlayerData();
         world().Get<Tandry::GameEvents>().cb_UniqueLevelFail.Raise(data);
     }

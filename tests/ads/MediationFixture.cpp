@@ -73,11 +73,10 @@ ScenariosTree Tree(const std::vector<std::vector<std::string>>& tiers, bool useT
 }
 
 MediationTest::MediationTest() {
-    TandryManager::ResetForTests();
     QaManager::ResetForTests();
     Providers::BasicAd::SetFailureReportingForTests([] { return 1; }, [](const auto&) {});
     Utils::MainThreadDispatcher::InitMainThreadExecuter(world);
-    TandryManager::playerData = std::make_unique<PlayerData>(Gemwick::Game::Common::GameConfiguration{});
+    TandryManager::playerData(world) = std::make_unique<PlayerData>(Gemwick::Game::Common::GameConfiguration{});
 
     Analytics::AnalyticsManager& analytics = world.Get<Analytics::AnalyticsManager>();
     const std::pair<Analytics::AnalyticsEvent*, const char*> events[] = {
@@ -119,7 +118,6 @@ MediationTest::~MediationTest() {
     }
     world.StepFrames(1);
     Providers::BasicAd::SetFailureReportingForTests({}, {});
-    TandryManager::ResetForTests();
     QaManager::ResetForTests();
 }
 

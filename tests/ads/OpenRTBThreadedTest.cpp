@@ -86,7 +86,7 @@ TEST_F(ThreadedOpenRTB, EachLoadSendsTheBidRequestAsAGetWithANewCb) {
         cbs.push_back(cb);
         // The whole query, letter for letter, in the bidder's order and form-encoded.
         const std::string expected = Utils::Http::HttpRequestProvider::EncodeForm(
-            Providers::OpenRTBBidQuery(Providers::OpenRTBRequestContext::FromCurrent(), cb));
+            Providers::OpenRTBBidQuery(Providers::OpenRTBRequestContext::FromCurrent(nullptr), cb));
         EXPECT_EQ(request.target, request.path + "?" + expected);
     }
     EXPECT_NE(cbs[0], cbs[1]);

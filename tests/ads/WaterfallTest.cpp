@@ -230,7 +230,7 @@ TEST_F(Waterfall, AfterAPurchaseOnlyRewardedVideosAreSearchedAndAFailedShowRepor
     units.rewarded = Tree({{"r"}});
     units.banner = Tree({{"Facebook:b"}});
     Build();
-    TandryManager::playerData->SetIapMade(true);
+    TandryManager::playerData(world)->SetIapMade(true);
     for (AbstractAdsManager* manager : {static_cast<AbstractAdsManager*>(interstitial),
                                         static_cast<AbstractAdsManager*>(rewarded),
                                         static_cast<AbstractAdsManager*>(banner)}) {

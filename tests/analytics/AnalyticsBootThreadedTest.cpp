@@ -42,7 +42,7 @@ struct AnalyticsBootThreaded : FrameworkTest {
             plugins.analytics = &world.Get<Analytics::AnalyticsManager>();
         });
         ASSERT_TRUE(StepFramesUntil(launch.world(), [&] {
-            return launch.root().initializationFinished() && TandryManager::playerData != nullptr;
+            return launch.root().initializationFinished() && TandryManager::playerData(launch.world()) != nullptr;
         }));
         play(launch.hub());
         launch.root().OnApplicationQuit();

@@ -185,7 +185,7 @@ TEST_F(ThreadedDevServerProxy, ABootStoresOneConfigurationRequestAndGetsTheScena
     {
         Gemwick::Testing::FrameworkLaunch launch(settings, clock, config);
         ASSERT_TRUE(Gemwick::Testing::StepFramesUntil(launch.world(), [&] {
-            return launch.root().initializationFinished() && Tandry::TandryManager::playerData != nullptr;
+            return launch.root().initializationFinished() && Tandry::TandryManager::playerData(launch.world().world()) != nullptr;
         }));
         testUser = launch.root().isTestUser;
     }

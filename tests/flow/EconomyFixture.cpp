@@ -70,7 +70,7 @@ Game::Scenes::GameScene& EconomyTest::OpenLevel(int limit) {
     w.random().Seed(7);
     manager().lastSelectedLevel = 1;
     Game::Common::BoardObjects objects = Game::Common::CreateBoardObjects(w, false);
-    objects.board->links.player = &progress_;
+    objects.board->links.player = &world().world().Get<Game::Common::PlayerProgress>();
     auto& level = Game::Scenes::GameScene::Create(w, objects, Game::Common::EconomyOf(manager()));
     level.LoadLevel();
     scene_ = level.baseScene;

@@ -43,7 +43,7 @@ protected:
     Game::Scenes::GameScene& OpenLevel(int limit = 20);
 
     engine::testing::TestWorld& world() { return launch_->world(); }
-    Tandry::PlayerData& player() { return *Tandry::TandryManager::playerData; }
+    Tandry::PlayerData& player() { return *Tandry::TandryManager::playerData(world()); }
     Game::Common::PuzzleMatchManager& manager() { return *world().Find<Game::Common::PuzzleMatchManager>(); }
     Game::Common::LivesSystem& lives() { return *manager().livesSystem; }
     Game::Common::CoinsSystem& coins() { return *manager().coinsSystem; }
@@ -72,7 +72,6 @@ private:
     std::unique_ptr<FrameworkLaunch> launch_;
     Core::BaseScene* scene_ = nullptr;
     engine::Settings* store_ = nullptr;
-    Game::Common::PlayerProgress progress_;
     std::vector<Tandry::Subscription> subscriptions_;
 };
 

@@ -220,7 +220,7 @@ TEST_F(HomeTest, TheFirstPlayGoesStraightToLevelOneAndLaterOnesToTheMap) {
 TEST_F(HomeTest, LivesAboveTheMaximumAreLoweredHalfASecondInWithoutSaving) {
     Launch();
     player().lives = 9;
-    Game::Scenes::RegisterScenes(world().world(), {false, &progress, Game::Common::EconomyOf(manager())});
+    Game::Scenes::RegisterScenes(world().world(), {false, &progress(), Game::Common::EconomyOf(manager())});
     world().world().scenes().LoadScene("HomeScene");
     world().StepFrames(2);
     world().Step(0.4f);
@@ -377,7 +377,7 @@ TEST_F(SettingsTest, TheHiddenEntryOpensTheTestPopupFromTheFifthTapForTestUsersO
     for (const bool testUser : {true, false}) {
         LaunchScenes();
         ToHome();
-        Tandry::TandryManager::Instance->isTestUser = testUser;
+        Tandry::TandryManager::Instance(world())->isTestUser = testUser;
         Open();
         std::vector<int> opened;
         for (int tap = 1; tap <= 6; ++tap) {

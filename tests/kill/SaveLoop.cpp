@@ -162,9 +162,9 @@ int Loop(const char* file) {
     manager.gameConfig.maxLives = 5;
     manager.gameConfig.levelToStartCountLives = 1;
     Gemwick::Game::Common::InstallEconomy(manager, nullptr, &settings);
-    Gemwick::Game::Common::PlayerProgress progress;
-    Tandry::PlayerData& player = *Tandry::TandryManager::playerData;
     engine::World& world = launch.world().world();
+    Gemwick::Game::Common::PlayerProgress& progress = world.Get<Gemwick::Game::Common::PlayerProgress>();
+    Tandry::PlayerData& player = *Tandry::TandryManager::playerData(world);
     world.CreateObject("SoundManager").AddComponent<Gemwick::Core::SoundManager>();
     engine::GameObject& canvas = world.CreateObject("Canvas");
     canvas.AddComponent<engine::ui::Canvas>();
@@ -176,7 +176,7 @@ int Loop(const char* file) {
     world.CreateObject("PlayButton").AddComponent<GoStraightToLevel>().GoStraightToLevelIfFirstSession();
     if (launch.root().messagePoster != nullptr) {
         launch.root().messagePoster->PostRequest(
-            *Tandry::Services::BI::BIMessageRecords().FeedbackRecord(Gemwick::Game::Popups::FeedbackPopup::kEventName, "kill test"));
+            *Tandry::Services::BI::BIMessageRecords().FeedbackRecord(world, Gemwick::Game::Popups::FeedbackPopup::kEventName, "kill test"));
     }
 
     // The record may be one result ahead of the setting, written after it, and part of the way

@@ -30,12 +30,18 @@ struct TandryBoot : FrameworkTest {
         dailyFirstOpen = launch.hub().cb_DailyFirstOpen.Subscribe([this](int day) { dailyFirstOpens.push_back(day); });
     }
 
+    // A copy of the player record that the last Launch ended with.
+    std::unique_ptr<PlayerData> lastPlayer;
+
     // One whole launch, as a new process: boots, then leaves.
     void Launch(std::uint64_t seed = 1) {
         ForgetProcess();
+        lastPlayer.reset();
         FrameworkLaunch launch(settings, clock, config, seed);
         Listen(launch);
         ASSERT_TRUE(launch.RunBoot());
+        ASSERT_NE(TandryManager::playerData(launch.world()), nullptr);
+        lastPlayer = PlayerData::FromJson(TandryManager::playerData(launch.world())->ToJson());
     }
 
     engine::Json Stored(std::string_view key) const { return engine::ParseJson(*settings.GetString(key)); }
@@ -44,8 +50,8 @@ struct TandryBoot : FrameworkTest {
 TEST_F(TandryBoot, FirstLaunchStoresTheGameRecordAndMakesANewPlayerAfterOneFrame) {
     FrameworkLaunch launch(settings, clock, config);
     Listen(launch);
-    EXPECT_TRUE(TandryManager::Instance == &launch.root());
-    EXPECT_EQ(TandryManager::playerData, nullptr);
+    EXPECT_TRUE(TandryManager::Instance(launch.world()) == &launch.root());
+    EXPECT_EQ(TandryManager::playerData(launch.world()), nullptr);
 
     ASSERT_TRUE(launch.RunBoot());
     EXPECT_EQ(dailyFirstOpens, std::vector<int>{0});
@@ -57,15 +63,15 @@ TEST_F(TandryBoot, FirstLaunchStoresTheGameRecordAndMakesANewPlayerAfterOneFrame
     EXPECT_NE(launch.world().world().Find("MainThreadExecuter"), nullptr);
     EXPECT_NE(launch.root().messagePoster, nullptr);
 
-    ASSERT_NE(TandryManager::playerData, nullptr);
-    EXPECT_EQ(TandryManager::playerData->coins, 250);
-    EXPECT_EQ(TandryManager::playerData->lives, 5);
-    EXPECT_EQ(TandryManager::playerData->nextLevel, 0);
-    EXPECT_TRUE(TandryManager::playerData->musicOn);
-    EXPECT_TRUE(TandryManager::playerData->soundOn);
+    ASSERT_NE(TandryManager::playerData(launch.world()), nullptr);
+    EXPECT_EQ(TandryManager::playerData(launch.world())->coins, 250);
+    EXPECT_EQ(TandryManager::playerData(launch.world())->lives, 5);
+    EXPECT_EQ(TandryManager::playerData(launch.world())->nextLevel, 0);
+    EXPECT_TRUE(TandryManager::playerData(launch.world())->musicOn);
+    EXPECT_TRUE(TandryManager::playerData(launch.world())->soundOn);
     // The new record reaches storage with the first save a rule asks for.
     EXPECT_FALSE(settings.HasKey("PlayerData"));
-    TandryManager::playerData->SetBooster(BoosterType::Bomb, 2);
+    TandryManager::playerData(launch.world())->SetBooster(BoosterType::Bomb, 2);
     EXPECT_EQ(Stored("PlayerData")["boostersToStartWith"], (engine::Json{{"Bomb", 2}}));
     EXPECT_TRUE(engineErrors().empty());
 }
@@ -140,15 +146,15 @@ TEST_F(TandryBoot, StoredPlayerIsLoadedAndASecondLoadIsRefused) {
     settings.SetString("PlayerData", R"({"coins":40,"lives":2,"nextLevel":9})");
     FrameworkLaunch launch(settings, clock, config);
     ASSERT_TRUE(launch.RunBoot());
-    EXPECT_EQ(TandryManager::playerData->coins, 40);
-    EXPECT_EQ(TandryManager::playerData->nextLevel, 9);
+    EXPECT_EQ(TandryManager::playerData(launch.world())->coins, 40);
+    EXPECT_EQ(TandryManager::playerData(launch.world())->nextLevel, 9);
 
-    PlayerData* before = TandryManager::playerData.get();
+    PlayerData* before = TandryManager::playerData(launch.world()).get();
     launch.root().LoadPlayerData();
-    EXPECT_EQ(TandryManager::playerData.get(), before);
+    EXPECT_EQ(TandryManager::playerData(launch.world()).get(), before);
     EXPECT_EQ(engineErrors(), std::vector<std::string>{"There is already a player data"});
 
-    TandryManager::playerData.reset();
+    TandryManager::playerData(launch.world()).reset();
     launch.root().SavePlayerData();
     EXPECT_EQ(engineErrors().back(), "Player data in null. cannot save");
     EXPECT_EQ(*settings.GetString("PlayerData"), R"({"coins":40,"lives":2,"nextLevel":9})");
@@ -171,7 +177,7 @@ TEST_F(TandryBoot, UnreadableStoredTextsAreKeptAsideAndReplaced) {
         // A new installation: day 0, experiments drawn, a new player.
         EXPECT_EQ(dailyFirstOpens, std::vector<int>{0});
         EXPECT_TRUE(Stored("GameData")["abTestBools"].contains("tapBoosters"));
-        EXPECT_EQ(TandryManager::playerData->coins, 250);
+        EXPECT_EQ(lastPlayer->coins, 250);
         EXPECT_FALSE(settings.HasKey("PlayerData"));
     }
 
@@ -188,11 +194,11 @@ TEST_F(TandryBoot, RecordsThatWouldNotReadBackAreNeverStored) {
     {
         FrameworkLaunch again(settings, clock, config);
         ASSERT_TRUE(again.RunBoot());
-        TandryManager::playerData->SetBooster(BoosterType::Bomb, 2);
+        TandryManager::playerData(again.world())->SetBooster(BoosterType::Bomb, 2);
         player = *settings.GetString("PlayerData");
         game = *settings.GetString("GameData");
         // Infinity has no JSON form: written, it would be null and the record would not read.
-        TandryManager::playerData->SaveUserValue(std::numeric_limits<float>::infinity());
+        TandryManager::playerData(again.world())->SaveUserValue(std::numeric_limits<float>::infinity());
         again.root().AddFloatABTest("price", std::numeric_limits<float>::infinity());
         again.root().SaveGameData();
     }
@@ -207,7 +213,7 @@ TEST_F(TandryBoot, RecordsThatWouldNotReadBackAreNeverStored) {
     Launch();
     EXPECT_FALSE(settings.HasKey("GameData.unreadable"));
     EXPECT_FALSE(settings.HasKey("PlayerData.unreadable"));
-    EXPECT_EQ(TandryManager::playerData->boostersToStartWith->at(BoosterType::Bomb), 2);
+    EXPECT_EQ(lastPlayer->boostersToStartWith->at(BoosterType::Bomb), 2);
 }
 
 TEST_F(TandryBoot, RecordsDamagedByAnEarlierBuildKeepTheInstallation) {
@@ -225,8 +231,8 @@ TEST_F(TandryBoot, RecordsDamagedByAnEarlierBuildKeepTheInstallation) {
     EXPECT_EQ(Stored("GameData")["geoLocation"]["lat"], 0);
     EXPECT_EQ(Stored("GameData")["abTestBools"]["tapBoosters"], true);
     EXPECT_TRUE(dailyFirstOpens.empty());
-    EXPECT_EQ(TandryManager::playerData->nextLevel, 9);
-    EXPECT_EQ(TandryManager::playerData->GetUserValue(), 0.0f);
+    EXPECT_EQ(lastPlayer->nextLevel, 9);
+    EXPECT_EQ(lastPlayer->GetUserValue(), 0.0f);
 }
 
 // A store that refuses every write while `refuse` is set, as a locked or read-only file does.
@@ -270,11 +276,11 @@ TEST_F(TandryBoot, AStoreThatRefusesWritesLeavesTheGamePlayingAndIsTriedAgain) {
     store.refuse = true;
     FrameworkLaunch launch(store, clock, config);
     ASSERT_TRUE(launch.RunBoot());
-    ASSERT_NE(TandryManager::playerData, nullptr);
+    ASSERT_NE(TandryManager::playerData(launch.world()), nullptr);
     EXPECT_TRUE(launch.root().HasUnwrittenRecords());
-    TandryManager::playerData->SetBooster(BoosterType::Bomb, 3);
-    TandryManager::playerData->SetBooster(BoosterType::Bomb, 1);
-    EXPECT_EQ(TandryManager::playerData->boostersToStartWith->at(BoosterType::Bomb), 4);
+    TandryManager::playerData(launch.world())->SetBooster(BoosterType::Bomb, 3);
+    TandryManager::playerData(launch.world())->SetBooster(BoosterType::Bomb, 1);
+    EXPECT_EQ(TandryManager::playerData(launch.world())->boostersToStartWith->at(BoosterType::Bomb), 4);
     // Said once, clearly; while the retry waits, saves do not knock on the store again.
     ASSERT_EQ(engineErrors().size(), 1u);
     EXPECT_EQ(engineErrors()[0],
@@ -300,7 +306,7 @@ TEST_F(TandryBoot, AnUnreadableRecordIsKeptAsideBeforeTheNewOneReplacesIt) {
     store.refuse = true;
     FrameworkLaunch launch(store, clock, config);
     ASSERT_TRUE(launch.RunBoot());
-    TandryManager::playerData->SetBooster(BoosterType::Bomb, 1);
+    TandryManager::playerData(launch.world())->SetBooster(BoosterType::Bomb, 1);
     EXPECT_EQ(store.GetString("PlayerData"), R"({"coins":"many"})");
 
     store.refuse = false;
@@ -329,7 +335,7 @@ TEST_F(TandryBoot, StoredNullRecordsAreNewRecordsWithoutNewExperiments) {
     settings.SetString("PlayerData", "null");
     Launch();
     EXPECT_EQ(Stored("GameData")["abTestBools"], engine::Json::object());
-    EXPECT_EQ(TandryManager::playerData->coins, 250);
+    EXPECT_EQ(lastPlayer->coins, 250);
     EXPECT_FALSE(settings.HasKey("GameData.unreadable"));
 }
 
@@ -376,7 +382,7 @@ TEST_F(TandryBoot, SecondRootDestroysItselfAndTheFirstSurvivesSceneLoads) {
     ASSERT_TRUE(launch.RunBoot());
     world.scenes().LoadScene("Home");
     launch.world().StepFrames(2);
-    EXPECT_TRUE(TandryManager::Instance == &launch.root());
+    EXPECT_TRUE(TandryManager::Instance(launch.world()) == &launch.root());
     int roots = 0;
     for (const auto& object : world.objects()) {
         roots += object->GetComponent<TandryManager>() != nullptr ? 1 : 0;
@@ -395,7 +401,7 @@ struct Recorder : IAnalyticsStartup, IScreenRecorder {
 struct RegistryRecorder : IAdProviderRegistry {
     std::vector<std::string>* steps;
     explicit RegistryRecorder(std::vector<std::string>* s) : steps(s) {}
-    void Initialize() override { steps->push_back("networks"); }
+    void Initialize(engine::GameObject&) override { steps->push_back("networks"); }
 };
 
 struct ManagerRecorder : IAdsManager {
@@ -444,18 +450,18 @@ TEST_F(TandryBoot, LevelDataComesFromThePlayerAndTheOpenLevel) {
     TandrySetup plugins;
     plugins.openLevel = &level;
     FrameworkLaunch launch(settings, clock, config, 1, plugins);
-    EXPECT_EQ(TandryManager::GetLevelData(), EventData_Level{});
+    EXPECT_EQ(TandryManager::GetLevelData(launch.world()), EventData_Level{});
     ASSERT_TRUE(launch.RunBoot());
 
-    PlayerData& player = *TandryManager::playerData;
+    PlayerData& player = *TandryManager::playerData(launch.world());
     player.boosterAmount = std::vector<int>{1, 2, 0, 1};
     player.IncrementLevelRetries(6);
     player.IncrementLevelRetries(6);
-    EXPECT_EQ(TandryManager::GetLevelData(), (EventData_Level{.boosterStartedWith = 4, .coins = 250, .lives = 5}));
+    EXPECT_EQ(TandryManager::GetLevelData(launch.world()), (EventData_Level{.boosterStartedWith = 4, .coins = 250, .lives = 5}));
 
     level.open = EventData_Level{.levelID = 6, .totalSecondsPlayed = 31, .stepsTaken = 4, .score = 900,
                                  .goalsProgress = 0.25f, .stars = 1, .initialMoves = 20};
-    EXPECT_EQ(TandryManager::GetLevelData(),
+    EXPECT_EQ(TandryManager::GetLevelData(launch.world()),
               (EventData_Level{.levelID = 6, .totalSecondsPlayed = 31, .stepsTaken = 4, .boosterStartedWith = 4,
                                .score = 900, .coins = 250, .goalsProgress = 0.25f, .levelRetries = 2, .stars = 1,
                                .lives = 5, .initialMoves = 20}));

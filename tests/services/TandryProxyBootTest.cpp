@@ -50,7 +50,7 @@ struct ProxyBoot : FrameworkTest {
         FrameworkLaunch launch(settings, clock, config);
         const bool finished = Gemwick::Testing::StepFramesUntil(
             launch.world(),
-            [&] { return launch.root().initializationFinished() && TandryManager::playerData != nullptr; },
+            [&] { return launch.root().initializationFinished() && TandryManager::playerData(launch.world().world()) != nullptr; },
             std::chrono::seconds(10));
         if (testUser != nullptr) {
             *testUser = launch.root().isTestUser;

@@ -27,7 +27,7 @@ Tandry::GameEvents& FrameworkLaunch::hub() { return world_.world().Get<Tandry::G
 
 bool FrameworkLaunch::RunBoot(float maxSeconds) {
     return world_.RunUntil(
-        [this] { return root_->initializationFinished() && Tandry::TandryManager::playerData != nullptr; },
+        [this] { return root_->initializationFinished() && Tandry::TandryManager::playerData(world()) != nullptr; },
         maxSeconds);
 }
 
@@ -48,7 +48,6 @@ FrameworkTest::~FrameworkTest() {
 }
 
 void FrameworkTest::ForgetProcess() {
-    Tandry::TandryManager::ResetForTests();
     Tandry::QaManager::ResetForTests();
 }
 

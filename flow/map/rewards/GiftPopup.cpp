@@ -152,8 +152,8 @@ void GiftPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, 
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVDailyBonus || claiming_) {
         return;
     }
-    if (TandryManager::Instance != nullptr) {
-        if (Tandry::GameData* data = TandryManager::Instance->gameData()) data->IncrementRewardedViews();
+    if (TandryManager::Instance(world()) != nullptr) {
+        if (Tandry::GameData* data = TandryManager::Instance(world())->gameData()) data->IncrementRewardedViews();
     }
     doesMulty = true;
     if (textAmountFirst != nullptr && !types.empty()) textAmountFirst->text = ItemAmountText(types.front(), 2);
@@ -192,7 +192,7 @@ void GiftPopup::Pay(const Common::DailyBonusItem& item, int multiplier) {
     } else if (item.type == DailyBonusType::Lives) {
         if (manager->livesSystem != nullptr) manager->livesSystem->RefillLives();
     } else if (const auto booster = BoosterOf(item.type)) {
-        AddToBoosterStock(*booster, multiplier);
+        AddToBoosterStock(world(), *booster, multiplier);
     }
 }
 

@@ -106,7 +106,7 @@ void SpinWheelPopup::Start() {
     // Spins are free: no price is shown and none is counted.
     if (coinImage != nullptr) coinImage->SetActive(false);
     if (costText != nullptr) costText->gameObject().SetActive(false);
-    if (TandryManager::Instance != nullptr) TandryManager::Instance->settings().SetInt(numSpinsKey, 0);
+    if (TandryManager::Instance(world()) != nullptr) TandryManager::Instance(world())->settings().SetInt(numSpinsKey, 0);
 }
 
 void SpinWheelPopup::Spin() {
@@ -178,7 +178,7 @@ void SpinWheelPopup::Award(const Common::SpinWheelItem& item) {
         case SpinWheelIType::Switch: booster = Common::BoosterType::Switch; break;
         case SpinWheelIType::ColorBomb: booster = Common::BoosterType::ColorBomb; break;
     }
-    if (booster) AddToBoosterStock(*booster, 1);
+    if (booster) AddToBoosterStock(world(), *booster, 1);
 }
 
 }  // namespace Gemwick::Game::Popups
