@@ -211,7 +211,7 @@ bool AbstractAdsManager::ShouldSearch(const IAdsProvider& provider) const {
     return goalPercentage >= provider.StartSearch() &&
            (provider.EndSearch() == 0.0f || goalPercentage < provider.EndSearch()) &&
            ProviderAllowed(provider.AdProvider()) && !provider.IsSuspended() &&
-           !QaManager::IsProviderDisabled(provider.AdProvider());
+           !world().Get<QaManager>().IsProviderDisabled(provider.AdProvider());
 }
 
 void AbstractAdsManager::Update() {

@@ -162,7 +162,7 @@ engine::Routine TandryManager::InitializeAsync() {
     try {
         if (answer.ok()) {
             isTestUser = answer.value.isTestUser;
-            QaManager::isEnabled = answer.value.isTestUser;
+            world().Get<QaManager>().isEnabled = answer.value.isTestUser;
             gameData()->LoadFromData(&answer.value, world().resources());
         } else {
             // Boot goes on with the stored geo record and scenarios.

@@ -62,14 +62,14 @@ void QASlider::Toggle() {
 }
 
 void QAProviderField::Start() {
-    if (text != nullptr && Tandry::QaManager::IsProviderDisabled(text->text)) isChecked = false;
+    if (text != nullptr && world().Get<Tandry::QaManager>().IsProviderDisabled(text->text)) isChecked = false;
     Show();
 }
 
 void QAProviderField::OnClick() {
     isChecked = !isChecked;
     Show();
-    if (text != nullptr) Tandry::QaManager::QaProvider(isChecked, text->text);
+    if (text != nullptr) world().Get<Tandry::QaManager>().QaProvider(isChecked, text->text);
 }
 
 void QAProviderField::Show() {
@@ -130,7 +130,7 @@ QAPopup& QAPopup::Create(engine::GameObject& canvas) {
 void QAPopup::Start() {
     Popup::Start();
     const Tandry::PlayerData* player = Player(world());
-    currentQaEnabled = Tandry::QaManager::isEnabled ? 1 : 0;
+    currentQaEnabled = world().Get<Tandry::QaManager>().isEnabled ? 1 : 0;
     currentResetIap = player != nullptr && player->IsIapMade() ? 1 : 0;
     qaModeSlider->SetValueWithoutNotify(currentQaEnabled);
     resetIapSlider->SetValueWithoutNotify(currentResetIap);
@@ -138,7 +138,7 @@ void QAPopup::Start() {
 
 void QAPopup::OnQaModeChanged(int value) {
     currentQaEnabled = value;
-    Tandry::QaManager::isEnabled = value == 1;
+    world().Get<Tandry::QaManager>().isEnabled = value == 1;
 }
 
 void QAPopup::OnResetIapChanged(int value) {

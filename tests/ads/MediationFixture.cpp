@@ -73,7 +73,6 @@ ScenariosTree Tree(const std::vector<std::vector<std::string>>& tiers, bool useT
 }
 
 MediationTest::MediationTest() {
-    QaManager::ResetForTests();
     Providers::BasicAd::SetFailureReportingForTests([] { return 1; }, [](const auto&) {});
     Utils::MainThreadDispatcher::InitMainThreadExecuter(world);
     TandryManager::playerData(world) = std::make_unique<PlayerData>(Gemwick::Game::Common::GameConfiguration{});
@@ -118,7 +117,6 @@ MediationTest::~MediationTest() {
     }
     world.StepFrames(1);
     Providers::BasicAd::SetFailureReportingForTests({}, {});
-    QaManager::ResetForTests();
 }
 
 void MediationTest::Build() {

@@ -201,7 +201,6 @@ TEST_F(SdkProvidersThreaded, AScriptedHistoryGivesTheMilestonesAndTokensOnce) {
     // The running sum survives a restart.
     m.AdRevenue(Revenue(0.0015f));
     EXPECT_EQ(settings.GetFloat("aggregatedCpm"), 0.0015f);
-    ForgetProcess();
     AnalyticsTest::ForgetAnalytics();
     FrameworkLaunch next(settings, clock, config, 1, {}, analytics);
     ASSERT_TRUE(next.RunBoot());

@@ -60,7 +60,6 @@ void EconomyTest::Listen(GameEvents& hub) {
 void EconomyTest::Quit() {
     launch_.reset();
     scene_ = nullptr;
-    ForgetProcess();
 }
 
 Game::Scenes::GameScene& EconomyTest::OpenLevel(int limit) {

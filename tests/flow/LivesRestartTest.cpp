@@ -42,7 +42,6 @@ TEST_F(FrameworkTest, TheGameRefillsLivesOnARestartAfterItWasClosed) {
         record.nextLifeTime = Tandry::ToBinaryText(wall.LocalNow().AddSeconds(-1000), wall.UtcOffsetSeconds());
         launch.root().SavePlayerData();
     }
-    ForgetProcess();
 
     const std::string output = RunCommand("XDG_DATA_HOME='" + home.string() + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
                                    GEMWICK_GAME_PROGRAM + "' --boot-only 2>&1");

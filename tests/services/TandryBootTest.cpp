@@ -35,7 +35,6 @@ struct TandryBoot : FrameworkTest {
 
     // One whole launch, as a new process: boots, then leaves.
     void Launch(std::uint64_t seed = 1) {
-        ForgetProcess();
         lastPlayer.reset();
         FrameworkLaunch launch(settings, clock, config, seed);
         Listen(launch);
@@ -92,7 +91,6 @@ TEST_F(TandryBoot, DaysAreMarkedOncePerCalendarDayCountedFromTheFirstLaunch) {
 
 TEST_F(TandryBoot, DayMarkResetsTheDailyRewardedViews) {
     Launch();
-    ForgetProcess();
     {
         FrameworkLaunch launch(settings, clock, config);
         ASSERT_TRUE(launch.RunBoot());
@@ -134,7 +132,6 @@ TEST_F(TandryBoot, TheStartUpLeavesTheGamesGeneratorWhereTheSeedPutIt) {
     // sample; either way the board that follows must be the seed's, so a player's report of a
     // seed replays on any installation.
     for (const bool newInstallation : {true, false}) {
-        ForgetProcess();
         if (newInstallation) settings.DeleteAll();
         FrameworkLaunch launch(settings, clock, config, 5);
         ASSERT_TRUE(launch.RunBoot());
@@ -347,7 +344,6 @@ TEST_F(TandryBoot, AdvertisingIdentifierErrorOrRefusalStillBoots) {
     for (const Case c : {Case{"Platform.AdvertisingIdError", "Tracking is limited"}}) {
         settings.DeleteAll();
         settings.SetString(c.key, c.value);
-        ForgetProcess();
         FrameworkLaunch launch(settings, clock, config);
         ASSERT_TRUE(launch.RunBoot());
         EXPECT_EQ(launch.root().GetIdfa(), "");
@@ -355,7 +351,6 @@ TEST_F(TandryBoot, AdvertisingIdentifierErrorOrRefusalStillBoots) {
 
     settings.DeleteAll();
     settings.SetInt("Platform.AdvertisingIdUnsupported", 1);
-    ForgetProcess();
     FrameworkLaunch refused(settings, clock, config);
     EXPECT_TRUE(refused.root().initialized);  // started at once, without waiting for an answer
     ASSERT_TRUE(refused.RunBoot());
@@ -363,7 +358,6 @@ TEST_F(TandryBoot, AdvertisingIdentifierErrorOrRefusalStillBoots) {
 
     settings.DeleteAll();
     settings.SetString("Platform.AdvertisingId", "38400000-8cf0-11bd-b23e-10b96e40000d");
-    ForgetProcess();
     FrameworkLaunch answered(settings, clock, config);
     EXPECT_FALSE(answered.root().initialized);  // waits for the answer
     ASSERT_TRUE(answered.RunBoot());

@@ -32,7 +32,6 @@ bool FrameworkLaunch::RunBoot(float maxSeconds) {
 }
 
 FrameworkTest::FrameworkTest() {
-    ForgetProcess();
     Tandry::Environment::Reset();
     engine::log::SetSink([errors = engineErrors_](engine::LogType type, std::string_view line) {
         if (type == engine::LogType::Error) {
@@ -42,13 +41,8 @@ FrameworkTest::FrameworkTest() {
 }
 
 FrameworkTest::~FrameworkTest() {
-    ForgetProcess();
     Tandry::Environment::Reset();
     engine::log::SetSink({});
-}
-
-void FrameworkTest::ForgetProcess() {
-    Tandry::QaManager::ResetForTests();
 }
 
 }  // namespace Gemwick::Testing
