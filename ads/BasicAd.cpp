@@ -174,7 +174,7 @@ void BasicAd::ReportFailure(const std::string& error) const {
     if (reporting.send) {
         reporting.send(payload);
     } else {
-        Services::Messages::MessagesService::Instance().Send(payload);
+        Services::Messages::MessagesService().Send(payload);
     }
 }
 

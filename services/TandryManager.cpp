@@ -157,7 +157,7 @@ engine::Routine TandryManager::InitializeAsync() {
 
     Logger::Log("TandryManager.Initialize :: Requesting server data");
     const TaskResult<Services::Proxy::ServerGameData> answer =
-        co_await Services::Proxy::ProxyService::Instance().GetDataAsync(idfa);
+        co_await Services::Proxy::ProxyService().GetDataAsync(idfa);
 
     try {
         if (answer.ok()) {

@@ -433,7 +433,7 @@ TEST_F(ThreadedDevServerMessages, AnAdFailureSampleAndFeedbackAreStoredWithTheRi
     Environment::Apply(R"({"MessagesServerUrl": ")" + server->url() + R"(", "MessagesServerBasicAuthToken": ")" + kToken + R"("})");
     Tandry::Services::Messages::MessagePayload sample("AdMobInterstitialAd.OnAdFailedToLoad");
     sample.values = {"No fill"};
-    Tandry::Services::Messages::MessagesService::Instance().Send(sample);
+    Tandry::Services::Messages::MessagesService().Send(sample);
     ASSERT_TRUE(WaitForRows("messages", 1));
 
     engine::testing::TestWorld world;
