@@ -46,6 +46,28 @@ struct TandryBoot : FrameworkTest {
     engine::Json Stored(std::string_view key) const { return engine::ParseJson(*settings.GetString(key)); }
 };
 
+// Two launches on one thread, each with a store of its own: each root is its own world's, and
+// loads, changes and saves only its own world's player record.
+TEST_F(TandryBoot, TwoLaunchesOnOneThreadKeepAPlayerRecordEach) {
+    settings.SetString("PlayerData", R"({"coins":40,"nextLevel":9})");
+    engine::MemorySettings otherStore;
+    FrameworkLaunch a(settings, clock, config);
+    FrameworkLaunch b(otherStore, clock, config);
+    ASSERT_TRUE(a.RunBoot());
+    ASSERT_TRUE(b.RunBoot());
+    EXPECT_EQ(TandryManager::Instance(a.world()), &a.root());
+    EXPECT_EQ(TandryManager::Instance(b.world()), &b.root());
+    ASSERT_NE(TandryManager::playerData(a.world()), nullptr);
+    ASSERT_NE(TandryManager::playerData(b.world()), nullptr);
+    EXPECT_EQ(TandryManager::playerData(a.world())->coins, 40);
+    EXPECT_EQ(TandryManager::playerData(b.world())->coins, 250);
+
+    TandryManager::playerData(b.world())->SetBooster(BoosterType::Bomb, 2);
+    EXPECT_EQ(engine::ParseJson(*otherStore.GetString("PlayerData"))["boostersToStartWith"], (engine::Json{{"Bomb", 2}}));
+    EXPECT_EQ(*settings.GetString("PlayerData"), R"({"coins":40,"nextLevel":9})");
+    EXPECT_EQ(TandryManager::playerData(a.world())->ToJson().find("Bomb"), std::string::npos);
+}
+
 TEST_F(TandryBoot, FirstLaunchStoresTheGameRecordAndMakesANewPlayerAfterOneFrame) {
     FrameworkLaunch launch(settings, clock, config);
     Listen(launch);
