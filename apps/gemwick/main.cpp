@@ -193,9 +193,9 @@ int main(int argc, char** argv) {
         // The economy starts once the player record is loaded: the lives count the time the
         // game was closed at once.
         const auto startEconomy = [&] {
-            if (world.Find<PuzzleMatchManager>()->livesSystem != nullptr) return;
+            if (world.Find<LivesSystem>() != nullptr) return;
             InstallEconomy(*world.Find<PuzzleMatchManager>(), nullptr, &boot.settings());
-            world.Find<PuzzleMatchManager>()->livesSystem->CheckLives();
+            world.Find<LivesSystem>()->CheckLives();
         };
         const auto tapBoosters = [&] {
             return options.tapBoosters.value_or(

@@ -33,7 +33,7 @@ using Common::PuzzleMatchManager;
 namespace {
 
 Common::CoinsSystem* Coins(const engine::World& world) {
-    return world.Find<PuzzleMatchManager>() != nullptr ? world.Find<PuzzleMatchManager>()->coinsSystem : nullptr;
+    return world.Find<Common::CoinsSystem>();
 }
 
 struct BoosterTexts {

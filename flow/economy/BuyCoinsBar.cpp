@@ -32,8 +32,8 @@ BuyCoinsBar& BuyCoinsBar::Create(engine::GameObject& parent, Core::BaseScene& sc
 }
 
 void BuyCoinsBar::Start() {
-    if (auto* manager = world().Find<PuzzleMatchManager>(); manager != nullptr && manager->coinsSystem != nullptr) {
-        coins_ = manager->coinsSystem->Subscribe([this](int coins) { ShowCoins(coins); });
+    if (Common::CoinsSystem* coins = world().Find<Common::CoinsSystem>()) {
+        coins_ = coins->Subscribe([this](int coins) { ShowCoins(coins); });
     }
     ShowCoins(Common::CoinsSystem::Coins(world()));
 }

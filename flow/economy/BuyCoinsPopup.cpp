@@ -30,7 +30,7 @@ namespace {
 constexpr float kRowHeight = 165;
 
 Common::CoinsSystem* Coins(const engine::World& world) {
-    return world.Find<PuzzleMatchManager>() != nullptr ? world.Find<PuzzleMatchManager>()->coinsSystem : nullptr;
+    return world.Find<Common::CoinsSystem>();
 }
 
 }  // namespace
@@ -87,14 +87,12 @@ void BuyCoinsPopup::AfterOpen() {
         coins_ = coins->Subscribe([this](int numCoins) { OnCoinsChanged(numCoins); });
     }
     if (numCoinsText != nullptr) numCoinsText->text = FormatN0(Common::CoinsSystem::Coins(world()));
-    if (world().Find<PuzzleMatchManager>() != nullptr && world().Find<PuzzleMatchManager>()->iapManager != nullptr) {
-        world().Find<PuzzleMatchManager>()->iapManager->openShop = this;
+    if (Common::IapManager* iap = world().Find<Common::IapManager>()) {
+        iap->openShop = this;
         // A closing shop is no longer open: a purchase answered now alerts nowhere.
         onClose.push_back([this] {
-            auto* manager = world().Find<PuzzleMatchManager>();
-            if (manager != nullptr && manager->iapManager != nullptr && manager->iapManager->openShop.get() == this) {
-                manager->iapManager->openShop = nullptr;
-            }
+            Common::IapManager* store = world().Find<Common::IapManager>();
+            if (store != nullptr && store->openShop.get() == this) store->openShop = nullptr;
         });
     }
     if (world().Find<PuzzleMatchManager>() != nullptr) {

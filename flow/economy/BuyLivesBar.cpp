@@ -33,11 +33,11 @@ BuyLivesBar& BuyLivesBar::Create(engine::GameObject& parent, Core::BaseScene& sc
 }
 
 void BuyLivesBar::Start() {
-    if (auto* manager = world().Find<PuzzleMatchManager>(); manager != nullptr && manager->livesSystem != nullptr) {
-        lives_ = manager->livesSystem->Subscribe([this](double t, int lives) { OnCountdownUpdated(t, lives); },
-                                                 [this](int lives) { OnCountdownFinished(lives); });
-        if (manager->livesSystem->runningCountdown) {
-            OnCountdownUpdated(manager->livesSystem->timeSpan, Common::LivesSystem::Lives(world()));
+    if (Common::LivesSystem* system = world().Find<Common::LivesSystem>()) {
+        lives_ = system->Subscribe([this](double t, int lives) { OnCountdownUpdated(t, lives); },
+                                   [this](int lives) { OnCountdownFinished(lives); });
+        if (system->runningCountdown) {
+            OnCountdownUpdated(system->timeSpan, Common::LivesSystem::Lives(world()));
             return;
         }
     }

@@ -40,6 +40,8 @@ void CoinsSystem::SpendCoins(int amount, Tandry::CoinTarget target) {
     onCoinsUpdated.Raise(player.coins);
 }
 
+void CoinsSystem::OnDestroy() { world().Unclaim(*this); }
+
 Tandry::Subscription CoinsSystem::Subscribe(std::function<void(int)> callback) {
     return onCoinsUpdated.Subscribe(std::move(callback));
 }

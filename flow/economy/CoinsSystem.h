@@ -27,6 +27,9 @@ public:
 
     // The balance now; 0 without a player record.
     static int Coins(engine::World& world);
+
+protected:
+    void OnDestroy() override;
 };
 
 }  // namespace Gemwick::Game::Common

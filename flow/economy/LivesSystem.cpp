@@ -29,6 +29,8 @@ int LivesSystem::Lives(engine::World& world) {
 
 void LivesSystem::Awake() { WantUpdate(); }
 
+void LivesSystem::OnDestroy() { world().Unclaim(*this); }
+
 void LivesSystem::Start() { CheckLives(); }
 
 void LivesSystem::OnApplicationPause(bool paused) {
@@ -148,9 +150,7 @@ void LivesSystem::RefillLives() {
         return;
     }
     TandryManager::playerData(world())->lives = config->maxLives;
-    if (world().Find<PuzzleMatchManager>()->coinsSystem != nullptr) {
-        world().Find<PuzzleMatchManager>()->coinsSystem->SpendCoins(config->livesRefillCost, Tandry::CoinTarget::Lives);
-    }
+    if (CoinsSystem* coins = world().Find<CoinsSystem>()) coins->SpendCoins(config->livesRefillCost, Tandry::CoinTarget::Lives);
     TandryManager::SavePlayerRecord(world());
     StopCountdown();
 }

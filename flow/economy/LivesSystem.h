@@ -52,6 +52,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
     void Start() override;
     void Update() override;
 };

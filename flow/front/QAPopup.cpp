@@ -176,10 +176,7 @@ void QAPopup::OnResetProgressClicked() {
 }
 
 void QAPopup::OnAddCoinsClicked() {
-    auto* manager = world().Find<Common::PuzzleMatchManager>();
-    if (manager != nullptr && manager->coinsSystem != nullptr) {
-        manager->coinsSystem->BuyCoins(100, Tandry::CoinSource::Internal);
-    }
+    if (Common::CoinsSystem* coins = world().Find<Common::CoinsSystem>()) coins->BuyCoins(100, Tandry::CoinSource::Internal);
 }
 
 void RegisterQAPopup(Core::BaseScene& scene) {

@@ -45,8 +45,8 @@ protected:
     engine::testing::TestWorld& world() { return launch_->world(); }
     Tandry::PlayerData& player() { return *Tandry::TandryManager::playerData(world()); }
     Game::Common::PuzzleMatchManager& manager() { return *world().Find<Game::Common::PuzzleMatchManager>(); }
-    Game::Common::LivesSystem& lives() { return *manager().livesSystem; }
-    Game::Common::CoinsSystem& coins() { return *manager().coinsSystem; }
+    Game::Common::LivesSystem& lives() { return *world().world().Find<Game::Common::LivesSystem>(); }
+    Game::Common::CoinsSystem& coins() { return *world().world().Find<Game::Common::CoinsSystem>(); }
     Game::Common::DesktopStore& store();
     Core::BaseScene& scene() { return *scene_; }
     Core::Popup* top() const;

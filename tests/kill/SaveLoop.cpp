@@ -188,14 +188,14 @@ int Loop(const char* file) {
     }
     for (int count = player.nextLevel;; ++count, step = 0) {
         const int level = count % 12 + 1;
-        if (step < 1) manager.coinsSystem->BuyCoins(kEarned, Tandry::CoinSource::WinpopupCoins);
-        if (step < 2) manager.coinsSystem->SpendCoins(kSpent, Tandry::CoinTarget::Booster);
+        if (step < 1) world.Find<Gemwick::Game::Common::CoinsSystem>()->BuyCoins(kEarned, Tandry::CoinSource::WinpopupCoins);
+        if (step < 2) world.Find<Gemwick::Game::Common::CoinsSystem>()->SpendCoins(kSpent, Tandry::CoinTarget::Booster);
         if (step < 3) {
             progress.SetBoosterAmount(kBooster, progress.GetBoosterAmount(kBooster) + 1);
             progress.SavePlayerData();
         }
-        if (player.lives == 5) manager.livesSystem->RemoveLife();
-        manager.livesSystem->AddLife();
+        if (player.lives == 5) world.Find<Gemwick::Game::Common::LivesSystem>()->RemoveLife();
+        world.Find<Gemwick::Game::Common::LivesSystem>()->AddLife();
         // Saved only when it changes the switch, so a loop that goes on after a kill does not
         // flip it back.
         auto& settingsPopup = Gemwick::Game::Popups::SettingsPopup::Create(canvas);

@@ -185,12 +185,10 @@ engine::Routine GiftPopup::ClaimRoutine() {
 }
 
 void GiftPopup::Pay(const Common::DailyBonusItem& item, int multiplier) {
-    PuzzleMatchManager* manager = world().Find<PuzzleMatchManager>();
-    if (manager == nullptr) return;
     if (IsCoins(item.type)) {
-        if (manager->coinsSystem != nullptr) manager->coinsSystem->BuyCoins(item.amount * multiplier, Tandry::CoinSource::RewardedAd_Daily);
+        if (auto* coins = world().Find<Common::CoinsSystem>()) coins->BuyCoins(item.amount * multiplier, Tandry::CoinSource::RewardedAd_Daily);
     } else if (item.type == DailyBonusType::Lives) {
-        if (manager->livesSystem != nullptr) manager->livesSystem->RefillLives();
+        if (auto* lives = world().Find<Common::LivesSystem>()) lives->RefillLives();
     } else if (const auto booster = BoosterOf(item.type)) {
         AddToBoosterStock(world(), *booster, multiplier);
     }

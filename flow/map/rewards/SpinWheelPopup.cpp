@@ -163,15 +163,12 @@ void SpinWheelPopup::OnWheelAnimationEnd() {
 }
 
 void SpinWheelPopup::Award(const Common::SpinWheelItem& item) {
-    PuzzleMatchManager* manager = world().Find<PuzzleMatchManager>();
     std::optional<Common::BoosterType> booster;
     switch (item.type) {
         case SpinWheelIType::Coins1:
         case SpinWheelIType::Coins2:
         case SpinWheelIType::Coins3:
-            if (manager != nullptr && manager->coinsSystem != nullptr) {
-                manager->coinsSystem->BuyCoins(item.amount, Tandry::CoinSource::RewardedAd_Spin);
-            }
+            if (auto* coins = world().Find<Common::CoinsSystem>()) coins->BuyCoins(item.amount, Tandry::CoinSource::RewardedAd_Spin);
             return;
         case SpinWheelIType::Lollipop: booster = Common::BoosterType::Lollipop; break;
         case SpinWheelIType::Bomb: booster = Common::BoosterType::Bomb; break;
