@@ -73,7 +73,7 @@ ScenariosTree Tree(const std::vector<std::vector<std::string>>& tiers, bool useT
 }
 
 MediationTest::MediationTest() {
-    Providers::BasicAd::SetFailureReportingForTests([] { return 1; }, [](const auto&) {});
+    world.world().Get<Providers::AdFailureReporting>().drawOneToTen = [] { return 1; };
     Utils::MainThreadDispatcher::InitMainThreadExecuter(world);
     TandryManager::playerData(world) = std::make_unique<PlayerData>(Gemwick::Game::Common::GameConfiguration{});
 
@@ -116,7 +116,6 @@ MediationTest::~MediationTest() {
         world.world().Destroy(*ads);
     }
     world.StepFrames(1);
-    Providers::BasicAd::SetFailureReportingForTests({}, {});
 }
 
 void MediationTest::Build() {
