@@ -131,7 +131,7 @@ engine::Routine TandryManager::InitializeAsync() {
         LoadGameData();
         Logger::Log("TandryManager.Initialize :: Starting analytics");
         setup_.analytics->Initialize();
-        FireBaseInitializer::Initialize();
+        world().Get<FireBaseInitializer>().Initialize();
         // One player in ten is left out of screen recording.
         if (random_.Range(1, 11) != 10) {
             Logger::Log("TandryManager.Initialize :: Setting up screen recording");

@@ -62,8 +62,9 @@ struct PlayerRecords {
     TempData tempData;
 };
 
-// The framework's root component. One instance lives on a scene object that survives scene
-// loads; a second copy destroys its own object. When created it asks the platform for the
+// The framework's root component. One instance in each world lives on a scene object that
+// survives scene loads (`TandryManager::Instance(world)`); a second copy in the same world
+// destroys its own object. When created it asks the platform for the
 // advertising identifier and, from the answer, runs the start-up in its fixed order: the game
 // record, analytics, push messaging, screen recording, ad networks, the level-exit flow, the
 // ad managers, day tracking, the player record, then the proxy request, awaited, whose answer
