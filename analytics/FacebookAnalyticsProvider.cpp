@@ -42,8 +42,8 @@ void FacebookAnalyticsProvider::Initialize() {
                           });
     }
     MainThreadDispatcher::executeInUpdate(manager().world(), [this] {
-        if (TandryManager::Instance(manager().world()) != nullptr) {
-            aggregatedCpm = TandryManager::Instance(manager().world())->settings().GetFloat(AGGREGATED_CPM_PARAM_NAME, 0.0f);
+        if (const TandryManager* root = TandryManager::Instance(manager().world())) {
+            aggregatedCpm = root->settings().GetFloat(AGGREGATED_CPM_PARAM_NAME, 0.0f);
         }
     });
 }

@@ -81,6 +81,10 @@ void TandryManager::SavePlayerRecord(const engine::World& world) {
     if (TandryManager* root = Instance(world)) root->SavePlayerData();
 }
 
+void TandryManager::CountRewardedView(const engine::World& world) {
+    if (TandryManager* root = Instance(world)) root->gameData()->IncrementRewardedViews();
+}
+
 void TandryManager::Awake() {
     if (!world().Claim(*this)) {
         world().Destroy(gameObject());

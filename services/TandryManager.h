@@ -78,6 +78,8 @@ public:
     static TempData& tempData(engine::World& world);
     // Saves the world's player record through its root; nothing while no root is awake.
     static void SavePlayerRecord(const engine::World& world);
+    // Counts a rewarded video watched today in the world's game record; nothing without a root.
+    static void CountRewardedView(const engine::World& world);
 
     // How often writes that the store refused are tried again.
     static constexpr float kRetryWriteSeconds = 10.0f;

@@ -221,8 +221,8 @@ int main(int argc, char** argv) {
                 if (!sceneAsked) {
                     // The scenes are built from here on; the first loads at the end of this frame.
                     startEconomy();
-                    Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &world.Get<PlayerProgress>(), EconomyOf(*world.Find<PuzzleMatchManager>()),
-                                                                   options.tutorials});
+                    Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &world.Get<PlayerProgress>(),
+                                                                   EconomyOf(*world.Find<PuzzleMatchManager>()), options.tutorials});
                     world.scenes().LoadScene(options.map ? "LevelScene" : toLevel ? "GameScene" : "SplashScreen");
                     sceneAsked = true;
                     // The splash is up at once; a level or the map once it is built.

@@ -253,9 +253,7 @@ void BuyBoostersPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardS
         buyPopupType != BuyPopupType::moves) {
         return;
     }
-    if (Tandry::TandryManager::Instance(world()) != nullptr) {
-        if (Tandry::GameData* data = Tandry::TandryManager::Instance(world())->gameData()) data->IncrementRewardedViews();
-    }
+    Tandry::TandryManager::CountRewardedView(world());
     Core::BaseScene* scene = parentScene.get();
     Close();
     if (scene != nullptr) GrantExtraMoves(*scene);

@@ -149,9 +149,7 @@ void BuyCoinsPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSour
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVBuyCoinsPopup) {
         return;
     }
-    if (Tandry::TandryManager::Instance(world()) != nullptr) {
-        if (Tandry::GameData* data = Tandry::TandryManager::Instance(world())->gameData()) data->IncrementRewardedViews();
-    }
+    Tandry::TandryManager::CountRewardedView(world());
     if (Common::CoinsSystem* coins = Coins(world())) coins->BuyCoins(coinsRVAmount, Tandry::CoinSource::RVBuyCoinsPopup);
     if (engine::GameObject* button = rewardedAdButton.get()) button->SetActive(false);
     Close();

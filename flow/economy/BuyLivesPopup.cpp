@@ -180,9 +180,7 @@ void BuyLivesPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSour
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVGetLife) {
         return;
     }
-    if (Tandry::TandryManager::Instance(world()) != nullptr) {
-        if (Tandry::GameData* data = Tandry::TandryManager::Instance(world())->gameData()) data->IncrementRewardedViews();
-    }
+    Tandry::TandryManager::CountRewardedView(world());
     if (Common::LivesSystem* lives = world().Find<Common::LivesSystem>()) lives->AddLife();
     Close();
 }

@@ -105,7 +105,9 @@ HomeScene& HomeScene::Create(engine::World& world) {
     consent.popupTemplate = &GDPR_Prompt::BuildPopup;
     consent.popupParent = &canvas;
     consent.objectsToMakeInactive.emplace_back(&controls);
-    if (Tandry::TandryManager* framework = Tandry::TandryManager::Instance(root.world())) consent.settings = &framework->settings();
+    if (Tandry::TandryManager* framework = Tandry::TandryManager::Instance(root.world())) {
+        consent.settings = &framework->settings();
+    }
     scene.consent = &consent;
     return scene;
 }

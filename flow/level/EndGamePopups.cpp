@@ -213,8 +213,8 @@ void WinPopup::OnRewardedButtonClick() {
 
 void WinPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level&) {
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVExtraCoins) return;
+    Tandry::TandryManager::CountRewardedView(world());
     if (Tandry::TandryManager* root = Tandry::TandryManager::Instance(world())) {
-        root->gameData()->IncrementRewardedViews();
         // The video was this exit's ad: no interstitial follows it.
         root->interstitialAdsManager->SetPauseAds(true);
     }

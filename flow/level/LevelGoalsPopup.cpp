@@ -153,7 +153,7 @@ void LevelGoalsPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSo
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVExtraBooster) {
         return;
     }
-    if (Tandry::TandryManager::Instance(world()) != nullptr) Tandry::TandryManager::Instance(world())->gameData()->IncrementRewardedViews();
+    Tandry::TandryManager::CountRewardedView(world());
     Tandry::TandryManager::tempData(world()).AddToListToStartWith(BoosterType::ColorBomb, 1);
     Resume(0.5f);
 }

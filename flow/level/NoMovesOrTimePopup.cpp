@@ -181,7 +181,7 @@ void NoMovesOrTimePopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewar
             std::string(rewardSource ? Tandry::EnumName(rewardSource->name) : std::string_view("null")));
         return;
     }
-    if (Tandry::TandryManager::Instance(world()) != nullptr) Tandry::TandryManager::Instance(world())->gameData()->IncrementRewardedViews();
+    Tandry::TandryManager::CountRewardedView(world());
     Scenes::GameScene* scene = gameScene.get();
     if (scene != nullptr) scene->Continue();
     Close();

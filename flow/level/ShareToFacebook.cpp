@@ -107,6 +107,8 @@ void ShareToFacebook::OnShareResult(const Gemwick::Game::Front::ShareResult& res
         return;
     }
     world().Get<Tandry::GameEvents>().cb_FaceBookShareSucceeded.Raise(LevelRecord(levelId));
-    if (Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get()) player->last_facebook_share = LocalNowText(world());
+    if (Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get()) {
+        player->last_facebook_share = LocalNowText(world());
+    }
     gameObject().SetActive(false);
 }

@@ -152,9 +152,7 @@ void GiftPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, 
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVDailyBonus || claiming_) {
         return;
     }
-    if (TandryManager::Instance(world()) != nullptr) {
-        if (Tandry::GameData* data = TandryManager::Instance(world())->gameData()) data->IncrementRewardedViews();
-    }
+    TandryManager::CountRewardedView(world());
     doesMulty = true;
     if (textAmountFirst != nullptr && !types.empty()) textAmountFirst->text = ItemAmountText(types.front(), 2);
     StartClaim();
@@ -186,7 +184,9 @@ engine::Routine GiftPopup::ClaimRoutine() {
 
 void GiftPopup::Pay(const Common::DailyBonusItem& item, int multiplier) {
     if (IsCoins(item.type)) {
-        if (auto* coins = world().Find<Common::CoinsSystem>()) coins->BuyCoins(item.amount * multiplier, Tandry::CoinSource::RewardedAd_Daily);
+        if (auto* coins = world().Find<Common::CoinsSystem>()) {
+            coins->BuyCoins(item.amount * multiplier, Tandry::CoinSource::RewardedAd_Daily);
+        }
     } else if (item.type == DailyBonusType::Lives) {
         if (auto* lives = world().Find<Common::LivesSystem>()) lives->RefillLives();
     } else if (const auto booster = BoosterOf(item.type)) {

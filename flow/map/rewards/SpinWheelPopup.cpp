@@ -168,7 +168,9 @@ void SpinWheelPopup::Award(const Common::SpinWheelItem& item) {
         case SpinWheelIType::Coins1:
         case SpinWheelIType::Coins2:
         case SpinWheelIType::Coins3:
-            if (auto* coins = world().Find<Common::CoinsSystem>()) coins->BuyCoins(item.amount, Tandry::CoinSource::RewardedAd_Spin);
+            if (auto* coins = world().Find<Common::CoinsSystem>()) {
+                coins->BuyCoins(item.amount, Tandry::CoinSource::RewardedAd_Spin);
+            }
             return;
         case SpinWheelIType::Lollipop: booster = Common::BoosterType::Lollipop; break;
         case SpinWheelIType::Bomb: booster = Common::BoosterType::Bomb; break;
