@@ -27,7 +27,7 @@ T& AddSystem(engine::GameObject& object) {
 
 }  // namespace
 
-void InstallEconomy(PuzzleMatchManager& manager, IStore* store, const engine::Settings* settings) {
+void InstallEconomy(PuzzleMatchManager& manager, IStore* store, engine::Settings* settings) {
     engine::GameObject& object = manager.gameObject();
     engine::World& world = manager.world();
     if (world.Find<CoinsSystem>() == nullptr) AddSystem<CoinsSystem>(object);

@@ -19,7 +19,7 @@ class PuzzleMatchManager;
 // single copy (`world.Find<CoinsSystem>()`, ...); those already there stay. The store answers
 // purchases; without one the desktop stand-in is added too, configured from `settings` when
 // given.
-void InstallEconomy(PuzzleMatchManager& manager, IStore* store = nullptr, const engine::Settings* settings = nullptr);
+void InstallEconomy(PuzzleMatchManager& manager, IStore* store = nullptr, engine::Settings* settings = nullptr);
 
 // The lives and coins systems of the root and its configuration, as the scenes take them; no
 // systems before InstallEconomy.

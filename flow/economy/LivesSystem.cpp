@@ -151,6 +151,15 @@ void LivesSystem::RefillLives() {
     }
     TandryManager::playerData(world())->lives = config->maxLives;
     if (CoinsSystem* coins = world().Find<CoinsSystem>()) coins->SpendCoins(config->livesRefillCost, Tandry::CoinTarget::Lives);
+    GiveFullLives();
+}
+
+void LivesSystem::GiveFullLives() {
+    const GameConfiguration* config = Config(world());
+    if (TandryManager::playerData(world()) == nullptr || config == nullptr) {
+        return;
+    }
+    TandryManager::playerData(world())->lives = config->maxLives;
     TandryManager::SavePlayerRecord(world());
     StopCountdown();
 }

@@ -9,11 +9,14 @@ using Tandry::TandryManager;
 Tandry::PlayerData& PlayerProgress::record() const { return *TandryManager::playerData(world_); }
 
 int PlayerProgress::IncrementLevelRetries(int level) {
+    if (!recordsLevels) return ++unrecordedRetries_;
     record().IncrementLevelRetries(level);
     return record().GetLevelRetries(level);
 }
 
-int PlayerProgress::GetLevelRetries(int level) const { return record().GetLevelRetries(level); }
+int PlayerProgress::GetLevelRetries(int level) const {
+    return recordsLevels ? record().GetLevelRetries(level) : unrecordedRetries_;
+}
 
 int PlayerProgress::GetTotalBoosterAmount() const { return record().GetTotalBoosterAmount(); }
 

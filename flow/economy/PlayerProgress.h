@@ -20,6 +20,10 @@ class PlayerProgress final : public IPlayerProgress {
 public:
     explicit PlayerProgress(engine::World& world) : world_(world) {}
 
+    // False while a level from outside the shipped ones is played: its attempts are counted
+    // here, not in the record, whose level numbers belong to the shipped levels.
+    bool recordsLevels = true;
+
     int IncrementLevelRetries(int level) override;
     int GetLevelRetries(int level) const override;
     int GetTotalBoosterAmount() const override;
@@ -33,6 +37,7 @@ private:
     Tandry::PlayerData& record() const;
 
     engine::World& world_;
+    int unrecordedRetries_ = 0;
 };
 
 }  // namespace Gemwick::Game::Common

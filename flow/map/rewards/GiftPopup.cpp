@@ -178,6 +178,7 @@ engine::Routine GiftPopup::ClaimRoutine() {
     co_await engine::WaitSeconds{kClaimSeconds};
     const int multiplier = doesMulty ? 2 : 1;
     for (const Common::DailyBonusItem& item : types) Pay(item, multiplier);
+    paid_ = true;
     Close();
     if (doAfter) doAfter();
 }
@@ -188,7 +189,7 @@ void GiftPopup::Pay(const Common::DailyBonusItem& item, int multiplier) {
             coins->BuyCoins(item.amount * multiplier, Tandry::CoinSource::RewardedAd_Daily);
         }
     } else if (item.type == DailyBonusType::Lives) {
-        if (auto* lives = world().Find<Common::LivesSystem>()) lives->RefillLives();
+        if (auto* lives = world().Find<Common::LivesSystem>()) lives->GiveFullLives();
     } else if (const auto booster = BoosterOf(item.type)) {
         AddToBoosterStock(world(), *booster, multiplier);
     }
