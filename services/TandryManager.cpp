@@ -305,9 +305,9 @@ void TandryManager::LoadPlayerData() {
             KeepUnreadable(kPlayerDataKey, *text, error);
         }
         const Gemwick::Game::Common::GameConfiguration* config = setup_.gameConfig ? setup_.gameConfig() : nullptr;
-        if (playerData && config != nullptr) {
+        if (playerData(world()) && config != nullptr) {
             // A hand-edited or damaged record is taken only within the game's own ranges.
-            for (const std::string& mend : playerData->MendRanges(*config, clock().LocalNow(), clock().UtcOffsetSeconds())) {
+            for (const std::string& mend : playerData(world())->MendRanges(*config, clock().LocalNow(), clock().UtcOffsetSeconds())) {
                 engine::log::Warning("TandryManager.LoadPlayerData :: mended " + mend);
             }
         }
