@@ -33,13 +33,19 @@ void SavePlayerRecord(const engine::World& world) {
 
 std::vector<SoundClip> GameSounds() {
     return {
+        {"ReachedGoal", 0.39f},     {"StarProgressBar", 0.32f}, {"ComplimentText", 0.47f},
+        {"Button", 0.07f},          {"Coin", 0.12f},            {"CoinsPopButton", 0.42f},
+        {"BuyPopButton", 0.5f},     {"Rain", 2.4f},             {std::string(kBackgroundMusicClip), 4.8f},
+    };
+}
+
+std::vector<SoundClip> BoardSounds() {
+    return {
         {"CandyMatch", 0.18f},      {"Error", 0.2f},           {"CandyFalling", 0.1f},
         {"LineVerticalHorizontal", 0.37f},                     {"CandyWrap", 0.42f},
         {"ColorBomb", 0.72f},       {"Honey", 0.22f},          {"Ice", 0.22f},
         {"Syrup", 0.24f},           {"Chocolate", 0.22f},      {"ChocolateExpand", 0.32f},
         {"Marshmallow", 0.17f},     {"Collectable", 0.42f},    {"BoosterAward", 0.27f},
-        {"ReachedGoal", 0.39f},     {"StarProgressBar", 0.32f}, {"ComplimentText", 0.47f},
-        {"Button", 0.07f},          {std::string(kBackgroundMusicClip), 4.8f},
     };
 }
 
@@ -105,15 +111,16 @@ SoundFx* SoundManager::PlaySound(const SoundClip& clip, bool loop) {
     player->audioSource.clip = clip;
     player->audioSource.loop = loop;
     player->audioSource.Play(world().audio());
-    player->returnRoutine = StartRoutine(ReturnAfter(player, clip.length + kReturnMargin));
+    // A looped clip plays on until it is stopped (the lose popup's rain stops when it closes).
+    if (!loop) player->returnRoutine = StartRoutine(ReturnAfter(player, clip.length + kReturnMargin));
     return player;
 }
 
 engine::Routine SoundManager::ReturnAfter(engine::Ref<SoundFx> player, float seconds) {
     co_await engine::WaitSeconds{seconds};
     if (SoundFx* fx = player.get()) {
-        // The clip has ended by now unless it loops.
-        if (!fx->audioSource.loop) fx->audioSource.isPlaying = false;
+        // The clip has ended by now.
+        fx->audioSource.isPlaying = false;
         ReturnToPool(*fx);
     }
 }

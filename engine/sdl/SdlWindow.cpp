@@ -1,6 +1,7 @@
 #include "engine/sdl/SdlWindow.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,26 +28,17 @@ namespace {
 constexpr int kSpritePixels = 128;
 constexpr std::size_t kTextCacheLimit = 512;
 constexpr float kMinTextPixels = 14.0f;
+// A burst on a widget spreads as one of the board's over a cell of this many canvas units.
+constexpr float kCanvasUnitsPerBurst = 160.0f;
+// How long a frame may spend painting sprites it has not drawn before.
+constexpr double kPaintBudgetMs = 3.0;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
-// Sparks of a burst, each on its own fixed direction, flung out and fading with the burst's age.
-void DrawBurst(SDL_Renderer* renderer, SDL_Texture* spark, const ParticleSystem& particles, Vec2 centre,
-               float pixelsPerUnit, Color color) {
-    const float t = std::clamp(particles.age() / std::max(particles.duration, 0.01f), 0.0f, 1.0f);
-    const float distance = (0.2f + 1.1f * std::sqrt(t)) * pixelsPerUnit;
-    const float size = pixelsPerUnit * 0.22f * (1 - 0.6f * t);
-    SDL_SetTextureColorMod(spark, Byte(color.r), Byte(color.g), Byte(color.b));
-    SDL_SetTextureAlphaMod(spark, Byte(1 - t));
-    for (int i = 0; i < particles.count; ++i) {
-        const float angle = 2 * 3.14159265f * (static_cast<float>(i) + 0.37f * static_cast<float>(i % 3)) /
-                            static_cast<float>(particles.count);
-        const float reach = distance * (0.7f + 0.3f * static_cast<float>((i * 7) % 5) / 4.0f);
-        const SDL_FRect box{centre.x + std::cos(angle) * reach - size / 2, centre.y - std::sin(angle) * reach - size / 2,
-                            size, size};
-        SDL_RenderCopyF(renderer, spark, nullptr, &box);
-    }
-}
+// A hinted tile pulses for three beats from its hint, then rests at its own size until it is
+// hinted again: a still board draws nothing.
+constexpr float kHintPulseRate = 7.0f;  // radians a second
+constexpr float kHintPulseSeconds = 3 * 2 * 3.14159265f / kHintPulseRate;
 
 }  // namespace
 
@@ -58,8 +50,10 @@ float SdlWindow::Pose(const GameObject& object) {
     const std::string& state = animator->lastTrigger();
     if (state == "Pressed") return 1.15f;
     if (state == "SuggestedMatch") {
+        const float since = ToSeconds(world_.time().unscaledNow() - animator->triggeredAt());
+        if (since >= kHintPulseSeconds) return 1.0f;
         animating_ = true;
-        return 1.0f + 0.07f * std::sin(world_.time().unscaledTime() * 7.0f);
+        return 1.0f + 0.07f * std::sin(since * kHintPulseRate);
     }
     return 1.0f;
 }
@@ -193,7 +187,12 @@ bool SdlWindow::PumpEvents() {
             case SDL_QUIT: return false;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        UpdateScreenSize();
+                        stale_ = true;
+                        break;
+                    // The desktop lost the window's pixels (uncovered, moved between screens).
+                    case SDL_WINDOWEVENT_EXPOSED: stale_ = true; break;
                     // A window out of sight or out of focus is a phone's game in the background.
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
@@ -252,6 +251,11 @@ SDL_Texture* SdlWindow::SpriteTexture(std::string_view name) {
     if (auto found = sprites_.find(name); found != sprites_.end()) {
         return found->second;
     }
+    if (!paintEverything_ && paintedMs_ >= kPaintBudgetMs) {
+        paintingWaits_ = true;
+        return nullptr;
+    }
+    const auto paintStart = std::chrono::steady_clock::now();
     SDL_Texture* texture = nullptr;
     if (name.starts_with("compliment") && name != "complimentText") {
         // The praise words are lettering rather than shapes.
@@ -278,7 +282,81 @@ SDL_Texture* SdlWindow::SpriteTexture(std::string_view name) {
     }
     if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     sprites_.emplace(std::string(name), texture);
+    paintedMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - paintStart).count();
     return texture;
+}
+
+// Sparks of a burst, each on its own fixed direction, flung out and fading with the burst's age.
+void SdlWindow::DrawBurst(SDL_Texture* spark, const ParticleSystem& particles, Vec2 centre, float pixelsPerUnit,
+                          Color color) {
+    const float t = std::clamp(particles.age() / std::max(particles.duration, 0.01f), 0.0f, 1.0f);
+    const float distance = (0.2f + 1.1f * std::sqrt(t)) * pixelsPerUnit;
+    const float size = pixelsPerUnit * 0.22f * (1 - 0.6f * t);
+    for (int i = 0; i < particles.count; ++i) {
+        const float angle = 2 * 3.14159265f * (static_cast<float>(i) + 0.37f * static_cast<float>(i % 3)) /
+                            static_cast<float>(particles.count);
+        const float reach = distance * (0.7f + 0.3f * static_cast<float>((i * 7) % 5) / 4.0f);
+        Copy(spark, centre.x + std::cos(angle) * reach - size / 2, centre.y - std::sin(angle) * reach - size / 2, size,
+             size)
+            .Tint({color.r, color.g, color.b, 1 - t});
+    }
+}
+
+SdlWindow::DrawStep& SdlWindow::AddStep(DrawStep::Kind kind, float x, float y, float w, float h) {
+    DrawStep& step = steps_.emplace_back();
+    step.kind = kind;
+    step.x = x;
+    step.y = y;
+    step.w = w;
+    step.h = h;
+    return step;
+}
+
+void SdlWindow::DrawStep::Tint(Color color) {
+    r = Byte(color.r);
+    g = Byte(color.g);
+    b = Byte(color.b);
+    a = Byte(color.a);
+}
+
+void SdlWindow::Fill(float x, float y, float w, float h, Color color) {
+    AddStep(DrawStep::Kind::Fill, x, y, w, h).Tint(color);
+}
+
+SdlWindow::DrawStep& SdlWindow::Copy(SDL_Texture* texture, float x, float y, float w, float h) {
+    DrawStep& step = AddStep(DrawStep::Kind::Copy, x, y, w, h);
+    step.texture = texture;
+    return step;
+}
+
+void SdlWindow::Run(const DrawStep& step) {
+    const SDL_FRect box{step.x, step.y, step.w, step.h};
+    switch (step.kind) {
+        case DrawStep::Kind::Fill:
+            SDL_SetRenderDrawColor(renderer_, step.r, step.g, step.b, step.a);
+            SDL_RenderFillRectF(renderer_, &box);
+            break;
+        case DrawStep::Kind::Copy: {
+            const SDL_Rect src{step.src[0], step.src[1], step.src[2], step.src[3]};
+            SDL_SetTextureColorMod(step.texture, step.r, step.g, step.b);
+            SDL_SetTextureAlphaMod(step.texture, step.a);
+            const SDL_Rect* part = step.wholeTexture ? nullptr : &src;
+            if (step.turns) {
+                SDL_RenderCopyExF(renderer_, step.texture, part, &box, step.angle, nullptr,
+                                  step.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+            } else {
+                SDL_RenderCopyF(renderer_, step.texture, part, &box);
+            }
+            break;
+        }
+        case DrawStep::Kind::Clip: {
+            const SDL_Rect clip{static_cast<int>(step.x), static_cast<int>(step.y), static_cast<int>(step.w),
+                                static_cast<int>(step.h)};
+            SDL_RenderSetClipRect(renderer_, &clip);
+            break;
+        }
+        case DrawStep::Kind::Unclip: SDL_RenderSetClipRect(renderer_, nullptr); break;
+    }
 }
 
 void SdlWindow::DrawSprites() {
@@ -294,8 +372,10 @@ void SdlWindow::DrawSprites() {
     world_.CollectLive(sprites);
     world_.CollectLive(bursts);
     std::erase_if(sprites, [](const SpriteRenderer* sprite) { return sprite->gameObject().destroyed(); });
+    // A burst on a widget is drawn with its canvas, above what the camera shows.
     std::erase_if(bursts, [](const ParticleSystem* burst) {
-        return burst->gameObject().destroyed() || !burst->isPlaying();
+        return burst->gameObject().destroyed() || !burst->isPlaying() ||
+               burst->gameObject().GetComponent<ui::RectTransform>() != nullptr;
     });
     std::stable_sort(sprites.begin(), sprites.end(),
                      [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder() < b->sortingOrder(); });
@@ -312,7 +392,12 @@ void SdlWindow::DrawSprites() {
     for (const SpriteRenderer* sprite : sprites) {
         const bool clipped = clip && sprite->gameObject().CompareTag(camera->clipTag);
         if (clipped != clipping) {
-            SDL_RenderSetClipRect(renderer_, clipped ? &*clip : nullptr);
+            if (clipped) {
+                AddStep(DrawStep::Kind::Clip, static_cast<float>(clip->x), static_cast<float>(clip->y),
+                        static_cast<float>(clip->w), static_cast<float>(clip->h));
+            } else {
+                AddStep(DrawStep::Kind::Unclip, 0, 0, 0, 0);
+            }
             clipping = clipped;
         }
         SDL_Texture* texture = SpriteTexture(sprite->sprite());
@@ -332,16 +417,17 @@ void SdlWindow::DrawSprites() {
             const float aspect = static_cast<float>(textureW) / static_cast<float>(textureH);
             if (w / h > aspect) w = h * aspect; else h = w / aspect;
         }
-        const SDL_FRect box{at.x - w / 2, static_cast<float>(screen.height) - at.y - h / 2, w, h};
-        SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
-        SDL_SetTextureAlphaMod(texture, Byte(color.a));
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &box, -transform.rotation(), nullptr, SDL_FLIP_NONE);
+        DrawStep& step = Copy(texture, at.x - w / 2, static_cast<float>(screen.height) - at.y - h / 2, w, h);
+        step.Tint(color);
+        step.turns = true;
+        step.angle = -transform.rotation();
     }
-    if (clipping) SDL_RenderSetClipRect(renderer_, nullptr);
+    if (clipping) AddStep(DrawStep::Kind::Unclip, 0, 0, 0, 0);
     SDL_Texture* spark = SpriteTexture("spark");
     for (const ParticleSystem* burst : bursts) {
+        if (spark == nullptr) break;
         const Vec2 at = camera->WorldToScreenPoint(burst->transform().position());
-        DrawBurst(renderer_, spark, *burst, {at.x, static_cast<float>(screen.height) - at.y}, pixelsPerUnit,
+        DrawBurst(spark, *burst, {at.x, static_cast<float>(screen.height) - at.y}, pixelsPerUnit,
                   art_.SparkColor(burst->gameObject().name()));
     }
 }
@@ -358,6 +444,9 @@ void SdlWindow::DrawText(const std::string& text, float x, float y, float w, flo
         if (texts_.size() > kTextCacheLimit) {
             for (auto& [name, old] : texts_) SDL_DestroyTexture(old);
             texts_.clear();
+            // A new texture may take an old one's address: the shown steps no longer say the
+            // screen's pixels.
+            stale_ = true;
         }
         TTF_Font* font = Font(pixels);
         if (font == nullptr) return;
@@ -388,14 +477,8 @@ void SdlWindow::DrawText(const std::string& text, float x, float y, float w, flo
     const float left = alignment == 0 ? x : alignment == 2 ? x + w - tw : x + (w - tw) / 2;
     const float top = y + (h - th) / 2;
     // A soft shadow keeps light text readable on light art.
-    const SDL_FRect shadow{left + 2 * fit, top + 3 * fit, tw, th};
-    SDL_SetTextureColorMod(texture, 30, 10, 40);
-    SDL_SetTextureAlphaMod(texture, Byte(a * 0.6f));
-    SDL_RenderCopyF(renderer_, texture, nullptr, &shadow);
-    const SDL_FRect box{left, top, tw, th};
-    SDL_SetTextureColorMod(texture, Byte(r), Byte(g), Byte(b));
-    SDL_SetTextureAlphaMod(texture, Byte(a));
-    SDL_RenderCopyF(renderer_, texture, nullptr, &box);
+    Copy(texture, left + 2 * fit, top + 3 * fit, tw, th).Tint({30 / 255.0f, 10 / 255.0f, 40 / 255.0f, a * 0.6f});
+    Copy(texture, left, top, tw, th).Tint({r, g, b, a});
 }
 
 void SdlWindow::DrawCanvases() {
@@ -408,6 +491,7 @@ void SdlWindow::DrawCanvases() {
     });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const ui::Canvas* a, const ui::Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    const float screenW = static_cast<float>(world_.screen().width);
     const float screenH = static_cast<float>(world_.screen().height);
     for (const ui::Canvas* canvas : canvases) {
         const float scale = canvas->scaleFactor();
@@ -419,25 +503,31 @@ void SdlWindow::DrawCanvases() {
             const float y = screenH - (rect.center.y + rect.size.y / 2) * scale;
             const float w = rect.size.x * scale;
             const float h = rect.size.y * scale;
-            if (const auto* image = object->GetComponent<ui::Image>(); image != nullptr && image->enabled()) {
+            // What lies wholly off the screen (most of the map's sections) is neither painted nor drawn.
+            const bool offScreen = x + w < 0 || y + h < 0 || x > screenW || y > screenH;
+            const auto* image = offScreen ? nullptr : object->GetComponent<ui::Image>();
+            if (image != nullptr && image->enabled()) {
                 const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
-                const SDL_FRect dst{x, y, w * fill, h};
                 if (image->sprite.empty()) {
-                    SDL_SetRenderDrawColor(renderer_, Byte(image->color.r), Byte(image->color.g), Byte(image->color.b),
-                                           Byte(image->color.a));
-                    SDL_RenderFillRectF(renderer_, &dst);
+                    Fill(x, y, w * fill, h, image->color);
                 } else if (SDL_Texture* texture = SpriteTexture(image->sprite); texture != nullptr && fill > 0) {
-                    const SDL_Rect src{0, 0, std::max(1, static_cast<int>(kSpritePixels * fill)), kSpritePixels};
-                    SDL_SetTextureColorMod(texture, Byte(image->color.r), Byte(image->color.g), Byte(image->color.b));
-                    SDL_SetTextureAlphaMod(texture, Byte(image->color.a));
-                    if (box->mirrored()) {
-                        SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, SDL_FLIP_HORIZONTAL);
-                    } else {
-                        SDL_RenderCopyF(renderer_, texture, &src, &dst);
-                    }
+                    DrawStep& step = Copy(texture, x, y, w * fill, h);
+                    step.wholeTexture = false;
+                    step.src[2] = std::max(1, static_cast<int>(kSpritePixels * fill));
+                    step.src[3] = kSpritePixels;
+                    step.Tint(image->color);
+                    step.mirrored = box->mirrored();
+                    step.turns = step.mirrored;
                 }
             }
-            if (const auto* text = object->GetComponent<ui::Text>(); text != nullptr && text->enabled()) {
+            if (const auto* burst = object->GetComponent<ParticleSystem>(); burst != nullptr && burst->isPlaying()) {
+                if (SDL_Texture* spark = SpriteTexture("spark")) {
+                    DrawBurst(spark, *burst, {x + w / 2, y + h / 2}, kCanvasUnitsPerBurst * scale,
+                              art_.SparkColor(object->name()));
+                }
+            }
+            const auto* text = offScreen ? nullptr : object->GetComponent<ui::Text>();
+            if (text != nullptr && text->enabled()) {
                 const int alignment = text->alignment == ui::Text::Alignment::Left ? 0
                                       : text->alignment == ui::Text::Alignment::Right ? 2 : 1;
                 // Small windows keep text legible; the box still bounds it.
@@ -454,20 +544,28 @@ void SdlWindow::WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, s
 bool SdlWindow::Draw(const std::optional<std::filesystem::path>& screenshot) {
     UpdateScreenSize();
     animating_ = false;
+    paintedMs_ = 0;
+    paintEverything_ = screenshot.has_value();
+    paintingWaits_ = false;
+    steps_.clear();
     const Screen& screen = world_.screen();
     // A deep violet backdrop, lighter towards the top.
     for (int band = 0; band < 16; ++band) {
         const float t = static_cast<float>(band) / 15.0f;
-        SDL_SetRenderDrawColor(renderer_, Byte(0.28f - 0.14f * t), Byte(0.16f - 0.08f * t), Byte(0.42f - 0.16f * t), 255);
-        const SDL_FRect strip{0, static_cast<float>(screen.height) * static_cast<float>(band) / 16.0f,
-                              static_cast<float>(screen.width), static_cast<float>(screen.height) / 16.0f + 1};
-        SDL_RenderFillRectF(renderer_, &strip);
+        Fill(0, static_cast<float>(screen.height) * static_cast<float>(band) / 16.0f, static_cast<float>(screen.width),
+             static_cast<float>(screen.height) / 16.0f + 1,
+             {0.28f - 0.14f * t, 0.16f - 0.08f * t, 0.42f - 0.16f * t, 1});
     }
     DrawSprites();
     DrawCanvases();
+    presented_ = stale_ || screenshot.has_value() || steps_ != shown_;
+    if (!presented_) return true;
+    for (const DrawStep& step : steps_) Run(step);
     bool saved = true;
     if (screenshot) saved = SaveScreenshot(*screenshot);
     SDL_RenderPresent(renderer_);
+    std::swap(steps_, shown_);
+    stale_ = false;
     return saved;
 }
 

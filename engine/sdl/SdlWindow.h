@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -46,11 +47,16 @@ public:
 
     // Hands pending window events to the world; false once the window was closed.
     bool PumpEvents();
-    // Draws a frame; with `screenshot`, also saves it as a PNG first. False when saving failed.
+    // Draws a frame when it differs from the one on screen (or the screen needs repainting);
+    // with `screenshot`, draws it in any case and saves it as a PNG first. False when saving
+    // failed.
     bool Draw(const std::optional<std::filesystem::path>& screenshot = std::nullopt);
-    // Whether the last frame drawn shows something that moves with time by itself (a hinted
-    // tile's pulse).
-    bool animating() const { return animating_; }
+    // Whether the last Draw put a new frame on the screen: false when its pixels would have been
+    // the same as those shown.
+    bool presented() const { return presented_; }
+    // Whether the last frame shows something that moves with time by itself (a hinted tile's
+    // pulse), or leaves out sprites whose painting waits for the next frame.
+    bool animating() const { return animating_ || paintingWaits_; }
     // Waits until an event comes or `milliseconds` have passed, leaving the event to PumpEvents.
     void WaitForEvent(int milliseconds);
 
@@ -59,10 +65,41 @@ public:
     static std::filesystem::path FindFont();
 
 private:
+    // One drawing step of a frame, with everything that decides its pixels: a frame is drawn
+    // only when its list of steps differs from the list last put on the screen.
+    struct DrawStep {
+        enum class Kind : std::uint8_t { Fill, Copy, Clip, Unclip };
+        Kind kind = Kind::Fill;
+        SDL_Texture* texture = nullptr;
+        // The part of the texture taken, when not the whole: x, y, w, h.
+        int src[4] = {0, 0, 0, 0};
+        bool wholeTexture = true;
+        float x = 0;
+        float y = 0;
+        float w = 0;
+        float h = 0;
+        std::uint8_t r = 255;
+        std::uint8_t g = 255;
+        std::uint8_t b = 255;
+        std::uint8_t a = 255;
+        // Sprites and mirrored pictures take the turning copy, which costs more than the plain one.
+        bool turns = false;
+        double angle = 0;
+        bool mirrored = false;
+
+        void Tint(Color color);
+        bool operator==(const DrawStep&) const = default;
+    };
+
+    DrawStep& AddStep(DrawStep::Kind kind, float x, float y, float w, float h);
+    void Fill(float x, float y, float w, float h, Color color);
+    DrawStep& Copy(SDL_Texture* texture, float x, float y, float w, float h);
+    void Run(const DrawStep& step);
     SDL_Texture* SpriteTexture(std::string_view name);
     TTF_Font* Font(int pixels);
     // The extra scale an object's animation state gives its sprite.
     float Pose(const GameObject& object);
+    void DrawBurst(SDL_Texture* spark, const ParticleSystem& particles, Vec2 centre, float pixelsPerUnit, Color color);
     void DrawSprites();
     void DrawCanvases();
     void DrawText(const std::string& text, float x, float y, float w, float h, int pixels, int alignment,
@@ -82,6 +119,18 @@ private:
     std::vector<const SpriteRenderer*> drawnSprites_;
     std::vector<const ParticleSystem*> drawnBursts_;
     std::vector<const ui::Canvas*> drawnCanvases_;
+    // The steps of the frame being made, and of the frame on the screen.
+    std::vector<DrawStep> steps_;
+    std::vector<DrawStep> shown_;
+    // The screen must be drawn whatever the steps say: nothing is shown yet, the desktop uncovered
+    // or resized the window, or a texture the shown steps name was let go.
+    bool stale_ = true;
+    bool presented_ = false;
+    // Painting a sprite costs a millisecond or two: a frame paints new sprites for a few
+    // milliseconds at most and leaves the rest to the next frames (a screenshot paints them all).
+    double paintedMs_ = 0;
+    bool paintEverything_ = false;
+    bool paintingWaits_ = false;
     bool fullScreen_ = false;
     bool animating_ = false;
 };

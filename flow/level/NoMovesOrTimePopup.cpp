@@ -7,6 +7,7 @@
 #include "core/BaseScene.h"
 #include "core/SoundManager.h"
 #include "engine/GameObject.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
 #include "flow/economy/BuyCoinsPopup.h"
@@ -60,6 +61,7 @@ NoMovesOrTimePopup& NoMovesOrTimePopup::Create(engine::GameObject& canvas) {
     Widgets::Label(window, "CoinsTitle", {0.5f, 0.0f}, {-200, 400}, {360, 60}, 44).text = "Your coins";
     popup.numCoinsText = &Widgets::Label(window, "NumCoins", {0.5f, 0.0f}, {200, 400}, {360, 60}, 50,
                                          Widgets::kTitleColor);
+    popup.coinParticles = &Widgets::Particles(window, "CoinParticles", {0.5f, 0.0f}, {200, 400}, 14, 0.6f);
 
     popup.buyButton = &Widgets::Button(window, "BuyButton", "", {0.5f, 0.0f}, {0, 270}, {560, 140},
                                        [&popup] { popup.OnPlayClicked(); });
@@ -144,6 +146,7 @@ void NoMovesOrTimePopup::OnPlayClicked() {
         return;
     }
     coins->SpendCoins(cost, time ? Tandry::CoinTarget::Time : Tandry::CoinTarget::Moves);
+    coinParticles->Play();
     Core::SoundManager::Play(world(), "CoinsPopButton");
     const Tandry::EventData_Level data = BuyEventData();
     Close();

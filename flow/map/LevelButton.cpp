@@ -5,6 +5,7 @@
 #include "core/BaseScene.h"
 #include "core/SoundManager.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
 #include "flow/widgets/AlertPopup.h"
@@ -199,8 +200,17 @@ void LevelAvatar::ShowChosenAvatar() {
     avatarImage->sprite = player != nullptr && player->avatarSelected != 0 ? boyAvatarSprite : girlAvatarSprite;
 }
 
+namespace {
+constexpr float kBob = 2 * 3.14159265f;  // the phase of one bob
+}  // namespace
+
+bool LevelAvatar::bobbing() const { return floating && phase < kBobsBeforeRest * kBob; }
+
 void LevelAvatar::Update() {
     if (!floating) return;
+    // A touch starts the bobs again; they end on a whole bob, back where they began.
+    if (world().input().GetMouseButtonDown(0)) phase = std::fmod(phase, kBob);
+    if (!bobbing()) return;
     const float dt = world().time().deltaTime();
     if (auto* box = gameObject().GetComponent<engine::ui::RectTransform>()) {
         box->anchoredPosition.y += std::sin(phase + dt) * kFloatSpeed * kUnit;

@@ -64,12 +64,14 @@ private:
     void ShowAsCurrent();
 };
 
-// The player's avatar standing over the current level, floating up and down.
+// The player's avatar standing over the current level, floating up and down: a few bobs, then it
+// rests where it started until the next touch, so that a still map stands still.
 class LevelAvatar : public engine::Component {
 public:
     // A world unit is this many map units.
     static constexpr float kUnit = 100.0f;
     static constexpr float kFloatSpeed = 0.002f;
+    static constexpr int kBobsBeforeRest = 3;
 
     std::string girlAvatarSprite = "girlAvatar";
     std::string boyAvatarSprite = "boyAvatar";
@@ -78,6 +80,8 @@ public:
     float phase = 0;
 
     void ShowChosenAvatar();
+    // Whether it is floating now rather than resting.
+    bool bobbing() const;
 
     static LevelAvatar& Create(engine::GameObject& parent);
 

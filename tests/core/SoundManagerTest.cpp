@@ -39,6 +39,7 @@ TEST(SoundManager, PlaysThroughTheWorldAudioUnlessMuted) {
     SoundManager::Play(world, "Error");  // no instance yet: nothing, and no crash
     auto& sounds = world.CreateObject("SoundManager").AddComponent<SoundManager>();
     ASSERT_EQ(world.Find<SoundManager>(), &sounds);
+    sounds.AddSounds(BoardSounds());  // as a board does
     SoundManager::Play(world, "Error");
     sounds.TempMuteStart();
     SoundManager::Play(world, "CandyMatch");
@@ -74,6 +75,8 @@ protected:
         Tandry::TandryManager::playerData(world) = std::make_unique<Tandry::PlayerData>(config);
         world.world().audio().SetBackend(std::make_unique<RecordingAudio>(calls));
         sounds = &world.world().CreateObject("SoundManager").AddComponent<SoundManager>();
+        // The board's clips, as a board enters them while it exists.
+        sounds->AddSounds(BoardSounds());
         world.world().CreateObject("BackgroundMusic").AddComponent<BackgroundMusic>();
         world.StepFrames(1);
     }
@@ -133,6 +136,18 @@ TEST_F(SoundService, StopSoundReturnsEveryPlayerOfThatClip) {
     world.Step(1.0f);
     EXPECT_EQ(sounds->soundPool->activeCount(), 0);
     EXPECT_TRUE(TakeCalls().empty());
+}
+
+// A looped clip (the lose popup's rain) plays on past its length until it is stopped.
+TEST_F(SoundService, ALoopPlaysUntilItIsStopped) {
+    TakeCalls();
+    sounds->PlaySound("Rain", true);
+    world.Step(10.0f);
+    EXPECT_EQ(sounds->soundPool->activeCount(), 1);
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"loop Rain"});
+    sounds->StopSound("Rain");
+    EXPECT_EQ(sounds->soundPool->activeCount(), 0);
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"stop Rain"});
 }
 
 TEST_F(SoundService, AddAndRemoveSoundsByName) {

@@ -63,6 +63,9 @@ protected:
     std::vector<std::string> storeOpenTags;
     std::vector<Tandry::EventData_Level> storeOpenRecords;
     std::vector<Tandry::EventData_BoosterButtons> boosterClicks;
+    // The sounds played, by clip name.
+    std::vector<std::string> heard;
+    long Heard(const std::string& clip) const;
     // The framework's plug-ins for the next launch (every one left null does nothing).
     Tandry::TandrySetup plugins;
 

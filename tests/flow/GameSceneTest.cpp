@@ -11,9 +11,11 @@
 #include "board/GameplayConstants.h"
 #include "board/PuzzleMatchManager.h"
 #include "core/BaseScene.h"
+#include "core/ObjectPool.h"
 #include "core/SceneTransition.h"
 #include "core/SoundManager.h"
 #include "core/Transition.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
 #include "flow/widgets/GoalUiElement.h"
@@ -197,6 +199,11 @@ TEST_P(StarStorageTest, TheWinPopupShowsTheStarsOfTheScoreAndStoresOnlyAnImprove
     auto* win = dynamic_cast<Popups::WinPopup*>(Top());
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(win->stars, c.shown);
+    // Each star won sparkles.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(win->starParticles[static_cast<std::size_t>(i)]->isPlaying(), i < c.shown) << i;
+        EXPECT_EQ(win->starWhiteParticles[static_cast<std::size_t>(i)]->isPlaying(), i < c.shown) << i;
+    }
     EXPECT_EQ(record().GetStarsAmount(1), c.storedAfter);
     EXPECT_EQ(record().GetLevelScore(1), c.score);
     EXPECT_EQ(win->levelText->text, "Level 1");
@@ -370,8 +377,18 @@ TEST_F(LevelFlowTest, ReplayWithoutALifeOpensTheLivesShopAndKeepsTheLosePopup) {
 
 TEST_F(LevelFlowTest, ReplayFromTheLosePopupStartsANewAttemptWithItsGoalsAndALife) {
     Load(R"("limit": 20)");
+    record().soundOn = true;
     RunOutOfMoves();
     Tap("ExitButton");
+    // The lose popup rains for as long as it stays open.
+    const auto raining = [this] {
+        for (engine::GameObject* object : world.world().Find<Core::SoundManager>()->soundPool->ActiveObjects()) {
+            if (object->GetComponent<Core::SoundFx>()->audioSource.clip.name == "Rain") return true;
+        }
+        return false;
+    };
+    world.Step(5.0f);
+    EXPECT_TRUE(raining());
     Tap("ReplayButton");
     EXPECT_EQ(TopName(), "Popups/LevelGoalsPopup");
     EXPECT_EQ(scene->baseScene->currentPopups.size(), 1u);
@@ -379,6 +396,7 @@ TEST_F(LevelFlowTest, ReplayFromTheLosePopupStartsANewAttemptWithItsGoalsAndALif
     EXPECT_EQ(player.GetLevelRetries(1), 2);
     PastGoals();
     EXPECT_EQ(scene->gameBoard->currentLimit(), 20);
+    EXPECT_FALSE(raining());
 }
 
 TEST_F(LevelFlowTest, UniqueEventsCountOnlyTheFirstWinAndTheFirstLoss) {
@@ -442,8 +460,12 @@ TEST_F(LevelFlowTest, TheNoMovesPopupsFormsAndTexts) {
     EXPECT_TRUE(moves->buyButton->activeSelf());
     EXPECT_FALSE(moves->rewardedAdButton->activeSelf());
 
-    // Paying continues with the extra moves.
+    // Paying continues with the extra moves, with sparks over the coins.
+    const engine::Ref<engine::ParticleSystem> sparks = moves->coinParticles;
+    EXPECT_FALSE(sparks->isPlaying());
     Tap("BuyButton");
+    ASSERT_NE(sparks.get(), nullptr);
+    EXPECT_TRUE(sparks->isPlaying());
     EXPECT_EQ(Top(), nullptr);
     EXPECT_EQ(record().coins, 12345 - config.extraMovesCost);
     EXPECT_EQ(scene->gameBoard->currentLimit(), config.numExtraMoves);

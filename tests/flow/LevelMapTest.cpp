@@ -190,6 +190,35 @@ INSTANTIATE_TEST_SUITE_P(Levels, MapBuild,
                          ::testing::Values(BuildCase{0, 0, -1, 3, 0}, BuildCase{1, 0, 0, 3, 0}, BuildCase{12, 1, 1, 2, 0},
                                            BuildCase{40, 3, 9, 0, 0}, BuildCase{95, 9, 5, 0, 6}));
 
+// The avatar bobs a few times over the current level and then rests where it began, so that a
+// still map draws nothing; a touch sets it bobbing again.
+TEST_F(MapTest, TheAvatarBobsAFewTimesThenRestsUntilATouch) {
+    Open(12);
+    auto& avatar = *map->avatar;
+    auto& box = *avatar.gameObject().GetComponent<engine::ui::RectTransform>();
+    const float start = box.anchoredPosition.y;
+    ASSERT_TRUE(avatar.bobbing());
+    float low = start;
+    float high = start;
+    while (avatar.bobbing()) {
+        world().StepFrames(1);
+        low = std::min(low, box.anchoredPosition.y);
+        high = std::max(high, box.anchoredPosition.y);
+        ASSERT_LT(world().world().time().time(), 60.0f);
+    }
+    EXPECT_GT(high - low, 4.0f);
+    EXPECT_NEAR(box.anchoredPosition.y, start, 1.0f);
+    const float rest = box.anchoredPosition.y;
+    world().Step(5.0f);
+    EXPECT_EQ(box.anchoredPosition.y, rest);
+
+    world().world().input().PushPointerDown({5, 5});
+    world().world().input().PushPointerUp({5, 5});
+    world().Step(0.5f);
+    EXPECT_TRUE(avatar.bobbing());
+    EXPECT_NE(box.anchoredPosition.y, rest);
+}
+
 // Each frame adds the next section below and the next above, as far as they go.
 TEST_F(MapTest, BuildsASectionOnEachSideAFrameAndScrollsOnlyOnceAllAreThere) {
     Launch(nullptr, [](Tandry::PlayerData& record) { record.nextLevel = 95; });
