@@ -60,11 +60,12 @@ std::string CounterText(float counter) {
     return engine::ShortestText(counter);
 }
 
-std::string BIEventArgs::AbTestSummary() {
-    if (TandryManager::Instance == nullptr) {
+std::string BIEventArgs::AbTestSummary(const engine::World& world) {
+    TandryManager* root = TandryManager::Instance(world);
+    if (root == nullptr) {
         return {};
     }
-    const GameData* data = TandryManager::Instance->gameData();
+    const GameData* data = root->gameData();
     std::string summary;
     for (const auto& [name, value] : data->abTestBools) {
         summary += name + (value ? "_True\n" : "_False\n");
@@ -75,7 +76,7 @@ std::string BIEventArgs::AbTestSummary() {
     return summary;
 }
 
-BIEventArgs BIEventArgs::WithConstantArgs() {
+BIEventArgs BIEventArgs::WithConstantArgs(const engine::World& world) {
     BIEventArgs e;
     const engine::Platform* platform = engine::Platform::current();
     const auto read = [platform](const std::string& (engine::Platform::*value)() const) {
@@ -88,10 +89,10 @@ BIEventArgs BIEventArgs::WithConstantArgs() {
     e.device = Utils::DeviceUtility::IsTablet() ? "t" : "m";
     e.os = Utils::DeviceUtility::GetOSName() + "_" + std::to_string(Utils::DeviceUtility::GetOSVersion());
     e.browser = read(&engine::Platform::deviceModel);
-    e.abTest = AbTestSummary();
+    e.abTest = AbTestSummary(world);
     e.country = std::string();
-    if (TandryManager::Instance != nullptr) {
-        e.country = TandryManager::Instance->gameData()->CountryCode().value_or(std::string());
+    if (TandryManager* root = TandryManager::Instance(world)) {
+        e.country = root->gameData()->CountryCode().value_or(std::string());
     }
     return e;
 }

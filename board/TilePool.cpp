@@ -27,7 +27,7 @@ constexpr int kBackgroundPoolSize = 41;
 Core::ObjectPool* MakePool(engine::GameObject& owner, const std::string& name, Core::Template prefab, int size,
                            const char* artName = nullptr) {
     if (artName != nullptr) {
-        if (const Core::Template* art = Tandry::GameTools::ArtHandler::Instance().Get(artName)) {
+        if (const Core::Template* art = owner.world().Get<Tandry::GameTools::ArtHandler>().Get(artName)) {
             prefab = *art;
         }
     }

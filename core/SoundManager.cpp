@@ -13,20 +13,20 @@ namespace {
 
 constexpr int kInitialPlayers = 8;
 
-Tandry::PlayerData* PlayerRecord() { return Tandry::TandryManager::playerData.get(); }
+Tandry::PlayerData* PlayerRecord(engine::World& world) { return Tandry::TandryManager::playerData(world).get(); }
 
 // Music and sound count as on until a player record exists.
-bool SoundOn() {
-    const Tandry::PlayerData* record = PlayerRecord();
+bool SoundOn(engine::World& world) {
+    const Tandry::PlayerData* record = PlayerRecord(world);
     return record == nullptr || record->soundOn;
 }
-bool MusicOn() {
-    const Tandry::PlayerData* record = PlayerRecord();
+bool MusicOn(engine::World& world) {
+    const Tandry::PlayerData* record = PlayerRecord(world);
     return record == nullptr || record->musicOn;
 }
 
-void SavePlayerRecord() {
-    if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->SavePlayerData();
+void SavePlayerRecord(const engine::World& world) {
+    if (Tandry::TandryManager* root = Tandry::TandryManager::Instance(world)) root->SavePlayerData();
 }
 
 }  // namespace
@@ -104,7 +104,7 @@ SoundFx* SoundManager::PlaySound(std::string_view soundName, bool loop) {
 }
 
 SoundFx* SoundManager::PlaySound(const SoundClip& clip, bool loop) {
-    if (!SoundOn() || tempMuteSound || soundPool == nullptr) {
+    if (!SoundOn(world()) || tempMuteSound || soundPool == nullptr) {
         return nullptr;
     }
     auto* player = soundPool->GetObject().GetComponent<SoundFx>();
@@ -140,37 +140,37 @@ void SoundManager::StopSound(std::string_view soundName) {
 }
 
 void SoundManager::ToggleSound() {
-    Tandry::PlayerData* record = PlayerRecord();
+    Tandry::PlayerData* record = PlayerRecord(world());
     if (record == nullptr) return;
     record->soundOn = !record->soundOn;
-    SavePlayerRecord();
+    SavePlayerRecord(world());
     if (!record->soundOn) world().Get<Tandry::GameEvents>().cb_MuteSoundClick.Raise();
 }
 
 void SoundManager::ToggleMusic() {
-    Tandry::PlayerData* record = PlayerRecord();
+    Tandry::PlayerData* record = PlayerRecord(world());
     if (record == nullptr) return;
     record->musicOn = !record->musicOn;
-    SavePlayerRecord();
+    SavePlayerRecord(world());
     SetMusicMuted(!record->musicOn);
     if (!record->musicOn) world().Get<Tandry::GameEvents>().cb_MuteMusicClick.Raise();
 }
 
 void SoundManager::TempMuteStart() {
-    if (MusicOn()) {
+    if (MusicOn(world())) {
         tempMuteMusic = true;
         SetMusicMuted(true);
     }
-    if (SoundOn()) {
+    if (SoundOn(world())) {
         tempMuteSound = true;
-        if (Tandry::PlayerData* record = PlayerRecord()) record->soundOn = false;
+        if (Tandry::PlayerData* record = PlayerRecord(world())) record->soundOn = false;
     }
 }
 
 void SoundManager::TempMuteStop() {
     if (tempMuteMusic) SetMusicMuted(false);
     if (tempMuteSound) {
-        if (Tandry::PlayerData* record = PlayerRecord()) record->soundOn = true;
+        if (Tandry::PlayerData* record = PlayerRecord(world())) record->soundOn = true;
     }
     tempMuteMusic = false;
     tempMuteSound = false;
@@ -204,7 +204,7 @@ void BackgroundMusic::Awake() {
 
 void BackgroundMusic::Start() {
     if (world().Find<BackgroundMusic>() != this) return;
-    audioSource.mute = !MusicOn();
+    audioSource.mute = !MusicOn(world());
     audioSource.Play(world().audio());
 }
 

@@ -123,7 +123,7 @@ bool FrameworkBoot::Run() {
     const auto patience = std::chrono::milliseconds(Tandry::Environment::HttpConnectTimeoutMs) +
                           std::chrono::milliseconds(Tandry::Environment::HttpTimeoutMs) + std::chrono::seconds(5);
     const auto deadline = Clock::now() + patience;
-    while (!(root_->initializationFinished() && Tandry::TandryManager::playerData != nullptr)) {
+    while (!(root_->initializationFinished() && Tandry::TandryManager::playerData(world_) != nullptr)) {
         if (Clock::now() > deadline || (root_->initialized && !root_->initializationRunning() && !root_->initializationFinished())) {
             return false;
         }

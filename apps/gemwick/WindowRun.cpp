@@ -193,7 +193,7 @@ GameBoard* FindBoard(const engine::World& world) {
     return nullptr;
 }
 
-std::string ReportJson(const engine::World& world) {
+std::string ReportJson(engine::World& world) {
     nlohmann::ordered_json report;
     report["scene"] = world.scenes().activeScene();
     report["popup"] = TopPopup(world);
@@ -206,7 +206,7 @@ std::string ReportJson(const engine::World& world) {
         }
     }
     report["consentPrompt"] = consent;
-    if (Tandry::PlayerData* player = Tandry::TandryManager::playerData.get()) {
+    if (Tandry::PlayerData* player = Tandry::TandryManager::playerData(world).get()) {
         report["coins"] = player->coins;
         report["lives"] = player->lives;
         report["nextLevel"] = player->nextLevel;

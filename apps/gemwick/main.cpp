@@ -264,13 +264,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "gemwick: %s\n", error.what());
             return 2;
         }
-        // Declared before the world, so that it outlives the scene objects that use it.
-        PlayerProgress player;
         Gemwick::App::GameAds ads;
         engine::World world;
         if (!options.levelFile.empty()) {
             options.level = Gemwick::Game::Common::AddLevelFile(world.resources(), options.levelFile);
-            player.recordsLevels = false;
+            world.Get<PlayerProgress>().recordsLevels = false;
         }
         world.random().Seed(options.seed);
         // A played window is a session: recorded as it goes, and replayable. Its calendar starts
@@ -359,9 +357,9 @@ int main(int argc, char** argv) {
         // The economy starts once the player record is loaded: the lives count the time the
         // game was closed at once.
         const auto startEconomy = [&] {
-            if (world.Find<PuzzleMatchManager>()->livesSystem != nullptr) return;
+            if (world.Find<LivesSystem>() != nullptr) return;
             InstallEconomy(*world.Find<PuzzleMatchManager>(), nullptr, &boot.settings());
-            world.Find<PuzzleMatchManager>()->livesSystem->CheckLives();
+            world.Find<LivesSystem>()->CheckLives();
         };
         const auto tapBoosters = [&] {
             return options.tapBoosters.value_or(
@@ -385,12 +383,13 @@ int main(int argc, char** argv) {
             // The frame benchmark measures a level, whatever the first scene is.
             const bool toLevel = !options.map && (options.level.has_value() || options.window.benchFrames.has_value());
             const auto startScene = [&]() -> bool {
-                if (Tandry::TandryManager::playerData == nullptr) return false;
+                if (Tandry::TandryManager::playerData(world) == nullptr) return false;
                 if (!sceneAsked) {
                     // The scenes are built from here on; the first loads at the end of this frame.
                     startEconomy();
-                    Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &player, EconomyOf(*world.Find<PuzzleMatchManager>()),
-                                                                   options.tutorials, options.levelFile.empty()});
+                    Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &world.Get<PlayerProgress>(),
+                                                                   EconomyOf(*world.Find<PuzzleMatchManager>()), options.tutorials,
+                                                                   options.levelFile.empty()});
                     world.scenes().LoadScene(options.map ? "LevelScene" : toLevel ? "GameScene" : "SplashScreen");
                     sceneAsked = true;
                     // The splash is up at once; a level or the map once it is built.
@@ -427,7 +426,7 @@ int main(int argc, char** argv) {
                 fmt::print("PlayerData: {}\n", *stored);
             } else {
                 // A new player reaches storage with the first save a rule of the game asks for.
-                fmt::print("PlayerData: (none stored; new player {})\n", Tandry::TandryManager::playerData->ToJson());
+                fmt::print("PlayerData: (none stored; new player {})\n", Tandry::TandryManager::playerData(world)->ToJson());
             }
             boot.root().OnApplicationQuit();
             return 0;
@@ -435,7 +434,7 @@ int main(int argc, char** argv) {
 
         BoardObjects objects = CreateBoardObjects(world, tapBoosters());
         GameBoard& board = *objects.board;
-        board.links.player = &player;
+        board.links.player = &world.Get<PlayerProgress>();
         board.InitializeObjectPools();
         board.LoadLevel();
 

@@ -65,7 +65,7 @@ void BuyBoosterButton::OnButtonPressed() {
     Tandry::EventData_BoosterButtons record;
     record.boosterId = static_cast<std::int32_t>(type);
     record.levelID = board.level() ? board.level()->id : 0;
-    record.totalCoins = Common::CoinsSystem::Coins();
+    record.totalCoins = Common::CoinsSystem::Coins(world());
     world().Get<Tandry::GameEvents>().cb_InLevelBoosterClick.Raise(record);
     const int stock = board.links.player != nullptr ? board.links.player->GetBoosterAmount(type) : 0;
     if (stock > 0) {

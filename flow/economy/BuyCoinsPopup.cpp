@@ -30,7 +30,7 @@ namespace {
 constexpr float kRowHeight = 165;
 
 Common::CoinsSystem* Coins(const engine::World& world) {
-    return world.Find<PuzzleMatchManager>() != nullptr ? world.Find<PuzzleMatchManager>()->coinsSystem : nullptr;
+    return world.Find<Common::CoinsSystem>();
 }
 
 }  // namespace
@@ -86,15 +86,13 @@ void BuyCoinsPopup::AfterOpen() {
     if (Common::CoinsSystem* coins = Coins(world())) {
         coins_ = coins->Subscribe([this](int numCoins) { OnCoinsChanged(numCoins); });
     }
-    if (numCoinsText != nullptr) numCoinsText->text = FormatN0(Common::CoinsSystem::Coins());
-    if (world().Find<PuzzleMatchManager>() != nullptr && world().Find<PuzzleMatchManager>()->iapManager != nullptr) {
-        world().Find<PuzzleMatchManager>()->iapManager->openShop = this;
+    if (numCoinsText != nullptr) numCoinsText->text = FormatN0(Common::CoinsSystem::Coins(world()));
+    if (Common::IapManager* iap = world().Find<Common::IapManager>()) {
+        iap->openShop = this;
         // A closing shop is no longer open: a purchase answered now alerts nowhere.
         onClose.push_back([this] {
-            auto* manager = world().Find<PuzzleMatchManager>();
-            if (manager != nullptr && manager->iapManager != nullptr && manager->iapManager->openShop.get() == this) {
-                manager->iapManager->openShop = nullptr;
-            }
+            Common::IapManager* store = world().Find<Common::IapManager>();
+            if (store != nullptr && store->openShop.get() == this) store->openShop = nullptr;
         });
     }
     if (world().Find<PuzzleMatchManager>() != nullptr) {
@@ -120,9 +118,9 @@ Tandry::EventData_Level BuyCoinsPopup::LevelRecord() const {
     const Common::GameBoard& board = *level->gameBoard;
     record.levelID = board.level()->id;
     record.stepsTaken = board.gameState().stepsTaken;
-    record.coins = Common::CoinsSystem::Coins();
+    record.coins = Common::CoinsSystem::Coins(world());
     record.goalsProgress = board.gameState().GetAllGoalsStatus();
-    record.lives = Tandry::TandryManager::playerData != nullptr ? Tandry::TandryManager::playerData->lives : 0;
+    record.lives = Tandry::TandryManager::playerData(world()) != nullptr ? Tandry::TandryManager::playerData(world())->lives : 0;
     record.initialMoves = board.level()->limit;
     return record;
 }
@@ -151,9 +149,7 @@ void BuyCoinsPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSour
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVBuyCoinsPopup) {
         return;
     }
-    if (Tandry::TandryManager::Instance != nullptr) {
-        if (Tandry::GameData* data = Tandry::TandryManager::Instance->gameData()) data->IncrementRewardedViews();
-    }
+    Tandry::TandryManager::CountRewardedView(world());
     if (Common::CoinsSystem* coins = Coins(world())) coins->BuyCoins(coinsRVAmount, Tandry::CoinSource::RVBuyCoinsPopup);
     if (engine::GameObject* button = rewardedAdButton.get()) button->SetActive(false);
     Close();

@@ -33,22 +33,22 @@ BuyLivesBar& BuyLivesBar::Create(engine::GameObject& parent, Core::BaseScene& sc
 }
 
 void BuyLivesBar::Start() {
-    if (auto* manager = world().Find<PuzzleMatchManager>(); manager != nullptr && manager->livesSystem != nullptr) {
-        lives_ = manager->livesSystem->Subscribe([this](double t, int lives) { OnCountdownUpdated(t, lives); },
-                                                 [this](int lives) { OnCountdownFinished(lives); });
-        if (manager->livesSystem->runningCountdown) {
-            OnCountdownUpdated(manager->livesSystem->timeSpan, Common::LivesSystem::Lives());
+    if (Common::LivesSystem* system = world().Find<Common::LivesSystem>()) {
+        lives_ = system->Subscribe([this](double t, int lives) { OnCountdownUpdated(t, lives); },
+                                   [this](int lives) { OnCountdownFinished(lives); });
+        if (system->runningCountdown) {
+            OnCountdownUpdated(system->timeSpan, Common::LivesSystem::Lives(world()));
             return;
         }
     }
-    OnCountdownFinished(Common::LivesSystem::Lives());
+    OnCountdownFinished(Common::LivesSystem::Lives(world()));
 }
 
 void BuyLivesBar::OnDestroy() { lives_ = {}; }
 
 bool BuyLivesBar::ShowUnlimited() {
     const auto* manager = world().Find<PuzzleMatchManager>();
-    const auto& player = Tandry::TandryManager::playerData;
+    const auto& player = Tandry::TandryManager::playerData(world());
     if (manager == nullptr || player == nullptr || Economy::LivesCount(manager->gameConfig, player->nextLevel)) {
         return false;
     }
@@ -80,7 +80,7 @@ void BuyLivesBar::OnCountdownFinished(int lives) {
 
 void BuyLivesBar::OnButtonPressed() {
     const auto* manager = world().Find<PuzzleMatchManager>();
-    if (scene == nullptr || manager == nullptr || Common::LivesSystem::Lives() >= manager->gameConfig.maxLives) return;
+    if (scene == nullptr || manager == nullptr || Common::LivesSystem::Lives(world()) >= manager->gameConfig.maxLives) return;
     scene->OpenPopup<Popups::BuyLivesPopup>("Popups/BuyLivesPopup");
 }
 

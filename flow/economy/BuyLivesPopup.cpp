@@ -83,9 +83,8 @@ BuyLivesPopup& BuyLivesPopup::Create(engine::GameObject& canvas) {
 }
 
 void BuyLivesPopup::AfterOpen() {
-    auto* manager = world().Find<PuzzleMatchManager>();
-    if (manager != nullptr && manager->livesSystem != nullptr) {
-        lives_ = manager->livesSystem->Subscribe(
+    if (Common::LivesSystem* system = world().Find<Common::LivesSystem>()) {
+        lives_ = system->Subscribe(
             [this](double timeLeft, int lives) {
                 if (timeToNextLifeText != nullptr) timeToNextLifeText->text = Clock(timeLeft);
                 ShowLives(lives);
@@ -94,12 +93,13 @@ void BuyLivesPopup::AfterOpen() {
                 if (timeToNextLifeText != nullptr) timeToNextLifeText->text = "Full";
                 ShowLives(lives);
             });
-        if (manager->livesSystem->runningCountdown && timeToNextLifeText != nullptr) {
-            timeToNextLifeText->text = Clock(manager->livesSystem->timeSpan);
+        if (system->runningCountdown && timeToNextLifeText != nullptr) {
+            timeToNextLifeText->text = Clock(system->timeSpan);
         }
     }
-    const int lives = Common::LivesSystem::Lives();
+    const int lives = Common::LivesSystem::Lives(world());
     if (lives >= MaxLives(world())) DisableRefillButton();
+    const auto* manager = world().Find<PuzzleMatchManager>();
     if (refillCostText != nullptr && manager != nullptr) {
         refillCostText->text = fmt::format("Refill {}   ", manager->gameConfig.livesRefillCost);
     }
@@ -143,9 +143,10 @@ bool BuyLivesPopup::refillEnabled() const {
 
 void BuyLivesPopup::OnRefillButtonPressed() {
     world().Get<Tandry::GameEvents>().cb_LifeMapBtnClick.Raise();
-    auto* manager = world().Find<PuzzleMatchManager>();
-    if (manager == nullptr || manager->livesSystem == nullptr) return;
-    if (Common::CoinsSystem::Coins() < manager->gameConfig.livesRefillCost) {
+    const auto* manager = world().Find<PuzzleMatchManager>();
+    Common::LivesSystem* lives = world().Find<Common::LivesSystem>();
+    if (manager == nullptr || lives == nullptr) return;
+    if (Common::CoinsSystem::Coins(world()) < manager->gameConfig.livesRefillCost) {
         Core::BaseScene* scene = parentScene.get();
         Close();
         Core::SoundManager::Play(world(), "Button");
@@ -160,7 +161,7 @@ void BuyLivesPopup::OnRefillButtonPressed() {
         }
         return;
     }
-    manager->livesSystem->RefillLives();
+    lives->RefillLives();
     if (lifeParticles != nullptr) lifeParticles->Play();
     Core::SoundManager::Play(world(), "BuyPopButton");
     Close();
@@ -179,12 +180,8 @@ void BuyLivesPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSour
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVGetLife) {
         return;
     }
-    if (Tandry::TandryManager::Instance != nullptr) {
-        if (Tandry::GameData* data = Tandry::TandryManager::Instance->gameData()) data->IncrementRewardedViews();
-    }
-    if (world().Find<PuzzleMatchManager>() != nullptr && world().Find<PuzzleMatchManager>()->livesSystem != nullptr) {
-        world().Find<PuzzleMatchManager>()->livesSystem->AddLife();
-    }
+    Tandry::TandryManager::CountRewardedView(world());
+    if (Common::LivesSystem* lives = world().Find<Common::LivesSystem>()) lives->AddLife();
     Close();
 }
 

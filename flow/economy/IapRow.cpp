@@ -53,18 +53,17 @@ void IapRow::Fill(const Common::IapItem& item, bool isRv) {
         playImage->SetActive(true);
         return;
     }
-    const auto* manager = world().Find<Common::PuzzleMatchManager>();
-    if (manager != nullptr && manager->iapManager != nullptr) {
-        if (std::string price = manager->iapManager->LocalizedPrice(item.storeId); !price.empty()) {
+    if (const Common::IapManager* iap = world().Find<Common::IapManager>()) {
+        if (std::string price = iap->LocalizedPrice(item.storeId); !price.empty()) {
             priceText->text = std::move(price);
         }
     }
 }
 
 void IapRow::OnPressed() {
-    auto* manager = world().Find<Common::PuzzleMatchManager>();
-    if (manager == nullptr || manager->iapManager == nullptr) return;
-    manager->iapManager->BuyProduct(cachedItem.storeId);
+    Common::IapManager* iap = world().Find<Common::IapManager>();
+    if (iap == nullptr) return;
+    iap->BuyProduct(cachedItem.storeId);
     Tandry::Event_IAP record;
     record.source = buyCoinsPopup != nullptr ? std::optional<std::string>(buyCoinsPopup->openingSourceTag) : std::nullopt;
     record.id = cachedItem.storeId;

@@ -105,7 +105,9 @@ HomeScene& HomeScene::Create(engine::World& world) {
     consent.popupTemplate = &GDPR_Prompt::BuildPopup;
     consent.popupParent = &canvas;
     consent.objectsToMakeInactive.emplace_back(&controls);
-    if (Tandry::TandryManager::Instance != nullptr) consent.settings = &Tandry::TandryManager::Instance->settings();
+    if (Tandry::TandryManager* framework = Tandry::TandryManager::Instance(root.world())) {
+        consent.settings = &framework->settings();
+    }
     scene.consent = &consent;
     return scene;
 }
@@ -117,9 +119,9 @@ void HomeScene::Start() {
 }
 
 engine::Routine HomeScene::ClampLivesWhenLoaded() {
-    while (Tandry::TandryManager::playerData == nullptr) co_await engine::WaitFrames{1};
+    while (Tandry::TandryManager::playerData(world()) == nullptr) co_await engine::WaitFrames{1};
     co_await engine::WaitSeconds{kLivesCheckDelay};
-    Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+    Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
     const auto* manager = world().Find<Common::PuzzleMatchManager>();
     if (player != nullptr && manager != nullptr && player->lives > manager->gameConfig.maxLives) {
         player->lives = manager->gameConfig.maxLives;
@@ -139,13 +141,13 @@ void HomeScene::Update() {
 void HomeScene::OnApplicationPause(bool paused) {
     Tandry::Utils::Logger::Log(std::string("HomeScene.OnApplicationPause ") + (paused ? "true" : "false"));
     // The ad network that asks for it hears of every pause and resume.
-    if (Tandry::TandryManager::Instance != nullptr) {
-        Tandry::TandryManager::Instance->adProviderRegistry().OnApplicationPause(paused);
+    if (Tandry::TandryManager::Instance(world()) != nullptr) {
+        Tandry::TandryManager::Instance(world())->adProviderRegistry().OnApplicationPause(paused);
     }
 }
 
 void HomeScene::RefreshSoundButtons() {
-    const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+    const Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
     if (player == nullptr) return;
     ShowSwitch(soundButton, player->soundOn);
     ShowSwitch(musicButton, player->musicOn);
@@ -156,13 +158,13 @@ void HomeScene::OnSettingsButtonPressed() {
 }
 
 void HomeScene::OnSoundButtonPressed() {
-    if (world().Find<Core::SoundManager>() == nullptr || Tandry::TandryManager::playerData == nullptr) return;
+    if (world().Find<Core::SoundManager>() == nullptr || Tandry::TandryManager::playerData(world()) == nullptr) return;
     world().Find<Core::SoundManager>()->ToggleSound();
     RefreshSoundButtons();
 }
 
 void HomeScene::OnMusicButtonPressed() {
-    if (world().Find<Core::SoundManager>() == nullptr || Tandry::TandryManager::playerData == nullptr) return;
+    if (world().Find<Core::SoundManager>() == nullptr || Tandry::TandryManager::playerData(world()) == nullptr) return;
     world().Find<Core::SoundManager>()->ToggleMusic();
     RefreshSoundButtons();
 }
@@ -173,7 +175,7 @@ void GoStraightToLevel::GoStraightToLevelIfFirstSession() {
     // A second tap while the first one's fade runs would go to the map, the flag being set.
     if (world().Get<Gemwick::Core::TransitionOverlay>().canvasObject.get() != nullptr) return;
     auto* transition = gameObject().GetComponent<Gemwick::Core::SceneTransition>();
-    Tandry::TandryManager* root = Tandry::TandryManager::Instance;
+    Tandry::TandryManager* root = Tandry::TandryManager::Instance(world());
     Tandry::GameData* data = root != nullptr ? root->gameData() : nullptr;
     if (data == nullptr || data->IsFlagged(kFirstSessionFlag)) {
         if (transition != nullptr) transition->PerformTransition();

@@ -24,7 +24,7 @@ namespace {
 
 constexpr engine::Vec2 kWindowSize{960, 1500};
 
-Tandry::PlayerData* Player() { return Tandry::TandryManager::playerData.get(); }
+Tandry::PlayerData* Player(engine::World& world) { return Tandry::TandryManager::playerData(world).get(); }
 
 TwoPositionSlider& Slider(engine::GameObject& window, const char* name, const char* label, float y) {
     Widgets::Label(window, "Label", {0.5f, 1.0f}, {-190, y}, {420, 90}, 56).text = label;
@@ -96,7 +96,7 @@ SettingsPopup& SettingsPopup::Create(engine::GameObject& canvas) {
 
 void SettingsPopup::Start() {
     Core::Popup::Start();
-    Tandry::PlayerData* player = Player();
+    Tandry::PlayerData* player = Player(world());
     ShowAvatar(player != nullptr ? player->avatarSelected : 0);
     if (player != nullptr) currentNotifications = player->notificationsEnabled ? 1 : 0;
     soundSlider->SetValue(player != nullptr && player->soundOn ? 1 : 0);
@@ -120,7 +120,7 @@ void SettingsPopup::OnMusicSliderValueChanged(int value) { currentMusic = value;
 
 void SettingsPopup::OnSaveButtonPressed() {
     if (closing()) return;
-    if (Tandry::PlayerData* player = Player()) {
+    if (Tandry::PlayerData* player = Player(world())) {
         player->avatarSelected = currentAvatar;
         player->notificationsEnabled = currentNotifications != 0;
         if (Core::SoundManager* sound = world().Find<Core::SoundManager>()) {
@@ -151,13 +151,13 @@ void SettingsPopup::OnResetProgressButtonPressed() {
 
 void SettingsPopup::ResetProgress() {
     if (auto* manager = world().Find<Common::PuzzleMatchManager>()) manager->lastSelectedLevel = 0;
-    if (Tandry::PlayerData* player = Player()) {
+    if (Tandry::PlayerData* player = Player(world())) {
         player->nextLevel = 0;
         if (player->levelStars) {
             for (int& stars : *player->levelStars) stars = 0;
         }
         // A confirmed reset is the player's choice whatever closes the settings afterwards.
-        if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->SavePlayerData();
+        Tandry::TandryManager::SavePlayerRecord(world());
     }
     if (resetProgressImage != nullptr) resetProgressImage->sprite = resetProgressDisabledSprite;
     if (auto* button = resetProgressButton->GetComponent<Core::AnimatedButton>()) button->interactable = false;
@@ -191,7 +191,7 @@ void SettingsPopup::OnInfoButtonPressed() {
 }
 
 void SettingsPopup::CountQaSettingsClick() {
-    Tandry::TandryManager* root = Tandry::TandryManager::Instance;
+    Tandry::TandryManager* root = Tandry::TandryManager::Instance(world());
     if (root == nullptr || !root->isTestUser) return;
     ++qaCount;
     if (qaCount < kQaTapsToOpen) return;

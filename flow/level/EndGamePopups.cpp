@@ -44,7 +44,7 @@ void EndGamePopup::Build(EndGamePopup& popup, engine::GameObject& window, const 
 
 void EndGamePopup::Start() {
     Popup::Start();
-    const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+    const Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
     const bool boyChosen = player != nullptr && player->avatarSelected != 0;
     if (girl != nullptr) girl->SetActive(!boyChosen);
     if (boy != nullptr) boy->SetActive(boyChosen);
@@ -211,13 +211,13 @@ void WinPopup::OnRewardedButtonClick() {
 
 void WinPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level&) {
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVExtraCoins) return;
-    if (Tandry::TandryManager* root = Tandry::TandryManager::Instance) {
-        root->gameData()->IncrementRewardedViews();
+    Tandry::TandryManager::CountRewardedView(world());
+    if (Tandry::TandryManager* root = Tandry::TandryManager::Instance(world())) {
         // The video was this exit's ad: no interstitial follows it.
         root->interstitialAdsManager->SetPauseAds(true);
     }
     // The map pays these again on arrival, so the video doubles the win's coins.
-    Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(coinsWon);
+    Tandry::TandryManager::tempData(world()).SetRvCoinsInLevelScreen(coinsWon);
     Close();
     sceneTransition->GoToNextLevel();
 }

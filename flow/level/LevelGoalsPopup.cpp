@@ -140,7 +140,7 @@ void LevelGoalsPopup::OnBuyClicked() {
         return;
     }
     coins->SpendCoins(kOfferPrice, Tandry::CoinTarget::Moves);
-    Tandry::TandryManager::tempData.AddToListToStartWith(BoosterType::ColorBomb, 1);
+    Tandry::TandryManager::tempData(world()).AddToListToStartWith(BoosterType::ColorBomb, 1);
     Resume(0.5f);
 }
 
@@ -153,8 +153,8 @@ void LevelGoalsPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSo
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVExtraBooster) {
         return;
     }
-    if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->gameData()->IncrementRewardedViews();
-    Tandry::TandryManager::tempData.AddToListToStartWith(BoosterType::ColorBomb, 1);
+    Tandry::TandryManager::CountRewardedView(world());
+    Tandry::TandryManager::tempData(world()).AddToListToStartWith(BoosterType::ColorBomb, 1);
     Resume(0.5f);
 }
 

@@ -80,7 +80,7 @@ void NoMovesOrTimePopup::Start() {
     const Scenes::GameScene* scene = gameScene.get();
     const int coins = scene != nullptr && scene->economy.coins != nullptr ? scene->economy.coins->coins() : 0;
     numCoinsText->text = Thousands(coins);
-    const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+    const Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
     const bool boyChosen = player != nullptr && player->avatarSelected != 0;
     girl->SetActive(!boyChosen);
     boy->SetActive(boyChosen);
@@ -184,7 +184,7 @@ void NoMovesOrTimePopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewar
             std::string(rewardSource ? Tandry::EnumName(rewardSource->name) : std::string_view("null")));
         return;
     }
-    if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->gameData()->IncrementRewardedViews();
+    Tandry::TandryManager::CountRewardedView(world());
     Scenes::GameScene* scene = gameScene.get();
     if (scene != nullptr) scene->Continue();
     Close();
@@ -200,8 +200,8 @@ void NoMovesOrTimePopup::OnExitClicked() {
         data.stepsTaken = all.stepsTaken;
         data.stars = all.stars;
         data.lives = all.lives;
-        data.boosterStartedWith = Tandry::TandryManager::playerData != nullptr
-                                      ? Tandry::TandryManager::playerData->GetTotalBoosterAmount()
+        data.boosterStartedWith = Tandry::TandryManager::playerData(world()) != nullptr
+                                      ? Tandry::TandryManager::playerData(world())->GetTotalBoosterAmount()
                                       : 0;
     }
     world().Get<Tandry::GameEvents>().cb_LevelQuit.Raise(data);

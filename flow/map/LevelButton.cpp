@@ -20,16 +20,12 @@ namespace Gemwick::Game::UI {
 
 namespace {
 
-Tandry::PlayerData* Player() { return Tandry::TandryManager::playerData.get(); }
+Tandry::PlayerData* Player(engine::World& world) { return Tandry::TandryManager::playerData(world).get(); }
 
 // The current level: the next level, or 1 for a new player.
-int CurrentLevel() {
-    const Tandry::PlayerData* player = Player();
+int CurrentLevel(engine::World& world) {
+    const Tandry::PlayerData* player = Player(world);
     return player == nullptr || player->nextLevel == 0 ? 1 : player->nextLevel;
-}
-
-void SavePlayer() {
-    if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->SavePlayerData();
 }
 
 engine::GameObject& Widget(engine::GameObject& parent, const char* name, engine::Vec2 position, engine::Vec2 size) {
@@ -80,7 +76,7 @@ LevelButton& LevelButton::Create(engine::GameObject& parent) {
     return level;
 }
 
-bool LevelButton::locked() const { return numLevel > CurrentLevel(); }
+bool LevelButton::locked() const { return numLevel > CurrentLevel(world()); }
 
 void LevelButton::ShowAsCurrent() {
     buttonImage->sprite = currentButtonSprite;
@@ -91,8 +87,8 @@ void LevelButton::ShowAsCurrent() {
 
 void LevelButton::StartLevel(int levelId) {
     numLevel = levelId;
-    const int n = CurrentLevel();
-    Tandry::PlayerData* player = Player();
+    const int n = CurrentLevel(world());
+    Tandry::PlayerData* player = Player(world());
     const Common::GameConfiguration& config = Economy::ConfigOf(scene != nullptr ? scene->economy : Economy::Economy{});
     shineAnimation->SetActive(false);
     numLevelTextBlue->gameObject().SetActive(false);
@@ -166,7 +162,7 @@ void LevelButton::OnButtonClick() {
 }
 
 void LevelButton::OnChestClick() {
-    Tandry::PlayerData* player = Player();
+    Tandry::PlayerData* player = Player(world());
     if (scene == nullptr || !scene->TapAllowed() || player == nullptr || numLevel != player->nextLevel) return;
     treasureChest->SetActive(false);
     button->SetActive(true);
@@ -174,11 +170,11 @@ void LevelButton::OnChestClick() {
     ShowAsCurrent();
     scene->baseScene->OpenPopup<Core::Popup>("Popups/TreasureChestPopup");
     player->lastLevelChestOpened = numLevel;
-    SavePlayer();
+    Tandry::TandryManager::SavePlayerRecord(world());
 }
 
 void LevelButton::OnWheelClick() {
-    Tandry::PlayerData* player = Player();
+    Tandry::PlayerData* player = Player(world());
     if (scene == nullptr || !scene->TapAllowed() || player == nullptr || player->nextLevel < numLevel) return;
     player->AddToLevelNumWithSpecialFeature(numLevel, SpecialButton::SpinWheel);
     wheelSpin->transform().SetLocalScale({1, 1, 1});
@@ -186,7 +182,7 @@ void LevelButton::OnWheelClick() {
     button->SetActive(true);
     // The wheel's own record is the level's entry: the chest's field is the chest's alone.
     scene->OnSpinWheelButtonPressed();
-    SavePlayer();
+    Tandry::TandryManager::SavePlayerRecord(world());
 }
 
 LevelAvatar& LevelAvatar::Create(engine::GameObject& parent) {
@@ -200,7 +196,7 @@ LevelAvatar& LevelAvatar::Create(engine::GameObject& parent) {
 void LevelAvatar::Awake() { WantUpdate(); }
 
 void LevelAvatar::ShowChosenAvatar() {
-    const Tandry::PlayerData* player = Player();
+    const Tandry::PlayerData* player = Player(world());
     avatarImage->sprite = player != nullptr && player->avatarSelected != 0 ? boyAvatarSprite : girlAvatarSprite;
 }
 

@@ -126,9 +126,9 @@ void LevelScene::Start() {
     world().Get<Tandry::GameEvents>().cb_MapPageView.Raise();
 
     // Coins a video earned on the win popup are paid again here, one flying coin at a time.
-    const int owed = Tandry::TandryManager::tempData.getRvCoinsInLevelScreen();
+    const int owed = Tandry::TandryManager::tempData(world()).getRvCoinsInLevelScreen();
     if (owed != 0) {
-        Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(0);
+        Tandry::TandryManager::tempData(world()).SetRvCoinsInLevelScreen(0);
         coinsHolderAnim->Pay(owed, economy.coins, Tandry::CoinSource::WinpopupCoins);
     }
     mapBuilder->Build();
@@ -163,10 +163,10 @@ void LevelScene::OnBackKey() {
 }
 
 void LevelScene::CheckIfShouldShowStartLevelPopup() {
-    if (Tandry::TandryManager::Instance == nullptr) return;
-    Tandry::GameData* data = Tandry::TandryManager::Instance->gameData();
+    if (Tandry::TandryManager::Instance(world()) == nullptr) return;
+    Tandry::GameData* data = Tandry::TandryManager::Instance(world())->gameData();
     const int n = data->showStartPopupOnLevelMap;
-    const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+    const Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
     const int nextLevel = player != nullptr ? player->nextLevel : 0;
     if (n != 0 && (!Economy::HasTreasureChest(Economy::ConfigOf(economy), n) || n != nextLevel)) {
         OpenStartPopup(n);

@@ -17,8 +17,8 @@ namespace Gemwick::Game::UI {
 
 namespace {
 
-int NextLevel() {
-    const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+int NextLevel(engine::World& world) {
+    const Tandry::PlayerData* player = Tandry::TandryManager::playerData(world).get();
     return player != nullptr ? player->nextLevel : 0;
 }
 
@@ -66,8 +66,8 @@ std::pair<int, int> MapBuilder::LocateLevel(int nextLevel) {
 }
 
 void MapBuilder::Build() {
-    Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
-    const int nextLevel = NextLevel();
+    Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
+    const int nextLevel = NextLevel(world());
     // The record's stored place is 0 for every player, which asks for the walk.
     int c = player != nullptr ? player->lastMapPartitionIndex : 0;
     buttonsPosAtMapPart = player != nullptr ? player->buttonsPosAtMapPart : 0;
@@ -157,7 +157,7 @@ void MapBuilder::CreateSection(int i, int p, bool avatarSearch) {
 
     LiveSection& record = live_[t];
     record = LiveSection{i, t, p, number, section, {}};
-    const int nextLevel = NextLevel();
+    const int nextLevel = NextLevel(world());
     engine::GameObject* slots = section->transform().GetChild(0);
     for (int j = 0; j < s; ++j) {
         engine::GameObject* marker = slots->transform().GetChild(j);

@@ -73,7 +73,7 @@ ProgressBar& ProgressBar::Create(engine::GameObject& parent, float width) {
 
 void ProgressBar::Start() {
     // The avatar the player chose in the settings: 0 the girl, otherwise the boy.
-    const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+    const Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
     const bool boyChosen = player != nullptr && player->avatarSelected != 0;
     if (girlAvatar != nullptr) girlAvatar->SetActive(!boyChosen);
     if (boyAvatar != nullptr) boyAvatar->SetActive(boyChosen);

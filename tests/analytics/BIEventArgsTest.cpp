@@ -33,7 +33,7 @@ TEST_F(BIConstantValues, ComeFromTheDeviceAndTheStoredExperiments) {
     launch.root().gameData()->abTestBools = {{"zeta", true}, {"alpha", false}};
     launch.root().gameData()->abTestFloats = {{"price", 0.5f}, {"delay", 12.0f}};
 
-    const BIEventArgs e = BIEventArgs::WithConstantArgs();
+    const BIEventArgs e = BIEventArgs::WithConstantArgs(launch.world());
     EXPECT_EQ(e.version, "1.4.2");
     EXPECT_EQ(e.game, "Gemwick_Android");
     EXPECT_EQ(e.domain, "com.gemwick.puzzle");

@@ -72,7 +72,7 @@ TEST(SoundManager, EachWorldHasItsOwnInstanceThatEndsWithItsObject) {
 class SoundService : public Testing::FrameworkTest {
 protected:
     SoundService() {
-        Tandry::TandryManager::playerData = std::make_unique<Tandry::PlayerData>(config);
+        Tandry::TandryManager::playerData(world) = std::make_unique<Tandry::PlayerData>(config);
         world.world().audio().SetBackend(std::make_unique<RecordingAudio>(calls));
         sounds = &world.world().CreateObject("SoundManager").AddComponent<SoundManager>();
         // The board's clips, as a board enters them while it exists.
@@ -81,7 +81,7 @@ protected:
         world.StepFrames(1);
     }
 
-    Tandry::PlayerData& record() { return *Tandry::TandryManager::playerData; }
+    Tandry::PlayerData& record() { return *Tandry::TandryManager::playerData(world); }
     std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }
 
     std::vector<std::string> calls;
@@ -96,7 +96,8 @@ TEST_F(SoundService, MusicStartsOnItsFirstFrameMutedWhenMusicIsOff) {
     std::vector<std::string> quietCalls;
     engine::testing::TestWorld quiet;
     quiet.world().audio().SetBackend(std::make_unique<RecordingAudio>(quietCalls));
-    record().musicOn = false;
+    Tandry::TandryManager::playerData(quiet) = std::make_unique<Tandry::PlayerData>(config);
+    Tandry::TandryManager::playerData(quiet)->musicOn = false;
     quiet.world().CreateObject("BackgroundMusic").AddComponent<BackgroundMusic>();
     quiet.StepFrames(1);
     EXPECT_EQ(quietCalls, (std::vector<std::string>{"mute BackgroundMusic", "loop BackgroundMusic"}));
@@ -159,14 +160,19 @@ TEST_F(SoundService, AddAndRemoveSoundsByName) {
 }
 
 TEST_F(SoundService, TogglesFlipTheSwitchesAndRaiseOnlyWhenTurningOff) {
-    // A booted framework owns the record and saves it.
-    Tandry::TandryManager::playerData.reset();
+    // A booted framework owns its world's record and saves it.
     Testing::FrameworkLaunch launch(settings, clock, config);
     ASSERT_TRUE(launch.RunBoot());
+    engine::World& booted = launch.world();
+    booted.audio().SetBackend(std::make_unique<RecordingAudio>(calls));
+    sounds = &booted.CreateObject("SoundManager").AddComponent<SoundManager>();
+    booted.CreateObject("BackgroundMusic").AddComponent<BackgroundMusic>();
+    launch.world().StepFrames(1);
+    const auto record = [&booted]() -> Tandry::PlayerData& { return *Tandry::TandryManager::playerData(booted); };
     int soundMutes = 0;
     int musicMutes = 0;
-    auto a = world.world().Get<Tandry::GameEvents>().cb_MuteSoundClick.Subscribe([&] { ++soundMutes; });
-    auto b = world.world().Get<Tandry::GameEvents>().cb_MuteMusicClick.Subscribe([&] { ++musicMutes; });
+    auto a = booted.Get<Tandry::GameEvents>().cb_MuteSoundClick.Subscribe([&] { ++soundMutes; });
+    auto b = booted.Get<Tandry::GameEvents>().cb_MuteMusicClick.Subscribe([&] { ++musicMutes; });
     record().soundOn = true;
     record().musicOn = true;
     TakeCalls();

@@ -82,7 +82,7 @@ protected:
         subs.push_back(hub.cb_RewardCalendarOpened.Subscribe([this](bool can) { calendarOpened.push_back(can); }));
         subs.push_back(hub.cb_ClaimedRewardClick.Subscribe([this](std::int32_t day) { claimedDays.push_back(day); }));
         // Stored as it stands, so that what the button changes in memory only shows.
-        Tandry::TandryManager::Instance->SavePlayerData();
+        Tandry::TandryManager::Instance(world())->SavePlayerData();
         Game::Popups::RegisterRewardPopups(scene());
         camera = &world().world().CreateObject("Main Camera").AddComponent<engine::Camera>();
         camera->orthographicSize = 1045;

@@ -65,7 +65,6 @@ void EconomyTest::Listen(GameEvents& hub) {
 void EconomyTest::Quit() {
     launch_.reset();
     scene_ = nullptr;
-    ForgetProcess();
 }
 
 Game::Scenes::GameScene& EconomyTest::OpenLevel(int limit, bool awardMovesLeft) {
@@ -76,7 +75,7 @@ Game::Scenes::GameScene& EconomyTest::OpenLevel(int limit, bool awardMovesLeft) 
     w.random().Seed(7);
     manager().lastSelectedLevel = 1;
     Game::Common::BoardObjects objects = Game::Common::CreateBoardObjects(w, false);
-    objects.board->links.player = &progress_;
+    objects.board->links.player = &world().world().Get<Game::Common::PlayerProgress>();
     auto& level = Game::Scenes::GameScene::Create(w, objects, Game::Common::EconomyOf(manager()));
     level.LoadLevel();
     scene_ = level.baseScene;

@@ -44,10 +44,10 @@ protected:
     Game::Scenes::GameScene& OpenLevel(int limit = 20, bool awardMovesLeft = false);
 
     engine::testing::TestWorld& world() { return launch_->world(); }
-    Tandry::PlayerData& player() { return *Tandry::TandryManager::playerData; }
+    Tandry::PlayerData& player() { return *Tandry::TandryManager::playerData(world()); }
     Game::Common::PuzzleMatchManager& manager() { return *world().Find<Game::Common::PuzzleMatchManager>(); }
-    Game::Common::LivesSystem& lives() { return *manager().livesSystem; }
-    Game::Common::CoinsSystem& coins() { return *manager().coinsSystem; }
+    Game::Common::LivesSystem& lives() { return *world().world().Find<Game::Common::LivesSystem>(); }
+    Game::Common::CoinsSystem& coins() { return *world().world().Find<Game::Common::CoinsSystem>(); }
     Game::Common::DesktopStore& store();
     Core::BaseScene& scene() { return *scene_; }
     Core::Popup* top() const;
@@ -76,7 +76,6 @@ private:
     std::unique_ptr<FrameworkLaunch> launch_;
     Core::BaseScene* scene_ = nullptr;
     engine::Settings* store_ = nullptr;
-    Game::Common::PlayerProgress progress_;
     std::vector<Tandry::Subscription> subscriptions_;
 };
 

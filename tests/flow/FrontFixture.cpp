@@ -40,7 +40,7 @@ void FrontTest::LaunchScenes(engine::Settings* store) {
     (store != nullptr ? *store : static_cast<engine::Settings&>(settings)).SetString(engine::Platform::kUrlOpenerKey, "none");
     Launch(store);
     Game::Scenes::RegisterScenes(world().world(),
-                                 {false, &progress, Game::Common::EconomyOf(manager())});
+                                 {false, &progress(), Game::Common::EconomyOf(manager())});
 }
 
 void FrontTest::ToHome() {

@@ -34,7 +34,8 @@ protected:
     void Tap(const std::string& name);
     const std::string& sceneName() { return world().world().scenes().activeScene(); }
 
-    Game::Common::PlayerProgress progress;
+    // The board's view of the launch's player record.
+    Game::Common::PlayerProgress& progress() { return world().world().Get<Game::Common::PlayerProgress>(); }
 };
 
 }  // namespace Gemwick::Testing

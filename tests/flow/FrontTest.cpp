@@ -221,7 +221,7 @@ TEST_F(HomeTest, TheFirstPlayGoesStraightToLevelOneAndLaterOnesToTheMap) {
 TEST_F(HomeTest, LivesAboveTheMaximumAreLoweredHalfASecondInWithoutSaving) {
     Launch();
     player().lives = 9;
-    Game::Scenes::RegisterScenes(world().world(), {false, &progress, Game::Common::EconomyOf(manager())});
+    Game::Scenes::RegisterScenes(world().world(), {false, &progress(), Game::Common::EconomyOf(manager())});
     world().world().scenes().LoadScene("HomeScene");
     world().StepFrames(2);
     world().Step(0.4f);
@@ -340,7 +340,7 @@ TEST_F(SettingsTest, AResetAsksFirstAndOnYesZeroesProgressAndStarsAndStoresThemA
     player().coins = 321;
     player().lives = 2;
     manager().lastSelectedLevel = 5;
-    Tandry::TandryManager::Instance->SavePlayerData();
+    Tandry::TandryManager::Instance(world())->SavePlayerData();
     const std::string before = settings.GetString("PlayerData").value_or("");
 
     SettingsPopup& popup = Open();
@@ -392,7 +392,7 @@ TEST_F(SettingsTest, TheHiddenEntryOpensTheTestPopupFromTheFifthTapForTestUsersO
     for (const bool testUser : {true, false}) {
         LaunchScenes();
         ToHome();
-        Tandry::TandryManager::Instance->isTestUser = testUser;
+        Tandry::TandryManager::Instance(world())->isTestUser = testUser;
         Open();
         std::vector<int> opened;
         for (int tap = 1; tap <= 6; ++tap) {

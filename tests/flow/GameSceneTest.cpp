@@ -49,13 +49,13 @@ constexpr const char* kRows2x4[] = {"RRGR", "GBYB"};
 class LevelFlowTest : public ::testing::Test {
 protected:
     LevelFlowTest() {
-        Tandry::TandryManager::playerData = Tandry::PlayerData::FromJson(R"({"coins": 250, "lives": 5})");
+        Tandry::TandryManager::playerData(world) = Tandry::PlayerData::FromJson(R"({"coins": 250, "lives": 5})");
         world.Get<Tandry::GameFlowManager>();
         interstitial.Initialize();
     }
     ~LevelFlowTest() override {
-        Tandry::TandryManager::playerData.reset();
-        Tandry::TandryManager::tempData = TempData{};
+        Tandry::TandryManager::playerData(world).reset();
+        Tandry::TandryManager::tempData(world) = TempData{};
     }
 
     // Loads the level through the scene manager; the goals popup is open.
@@ -115,7 +115,7 @@ protected:
         }
         FAIL() << "no button " << name << " on the screen";
     }
-    Tandry::PlayerData& record() { return *Tandry::TandryManager::playerData; }
+    Tandry::PlayerData& record() { return *Tandry::TandryManager::playerData(world); }
     // Ends the attempt with the goals met at `score`.
     void WinWith(int score) {
         PastGoals();
@@ -284,7 +284,7 @@ TEST_F(LevelFlowTest, TheBackKeyOnTheNoMovesPopupGivesUp) {
 }
 
 TEST_F(LevelFlowTest, TwoStartLollipopsArePlayedInTurnAndLeaveTheArmedList) {
-    Tandry::TandryManager::tempData.AddToListToStartWith(Common::BoosterType::Lollipop, 2);
+    Tandry::TandryManager::tempData(world).AddToListToStartWith(Common::BoosterType::Lollipop, 2);
     Load(R"("limit": 20)", 1, {"RRGBYP", "GBRPYG", "BYPGBR", "YPBRGY"});
     world.Step(3.05f);
     EXPECT_EQ(Top(), nullptr);
@@ -292,7 +292,7 @@ TEST_F(LevelFlowTest, TwoStartLollipopsArePlayedInTurnAndLeaveTheArmedList) {
     const float closed = world.world().time().time();
     ASSERT_TRUE(world.RunUntil([this] { return scene->gameStarted; }, 20));
     EXPECT_GE(world.world().time().time() - closed, 2 * GameScene::kStartBoosterGap - 0.02f);
-    EXPECT_EQ(Tandry::TandryManager::tempData.GetListToStartWith(Common::BoosterType::Lollipop), 0);
+    EXPECT_EQ(Tandry::TandryManager::tempData(world).GetListToStartWith(Common::BoosterType::Lollipop), 0);
 }
 
 TEST_F(LevelFlowTest, TheStarCoinsArePaidWithTheWinAndTheCounterCountsThemAsTheyLand) {
@@ -328,7 +328,7 @@ TEST_F(LevelFlowTest, ALevelFromOutsideTheShippedOnesLeavesThePlayersRecordAsItW
     EXPECT_EQ(player.saves, 0);
 
     // Its attempts are counted apart from the record's.
-    Common::PlayerProgress progress;
+    Common::PlayerProgress progress(world);
     progress.recordsLevels = false;
     EXPECT_EQ(progress.IncrementLevelRetries(3), 1);
     EXPECT_EQ(progress.GetLevelRetries(3), 1);

@@ -90,9 +90,9 @@ struct Size {
 class LayoutTest : public ::testing::TestWithParam<Size> {
 protected:
     LayoutTest() {
-        Tandry::TandryManager::playerData = Tandry::PlayerData::FromJson(R"({"coins": 250, "lives": 5})");
+        Tandry::TandryManager::playerData(world) = Tandry::PlayerData::FromJson(R"({"coins": 250, "lives": 5})");
     }
-    ~LayoutTest() override { Tandry::TandryManager::playerData.reset(); }
+    ~LayoutTest() override { Tandry::TandryManager::playerData(world).reset(); }
 
     void Load(int level) {
         engine::World& w = world.world();

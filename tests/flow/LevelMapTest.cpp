@@ -46,7 +46,7 @@ protected:
     // of a player past level 5 who never claimed, and these tests are about the map alone.
     void Launch(engine::Settings* store = nullptr, const std::function<void(Tandry::PlayerData&)>& setup = {}) {
         EconomyTest::Launch(store, setup);
-        Tandry::TandryManager::tempData.SetAlreadyOpendDaily(true);
+        Tandry::TandryManager::tempData(world()).SetAlreadyOpendDaily(true);
     }
     void Open(int nextLevel, const std::function<void(Tandry::PlayerData&)>& setup = {}) {
         Launch(nullptr, [&](Tandry::PlayerData& record) {
@@ -499,9 +499,8 @@ TEST_F(MapTest, TheWheelIsUsedOnceAndRecordedForItsLevel) {
 }
 
 TEST_F(MapTest, CoinsOwedFromTheWinPopupsVideoFlyIntoTheCounterOnArrival) {
-    Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(2);
-    Open(5);
-    EXPECT_EQ(Tandry::TandryManager::tempData.getRvCoinsInLevelScreen(), 0);
+    Open(5, [this](Tandry::PlayerData&) { Tandry::TandryManager::tempData(world()).SetRvCoinsInLevelScreen(2); });
+    EXPECT_EQ(Tandry::TandryManager::tempData(world()).getRvCoinsInLevelScreen(), 0);
     ASSERT_TRUE(world().RunUntil([this] { return received.size() == 2 && map->coinsHolderAnim->coinsInFlight() == 0; }, 5));
     EXPECT_EQ(player().coins, 252);
     for (const auto& event : received) {
@@ -574,7 +573,7 @@ TEST_P(StartPopupAsked, OpensUnlessTheChestOfTheCurrentLevelWaits) {
     Open(c.nextLevel);
     map->baseScene->CloseCurrentPopup();
     world().Step(0.6f);
-    Tandry::GameData* data = Tandry::TandryManager::Instance->gameData();
+    Tandry::GameData* data = Tandry::TandryManager::Instance(world())->gameData();
     data->showStartPopupOnLevelMap = c.asked;
     map->CheckIfShouldShowStartLevelPopup();
     EXPECT_EQ(TopName(), c.opens ? "Popups/StartGamePopup" : "");

@@ -113,7 +113,7 @@ TEST_F(WidgetTest, ScoreOfTheSecondThresholdLightsTwoStarsAtOnce) {
 TEST_F(WidgetTest, TheScoreBarShowsTheChosenAvatar) {
     for (const int chosen : {0, 1}) {
         SCOPED_TRACE(chosen);
-        Tandry::TandryManager::playerData =
+        Tandry::TandryManager::playerData(world) =
             Tandry::PlayerData::FromJson(R"({"avatarSelected": )" + std::to_string(chosen) + "}");
         ProgressBar& bar = ProgressBar::Create(*canvas, 500);
         world.StepFrames(1);
@@ -121,7 +121,6 @@ TEST_F(WidgetTest, TheScoreBarShowsTheChosenAvatar) {
         EXPECT_EQ(bar.boyAvatar->activeSelf(), chosen == 1);
         EXPECT_EQ(bar.avatarAnimator, chosen == 0 ? bar.girlAnimator : bar.boyAnimator);
     }
-    Tandry::TandryManager::playerData.reset();
 }
 
 TEST_F(WidgetTest, BarFillsInWholePercentAndPlacesTheStars) {
