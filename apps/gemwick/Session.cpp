@@ -74,7 +74,7 @@ std::uint64_t StateChecksum::operator()(const engine::World& world) {
     if (const Core::BaseScene* scene = scene_.get()) {
         if (const Core::Popup* top = scene->currentPopup()) Mix(hash, top->popupName);
     }
-    if (const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get()) Mix(hash, player->ToJson());
+    if (const Tandry::PlayerData* player = Tandry::TandryManager::playerData(const_cast<engine::World&>(world)).get()) Mix(hash, player->ToJson());
     if (const Game::Common::GameBoard* board = board_.get(); board != nullptr && board->level()) {
         const Game::Common::GameState& state = board->gameState();
         Mix(hash, fmt::format("{} {} {} {}", state.score, state.GetNumberOfStars(*board->level()), state.stepsTaken,
