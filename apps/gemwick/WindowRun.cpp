@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -47,22 +48,35 @@ engine::Vec2 ScreenOf(const engine::World& world, engine::Vec3 point) {
     return camera != nullptr ? camera->WorldToScreenPoint(point) : engine::Vec2{};
 }
 
-// The centre of the `index`-th shown button widget named `name`, counted from the top (a popup
-// that closes may still show under the next), in screen pixels; none when there is no such
-// button.
-std::optional<engine::Vec2> ButtonPoint(const engine::World& world, const std::string& name, int index) {
-    int seen = 0;
+// A button widget on screen and the canvas it is drawn on.
+struct ShownButton {
+    const engine::GameObject* widget;
+    const engine::ui::Canvas* canvas;
+};
+
+// The shown button widgets, topmost first: the canvases from the last made, each in reverse
+// drawing order (a popup that closes may still show under the next).
+std::vector<ShownButton> ShownButtons(const engine::World& world) {
+    std::vector<ShownButton> shown;
     for (auto object = world.objects().rbegin(); object != world.objects().rend(); ++object) {
         const auto* canvas = (*object)->GetComponent<engine::ui::Canvas>();
         if (canvas == nullptr || (*object)->destroyed() || !(*object)->activeInHierarchy()) continue;
         std::vector<engine::GameObject*> order = canvas->DrawOrder();
-        std::reverse(order.begin(), order.end());
-        for (const engine::GameObject* widget : order) {
-            if (widget->name() != name || widget->GetComponent<engine::ui::Button>() == nullptr) continue;
-            if (seen++ != index) continue;
-            const engine::Rect rect = widget->GetComponent<engine::ui::RectTransform>()->rect();
-            return rect.center * canvas->scaleFactor();
+        for (auto widget = order.rbegin(); widget != order.rend(); ++widget) {
+            if ((*widget)->GetComponent<engine::ui::Button>() != nullptr) shown.push_back({*widget, canvas});
         }
+    }
+    return shown;
+}
+
+// The centre of the `index`-th shown button widget named `name`, counted from the top, in
+// screen pixels; none when there is no such button.
+std::optional<engine::Vec2> ButtonPoint(const engine::World& world, const std::string& name, int index) {
+    int seen = 0;
+    for (const ShownButton& button : ShownButtons(world)) {
+        if (button.widget->name() != name || seen++ != index) continue;
+        const engine::Rect rect = button.widget->GetComponent<engine::ui::RectTransform>()->rect();
+        return rect.center * button.canvas->scaleFactor();
     }
     return std::nullopt;
 }
@@ -90,6 +104,8 @@ void Push(engine::World& world, const ScriptEvent& event, std::vector<ScriptEven
         case K::Up: input.PushPointerUp(event.point); break;
         case K::Back: input.PushBackKey(); break;
         case K::Text: input.PushText(event.name); break;
+        // Taken after the frame is drawn (WindowLoop::PlayFrame).
+        case K::Snapshot: break;
         case K::CellDown: input.PushPointerDown(CellPoint(world, board, event.point)); break;
         case K::CellMove: input.PushPointerMove(CellPoint(world, board, event.point)); break;
         case K::CellUp: input.PushPointerUp(CellPoint(world, board, event.point)); break;
@@ -164,6 +180,15 @@ std::string ReportJson(const engine::World& world) {
         }
     }
     report["consentPrompt"] = consent;
+    // What a script's "button NAME INDEX" taps: each shown button's name and index among the
+    // shown ones of that name, topmost first.
+    nlohmann::ordered_json buttons = nlohmann::ordered_json::array();
+    std::map<std::string, int> seen;
+    for (const ShownButton& button : ShownButtons(world)) {
+        const std::string& name = button.widget->name();
+        buttons.push_back({{"name", name}, {"index", seen[name]++}});
+    }
+    report["buttons"] = buttons;
     if (Tandry::PlayerData* player = Tandry::TandryManager::playerData.get()) {
         report["coins"] = player->coins;
         report["lives"] = player->lives;
@@ -289,7 +314,10 @@ public:
                 due.push_back(e);
                 return true;
             });
-            for (const ScriptEvent& e : due) Push(world_, e, later_);
+            for (const ScriptEvent& e : due) {
+                if (e.kind == ScriptEvent::Kind::Snapshot) snapshots_.push_back(e.name);
+                Push(world_, e, later_);
+            }
         }
         engine::Micros step = engine::Time::kHeadlessFrame;
         if (!fixedStep_) {
@@ -306,6 +334,8 @@ public:
         if (!window_.Draw(lastFrame ? options_.screenshot : std::nullopt)) {
             throw std::runtime_error("could not save the screenshot " + options_.screenshot->string());
         }
+        for (const std::string& name : snapshots_) TakeSnapshot(name);
+        snapshots_.clear();
         if (options_.benchFrames) {
             frameCpu_.push_back(ThreadCpuMilliseconds() - cpuBefore);
             if (!firstFrameMs_) {
@@ -331,13 +361,25 @@ public:
         }
         if (options_.report) {
             if (!started_) throw std::runtime_error("the game did not start, so there is nothing to report");
-            std::ofstream out(*options_.report);
-            out << ReportJson(world_);
-            if (!out) throw std::runtime_error("could not write the report " + options_.report->string());
+            WriteReport(*options_.report);
         }
     }
 
 private:
+    // The frame just drawn as NAME.png and the report as NAME.json: the same frame is drawn
+    // again, since nothing moved in between.
+    void TakeSnapshot(const std::string& name) {
+        const std::filesystem::path picture = name + ".png";
+        if (!window_.Draw(picture)) throw std::runtime_error("could not save the snapshot " + picture.string());
+        WriteReport(name + ".json");
+    }
+
+    void WriteReport(const std::filesystem::path& path) const {
+        std::ofstream out(path);
+        out << ReportJson(world_);
+        if (!out) throw std::runtime_error("could not write the report " + path.string());
+    }
+
     // The sound device closes before the window ends SDL, however the run ends.
     struct SoundOff {
         engine::World& world;
@@ -355,6 +397,7 @@ private:
     std::optional<double> firstFrameMs_;
     std::vector<ScriptEvent> pending_;
     std::vector<ScriptEvent> later_;
+    std::vector<std::string> snapshots_;
     Clock::time_point last_ = Clock::now();
     int frame_ = 0;
     bool started_ = false;

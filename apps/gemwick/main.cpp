@@ -1,7 +1,10 @@
 // The game: it boots the services framework, then plays the selected level in a window. With
 // --headless it builds the level's board and prints it with the level's goals and limit.
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <vector>
 #include <cstdlib>
 #include <exception>
 #include <limits>
@@ -88,13 +91,41 @@ void PrintUsage(std::FILE* out) {
         out);
 }
 
-// Reads the command line into `options`; throws OptionError naming a bad option or value.
+// Throws OptionError naming the first two of `given` that cannot go together: two of one choice
+// (where to open, when to stop), or a run without a window with an option of the window.
+void RefuseContradictions(const std::vector<std::string_view>& given) {
+    const auto first = [&](std::initializer_list<std::string_view> options, std::string_view except = {}) {
+        const auto found = std::find_if(given.begin(), given.end(), [&](std::string_view option) {
+            return option != except && std::find(options.begin(), options.end(), option) != options.end();
+        });
+        return found == given.end() ? std::string_view{} : *found;
+    };
+    const auto refuse = [](std::string_view a, std::string_view b) {
+        throw Gemwick::App::OptionError(std::string(a) + " and " + std::string(b) +
+                                        " contradict each other: give one of them");
+    };
+    for (const auto& choice : {std::initializer_list<std::string_view>{"--map", "--level", "--level-file"},
+                               std::initializer_list<std::string_view>{"--frames", "--seconds", "--bench-frames"}}) {
+        const std::string_view one = first(choice);
+        if (const std::string_view other = first(choice, one); !one.empty() && !other.empty()) refuse(one, other);
+    }
+    const std::string_view windowless = first({"--headless", "--boot-only"});
+    const std::string_view windowed = first({"--map", "--size", "--script", "--frames", "--seconds", "--screenshot",
+                                             "--report", "--bench-frames"});
+    if (!windowless.empty() && !windowed.empty()) refuse(windowless, windowed);
+}
+
+// Reads the command line into `options`; throws OptionError naming a bad option or value, or
+// options that contradict each other.
 void ParseOptions(int argc, char** argv, Options& options) {
     using Gemwick::App::OptionValue;
     using Gemwick::App::WholeNumberOption;
     constexpr long long kMaxInt = std::numeric_limits<int>::max();
+    std::vector<std::string_view> given;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        // An option given twice is its last value, as before; only two different ones clash.
+        if (std::find(given.begin(), given.end(), arg) == given.end()) given.push_back(arg);
         if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             std::exit(0);
@@ -160,6 +191,7 @@ void ParseOptions(int argc, char** argv, Options& options) {
             throw Gemwick::App::OptionError("unknown option \"" + std::string(arg) + "\" (see --help)");
         }
     }
+    RefuseContradictions(given);
 }
 
 }  // namespace
