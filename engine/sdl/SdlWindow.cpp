@@ -17,6 +17,7 @@
 #include "engine/GameObject.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/TextFit.h"
 #include "engine/Ui.h"
 #include "engine/sdl/Png.h"
 
@@ -347,10 +348,11 @@ void SdlWindow::DrawSprites() {
 }
 
 void SdlWindow::DrawText(const std::string& text, float x, float y, float w, float h, int pixels, int alignment,
-                         float r, float g, float b, float a) {
+                         const Color& color, bool keepEnd) {
     if (text.empty() || pixels <= 0) return;
     const std::string key = std::to_string(pixels) + "|" + std::to_string(alignment) + "|" +
-                            std::to_string(static_cast<int>(w)) + "|" + text;
+                            std::to_string(static_cast<int>(w)) + "|" + std::to_string(static_cast<int>(h)) + "|" +
+                            (keepEnd ? "e|" : "|") + text;
     SDL_Texture* texture = nullptr;
     if (auto found = texts_.find(key); found != texts_.end()) {
         texture = found->second;
@@ -359,18 +361,26 @@ void SdlWindow::DrawText(const std::string& text, float x, float y, float w, flo
             for (auto& [name, old] : texts_) SDL_DestroyTexture(old);
             texts_.clear();
         }
-        TTF_Font* font = Font(pixels);
-        if (font == nullptr) return;
+        if (Font(pixels) == nullptr) return;
+        const MeasureLine measure = [this](std::string_view line, int size) {
+            int width = 0;
+            if (line.empty() || TTF_SizeUTF8(Font(size), std::string(line).c_str(), &width, nullptr) != 0) return 0.0f;
+            return static_cast<float>(width);
+        };
+        const LineHeight lineHeight = [this](int size) { return static_cast<float>(TTF_FontLineSkip(Font(size))); };
+        FittedText fitted = FitText(text, w, h, pixels, static_cast<int>(kMinTextPixels), measure, lineHeight, keepEnd);
+        // One word (a number, a price, a time) stays whole and is drawn smaller when it does
+        // not fit at the least size.
+        if (fitted.shortened && text.find_first_of(" \n") == std::string::npos) fitted.text = text;
+        TTF_Font* font = Font(fitted.pixels);
         TTF_SetFontWrappedAlign(font, alignment == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                       : alignment == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                        : TTF_WRAPPED_ALIGN_CENTER);
-        // Lines break between words only: one word (a number, a time) stays whole and is drawn
-        // smaller when it does not fit.
-        const bool words = text.find_first_of(" \n") != std::string::npos;
-        SDL_Surface* surface =
-            words ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                   static_cast<Uint32>(std::max(1.0f, w)))
-                  : TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+        // The lines are broken already: the renderer breaks only at their ends.
+        const SDL_Color white{255, 255, 255, 255};
+        SDL_Surface* surface = fitted.text.find('\n') != std::string::npos
+                                   ? TTF_RenderUTF8_Blended_Wrapped(font, fitted.text.c_str(), white, 0)
+                                   : TTF_RenderUTF8_Blended(font, fitted.text.c_str(), white);
         if (surface == nullptr) return;
         texture = SDL_CreateTextureFromSurface(renderer_, surface);
         SDL_FreeSurface(surface);
@@ -387,14 +397,18 @@ void SdlWindow::DrawText(const std::string& text, float x, float y, float w, flo
     const float th = static_cast<float>(textureH) * fit;
     const float left = alignment == 0 ? x : alignment == 2 ? x + w - tw : x + (w - tw) / 2;
     const float top = y + (h - th) / 2;
-    // A soft shadow keeps light text readable on light art.
-    const SDL_FRect shadow{left + 2 * fit, top + 3 * fit, tw, th};
-    SDL_SetTextureColorMod(texture, 30, 10, 40);
-    SDL_SetTextureAlphaMod(texture, Byte(a * 0.6f));
-    SDL_RenderCopyF(renderer_, texture, nullptr, &shadow);
+    // A soft shadow keeps light text readable on light art; dark text (a field's placeholder)
+    // would only smear.
+    if (0.3f * color.r + 0.55f * color.g + 0.15f * color.b > 0.5f) {
+        const float offset = std::max(1.0f, th / 24.0f);
+        const SDL_FRect shadow{left + offset * 0.7f, top + offset, tw, th};
+        SDL_SetTextureColorMod(texture, 30, 10, 40);
+        SDL_SetTextureAlphaMod(texture, Byte(color.a * 0.6f));
+        SDL_RenderCopyF(renderer_, texture, nullptr, &shadow);
+    }
     const SDL_FRect box{left, top, tw, th};
-    SDL_SetTextureColorMod(texture, Byte(r), Byte(g), Byte(b));
-    SDL_SetTextureAlphaMod(texture, Byte(a));
+    SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
+    SDL_SetTextureAlphaMod(texture, Byte(color.a));
     SDL_RenderCopyF(renderer_, texture, nullptr, &box);
 }
 
@@ -442,8 +456,13 @@ void SdlWindow::DrawCanvases() {
                                       : text->alignment == ui::Text::Alignment::Right ? 2 : 1;
                 // Small windows keep text legible; the box still bounds it.
                 const float pixels = std::max(kMinTextPixels, text->fontSize * scale * box->drawScale());
-                DrawText(text->text, x, y, w, h, static_cast<int>(std::lround(pixels)), alignment, text->color.r,
-                         text->color.g, text->color.b, text->color.a);
+                // A button's label keeps off its rim: its rounded ends and its edge.
+                const GameObject* parent = object->transform().parent();
+                const bool label = parent != nullptr && parent->GetComponent<ui::Button>() != nullptr;
+                const float insetX = label ? std::min(h * 0.22f, w * 0.1f) : 0;
+                const float insetY = label ? h * 0.08f : 0;
+                DrawText(text->text, x + insetX, y + insetY, w - 2 * insetX, h - 2 * insetY,
+                         static_cast<int>(std::lround(pixels)), alignment, text->color, text->keepEnd);
             }
         }
     }

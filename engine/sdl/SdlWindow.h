@@ -65,8 +65,9 @@ private:
     float Pose(const GameObject& object);
     void DrawSprites();
     void DrawCanvases();
+    // Lays the text into the box (engine/TextFit.h) and draws it.
     void DrawText(const std::string& text, float x, float y, float w, float h, int pixels, int alignment,
-                  float r, float g, float b, float a);
+                  const Color& color, bool keepEnd);
     void UpdateScreenSize();
     bool SaveScreenshot(const std::filesystem::path& path);
 
