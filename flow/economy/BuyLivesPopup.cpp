@@ -17,6 +17,7 @@
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/CoinsSystem.h"
 #include "flow/economy/EconomyWidgets.h"
+#include "flow/widgets/CountdownText.h"
 #include "services/GameData.h"
 #include "services/GameEvents.h"
 #include "services/TandryManager.h"
@@ -33,10 +34,7 @@ int MaxLives(const engine::World& world) {
     return manager != nullptr ? manager->gameConfig.maxLives : 5;
 }
 
-std::string Clock(double seconds) {
-    const auto whole = static_cast<long long>(std::max(0.0, seconds));
-    return fmt::format("{:02}:{:02}", whole / 60, whole % 60);
-}
+std::string Clock(double seconds) { return CountdownText(static_cast<std::int64_t>(std::max(0.0, seconds))); }
 
 }  // namespace
 
