@@ -19,6 +19,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextFit.h"
 #include "engine/Ui.h"
+#include "engine/sdl/DisplayedSize.h"
 #include "engine/sdl/Png.h"
 
 namespace engine::sdl {
@@ -212,10 +213,7 @@ bool SdlWindow::PumpEvents() {
                 if (event.key.repeat != 0) break;
                 if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) input.PushBackKey();
                 if (event.key.keysym.sym == SDLK_BACKSPACE) input.PushText("\b");
-                if (event.key.keysym.sym == SDLK_F11) {
-                    fullScreen_ = !fullScreen_;
-                    SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                }
+                if (event.key.keysym.sym == SDLK_F11) ToggleFullScreen();
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
@@ -466,6 +464,49 @@ void SdlWindow::DrawCanvases() {
             }
         }
     }
+}
+
+void SdlWindow::ToggleFullScreen() {
+    if (fullScreen_) {
+        // Back to the window as it was, however full screen was reached.
+        if (borderless_) {
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+        } else {
+            SDL_SetWindowFullscreen(window_, 0);
+        }
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        fullScreen_ = false;
+        borderless_ = false;
+        UpdateScreenSize();
+        return;
+    }
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect display{0, 0, 0, 0};
+    const int index = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    const bool bounds = SDL_GetDisplayBounds(index, &display) == 0;
+    fullScreen_ = true;
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 && bounds) {
+        // A display without a window manager takes no full-screen state: the window stays as
+        // it was while SDL draws for the whole screen. A borderless window of the screen's size
+        // stands in.
+        const std::optional<PixelSize> shown = DisplayedSize(window_);
+        if (!shown || (shown->width == display.w && shown->height == display.h)) {
+            UpdateScreenSize();
+            return;
+        }
+        SDL_SetWindowFullscreen(window_, 0);
+    }
+    if (!bounds) {
+        fullScreen_ = false;
+        return;
+    }
+    borderless_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    UpdateScreenSize();
 }
 
 void SdlWindow::WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, std::max(0, milliseconds)); }
