@@ -81,7 +81,9 @@ shot() {
   [ "$size" -gt 15000 ] || fail "$name: snapshot looks blank ($size bytes)"
 }
 
-for size in 480x720 1280x720 720x1280 320x480; do
+# shoot SIZE: every flow at that window size, its snapshots checked and kept.
+shoot() {
+  local size=$1 w h run flow picture name resources
   w=${size%x*}
   h=${size#*x}
   for flow in front map level win lose; do
@@ -120,4 +122,16 @@ for size in 480x720 1280x720 720x1280 320x480; do
     done
   done
   echo "screens e2e: every screen at $size in $artifacts"
+}
+
+# The four sizes play side by side, each in an X server of its own, started a moment apart.
+pids=()
+for size in 480x720 1280x720 720x1280 320x480; do
+  shoot "$size" >"$out/$size.out" 2>&1 &
+  pids+=("$!")
+  sleep 1
 done
+failed=0
+for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+cat "$out"/*.out
+[ "$failed" = 0 ] || fail "a size failed (above)"
