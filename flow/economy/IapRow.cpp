@@ -37,9 +37,10 @@ IapRow& IapRow::Create(engine::GameObject& parent) {
     row.discount = &Box(root, "Discount", {0.0f, 0.5f}, {500, 0}, {130, 80});
     row.discount->AddComponent<engine::ui::Image>("badge").raycastTarget = false;
     row.discountText = &Label(*row.discount, "Text", "", 40, {0.5f, 0.5f}, {0, 0}, {130, 80});
-    // A row's label stands under its coins, inside the row; the coins move up to make room.
-    row.mostPopular = &Label(root, "MostPopular", "Most popular", 38, {0.0f, 0.5f}, {300, kLabelY}, {280, 46}).gameObject();
-    row.bestValue = &Label(root, "BestValue", "Best value", 38, {0.0f, 0.5f}, {300, kLabelY}, {280, 46}).gameObject();
+    // A row's label stands under its coins and its discount, inside the row; they move up to make
+    // room.
+    row.mostPopular = &Label(root, "MostPopular", "Most popular", 38, {0.0f, 0.5f}, {395, kLabelY}, {450, 46}).gameObject();
+    row.bestValue = &Label(root, "BestValue", "Best value", 38, {0.0f, 0.5f}, {395, kLabelY}, {450, 46}).gameObject();
     for (engine::GameObject* label : {row.mostPopular, row.bestValue}) {
         label->GetComponent<engine::ui::Text>()->color = {1.0f, 0.93f, 0.55f, 1};
     }
@@ -62,6 +63,10 @@ void IapRow::Fill(const Common::IapItem& item, bool isRv) {
     if (auto* box = numCoinsText->gameObject().GetComponent<engine::ui::RectTransform>()) {
         box->anchoredPosition.y = labelled ? kLabelledCoinsY : 0;
         box->sizeDelta.y = labelled ? 76 : 90;
+    }
+    if (auto* box = discount->GetComponent<engine::ui::RectTransform>()) {
+        box->anchoredPosition.y = labelled ? kLabelledCoinsY : 0;
+        box->sizeDelta.y = labelled ? 64 : 80;
     }
     const auto icon = static_cast<std::size_t>(item.coinIcon);
     if (icon < coinIcons.size()) coinsImage->sprite = coinIcons[icon];
