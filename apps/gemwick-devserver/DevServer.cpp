@@ -2,10 +2,13 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -137,9 +140,9 @@ void DevServer::Route() {
         // The game's page, from the same origin as the services it talks to. Only the build's
         // own files are served, by name: nothing else of the folder or the disk is reachable.
         server.Get("/play", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/play/"); });
-        server.Get("/play/", [this](const httplib::Request&, httplib::Response& r) { WebFile("gemwick.html", r); });
+        server.Get("/play/", [this](const httplib::Request& q, httplib::Response& r) { WebFile("gemwick.html", q, r); });
         server.Get(R"(/play/(gemwick\.(js|wasm|data|worker\.js)))",
-                   [this](const httplib::Request& q, httplib::Response& r) { WebFile(q.matches[1], r); });
+                   [this](const httplib::Request& q, httplib::Response& r) { WebFile(q.matches[1], q, r); });
     }
     // Whatever a handler throws (a store that cannot be written) is an answer, never a crash.
     server.set_exception_handler([](const httplib::Request&, httplib::Response& r, std::exception_ptr failure) {
@@ -333,14 +336,27 @@ void DevServer::ChartJs(httplib::Response& response) const {
     response.set_content(text.str(), "text/javascript");
 }
 
-void DevServer::WebFile(const std::string& name, httplib::Response& response) const {
+void DevServer::WebFile(const std::string& name, const httplib::Request& request, httplib::Response& response) const {
     // The page uses threads, which a browser gives only to a page isolated from other origins.
     response.set_header("Cross-Origin-Opener-Policy", "same-origin");
     response.set_header("Cross-Origin-Embedder-Policy", "require-corp");
-    response.set_header("Cache-Control", "no-cache");
-    std::ifstream in(*options_.web / name, std::ios::binary);
-    if (!in) {
+    const std::filesystem::path path = *options_.web / name;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    const auto written = std::filesystem::last_write_time(path, error);
+    std::ifstream in(path, std::ios::binary);
+    if (error || !in) {
         Refuse(response, 404, "the web build has no " + name + ": build it with scripts/web");
+        return;
+    }
+    // Every load asks again, so a new build is seen at once, and an unchanged file is answered
+    // "not modified": each of the page's workers loads the game's script, and a browser keeps
+    // what it compiled of a script only while its copy stays valid.
+    const std::string tag = "\"" + std::to_string(size) + "-" + std::to_string(static_cast<std::uint64_t>(written.time_since_epoch().count())) + "\"";
+    response.set_header("Cache-Control", "no-cache");
+    response.set_header("ETag", tag);
+    if (request.get_header_value("If-None-Match") == tag) {
+        response.status = 304;
         return;
     }
     std::ostringstream bytes;
@@ -349,7 +365,13 @@ void DevServer::WebFile(const std::string& name, httplib::Response& response) co
                       : name.ends_with(".wasm") ? "application/wasm"
                       : name.ends_with(".js")   ? "text/javascript"
                                                 : "application/octet-stream";
-    response.set_content(bytes.str(), type);
+    // Handed over as a content of known length, which the server sends as it is: a body set
+    // whole would be compressed for each request, the game's script at the slowest level (half
+    // a second), though over the loopback compression buys nothing.
+    auto body = std::make_shared<const std::string>(std::move(bytes).str());
+    response.set_content_provider(body->size(), type, [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+    });
 }
 
 void DevServer::Summary(httplib::Response& response) const {

@@ -86,7 +86,7 @@ private:
     void Dashboard(httplib::Response& response) const;
     void ChartJs(httplib::Response& response) const;
     // One file of the web build, by its name (which the route has already checked).
-    void WebFile(const std::string& name, httplib::Response& response) const;
+    void WebFile(const std::string& name, const httplib::Request& request, httplib::Response& response) const;
     void Summary(httplib::Response& response) const;
     // The body as JSON; none, with the response filled (413 or 400), when it is over `cap` or
     // is not JSON.

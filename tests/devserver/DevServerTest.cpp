@@ -734,5 +734,45 @@ TEST_F(ThreadedDevServerDashboard, ServesThePageChartJsAndTheSummary) {
     EXPECT_EQ(Exchange(chart).status, 404);
 }
 
+// The page loads the game's script once for itself and once for each of its workers: each load
+// is answered at once, with the file as it is on disk, and an unchanged file as not modified.
+TEST_F(ThreadedDevServerDashboard, ServesTheWebBuildAsItIsAndAnUnchangedFileAsNotModified) {
+    ServerOptions options = Options();
+    options.web = folder / "web";
+    std::filesystem::create_directories(*options.web);
+    std::string script;
+    for (int i = 0; i < 20'000; ++i) script += "var a" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+    std::ofstream(*options.web / "gemwick.html") << "<!doctype html>\n";
+    std::ofstream(*options.web / "gemwick.js") << script;
+    Start(std::move(options));
+
+    const auto get = [&](const std::string& tag) {
+        engine::http::Request request;
+        request.url = server->url() + "/play/gemwick.js";
+        request.headers = {{"Accept-Encoding", "gzip, deflate, br"}};
+        if (!tag.empty()) request.headers.push_back({"If-None-Match", tag});
+        return engine::http::Send(request);
+    };
+    const engine::http::Response first = get("");
+    EXPECT_EQ(first.status, 200);
+    EXPECT_TRUE(first.body == script) << "a body of " << first.body.size() << " bytes, not the file's " << script.size();
+    EXPECT_EQ(first.HeaderValue("Content-Encoding"), "");
+    EXPECT_EQ(first.HeaderValue("Cross-Origin-Embedder-Policy"), "require-corp");
+    EXPECT_EQ(first.HeaderValue("Cross-Origin-Opener-Policy"), "same-origin");
+    const std::string tag(first.HeaderValue("ETag"));
+    ASSERT_FALSE(tag.empty());
+
+    const engine::http::Response again = get(tag);
+    EXPECT_EQ(again.status, 304);
+    EXPECT_EQ(again.body, "");
+
+    // A new build is seen at the next load.
+    std::ofstream(folder / "web" / "gemwick.js") << "var rebuilt = true;\n";
+    const engine::http::Response rebuilt = get(tag);
+    EXPECT_EQ(rebuilt.status, 200);
+    EXPECT_EQ(rebuilt.body, "var rebuilt = true;\n");
+    EXPECT_NE(rebuilt.HeaderValue("ETag"), tag);
+}
+
 }  // namespace
 }  // namespace Gemwick::DevServer

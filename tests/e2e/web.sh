@@ -42,6 +42,8 @@ win="1280x720@$page?$plain&args=--seed%201%20--level%201%20--script%20/page.scri
 map="$page?$plain&args=--seed%201%20--map%20--frames%2060%20--report%20/report.json%20--size%20480x720"
 node --experimental-websocket "$here/web/drive.mjs" "$out" 480x720 "$level1" "$win" "$map" ||
   fail "the pages did not play through"
+# The time from each page's load to its first frame, for the record (never a pass or fail).
+grep -ho 'first frame [0-9]* ms' "$out"/page-*.console.txt | sed 's/^/web e2e: /' || true
 cp "$out/page-1.png" "$artifacts/web-480x720.png"
 cp "$out/page-2.png" "$artifacts/web-1280x720.png"
 
