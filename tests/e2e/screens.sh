@@ -4,13 +4,15 @@
 # Each run's script takes snapshots on the way (the frame and the report); each snapshot must be
 # the screen it names, at the window's size and not blank. They are kept in ARTIFACTS/screens as
 # NAME-WxH.png (and .json), for a person to look at:
-#   settings, help            the title screen's settings popup, and its Help
+#   settings, help            the title screen's settings popup, and what its Help opens
 #   map, coins-shop           the level map of a new player, and its coin shop
 #   level, booster-shop       level 3 under way, and the booster shop from its booster bar
 #   win                       level 1 won: the win popup
 #   no-moves, lose, lives-shop  a level whose time ran out: the no-moves popup, the lose popup,
 #                             and back on the map the lives shop, a life short
-# The legal pages open in the browser (xdg-open) and so are no screen of the game.
+# The legal pages (Terms of Use, Privacy Policy) open in the browser (xdg-open) and so are no
+# screen of the game yet: once the game shows them itself, their taps and snapshots ("legal-terms",
+# "legal-privacy") belong in the front flow, after the settings.
 #   tests/e2e/screens.sh path/to/gemwick ARTIFACTS_DIR
 set -euo pipefail
 # These runs play the game without its ads (tests/e2e/ads.sh plays them).
