@@ -141,8 +141,10 @@ void GameBoard::ClearGrid() {
 void GameBoard::StartCounters() {
     currentlyAwarding_ = false;
     consecutiveCascades_ = 0;
+    regenerationsWithoutAMove_ = 0;
     explosions_.StartAttempt(world().random());
-    progress_.StartAttempt(std::chrono::microseconds(world().time().now()));
+    // The seconds played are wall time: the sped-up win sequence runs the game clock faster.
+    progress_.StartAttempt(std::chrono::microseconds(world().time().unscaledNow()));
 }
 
 // Everything of the last attempt goes back to its pool.

@@ -63,6 +63,9 @@ public:
     void StartGame();
     // Stops the countdown.
     void EndGame();
+    // While held (a pause, the game in the background) the countdown takes no second off.
+    void HoldCountdown(bool held) { countdownHeld_ = held; }
+    bool CountdownHeld() const { return countdownHeld_; }
     // Play goes on after a lost level: the moves or seconds of the configuration replace the limit.
     void Continue();
     // Extra moves bought during play add to the limit, as many as the application's
@@ -241,6 +244,9 @@ private:
     void WithSwapped(int a, int b, Look&& look);
     // Replaces every plain candy, two seconds after the board found it had no move.
     engine::Routine RegenerateLevel();
+    // Draws that could not give a move end the attempt as out of moves: the no-moves popup
+    // offers its way on.
+    void EndWithoutMoves();
     void UpdateBoosterGlow();
 
     // Specials that go off by themselves: tap specials, drones, the specials a combo made.
@@ -292,6 +298,10 @@ private:
     bool chocolateAnswered_ = false;
     // Settle routines running now; only the last of them may call the board stable.
     int runningSettles_ = 0;
+    // The countdown takes no second off while held.
+    bool countdownHeld_ = false;
+    // Regenerations in a row after which the board still had no move.
+    int regenerationsWithoutAMove_ = 0;
 
     LollipopBooster lollipopBooster_;
     BombBooster bombBooster_;

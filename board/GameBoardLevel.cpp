@@ -37,6 +37,10 @@ engine::Routine GameBoard::StartCountdown() {
         progress_.SetLimit(progress_.limit() - 1);
         progress_.ShowLimit();
         co_await engine::WaitSeconds{1.0f};
+        // A second that ends during a pause is taken off when play resumes.
+        if (countdownHeld_) {
+            co_await engine::WaitUntil{[this] { return !countdownHeld_; }};
+        }
     }
     // The level is decided on a settled board: a move still resolving when the time runs out
     // may yet complete the goals. Its settle asks the scene too, once the board is stable.
@@ -63,6 +67,8 @@ void GameBoard::Continue() {
         progress_.SetLimit(gameConfig().numExtraTime);
         RestartCountdown();
     }
+    // The board looks for a move again: one that still has none ends the attempt again.
+    StartHintRoutine();
 }
 
 void GameBoard::SetExtraMoves() {

@@ -136,6 +136,7 @@ void GameBoard::HighlightRandomMatch() {
     }
 
     if (!hintCandidates_.empty()) {
+        regenerationsWithoutAMove_ = 0;
         const TileSwap swap =
             hintCandidates_[static_cast<std::size_t>(world().random().Range(0, static_cast<int>(hintCandidates_.size())))];
         const int a = grid_.GetTileIdx(swap.tileA);
@@ -149,7 +150,14 @@ void GameBoard::HighlightRandomMatch() {
                 GetTilesToHighlight(swap.tileB, cellA.x, cellA.y, suggestedMatch_);
             }
         });
-    } else if (!HintColorBomb()) {
+    } else if (HintColorBomb()) {
+        regenerationsWithoutAMove_ = 0;
+    } else {
+        if (regenerationsWithoutAMove_ >= GameplayConstants::RegenerationsWithoutAMove) {
+            EndWithoutMoves();
+            return;
+        }
+        ++regenerationsWithoutAMove_;
         if (links.gameScene != nullptr) {
             links.gameScene->OpenPopup("Popups/RegenLevelPopup");
         }
@@ -232,8 +240,16 @@ void GameBoard::LinedUpBySwap(int a, int b, std::vector<int>& cells) {
     });
 }
 
+void GameBoard::EndWithoutMoves() {
+    progress_.SetLimit(0);
+    progress_.ShowLimit();
+    if (links.gameScene != nullptr) {
+        links.gameScene->CheckEndGame();
+    }
+}
+
 engine::Routine GameBoard::RegenerateLevel() {
-    co_await engine::WaitSeconds{2.0f};
+    co_await engine::WaitSeconds{GameplayConstants::RegenerationDelay};
     // The selected candy may be one that goes back to its pool below, to be handed out again
     // in another cell: the selection and its marker go with the old board.
     DisableSelectedObject();

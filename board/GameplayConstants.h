@@ -15,6 +15,11 @@ struct GameplayConstants {
     static constexpr float TimeBetweenRewardedCandiesCreation = 0.2f;
     static constexpr float TimeBetweenRewardedCandiesExplosion = 0.2f;
     static constexpr float EndGamePopupDelay = 0.3f;
+    // The board's own wait before it draws its candies anew when no move is left.
+    static constexpr float RegenerationDelay = 2.0f;
+    // Draws in a row that left no move, after which the board gives up: the attempt ends as
+    // out of moves (a board whose refill is cut off can drain past any draw).
+    static constexpr int RegenerationsWithoutAMove = 3;
 };
 
 }  // namespace Gemwick::Game::Common

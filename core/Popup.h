@@ -53,6 +53,8 @@ public:
     }
     // Runs once the popup is on the stack.
     virtual void AfterOpen() {}
+    // While true the back key leaves the popup open (a wheel still turning to its prize).
+    virtual bool HoldsBackKey() const { return false; }
 
     // Shows the rewarded button, wired to OnRewardedButtonClick, when the ad framework offers a
     // video for this source; hides it otherwise. False when hidden or when there is no button.

@@ -53,6 +53,51 @@ private:
     sqlite3_stmt* statement_;
 };
 
+// Every row of the settings table into `values`.
+void ReadRows(sqlite3* db, std::map<std::string, Settings::Value, std::less<>>& values) {
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, "SELECT key, type, value FROM settings", -1, &raw, nullptr);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> select(raw, sqlite3_finalize);
+    if (prepared != SQLITE_OK) {
+        throw SqliteError(prepared & 0xff, sqlite3_errmsg(db));
+    }
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(select.get())) == SQLITE_ROW) {
+        std::string key(ColumnText(select.get(), 0));
+        const std::string_view type = ColumnText(select.get(), 1);
+        // Rows of a type this build does not know are left alone.
+        if (type == kStringTag) {
+            values.insert_or_assign(std::move(key), std::string(ColumnText(select.get(), 2)));
+        } else if (type == kIntTag) {
+            values.insert_or_assign(std::move(key), sqlite3_column_int(select.get(), 2));
+        } else if (type == kFloatTag) {
+            const float number = sqlite3_column_type(select.get(), 2) == SQLITE_NULL
+                                     ? std::nanf("")
+                                     : static_cast<float>(sqlite3_column_double(select.get(), 2));
+            values.insert_or_assign(std::move(key), number);
+        }
+    }
+    if (result != SQLITE_DONE) {
+        throw SqliteError(result & 0xff, sqlite3_errmsg(db));
+    }
+}
+
+// A file name as an SQLite URI path: the characters a URI gives a meaning to are escaped.
+std::string UriPath(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (const char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+            uri += kHex[static_cast<unsigned char>(c) & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
 }  // namespace
 
 std::optional<std::string> Settings::GetString(std::string_view key) const {
@@ -178,6 +223,33 @@ std::filesystem::path SqliteSettings::DefaultPath() {
     return base / "gemwick" / "settings.db";
 }
 
+std::unique_ptr<MemorySettings> SqliteSettings::ReadCopy(const std::filesystem::path& file) {
+    std::error_code missing;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, missing))) {
+        return nullptr;
+    }
+    // Read-only first, which sees what a running copy has committed; a folder that cannot hold
+    // the shared-memory index is read as it stands.
+    std::map<std::string, Value, std::less<>> values;
+    std::string failure;
+    for (const std::string& uri : {UriPath(file) + "?mode=ro", UriPath(file) + "?immutable=1"}) {
+        sqlite3* raw = nullptr;
+        const int opened = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        const sqlite::Database db(raw);
+        try {
+            if (opened != SQLITE_OK) {
+                throw SqliteError(opened, raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
+            }
+            values.clear();
+            ReadRows(db.get(), values);
+            return std::make_unique<MemorySettings>(std::move(values));
+        } catch (const SqliteError& error) {
+            failure = error.what();
+        }
+    }
+    throw std::runtime_error("SqliteSettings: cannot read " + file.string() + ": " + failure);
+}
+
 SqliteSettings::Durability SqliteSettings::durability() const {
     Durability durability;
     for (const char* sql : {"PRAGMA journal_mode", "PRAGMA synchronous"}) {
@@ -257,31 +329,7 @@ void SqliteSettings::Load(sqlite3* db) {
     sqlite::Exec(db, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)",
                  kOwner);
     values_.clear();
-    sqlite3_stmt* raw = nullptr;
-    if (const int prepared = sqlite3_prepare_v2(db, "SELECT key, type, value FROM settings", -1, &raw, nullptr);
-        prepared != SQLITE_OK) {
-        throw SqliteError(prepared & 0xff, sqlite3_errmsg(db));
-    }
-    const Statement select(raw);
-    int result = SQLITE_ROW;
-    while ((result = sqlite3_step(select.get())) == SQLITE_ROW) {
-        std::string key(ColumnText(select.get(), 0));
-        const std::string_view type = ColumnText(select.get(), 1);
-        // Rows of a type this build does not know are left alone.
-        if (type == kStringTag) {
-            values_.insert_or_assign(std::move(key), std::string(ColumnText(select.get(), 2)));
-        } else if (type == kIntTag) {
-            values_.insert_or_assign(std::move(key), sqlite3_column_int(select.get(), 2));
-        } else if (type == kFloatTag) {
-            const float number = sqlite3_column_type(select.get(), 2) == SQLITE_NULL
-                                     ? std::nanf("")
-                                     : static_cast<float>(sqlite3_column_double(select.get(), 2));
-            values_.insert_or_assign(std::move(key), number);
-        }
-    }
-    if (result != SQLITE_DONE) {
-        throw SqliteError(result & 0xff, sqlite3_errmsg(db));
-    }
+    ReadRows(db, values_);
 }
 
 void SqliteSettings::Close() {

@@ -60,6 +60,10 @@ protected:
 
 // Settings held in memory only, for tests and tools.
 class MemorySettings : public Settings {
+public:
+    MemorySettings() = default;
+    explicit MemorySettings(std::map<std::string, Value, std::less<>> values) : values_(std::move(values)) {}
+
 protected:
     const Value* Find(std::string_view key) const override;
     void Store(std::string_view key, Value value) override;
@@ -92,6 +96,11 @@ public:
     // folder. Throws std::runtime_error when there is no home folder at all. The constructor
     // creates the folder.
     static std::filesystem::path DefaultPath();
+
+    // The values stored in `file`, read without writing anything there (for a folder that
+    // cannot be written), as settings kept in memory from then on. Null when there is no file;
+    // throws std::runtime_error naming the file when it cannot be read.
+    static std::unique_ptr<MemorySettings> ReadCopy(const std::filesystem::path& file);
 
     const std::filesystem::path& file() const { return file_; }
 

@@ -15,9 +15,11 @@ void RegisterScenes(engine::World& world, SceneSetup setup) {
     world.scenes().Register("GameScene", [setup](engine::World& w) {
         Common::BoardObjects objects = Common::CreateBoardObjects(w, setup.tapBoosters);
         objects.board->links.player = setup.player;
-        GameScene::Create(w, objects, setup.economy,
-                          setup.tutorials ? Tandry::GameTools::ShippedTutorials() : std::vector<Tandry::GameTools::TutorialData>{})
-            .LoadLevel();
+        GameScene& scene = GameScene::Create(
+            w, objects, setup.economy,
+            setup.tutorials ? Tandry::GameTools::ShippedTutorials() : std::vector<Tandry::GameTools::TutorialData>{});
+        scene.recordsProgress = setup.recordsProgress;
+        scene.LoadLevel();
     });
     world.scenes().Register("SplashScreen", [](engine::World& w) { SplashScreen::Create(w); });
     world.scenes().Register("HomeScene", [](engine::World& w) { HomeScene::Create(w); });

@@ -17,6 +17,8 @@ struct SceneSetup {
     Economy::Economy economy;
     // The level tutorials show (the game turns them on unless told otherwise).
     bool tutorials = false;
+    // False for a level from outside the shipped ones: its results reach no record of the player.
+    bool recordsProgress = true;
 };
 
 // Registers "SplashScreen" (the logo, then the home scene), "HomeScene" (the title screen),

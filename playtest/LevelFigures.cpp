@@ -111,6 +111,18 @@ std::vector<std::string> DescribeLevel(const engine::Resources& resources, int l
     return Game::Common::LevelFaults(*read);
 }
 
+std::string LevelFigures::StarsWarning() const {
+    if (wins < kWinsToJudgeStars) return {};
+    for (std::size_t n = 0; n < stars.size(); ++n) {
+        if (stars[n] == wins) {
+            return "level " + std::to_string(level) + ": every one of its " + std::to_string(wins) + " wins earned " +
+                   std::to_string(n) + (n == 1 ? " star" : " stars") +
+                   ": its star thresholds cannot be told apart by play";
+        }
+    }
+    return {};
+}
+
 nlohmann::ordered_json ToJson(const LevelFigures& s) {
     nlohmann::ordered_json left = nlohmann::ordered_json::object();
     for (const auto& [value, count] : s.limitLeftOnWin) left[std::to_string(value)] = count;

@@ -56,6 +56,10 @@ struct LevelFigures {
     double meanBoosters() const { return attempts ? static_cast<double>(boostersUsed) / attempts : 0; }
     double meanSeconds() const { return attempts ? static_cast<double>(millisecondsUsed) / 1000.0 / attempts : 0; }
     double stuckRate() const { return attempts ? static_cast<double>(stuck) / attempts : 0; }
+    // When enough wins were played and every one earned the same stars, the level's star
+    // thresholds cannot be told apart by play: a warning naming the level; empty otherwise.
+    std::string StarsWarning() const;
+    static constexpr int kWinsToJudgeStars = 20;
     // The q-quantile (0..1) of the moves or seconds left on a win; 0 without wins.
     int LimitLeftQuantile(double q) const;
     double movesPerSecond() const;

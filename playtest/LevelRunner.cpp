@@ -152,9 +152,14 @@ engine::Vec3 PlaySession::Position(TileDef cell) {
 
 namespace {
 
-// Longer than the idle time before the hint plus the regeneration's own wait.
+using Game::Common::GameplayConstants;
+
+// A patient player waits through every draw the board makes before it gives up (each one after
+// the idle time before the hint, with its own wait), and a second more.
 constexpr engine::Micros kRegenerationWait =
-    engine::ToMicros(Game::Common::GameplayConstants::TimeBetweenRandomMatchSuggestions + 2.0f + 1.0f);
+    engine::ToMicros((GameplayConstants::RegenerationsWithoutAMove + 1) *
+                         (GameplayConstants::TimeBetweenRandomMatchSuggestions + GameplayConstants::RegenerationDelay) +
+                     1.0f);
 
 }  // namespace
 
@@ -213,7 +218,8 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) {
         }
         if (!move) {
             // No move: the board regenerates itself after its idle hint time, unless it still
-            // offers a swap that only a combo could make.
+            // offers a swap that only a combo could make, and ends the attempt once its draws
+            // give no move.
             const engine::Micros giveUp = session.world().time().unscaledNow() + kRegenerationWait;
             bool boosted = false;
             while (!move && !boosted && session.Playing() && session.Wait(giveUp)) {

@@ -37,6 +37,50 @@ Holdings Count(const Level& level) {
 
 std::string Quoted(const Goal& goal) { return "goal \"" + goal.ToString() + "\""; }
 
+bool IsUnbreakable(const LevelTile* cell) {
+    const auto* block = dynamic_cast<const SpecialBlockTile*>(cell);
+    return block != nullptr && block->type == SpecialBlockType::Unbreakable;
+}
+
+// Refill enters each column at the top and stops at its first blocker; an unbreakable block
+// is never destroyed, so the cells from the first one down are never refilled. Per column, the
+// row of that block (the height where there is none).
+std::vector<int> RefillFloors(const Level& level) {
+    std::vector<int> floors(static_cast<std::size_t>(std::max(level.width, 0)), level.height);
+    for (int x = 0; x < level.width; ++x) {
+        for (int y = 0; y < level.height; ++y) {
+            const std::size_t idx = static_cast<std::size_t>(x + y * level.width);
+            if (idx < level.tiles.size() && IsUnbreakable(level.tiles[idx].get())) {
+                floors[static_cast<std::size_t>(x)] = y;
+                break;
+            }
+        }
+    }
+    return floors;
+}
+
+// The columns whose refill reaches no cell at all: an unbreakable block stands above every
+// cell of theirs that is not a hole.
+std::vector<int> ClosedColumns(const Level& level, const std::vector<int>& floors) {
+    std::vector<int> closed;
+    for (int x = 0; x < level.width; ++x) {
+        bool reached = false;
+        for (int y = 0; y < floors[static_cast<std::size_t>(x)] && !reached; ++y) {
+            const std::size_t idx = static_cast<std::size_t>(x + y * level.width);
+            reached = idx < level.tiles.size() && level.tiles[idx] != nullptr &&
+                      dynamic_cast<const HoleTile*>(level.tiles[idx].get()) == nullptr;
+        }
+        if (!reached) closed.push_back(x);
+    }
+    return closed;
+}
+
+std::string Columns(const std::vector<int>& columns) {
+    std::string text = columns.size() == 1 ? "column " : "columns ";
+    for (std::size_t i = 0; i < columns.size(); ++i) text += (i == 0 ? "" : ", ") + std::to_string(columns[i]);
+    return text;
+}
+
 }  // namespace
 
 std::vector<std::string> LevelFaults(const Level& level) {
@@ -47,8 +91,17 @@ std::vector<std::string> LevelFaults(const Level& level) {
     }
     if (level.goals.empty()) faults.push_back("goals: the level has no goal, so it is won before the first move");
     const Holdings held = Count(level);
+    const std::vector<int> closed = ClosedColumns(level, RefillFloors(level));
+    const bool noRefill = level.width > 0 && static_cast<int>(closed.size()) == level.width;
     for (const auto& goal : level.goals) {
         if (goal == nullptr) continue;
+        // Points, candies and falling collectables all come with new candies.
+        if (noRefill && (As<ReachScoreGoal>(goal.get()) != nullptr || As<CollectCandyGoal>(goal.get()) != nullptr ||
+                         As<CollectCollectableGoal>(goal.get()) != nullptr)) {
+            faults.push_back(Quoted(*goal) + " cannot be met: refill never reaches " + Columns(closed) +
+                             ", each closed at the top by an unbreakable block");
+            continue;
+        }
         if (const auto* candies = As<CollectCandyGoal>(goal.get())) {
             const bool spawns = std::find(level.availableColors.begin(), level.availableColors.end(),
                                           candies->candyType) != level.availableColors.end();

@@ -137,6 +137,58 @@ std::unique_ptr<PlayerData> PlayerData::FromJson(std::string_view text) {
 
 std::string PlayerData::ToJson() const { return engine::DumpJson(engine::ToJson<engine::OrderedJson>(*this)); }
 
+namespace {
+
+// Keeps `value` within [least, most], noting a change as "NAME WAS -> NOW".
+void Mend(std::vector<std::string>& mended, const std::string& name, int& value, int least, int most) {
+    const int kept = std::clamp(value, least, most);
+    if (kept != value) {
+        mended.push_back(name + " " + std::to_string(value) + " -> " + std::to_string(kept));
+        value = kept;
+    }
+}
+
+void MendList(std::vector<std::string>& mended, const std::string& name, PlayerData::IntList& list, int least, int most) {
+    if (!list) return;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        Mend(mended, name + "[" + std::to_string(i) + "]", (*list)[i], least, most);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> PlayerData::MendRanges(const Gemwick::Game::Common::GameConfiguration& config, DateTime now,
+                                                std::int64_t utcOffsetSeconds) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    std::vector<std::string> mended;
+    Mend(mended, "nextLevel", nextLevel, 0, kMost);
+    Mend(mended, "coins", coins, 0, kMost);
+    Mend(mended, "lives", lives, 0, std::max(config.maxLives, 0));
+    MendList(mended, "boosterAmount", boosterAmount, 0, kMost);
+    Mend(mended, "avatarSelected", avatarSelected, 0, 1);
+    MendList(mended, "levelStars", levelStars, 0, 3);
+    MendList(mended, "levelRetries", levelRetries, 0, kMost);
+    MendList(mended, "levelScore", levelScore, 0, kMost);
+    Mend(mended, "dailyBonusDay", dailyBonusDay, 0, 6);
+    if (boostersToStartWith) {
+        for (auto& [type, count] : *boostersToStartWith) {
+            Mend(mended, "boostersToStartWith[" + std::to_string(static_cast<int>(type)) + "]", count, 0, kMost);
+        }
+    }
+    Mend(mended, "adsShownCount", adsShownCount, 0, kMost);
+    Mend(mended, "lastLevelChestOpened", lastLevelChestOpened, 0, kMost);
+    // A life is never further off than one whole refill period.
+    if (nextLifeTime) {
+        const DateTime latest = now.AddSeconds(std::max(config.timeToNextLife, 0));
+        if (const std::optional<DateTime> next = FromBinaryText(*nextLifeTime, utcOffsetSeconds); next && *next > latest) {
+            std::string kept = ToBinaryText(latest, utcOffsetSeconds);
+            mended.push_back("nextLifeTime " + *nextLifeTime + " -> " + kept);
+            nextLifeTime = std::move(kept);
+        }
+    }
+    return mended;
+}
+
 bool PlayerData::operator==(const PlayerData& other) const { return ToJson() == other.ToJson(); }
 
 void PlayerData::Save() const {

@@ -11,6 +11,7 @@
 
 #include "records/Enums.h"
 #include "records/GameConfiguration.h"
+#include "services/DateTime.h"
 #include "services/MapButtonExtra.h"
 
 namespace Tandry {
@@ -39,6 +40,12 @@ public:
     static std::unique_ptr<PlayerData> FromJson(std::string_view text);
     // One JSON object without whitespace, keys in declaration order.
     std::string ToJson() const;
+    // Brings what was read into the ranges the game can reach: a balance, stock, score or
+    // count below 0, lives outside 0 to the maximum, stars above 3, a daily-bonus day outside
+    // the week, a next life further off than one refill from `now`. Returns one line per value
+    // mended ("coins -50 -> 0"), for the log.
+    std::vector<std::string> MendRanges(const Gemwick::Game::Common::GameConfiguration& config, DateTime now,
+                                        std::int64_t utcOffsetSeconds);
 
     bool musicOn = false;
     bool soundOn = false;

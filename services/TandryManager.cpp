@@ -292,6 +292,13 @@ void TandryManager::LoadPlayerData() {
         } catch (const std::exception& error) {
             KeepUnreadable(kPlayerDataKey, *text, error);
         }
+        const Gemwick::Game::Common::GameConfiguration* config = setup_.gameConfig ? setup_.gameConfig() : nullptr;
+        if (playerData && config != nullptr) {
+            // A hand-edited or damaged record is taken only within the game's own ranges.
+            for (const std::string& mend : playerData->MendRanges(*config, clock().LocalNow(), clock().UtcOffsetSeconds())) {
+                engine::log::Warning("TandryManager.LoadPlayerData :: mended " + mend);
+            }
+        }
     }
     if (!playerData) {
         StartRoutine(CreatePlayerDataAtEndOfFrame());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -57,6 +58,16 @@ long long WholeNumberOption(std::string_view option, std::string_view text, long
                           std::to_string(most) + ", found " + Quoted(text));
     }
     return *value;
+}
+
+std::uint64_t SeedOption(std::string_view option, std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        throw OptionError(std::string(option) + " wants a whole number from 0 to " +
+                          std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", found " + Quoted(text));
+    }
+    return value;
 }
 
 std::vector<int> ShippedLevels(const std::filesystem::path& levelsFolder) {

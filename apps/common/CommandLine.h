@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,10 @@ std::string_view OptionValue(int argc, char** argv, int& i);
 // `text` as a whole number from `least` to `most`; OptionError "--frames wants a whole number
 // from 1 to 2147483647, found "0"" otherwise (a number beyond any integer included).
 long long WholeNumberOption(std::string_view option, std::string_view text, long long least, long long most);
+
+// `text` as a seed: any whole number from 0 to 18446744073709551615, the range the simulator's
+// seeds take; OptionError naming the option otherwise.
+std::uint64_t SeedOption(std::string_view option, std::string_view text);
 
 // The numbers of the level files in `levelsFolder` (N.json), in order.
 std::vector<int> ShippedLevels(const std::filesystem::path& levelsFolder);

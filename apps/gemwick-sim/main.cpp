@@ -179,8 +179,7 @@ void ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--think-seconds") {
             options.thinkSeconds = static_cast<float>(FractionOption(arg, OptionValue(argc, argv, i), -1e-9, 60));
         } else if (arg == "--seed") {
-            options.run.seed = static_cast<std::uint64_t>(
-                WholeNumberOption(arg, OptionValue(argc, argv, i), 0, std::numeric_limits<long long>::max()));
+            options.run.seed = Gemwick::App::SeedOption(arg, OptionValue(argc, argv, i));
         } else if (arg == "--boosters") {
             options.boosters = static_cast<int>(WholeNumberOption(arg, OptionValue(argc, argv, i), 0, 1000));
         } else if (arg == "--jobs") {
@@ -279,6 +278,15 @@ private:
     Clock::time_point started_ = Clock::now();
     Clock::time_point drawn_;
 };
+
+// A warning on standard error for each level whose wins all earned the same stars.
+void WarnOfStars(const std::vector<LevelFigures>& levels) {
+    for (const LevelFigures& s : levels) {
+        if (const std::string warning = s.StarsWarning(); !warning.empty()) {
+            std::fprintf(stderr, "gemwick-sim: warning: %s\n", warning.c_str());
+        }
+    }
+}
 
 void PrintTable(const Options& options, const std::vector<LevelFigures>& levels) {
     fmt::print("strategy {}, skill {}, seed {}, tap boosters {}, boosters {}{}\n\n", options.run.strategy,
@@ -441,6 +449,7 @@ int Merge(const Options& options) {
         throw std::runtime_error("--html: the slices were not played for the report (give them --report)");
     }
     PrintTable(whole, levels);
+    WarnOfStars(levels);
     if (!options.jsonPath.empty() && !WriteText(options.jsonPath, RunJson(whole, levels, bySkill).dump(2) + "\n")) {
         return 1;
     }
@@ -548,6 +557,7 @@ int main(int argc, char** argv) {
         }
         progress.Finish();
         PrintTable(options, results);
+        WarnOfStars(results);
         if (!options.jsonPath.empty() &&
             !WriteText(options.jsonPath, RunJson(options, results, bySkill).dump(2) + "\n")) {
             return 1;

@@ -22,17 +22,40 @@ using Game::Common::PuzzleMatchManager;
 
 namespace {
 
-// The player's settings store; when it cannot be opened (locked by another process, a folder
-// that cannot be written, no home folder), the game plays on with a store in memory and says
-// so once.
-std::unique_ptr<engine::Settings> OpenSettings() {
+// The profile's folder for this copy alone: a second copy stops here (ProfileInUse), before it
+// has read anything it could later write over the first one's.
+std::unique_ptr<engine::ProfileLock> LockProfile() {
+    std::filesystem::path folder;
     try {
-        const std::filesystem::path file = engine::SqliteSettings::DefaultPath();
+        folder = engine::SqliteSettings::DefaultPath().parent_path();
+    } catch (const std::exception&) {
+        // No home folder: the settings are kept in memory and there is nothing to guard.
+        return nullptr;
+    }
+    return std::make_unique<engine::ProfileLock>(folder);
+}
+
+// The player's settings store; when it cannot be opened (a folder that cannot be written, no
+// home folder), the game plays on with a store in memory and says so once: with the stored
+// values where they can still be read, so that the player sees their progress.
+std::unique_ptr<engine::Settings> OpenSettings() {
+    std::filesystem::path file;
+    try {
+        file = engine::SqliteSettings::DefaultPath();
         if (const char* home = std::getenv("HOME"); home == nullptr || *home == '\0') {
             std::fprintf(stderr, "gemwick: HOME is not set; the settings are kept in %s\n", file.c_str());
         }
         return std::make_unique<engine::SqliteSettings>(file);
     } catch (const std::exception& error) {
+        try {
+            if (std::unique_ptr<engine::MemorySettings> copy = file.empty() ? nullptr : engine::SqliteSettings::ReadCopy(file)) {
+                std::fprintf(stderr, "gemwick: %s; your progress is shown as stored, but nothing will be saved\n",
+                             error.what());
+                return copy;
+            }
+        } catch (const std::exception&) {
+            // Nothing readable either: a new player, as below.
+        }
         std::fprintf(stderr, "gemwick: %s; playing on without saving progress\n", error.what());
         return std::make_unique<engine::MemorySettings>();
     }
@@ -50,7 +73,7 @@ std::filesystem::path BIOutboxFile() {
 }  // namespace
 
 FrameworkBoot::FrameworkBoot(engine::World& world, GameAds* ads, bool window)
-    : world_(world), settings_(OpenSettings()), openLevel_(world) {
+    : world_(world), lock_(LockProfile()), settings_(OpenSettings()), openLevel_(world) {
     Tandry::Environment::Load(world.resources());
     platform_ = std::make_unique<engine::Platform>(world, *settings_);
     world.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>();

@@ -4,6 +4,7 @@
 
 #include "analytics/BIMessageRecords.h"
 #include "engine/Platform.h"
+#include "engine/ProfileLock.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
 #include "flow/level/GameScene.h"
@@ -20,6 +21,7 @@ class GameAds;
 class FrameworkBoot {
 public:
     // Reads the build settings and creates the roots; the start-up runs as the world ticks.
+    // Throws engine::ProfileInUse when another copy of the game runs on the same profile.
     // With `ads`, the ad managers are installed beside the framework root (their creatives
     // drawn when `window`).
     explicit FrameworkBoot(engine::World& world, GameAds* ads = nullptr, bool window = false);
@@ -36,6 +38,7 @@ public:
 
 private:
     engine::World& world_;
+    std::unique_ptr<engine::ProfileLock> lock_;
     std::unique_ptr<engine::Settings> settings_;
     std::unique_ptr<engine::Platform> platform_;
     Tandry::SystemClock clock_;

@@ -189,8 +189,7 @@ void ParseOptions(int argc, char** argv, Options& options) {
             }
             options.tutorials = value == "on";
         } else if (arg == "--seed") {
-            options.seed = static_cast<std::uint64_t>(
-                WholeNumberOption(arg, OptionValue(argc, argv, i), 0, std::numeric_limits<long long>::max()));
+            options.seed = Gemwick::App::SeedOption(arg, OptionValue(argc, argv, i));
         } else {
             throw Gemwick::App::OptionError("unknown option \"" + std::string(arg) + "\" (see --help)");
         }
@@ -216,6 +215,7 @@ int main(int argc, char** argv) {
         engine::World world;
         if (!options.levelFile.empty()) {
             options.level = Gemwick::Game::Common::AddLevelFile(world.resources(), options.levelFile);
+            player.recordsLevels = false;
         }
         world.random().Seed(options.seed);
         // The ad managers run headless too, over the simulated networks; their ads are drawn in
@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
                     // The scenes are built from here on; the first loads at the end of this frame.
                     startEconomy();
                     Gemwick::Game::Scenes::RegisterScenes(world, {tapBoosters(), &player, EconomyOf(*world.Find<PuzzleMatchManager>()),
-                                                                   options.tutorials});
+                                                                   options.tutorials, options.levelFile.empty()});
                     world.scenes().LoadScene(options.map ? "LevelScene" : toLevel ? "GameScene" : "SplashScreen");
                     sceneAsked = true;
                     // The splash is up at once; a level or the map once it is built.
@@ -319,6 +319,10 @@ int main(int argc, char** argv) {
         fmt::print("Stars: {} / {} / {} points\n", level.score1, level.score2, level.score3);
         boot.root().OnApplicationQuit();
         return 0;
+    } catch (const engine::ProfileInUse& error) {
+        // Two copies saving one profile would each write over the other's coins and progress.
+        std::fprintf(stderr, "gemwick: %s; this copy closes so that it saves nothing over it\n", error.what());
+        return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "gemwick: %s\n", error.what());
         return 1;

@@ -97,11 +97,21 @@ void CoinsHolderAnim::Play() {
 void CoinsHolderAnim::Pay(int amount, Economy::ICoinsSystem* coinsSystem, Tandry::CoinSource source,
                           std::function<void()> finished) {
     coinsAmount = amount;
+    paidAhead_ = 0;
     onEachCoin = [coinsSystem, source] {
         if (coinsSystem != nullptr) coinsSystem->BuyCoins(1, source);
     };
     finishMovements = std::move(finished);
     Play();
+}
+
+void CoinsHolderAnim::ShowPaid(int amount, std::function<void()> finished) {
+    coinsAmount = amount;
+    onEachCoin = nullptr;
+    finishMovements = std::move(finished);
+    Play();
+    paidAhead_ = std::max(0, amount);
+    if (BuyCoinsBar* bar = buyCoinsWidget.get()) bar->SetCoinsHeldBack(HeldBack());
 }
 
 void CoinsHolderAnim::OnEnable() {
@@ -132,6 +142,7 @@ void CoinsHolderAnim::OnDisable() {
     // Coins cut short land at once: the counter shows everything that was paid.
     for (CoinMovement* coin : coins) coin->Stop();
     inFlight_ = 0;
+    paidAhead_ = 0;
     if (BuyCoinsBar* bar = buyCoinsWidget.get()) bar->SetCoinsHeldBack(0);
     RestoreCounter();
 }
@@ -183,9 +194,10 @@ engine::Routine CoinsHolderAnim::Flight() {
             }
             coin->destination = buyCoinsWidgetPos;
             ++inFlight_;
-            if (BuyCoinsBar* bar = buyCoinsWidget.get()) bar->SetCoinsHeldBack(inFlight_);
             coin->gameObject().SetActive(true);
         }
+        if (paidAhead_ > 0) --paidAhead_;
+        if (BuyCoinsBar* bar = buyCoinsWidget.get()) bar->SetCoinsHeldBack(HeldBack());
         if (onEachCoin) onEachCoin();
         Core::SoundManager::Play(world(), "Coin");
         if (BuyCoinsBar* bar = buyCoinsWidget.get()) bar->PlayGetCoinAnimation();
@@ -201,7 +213,7 @@ engine::Routine CoinsHolderAnim::Flight() {
 
 void CoinsHolderAnim::Landed() {
     if (inFlight_ > 0) --inFlight_;
-    if (BuyCoinsBar* bar = buyCoinsWidget.get()) bar->SetCoinsHeldBack(inFlight_);
+    if (BuyCoinsBar* bar = buyCoinsWidget.get()) bar->SetCoinsHeldBack(HeldBack());
 }
 
 }  // namespace Gemwick::Game::UI

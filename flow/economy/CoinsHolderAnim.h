@@ -79,6 +79,8 @@ public:
     // the end. The coins are the player's as soon as they leave, whatever happens to the flight.
     void Pay(int amount, Economy::ICoinsSystem* coinsSystem, Tandry::CoinSource source,
              std::function<void()> finished = {});
+    // Flies `amount` coins the player already holds: the counter counts each as it lands.
+    void ShowPaid(int amount, std::function<void()> finished = {});
     // Coins that left and have not landed yet.
     int coinsInFlight() const { return inFlight_; }
 
@@ -92,8 +94,11 @@ private:
     bool FindTarget(engine::Vec2& target) const;
     void Landed();
     void RestoreCounter();
+    // What the counter holds back: the coins in flight and those paid before they left.
+    int HeldBack() const { return inFlight_ + paidAhead_; }
 
     int inFlight_ = 0;
+    int paidAhead_ = 0;
     int canvasOrderBefore_ = 0;
     bool counterRaised_ = false;
 };

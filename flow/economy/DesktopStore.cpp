@@ -6,7 +6,8 @@
 
 namespace Gemwick::Game::Common {
 
-void DesktopStore::Configure(const engine::Settings& settings) {
+void DesktopStore::Configure(engine::Settings& settings) {
+    settings_ = &settings;
     if (const auto reason = settings.GetInt(kFailureKey)) {
         failureReason = *reason;
     }
@@ -19,6 +20,12 @@ void DesktopStore::Initialize(std::vector<Product> products, Listener listener) 
     calls.push_back("Initialize " + std::to_string(products.size()));
     products_ = std::move(products);
     listener_ = std::move(listener);
+    const std::optional<std::string> unfinished = settings_ != nullptr ? settings_->GetString(kPendingKey) : std::nullopt;
+    if (unfinished) {
+        calls.push_back("Redeliver " + *unfinished);
+        pending_ = true;
+        StartRoutine(Answer(*unfinished, failureReason, delaySeconds, true));
+    }
 }
 
 void DesktopStore::InitiatePurchase(const std::string& productId) {
@@ -29,14 +36,23 @@ void DesktopStore::InitiatePurchase(const std::string& productId) {
     } else if (!failure && !GetProduct(productId)) {
         failure = ProductUnavailable;
     }
-    if (!failure) pending_ = true;
-    StartRoutine(Answer(productId, failure, delaySeconds));
+    if (!failure) {
+        pending_ = true;
+        if (settings_ != nullptr) settings_->SetString(kPendingKey, productId);
+    }
+    StartRoutine(Answer(productId, failure, delaySeconds, false));
 }
 
-engine::Routine DesktopStore::Answer(std::string productId, std::optional<std::int32_t> failure, float delay) {
+engine::Routine DesktopStore::Answer(std::string productId, std::optional<std::int32_t> failure, float delay,
+                                     bool redelivered) {
     co_await engine::WaitRealSeconds{delay};
     if (failure) {
         calls.push_back("Failed " + productId + " " + std::to_string(*failure));
+        // A delivery that fails at last ends the purchase.
+        if (redelivered) {
+            pending_ = false;
+            if (settings_ != nullptr) settings_->DeleteKey(kPendingKey);
+        }
         if (listener_.failed) listener_.failed(productId, *failure);
         co_return;
     }
@@ -47,6 +63,7 @@ engine::Routine DesktopStore::Answer(std::string productId, std::optional<std::i
 void DesktopStore::ConfirmPendingPurchase(const std::string& productId) {
     calls.push_back("Confirm " + productId);
     pending_ = false;
+    if (settings_ != nullptr) settings_->DeleteKey(kPendingKey);
 }
 
 std::optional<IStore::Product> DesktopStore::GetProduct(const std::string& productId) const {

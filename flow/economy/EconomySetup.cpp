@@ -14,7 +14,7 @@
 
 namespace Gemwick::Game::Common {
 
-void InstallEconomy(PuzzleMatchManager& manager, IStore* store, const engine::Settings* settings) {
+void InstallEconomy(PuzzleMatchManager& manager, IStore* store, engine::Settings* settings) {
     engine::GameObject& object = manager.gameObject();
     if (manager.coinsSystem == nullptr) manager.coinsSystem = &object.AddComponent<CoinsSystem>();
     if (manager.livesSystem == nullptr) manager.livesSystem = &object.AddComponent<LivesSystem>();

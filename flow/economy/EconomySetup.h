@@ -18,7 +18,7 @@ class PuzzleMatchManager;
 // Adds the lives, coins and store systems to the application root's object and links them to
 // its fields. The store answers purchases; without one the desktop stand-in is added too,
 // configured from `settings` when given.
-void InstallEconomy(PuzzleMatchManager& manager, IStore* store = nullptr, const engine::Settings* settings = nullptr);
+void InstallEconomy(PuzzleMatchManager& manager, IStore* store = nullptr, engine::Settings* settings = nullptr);
 
 // The lives and coins systems of the root and its configuration, as the scenes take them; no
 // systems before InstallEconomy.

@@ -154,6 +154,15 @@ void LivesSystem::RefillLives() {
     if (world().Find<PuzzleMatchManager>()->coinsSystem != nullptr) {
         world().Find<PuzzleMatchManager>()->coinsSystem->SpendCoins(config->livesRefillCost, Tandry::CoinTarget::Lives);
     }
+    GiveFullLives();
+}
+
+void LivesSystem::GiveFullLives() {
+    const GameConfiguration* config = Config(world());
+    if (TandryManager::playerData == nullptr || config == nullptr) {
+        return;
+    }
+    TandryManager::playerData->lives = config->maxLives;
     Save();
     StopCountdown();
 }

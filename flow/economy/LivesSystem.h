@@ -30,8 +30,10 @@ public:
     // Takes a life for an attempt, from the configuration's counting level on only.
     void RemoveLife() override;
     int lives() const override { return Lives(); }
-    // Fills the lives at once and charges the refill cost, whoever asks.
+    // Fills the lives at once and charges the refill cost: the lives shop's refill.
     void RefillLives();
+    // Fills the lives at once for nothing: a gift's lives, which never cost coins.
+    void GiveFullLives();
     void StartCountdown(std::int64_t seconds);
     void StopCountdown();
     // Stores the next life's moment `seconds` from now and saves.

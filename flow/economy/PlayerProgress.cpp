@@ -7,11 +7,14 @@ namespace Gemwick::Game::Common {
 using Tandry::TandryManager;
 
 int PlayerProgress::IncrementLevelRetries(int level) {
+    if (!recordsLevels) return ++unrecordedRetries_;
     TandryManager::playerData->IncrementLevelRetries(level);
     return TandryManager::playerData->GetLevelRetries(level);
 }
 
-int PlayerProgress::GetLevelRetries(int level) const { return TandryManager::playerData->GetLevelRetries(level); }
+int PlayerProgress::GetLevelRetries(int level) const {
+    return recordsLevels ? TandryManager::playerData->GetLevelRetries(level) : unrecordedRetries_;
+}
 
 int PlayerProgress::GetTotalBoosterAmount() const { return TandryManager::playerData->GetTotalBoosterAmount(); }
 

@@ -9,6 +9,10 @@ namespace Gemwick::Game::Common {
 // root. Every call needs a loaded record.
 class PlayerProgress final : public IPlayerProgress {
 public:
+    // False while a level from outside the shipped ones is played: its attempts are counted
+    // here, not in the record, whose level numbers belong to the shipped levels.
+    bool recordsLevels = true;
+
     int IncrementLevelRetries(int level) override;
     int GetLevelRetries(int level) const override;
     int GetTotalBoosterAmount() const override;
@@ -17,6 +21,9 @@ public:
     void SavePlayerData() override;
     int coins() const override;
     int lives() const override;
+
+private:
+    int unrecordedRetries_ = 0;
 };
 
 }  // namespace Gemwick::Game::Common

@@ -134,12 +134,27 @@ void SettingsPopup::OnSaveButtonPressed() {
 void SettingsPopup::OnCloseButtonPressed() { Close(); }
 
 void SettingsPopup::OnResetProgressButtonPressed() {
+    Core::BaseScene* scene = parentScene.get();
+    if (scene == nullptr || closing()) return;
+    engine::Ref<SettingsPopup> self(this);
+    scene->OpenPopup<AlertPopup>("Popups/AlertPopup", [self](AlertPopup& alert) {
+        alert.SetTitle("Reset progress");
+        alert.SetText("Start again from level 1?\nStars won are gone.");
+        alert.AskYesNo([self] {
+            if (SettingsPopup* popup = self.get()) popup->ResetProgress();
+        });
+    }, false, false);
+}
+
+void SettingsPopup::ResetProgress() {
     if (auto* manager = world().Find<Common::PuzzleMatchManager>()) manager->lastSelectedLevel = 0;
     if (Tandry::PlayerData* player = Player()) {
         player->nextLevel = 0;
         if (player->levelStars) {
             for (int& stars : *player->levelStars) stars = 0;
         }
+        // A confirmed reset is the player's choice whatever closes the settings afterwards.
+        if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->SavePlayerData();
     }
     if (resetProgressImage != nullptr) resetProgressImage->sprite = resetProgressDisabledSprite;
     if (auto* button = resetProgressButton->GetComponent<Core::AnimatedButton>()) button->interactable = false;

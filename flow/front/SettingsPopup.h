@@ -54,7 +54,10 @@ public:
 
     void OnSaveButtonPressed();
     void OnCloseButtonPressed();
+    // Asks first; only Yes resets, and the reset is stored at once.
     void OnResetProgressButtonPressed();
+    // Level 1 becomes the next level and every star is gone; scores, coins and lives stay.
+    void ResetProgress();
     void OnHelpButtonPressed();
     void OnInfoButtonPressed();
     void OnGirlAvatarSelected();

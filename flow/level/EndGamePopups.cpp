@@ -141,8 +141,7 @@ WinPopup& WinPopup::Create(engine::GameObject& canvas) {
 void WinPopup::Start() {
     EndGamePopup::Start();
     Scenes::GameScene* scene = gameScene.get();
-    coinsSystem_ = scene != nullptr ? scene->economy.coins : nullptr;
-    if (scene != nullptr) Economy::GiveLifeBackForWin(scene->economy);
+    if (scene != nullptr && scene->recordsProgress) Economy::GiveLifeBackForWin(scene->economy);
     const bool video = InitializeRewardedButton(Economy::OfferedRewardSource(world(), Tandry::RewardSourceName::RVExtraCoins));
     NextLevelButton->SetActive(!video);
     // The video stands in for Share as well as for Next.
@@ -162,9 +161,7 @@ void WinPopup::Start() {
         if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get()) flight->transform().SetAsLastSibling();
     }
     if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get(); flight != nullptr && coinsWon > 0) {
-        flight->coinsAmount = coinsWon;
-        flight->onEachCoin = [this] { OnEachCoin(); };
-        flight->Play();
+        flight->ShowPaid(coinsWon);
     }
 }
 
@@ -184,20 +181,6 @@ void WinPopup::SetStars(int n) {
 engine::Routine WinPopup::ShowTextButtonLater() {
     co_await engine::WaitSeconds{kTextButtonDelay};
     NextLevelTextButton->SetActive(true);
-}
-
-void WinPopup::OnEachCoin() {
-    if (coinsSystem_ != nullptr) coinsSystem_->BuyCoins(1, Tandry::CoinSource::WinpopupCoins);
-    ++coinsGave;
-}
-
-void WinPopup::OnDestroy() {
-    if (UI::CoinsHolderAnim* flight = coinsHolderAnim.get()) flight->onEachCoin = nullptr;
-    if (coinsGave < coinsWon && coinsSystem_ != nullptr) {
-        coinsSystem_->BuyCoins(coinsWon - coinsGave, Tandry::CoinSource::WinpopupCoins);
-        coinsGave = coinsWon;
-    }
-    EndGamePopup::OnDestroy();
 }
 
 void WinPopup::OnNextClicked() {

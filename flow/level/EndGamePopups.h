@@ -66,9 +66,9 @@ protected:
     void Start() override;
 };
 
-// A won level: the stars, their coins (Economy::CoinsForStars) flown into the coin counter one by
-// one (the rest paid at once when the popup goes), a life given back, Next into the next level,
-// and a video that doubles the coins.
+// A won level: the stars, their coins (Economy::CoinsForStars, paid with the win) flown into the
+// coin counter one by one, a life given back, Next into the next level, and a video that doubles
+// the coins.
 class WinPopup : public EndGamePopup {
 public:
     static constexpr float kTimeBeforePlaying = 1.5f;
@@ -85,12 +85,10 @@ public:
     engine::Ref<UI::CoinsHolderAnim> coinsHolderAnim;
     engine::Ref<UI::BuyCoinsBar> coinsBar;
     int stars = 0;
-    // The coins the stars pay, and those paid so far.
+    // The coins the stars pay (the win has paid them already).
     int coinsWon = 0;
-    int coinsGave = 0;
 
     void SetStars(int n);
-    void OnEachCoin();
     void OnNextClicked();
     void OnRewardedButtonClick() override;
     void OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level& evData) override;
@@ -99,11 +97,9 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     engine::Routine ShowTextButtonLater();
-    Economy::ICoinsSystem* coinsSystem_ = nullptr;
 };
 
 // A lost level, under the sound of rain.

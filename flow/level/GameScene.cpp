@@ -156,7 +156,7 @@ void GameScene::LoadLevel() {
 
 void GameScene::OpenLevelGoalsPopup() {
     isPlayingEndGameSequence = false;
-    Economy::TakeLifeForAttempt(economy);
+    if (recordsProgress) Economy::TakeLifeForAttempt(economy);
     baseScene->OpenPopup<Popups::LevelGoalsPopup>("Popups/LevelGoalsPopup", [this](Popups::LevelGoalsPopup& popup) {
         popup.SetGoals(gameBoard->level()->goals, std::nullopt);
     });
@@ -196,6 +196,8 @@ void GameScene::FitCamera() {
 
 void GameScene::Update() {
     engine::World& w = world();
+    // The clock of a time level stands while the player is away or has paused.
+    if (gameBoard != nullptr) gameBoard->HoldCountdown(w.applicationPaused() || PausePopupOpen());
     if (w.screen().width != screenWidth_ || w.screen().height != screenHeight_) {
         FitCamera();
     }
@@ -252,6 +254,20 @@ void GameScene::OnApplicationPause(bool paused) {
     if (Tandry::TandryManager::Instance != nullptr) {
         Tandry::TandryManager::Instance->adProviderRegistry().OnApplicationPause(paused);
     }
+    if (gameBoard == nullptr) return;
+    gameBoard->HoldCountdown(paused || PausePopupOpen());
+    if (paused && gameStarted && !gameFinished && !isPlayingEndGameSequence && baseScene->currentPopups.empty()) {
+        OnPauseButtonPressed();
+    }
+}
+
+bool GameScene::PausePopupOpen() const {
+    return std::any_of(baseScene->currentPopups.begin(), baseScene->currentPopups.end(), [](const auto& open) {
+        const engine::GameObject* object = open.get();
+        const auto* popup = object != nullptr ? object->GetComponent<Core::Popup>() : nullptr;
+        return popup != nullptr &&
+               (popup->popupName == "Popups/InGameSettingsPopup" || popup->popupName == "Popups/ExitGamePopup");
+    });
 }
 
 void GameScene::OnPauseButtonPressed() {
@@ -265,22 +281,34 @@ void GameScene::OnPauseButtonPressed() {
 void GameScene::OnGoalsComplete() {
     Tandry::Utils::Logger::Log("GameScene.CheckEndGame goalsComplete");
     SendEventLevelEndSteps();
-    const int number = PlayedLevelNumber();
+}
+
+void GameScene::RecordWin() {
+    const Common::Level& level = *gameBoard->level();
+    const int score = gameBoard->gameState().score;
+    wonStars_ = score >= level.score3 ? 3 : score >= level.score2 ? 2 : score >= level.score1 ? 1 : 0;
     Tandry::PlayerData* player = Player();
     auto* manager = world().Find<Common::PuzzleMatchManager>();
-    if (player == nullptr) return;
+    if (player == nullptr || !recordsProgress) return;
+    const int number = level.id;
     const int next = player->nextLevel == 0 ? 1 : player->nextLevel;
-    if (next == number) {
-        player->nextLevel = number + 1;
-        if (gameBoard->links.player != nullptr) gameBoard->links.player->SavePlayerData();
-        if (manager != nullptr) manager->unlockedNextLevel = true;
-    } else if (manager != nullptr) {
-        manager->unlockedNextLevel = false;
+    if (manager != nullptr) manager->unlockedNextLevel = next == number;
+    if (next == number) player->nextLevel = number + 1;
+    if (wonStars_ > player->GetStarsAmount(number)) player->SetStarsAmount(number, wonStars_);
+    if (score > player->GetLevelScore(number)) player->SetLevelScore(number, score);
+    // The pass, the stars, the best score and the star coins reach the store in one write: the
+    // coins' save carries the rest.
+    const int coins = Economy::CoinsForStars(Economy::ConfigOf(economy), wonStars_);
+    if (coins > 0 && economy.coins != nullptr) {
+        economy.coins->BuyCoins(coins, Tandry::CoinSource::WinpopupCoins);
+    } else if (gameBoard->links.player != nullptr) {
+        gameBoard->links.player->SavePlayerData();
     }
 }
 
 void GameScene::ShowWinRoutine() {
     if (skipText != nullptr) skipText->SetActive(false);
+    RecordWin();
     FireEvent_levelComplete();
     // At the configured level the rate-us chain takes its turn first and opens the win popup
     // when the player leaves it.
@@ -299,26 +327,9 @@ void GameScene::OpenWinPopup() {
     if (skipText != nullptr) skipText->SetActive(false);
     if (topCanvasBar != nullptr) topCanvasBar->SetActive(true);
     baseScene->OpenPopup<Popups::WinPopup>("Popups/WinPopup", [this](Popups::WinPopup& popup) {
-        const Common::Level& level = *gameBoard->level();
-        const int score = gameBoard->gameState().score;
-        const int number = level.id;
-        Tandry::PlayerData* player = Player();
-        const int stored = player != nullptr ? player->GetStarsAmount(number) : 0;
-        int stars = 0;
-        if (score >= level.score3) {
-            stars = 3;
-            if (player != nullptr) player->SetStarsAmount(number, 3);
-        } else if (score >= level.score2) {
-            stars = 2;
-            if (player != nullptr && stored <= 2) player->SetStarsAmount(number, 2);
-        } else if (score >= level.score1) {
-            stars = 1;
-            if (player != nullptr && stored <= 1) player->SetStarsAmount(number, 1);
-        }
-        popup.SetStars(stars);
-        popup.SetLevel(number);
-        if (player != nullptr && score > player->GetLevelScore(number)) player->SetLevelScore(number, score);
-        popup.SetScore(score);
+        popup.SetStars(wonStars_);
+        popup.SetLevel(PlayedLevelNumber());
+        popup.SetScore(gameBoard->gameState().score);
         popup.SetGoals(*gameUi);
     });
 }
@@ -459,7 +470,8 @@ Tandry::EventData_Level GameScene::LevelEventData() const {
     if (gameBoard == nullptr || !gameBoard->level()) return data;
     const Common::GameState& state = gameBoard->gameState();
     data.levelID = gameBoard->level()->id;
-    data.totalSecondsPlayed = state.GetTotalSecondsPlayed(std::chrono::microseconds(world().time().now()));
+    // Counted in wall time: the sped-up win sequence runs the game clock faster.
+    data.totalSecondsPlayed = state.GetTotalSecondsPlayed(std::chrono::microseconds(world().time().unscaledNow()));
     data.stepsTaken = state.stepsTaken;
     data.score = state.score;
     data.stars = state.GetNumberOfStars(*gameBoard->level());
@@ -502,7 +514,7 @@ void GameScene::FireEvent_LeveFail() {
     Tandry::EventData_Level data = LevelEventData();
     data.goalsProgress = gameBoard->gameState().GetAllGoalsStatus();
     data.initialMoves = gameBoard->level()->limit;
-    if (Tandry::PlayerData* player = Player(); player != nullptr && player->SetLevelFailed(data.levelID)) {
+    if (Tandry::PlayerData* player = Player(); recordsProgress && player != nullptr && player->SetLevelFailed(data.levelID)) {
         if (gameBoard->links.player != nullptr) gameBoard->links.player->SavePlayerData();
         world().Get<Tandry::GameEvents>().cb_UniqueLevelFail.Raise(data);
     }

@@ -68,6 +68,9 @@ public:
     engine::ui::Text* ingameBoosterText = nullptr;
     engine::TweenHandle ingameBoosterBgTweenId;
     Economy::Economy economy;
+    // False for a level from outside the shipped ones: no pass, stars, score, failure, star
+    // coins or life of it reach the player's record.
+    bool recordsProgress = true;
     // The tutorials of the levels that have one, over the board.
     Tandry::GameTools::TutorialHandler* tutorialHandler = nullptr;
 
@@ -118,14 +121,20 @@ public:
 protected:
     void OnGoalsComplete() override;
     void Update() override;
-    // Tells the ad network that asks for it of every pause and resume.
+    // Tells the ad network that asks for it of every pause and resume; in play, the game in the
+    // background opens the pause popup, as a phone's does.
     void OnApplicationPause(bool paused) override;
 
 private:
+    // Whether the pause popup or its exit confirmation is open.
+    bool PausePopupOpen() const;
+    // Stores a win whole: the next level, the stars, the best score and the star coins.
+    void RecordWin();
     void RegisterPopups();
     void FitCamera();
     void HandleBackKey();
     bool endSequenceSeen_ = false;
+    int wonStars_ = 0;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
 };

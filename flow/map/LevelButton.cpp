@@ -183,8 +183,8 @@ void LevelButton::OnWheelClick() {
     wheelSpin->transform().SetLocalScale({1, 1, 1});
     wheelSpin->SetActive(false);
     button->SetActive(true);
+    // The wheel's own record is the level's entry: the chest's field is the chest's alone.
     scene->OnSpinWheelButtonPressed();
-    player->lastLevelChestOpened = numLevel;
     SavePlayer();
 }
 

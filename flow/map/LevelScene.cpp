@@ -167,7 +167,8 @@ void LevelScene::Update() {
 }
 
 void LevelScene::OnBackKey() {
-    if (baseScene->currentPopup() != nullptr) {
+    if (const Core::Popup* top = baseScene->currentPopup(); top != nullptr) {
+        if (top->HoldsBackKey()) return;
         baseScene->CloseCurrentPopup();
         return;
     }

@@ -50,13 +50,40 @@ AlertPopup& AlertPopup::Create(engine::GameObject& canvas) {
     auto& animated = button.AddComponent<Core::AnimatedButton>();
     animated.onClick.push_back([&popup] {
         Core::SoundManager::Play(popup.world(), "Button");
+        if (popup.closing()) return;
+        const std::function<void()> confirm = popup.onConfirm;
         popup.Close();
+        if (confirm) confirm();
     });
     engine::GameObject& label = engine::ui::CreateWidget(button, "Text");
     label.GetComponent<engine::ui::RectTransform>()->Stretch();
     popup.buttonText = &label.AddComponent<engine::ui::Text>("OK", 56);
     popup.button = &button;
+
+    engine::GameObject& no = engine::ui::CreateWidget(root, "NoButton");
+    no.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.0f}, {200, 110}, {340, 120});
+    no.AddComponent<engine::ui::Image>("buttonRed");
+    no.AddComponent<engine::Animator>();
+    no.AddComponent<Core::AnimatedButton>().onClick.push_back([&popup] {
+        Core::SoundManager::Play(popup.world(), "Button");
+        popup.Close();
+    });
+    engine::GameObject& noLabel = engine::ui::CreateWidget(no, "Text");
+    noLabel.GetComponent<engine::ui::RectTransform>()->Stretch();
+    noLabel.AddComponent<engine::ui::Text>("No", 56);
+    no.SetActive(false);
+    popup.noButton = &no;
     return popup;
+}
+
+void AlertPopup::AskYesNo(std::function<void()> yes) {
+    onConfirm = std::move(yes);
+    if (buttonText != nullptr) buttonText->text = "Yes";
+    if (button != nullptr) {
+        button->SetName("YesButton");
+        button->GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.0f}, {-200, 110}, {340, 120});
+    }
+    if (noButton != nullptr) noButton->SetActive(true);
 }
 
 void AlertPopup::Awake() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/Popup.h"
@@ -23,6 +24,10 @@ public:
     engine::ui::Image* image = nullptr;
     engine::GameObject* button = nullptr;
     engine::ui::Text* buttonText = nullptr;
+    // Shown only when the popup asks a question.
+    engine::GameObject* noButton = nullptr;
+    // What the button does before the popup closes (a question's Yes); nothing by default.
+    std::function<void()> onConfirm;
     float closeAfterSeconds = 0;
     // The back key leaves this popup open (the end-of-level result).
     bool ignoresBackKey = false;
@@ -32,6 +37,8 @@ public:
     void SetIcon(std::string sprite);
     // Turns the popup into a notice that closes itself `seconds` after it opens.
     void SetAutoClose(float seconds);
+    // Turns the popup into a question: Yes runs `yes` and closes it, No only closes it.
+    void AskYesNo(std::function<void()> yes);
 
     void AfterOpen() override;
 

@@ -113,6 +113,19 @@ TEST(Boosters, ABombInACornerTakesItsFourCellsButTheUnbreakableBlockAndTheCherry
     p.ExpectUsed("corner bomb");
 }
 
+// A match breaks the blockers beside it; the bomb's square takes only what lies in it.
+TEST(Boosters, ABombSparesTheBlockersBesideItsSquare) {
+    BoosterPlay p({"GBYGBY", "MRBYMG", "BYGBYG"}, BoosterType::Bomb);
+    GameBoard& b = p.board();
+    const std::vector<Tile*> beside = {b.GetTile(0, 1), b.GetTile(4, 1)};
+    p.Press(2, 1);
+    EXPECT_EQ((std::vector<Tile*>{b.GetTile(0, 1), b.GetTile(4, 1)}), beside);
+    EXPECT_EQ(b.gameState().collectedSpecialBlocks[SpecialBlockType::Marshmallow], 0);
+    EXPECT_EQ(b.GetTile(1, 1), nullptr);
+    EXPECT_EQ(b.GetTile(3, 1), nullptr);
+    p.ExpectUsed("bomb beside marshmallows");
+}
+
 struct ColorBombCase {
     const char* name;
     bool tapBoosters;

@@ -68,6 +68,17 @@ TEST(ChainsAndDrones, ExplosionsChainThroughTheSpecialsTheyReach) {
     }
 }
 
+// The tiles of one match are each a match's own tile: a striped candy of the match that sweeps
+// the others leaves them to go off on their own turn, so each breaks the blockers beside it.
+TEST(ChainsAndDrones, AMatchsOwnTilesBreakTheirBlockersThoughAStripedCandyOfTheMatchSweepsThem) {
+    BoardWorld w(LevelFromRows({"GBYGB", "YRBYG", "BRYBO", "GRMYG", "OYGOY"}));
+    GameBoard& b = w.board();
+    w.Place(1, 1, PlacedKind::VerticalStriped, CandyColor::Red);
+    ASSERT_TRUE(BoardTestAccess::HandleMatches(b, false));
+    EXPECT_EQ(b.gameState().collectedSpecialBlocks[SpecialBlockType::Marshmallow], 1);
+    EXPECT_EQ(b.GetTile(2, 3), nullptr);
+}
+
 std::string HoneyGoal() {
     return R"("goals": [{"$type": "Gemwick.Game.Common.CollectElementGoal", "elementType": "Honey", "amount": 1}])";
 }

@@ -266,6 +266,36 @@ TEST(TapCombos, ATappedLineBombMergesWithItsNeighboursThenSweepsThreeRowsAndColu
     ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked(); }, 60));
 }
 
+// What each merge clears once it goes off, counted in candies: the tapped special and those it
+// merged with are not candies, nor is the unbreakable corner.
+TEST(TapCombos, EachMergeClearsItsOwnShapeAroundTheTappedSpecial) {
+    struct Case {
+        const char* name;
+        char tapped;
+        std::vector<std::pair<char, std::pair<int, int>>> beside;
+        // When the merge has gone off, before anything that falls in can match.
+        float seconds;
+        int collected;
+    };
+    const Case cases[] = {
+        // The whole 7 x 7 around (3, 3): 49 cells less the corner and the two dynamites.
+        {"two dynamites", 'd', {{'d', {3, 2}}}, 2.0f, 46},
+        // Row 3 and column 3: 13 cells less the three line bombs.
+        {"three line bombs", 'l', {{'l', {3, 2}}, {'l', {3, 4}}}, 0.8f, 10},
+    };
+    for (const Case& c : cases) {
+        BoardWorld w(LevelFromRows(kBoard), /*tapBoosters=*/true);
+        GameBoard& b = w.board();
+        MakeTap(w, c.tapped, 3, 3);
+        for (const auto& [kind, cell] : c.beside) MakeTap(w, kind, cell.first, cell.second);
+        w.PressCell(3, 3);
+        w.ReleaseCell(3, 3);
+        w.world.Step(c.seconds);
+        EXPECT_EQ(CandiesCollected(b), c.collected) << c.name;
+        ASSERT_TRUE(w.world.RunUntil([&] { return !b.inputLocked(); }, 60)) << c.name;
+    }
+}
+
 TEST(TapCombos, TwoTapColourBombsWaitForTheMegaEffectThenClearEveryCandyAndSpecial) {
     BoardWorld w(LevelFromRows(kBoard), /*tapBoosters=*/true);
     GameBoard& b = w.board();

@@ -165,6 +165,9 @@ TEST(Moves, SpecialCandiesAreMadeWhereTheDraggedCandyLands) {
         {"five in a row", {"RRGRR", "BGRBG"}, {2, 1}, {2, 0}, false, "**"},
         {"five in a row, tap variant", {"RRGRR", "BGRBG"}, {2, 1}, {2, 0}, true, "*R"},
         {"L of five", {"GBRY", "BYRG", "RRGR"}, {3, 2}, {2, 2}, false, "R@"},
+        // The tap variant makes dynamite of an L, and line bombs of four in a row.
+        {"L of five, tap variant", {"GBRY", "BYRG", "RRGR"}, {3, 2}, {2, 2}, true, "D@"},
+        {"vertical swap, tap variant", kFourInARow, {2, 1}, {2, 0}, true, "=|"},
     };
     for (const Made& c : cases) {
         BoardWorld w(LevelFromRows(c.rows), c.tapBoosters);

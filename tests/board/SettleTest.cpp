@@ -295,6 +295,28 @@ TEST(Settle, ChocolateEatsOneNeighbourPerStableBoardUnlessOneWasDestroyed) {
     }
 }
 
+// The chocolate looks left, right, below and above, and eats the first candy it finds.
+TEST(Settle, ChocolateEatsItsFirstCandyNeighbourLeftRightBelowThenAbove) {
+    struct Case {
+        std::vector<std::string> rows;
+        std::pair<int, int> eaten;
+    };
+    const Case cases[] = {
+        {{"RGB", "YCR", "GBY"}, {0, 1}},
+        {{"RGB", "MCR", "GBY"}, {2, 1}},
+        {{"RGB", "MCM", "GBY"}, {1, 2}},
+        {{"RGB", "MCM", "GMY"}, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        BoardWorld w(LevelFromRows(c.rows));
+        GameBoard& b = w.board();
+        BoardTestAccess::ApplyGravity(b);
+        w.world.Step(1);
+        EXPECT_NE(dynamic_cast<const Chocolate*>(b.GetTile(c.eaten.first, c.eaten.second)), nullptr)
+            << c.rows[0] << "/" << c.rows[1] << "/" << c.rows[2];
+    }
+}
+
 TEST(Settle, TapSpecialsGlowWhereATapWouldCombine) {
     BoardWorld w(LevelFromRows({"RGBYR", "GBYRG"}), /*tapBoosters=*/true);
     GameBoard& b = w.board();

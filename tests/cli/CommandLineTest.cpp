@@ -74,7 +74,7 @@ TEST_F(CommandLine, BadValuesNameTheOptionAndWhatItAccepts) {
     const std::string sim = GEMWICK_SIM_PROGRAM;
     const std::string levelgen = GEMWICK_LEVELGEN_PROGRAM;
     const std::string levels = "wants one of the levels 1 to 120, found ";
-    const std::string seeds = "--seed wants a whole number from 0 to 9223372036854775807, found ";
+    const std::string seeds = "--seed wants a whole number from 0 to 18446744073709551615, found ";
     struct Case {
         std::string command;
         int exitCode;
@@ -87,6 +87,7 @@ TEST_F(CommandLine, BadValuesNameTheOptionAndWhatItAccepts) {
         {game + " --level", 2, "gemwick: --level wants a value"},
         {game + " --seed -5", 2, "gemwick: " + seeds + "\"-5\""},
         {game + " --seed 99999999999999999999", 2, "gemwick: " + seeds + "\"99999999999999999999\""},
+        {game + " --seed 18446744073709551615 --headless", 0, ""},
         {game + " --frames 0", 2, "gemwick: --frames wants a whole number from 1 to 2147483647, found \"0\""},
         {game + " --seconds 1.5", 2, "gemwick: --seconds wants a whole number from 1 to 86399, found \"1.5\""},
         {game + " --size 10x10", 2, "gemwick: --size wants WIDTHxHEIGHT, each from 64 to 16384 pixels (640x960), found \"10x10\""},
@@ -126,6 +127,7 @@ TEST_F(CommandLine, BadValuesNameTheOptionAndWhatItAccepts) {
         {sim + " --level abc", 2, "gemwick-sim: --level " + levels + "\"abc\""},
         {sim + " --seed -5", 2, "gemwick-sim: " + seeds + "\"-5\""},
         {sim + " --seed 99999999999999999999", 2, "gemwick-sim: " + seeds + "\"99999999999999999999\""},
+        {sim + " --seed 18446744073709551615 --level 1 --attempts 1", 0, ""},
         {sim + " --attempts 0", 2, "gemwick-sim: --attempts wants a whole number from 1 to 100000000, found \"0\""},
         {sim + " --boosters 1001", 2, "gemwick-sim: --boosters wants a whole number from 0 to 1000, found \"1001\""},
         {sim + " --strategy best", 2, "gemwick-sim: --strategy wants random, greedy or goal, found \"best\""},

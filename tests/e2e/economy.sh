@@ -55,12 +55,13 @@ sed -i 's/"numExtraMoves": 5,/"numExtraMoves": 3,/' "$out/resources/game_configu
 grep -q '"limit": 2,' "$out/resources/Levels/1.json" && grep -q '"numExtraMoves": 3,' "$out/resources/game_configuration.json" ||
   fail "nomoves: the copied level or configuration was not cut"
 # The no-moves popup sells its moves for 50 coins (the booster shop's extra moves cost 60), so the
-# 200 coins left tell its coin button paid.
+# 200 coins left, and the coin a star of the win pays with it, tell its coin button paid.
 export GEMWICK_RESOURCES="$out/resources"
 run nomoves-won 480x720 1000
 unset GEMWICK_RESOURCES
 grep -qF '"popup": "Popups/WinPopup"' "$out/nomoves-won.json" || fail "nomoves-won: $(cat "$out/nomoves-won.json")"
-[ "$(field nomoves-won coins)" = 200 ] || fail "nomoves-won: $(field nomoves-won coins) coins after paying 50 of 250"
+[ "$(field nomoves-won coins)" = $((200 + $(field nomoves-won stars))) ] ||
+  fail "nomoves-won: $(field nomoves-won coins) coins after paying 50 of 250 and winning $(field nomoves-won stars) stars"
 [ "$(field nomoves-won movesUsed)" = 3 ] || fail "nomoves-won: $(field nomoves-won movesUsed) moves used, not 2 + 1"
 
 echo "economy e2e: a lollipop bought for 120 coins and used from the bar; 500 coins bought in the shop;" \

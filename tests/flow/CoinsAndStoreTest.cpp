@@ -113,6 +113,28 @@ TEST_F(EconomyTest, TheShopOverALevelReportsTheLevelAndElsewhereNothing) {
     EXPECT_EQ(storeOpenTags.back(), "LevelGoalsPopup");
 }
 
+// The win's sequence turns the moves left into specials before the win popup; a kill in the
+// middle of it stores nothing of the win, and its end stores all of it together.
+TEST_F(EconomyTest, AWinIsStoredWholeOnceItsSequenceHasEnded) {
+    Launch();
+    Game::Scenes::GameScene& level = OpenLevel(20, true);
+    const auto before = Stored();
+    Gemwick::Testing::AddScore(*level.gameBoard, 1000);
+    level.CheckEndGame();
+    world().Step(2.0f);
+    ASSERT_TRUE(level.isPlayingEndGameSequence);
+    const auto during = Stored();
+    EXPECT_EQ(during == nullptr ? 0 : during->nextLevel, before == nullptr ? 0 : before->nextLevel);
+    ASSERT_TRUE(world().RunUntil([&] { return top() != nullptr && top()->popupName == "Popups/WinPopup"; }, 120));
+    const auto after = Stored();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->nextLevel, 2);
+    const int stars = after->GetStarsAmount(1);
+    EXPECT_GE(stars, 1);
+    EXPECT_EQ(after->GetLevelScore(1), level.gameBoard->gameState().score);
+    EXPECT_EQ(after->coins, 250 + stars);
+}
+
 class StoreTest : public EconomyTest {
 protected:
     BuyCoinsPopup& OpenShop() {
@@ -239,6 +261,40 @@ TEST_F(StoreTest, ASecondPurchaseWhileOneIsPendingIsRefused) {
     EXPECT_EQ(player().coins, 750);
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].error, "Existing purchase pending.");
+}
+
+TEST_F(StoreTest, APurchaseThatTheGameNeverConfirmedIsDeliveredAtTheNextLaunchOnce) {
+    Launch();
+    Row(OpenShop(), 0).OnPressed();
+    // Killed before the store answered: paid for, never delivered.
+    world().StepFrames(5);
+    Quit();
+    Launch();
+    EXPECT_EQ(player().coins, 250);
+    world().StepFrames(40);
+    EXPECT_EQ(player().coins, 750);
+    EXPECT_EQ(Stored()->coins, 750);
+    EXPECT_EQ(completed.size(), 1u);
+    EXPECT_FALSE(settings.HasKey(Game::Common::DesktopStore::kPendingKey));
+    // Confirmed now: a third launch delivers nothing more.
+    Quit();
+    Launch();
+    world().StepFrames(40);
+    EXPECT_EQ(player().coins, 750);
+    EXPECT_EQ(completed.size(), 1u);
+}
+
+TEST_F(StoreTest, AnUnconfirmedPurchaseThatFailsAtTheNextLaunchEndsWithoutCoins) {
+    Launch();
+    Row(OpenShop(), 0).OnPressed();
+    world().StepFrames(5);
+    Quit();
+    settings.SetInt(Game::Common::DesktopStore::kFailureKey, 5);
+    Launch();
+    world().StepFrames(40);
+    EXPECT_EQ(player().coins, 250);
+    EXPECT_EQ(failed.size(), 1u);
+    EXPECT_FALSE(settings.HasKey(Game::Common::DesktopStore::kPendingKey));
 }
 
 TEST_F(StoreTest, TheRewardedVideoOfTheShopPaysAHundredCoinsOnlyForItsOwnSource) {

@@ -282,5 +282,21 @@ TEST_F(DailyButtonTest, AGiftClosedBeforeItsClaimPaysNothingAndWaitsOnTheCalenda
     EXPECT_EQ(received.size(), 1u);
 }
 
+TEST_F(DailyButtonTest, AGiftClosedWhileItOpensPaysNothingAndTodaysTileTakesATapAgain) {
+    Start(6, std::nullopt);
+    GiftPopup* gift = OpenTodaysGift();
+    ASSERT_NE(gift, nullptr);
+    gift->OnClaimPressed();
+    world().Step(GiftPopup::kClaimSeconds / 2);
+    scene().CloseCurrentPopup();
+    world().Step(1);
+    ASSERT_NE(Calendar(), nullptr);
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(Calendar()->items.at(0)->claimable);
+    ClaimToday();
+    EXPECT_EQ(Stored()->dailyBonusDay, 1);
+    EXPECT_EQ(received.size(), 1u);
+}
+
 }  // namespace
 }  // namespace Gemwick::Testing

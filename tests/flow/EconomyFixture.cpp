@@ -63,10 +63,11 @@ void EconomyTest::Quit() {
     ForgetProcess();
 }
 
-Game::Scenes::GameScene& EconomyTest::OpenLevel(int limit) {
+Game::Scenes::GameScene& EconomyTest::OpenLevel(int limit, bool awardMovesLeft) {
     engine::World& w = world().world();
     w.resources().Add("Levels/1", LevelFromRows({"RRGRB", "GBYBG", "YGBYR", "BYRGY"},
-                                                 "\"limit\": " + std::to_string(limit) + ", \"awardSpecialCandies\": false"));
+                                                 "\"limit\": " + std::to_string(limit) + ", \"awardSpecialCandies\": " +
+                                                     (awardMovesLeft ? "true" : "false")));
     w.random().Seed(7);
     manager().lastSelectedLevel = 1;
     Game::Common::BoardObjects objects = Game::Common::CreateBoardObjects(w, false);

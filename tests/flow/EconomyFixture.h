@@ -39,8 +39,9 @@ protected:
     // Ends the launch as a closed game would: the world and every static of the process go.
     void Quit();
     // A level scene (the window's, without a window) on a small level of `limit` moves, with
-    // the player record as the board's player. Replaces the plain scene.
-    Game::Scenes::GameScene& OpenLevel(int limit = 20);
+    // the player record as the board's player, whose moves left become specials on a win when
+    // `awardMovesLeft`. Replaces the plain scene.
+    Game::Scenes::GameScene& OpenLevel(int limit = 20, bool awardMovesLeft = false);
 
     engine::testing::TestWorld& world() { return launch_->world(); }
     Tandry::PlayerData& player() { return *Tandry::TandryManager::playerData; }

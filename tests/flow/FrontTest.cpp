@@ -218,6 +218,7 @@ TEST_F(HomeTest, TheFirstPlayGoesStraightToLevelOneAndLaterOnesToTheMap) {
     ToHome();
     Tap("SettingsButton");
     Tap("ResetProgressButton");
+    Tap("YesButton");
     Tap("SaveButton");
     PlayAndArrive();
     EXPECT_EQ(sceneName(), "LevelScene");
@@ -335,7 +336,7 @@ TEST_F(SettingsTest, ChoicesApplyOnSaveOnlyAndUnchangedSlidersRaiseNothing) {
     EXPECT_EQ(player().avatarSelected, 1);
 }
 
-TEST_F(SettingsTest, AResetZeroesProgressAndStarsAndKeepsTheRestUnsaved) {
+TEST_F(SettingsTest, AResetAsksFirstAndOnYesZeroesProgressAndStarsAndStoresThemAtOnce) {
     LaunchScenes();
     ToHome();
     player().nextLevel = 6;
@@ -345,10 +346,21 @@ TEST_F(SettingsTest, AResetZeroesProgressAndStarsAndKeepsTheRestUnsaved) {
     player().coins = 321;
     player().lives = 2;
     manager().lastSelectedLevel = 5;
+    Tandry::TandryManager::Instance->SavePlayerData();
     const std::string before = settings.GetString("PlayerData").value_or("");
 
     SettingsPopup& popup = Open();
+    // No, and the settings' X after it, change nothing.
     Tap("ResetProgressButton");
+    Tap("NoButton");
+    world().Step(1);
+    EXPECT_EQ(player().nextLevel, 6);
+    EXPECT_EQ(manager().lastSelectedLevel, 5);
+    EXPECT_EQ(settings.GetString("PlayerData").value_or(""), before);
+    EXPECT_TRUE(popup.resetProgressButton->GetComponent<Core::AnimatedButton>()->interactable);
+
+    Tap("ResetProgressButton");
+    Tap("YesButton");
     EXPECT_EQ(manager().lastSelectedLevel, 0);
     EXPECT_EQ(player().nextLevel, 0);
     EXPECT_EQ(player().levelStars, (std::vector<int>{0, 0, 0, 0, 0, 0}));
@@ -356,7 +368,10 @@ TEST_F(SettingsTest, AResetZeroesProgressAndStarsAndKeepsTheRestUnsaved) {
     EXPECT_EQ(player().levelRetries, (std::vector<int>{0, 4, 1}));
     EXPECT_EQ(player().coins, 321);
     EXPECT_EQ(player().lives, 2);
-    EXPECT_EQ(settings.GetString("PlayerData").value_or(""), before);
+    const auto stored = Stored();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->nextLevel, 0);
+    EXPECT_EQ(stored->levelStars, (std::vector<int>{0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(popup.resetProgressImage->sprite, popup.resetProgressDisabledSprite);
     EXPECT_FALSE(popup.resetProgressButton->GetComponent<Core::AnimatedButton>()->interactable);
 }

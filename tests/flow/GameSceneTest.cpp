@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/GameBoard.h"
+#include "board/GameplayConstants.h"
 #include "board/PuzzleMatchManager.h"
 #include "core/BaseScene.h"
 #include "core/SceneTransition.h"
@@ -17,8 +18,10 @@
 #include "engine/World.h"
 #include "flow/widgets/GoalUiElement.h"
 #include "flow/Scenes.h"
+#include "flow/economy/BuyCoinsBar.h"
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/EconomySetup.h"
+#include "flow/economy/PlayerProgress.h"
 #include "flow/level/EndGamePopups.h"
 #include "flow/level/GameScene.h"
 #include "flow/level/GameUi.h"
@@ -69,7 +72,7 @@ protected:
         manager.gameConfig.levelToStartCountLives = 1;
         if (configure) configure(manager.gameConfig);
         Common::InstallEconomy(manager);
-        RegisterScenes(w, {false, &player, Common::EconomyOf(manager)});
+        RegisterScenes(w, {false, &player, Common::EconomyOf(manager), false, recordsProgress});
         w.scenes().LoadScene("GameScene");
         world.StepFrames(1);
         scene = Find<GameScene>();
@@ -131,6 +134,8 @@ protected:
     }
     static float FastAlertSeconds() { return Popups::FastAlertPopup::kSeconds; }
 
+    // False plays the level as a level file from outside the shipped ones.
+    bool recordsProgress = true;
     // Declared before the world, whose popups pay into them as they go.
     Testing::FakePlayer player;
     engine::testing::TestWorld world;
@@ -155,23 +160,25 @@ struct UnlockCase {
     int nextLevelBefore;
     int levelWon;
     int nextLevelAfter;
-    int saves;
+    bool unlocked;
 };
 
 class UnlockTest : public LevelFlowTest, public ::testing::WithParamInterface<UnlockCase> {};
 
+// A win without stars: the record is saved once, whether it unlocked a level or not.
 TEST_P(UnlockTest, WinningTheNextLevelUnlocksTheOneAfterAndSaves) {
     const UnlockCase c = GetParam();
     record().nextLevel = c.nextLevelBefore;
     Load(R"("goals": [], "awardSpecialCandies": false, "id": )" + std::to_string(c.levelWon), c.levelWon);
     WinWith(10);
     EXPECT_EQ(record().nextLevel, c.nextLevelAfter);
-    EXPECT_EQ(player.saves, c.saves);
-    EXPECT_EQ(world.world().Find<Common::PuzzleMatchManager>()->unlockedNextLevel, c.saves > 0);
+    EXPECT_EQ(player.saves, 1);
+    EXPECT_EQ(world.world().Find<Common::PuzzleMatchManager>()->unlockedNextLevel, c.unlocked);
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelFlow, UnlockTest,
-                         ::testing::Values(UnlockCase{12, 12, 13, 1}, UnlockCase{13, 5, 13, 0}, UnlockCase{0, 1, 2, 1}));
+                         ::testing::Values(UnlockCase{12, 12, 13, true}, UnlockCase{13, 5, 13, false},
+                                           UnlockCase{0, 1, 2, true}));
 
 struct StarCase {
     int score;
@@ -281,16 +288,44 @@ TEST_F(LevelFlowTest, TwoStartLollipopsArePlayedInTurnAndLeaveTheArmedList) {
     EXPECT_EQ(Tandry::TandryManager::tempData.GetListToStartWith(Common::BoosterType::Lollipop), 0);
 }
 
-TEST_F(LevelFlowTest, LeavingTheWinPopupAfterOneCoinPaysTheRestAndGivesTheLifeBack) {
+TEST_F(LevelFlowTest, TheStarCoinsArePaidWithTheWinAndTheCounterCountsThemAsTheyLand) {
     Load(R"("goals": [], "awardSpecialCandies": false)");
     EXPECT_EQ(record().lives, 4);
     WinWith(3000);
     EXPECT_EQ(record().lives, 5);
-    world.Step(Popups::WinPopup::kTimeBeforePlaying);
-    EXPECT_EQ(record().coins, 251);
+    EXPECT_EQ(record().coins, 253);
+    auto* win = dynamic_cast<Popups::WinPopup*>(Top());
+    ASSERT_NE(win, nullptr);
+    ASSERT_NE(win->coinsBar.get(), nullptr);
+    EXPECT_EQ(win->coinsBar->numCoinsText->text, "250");
+    world.Step(Popups::WinPopup::kTimeBeforePlaying + 4 * Popups::WinPopup::kWaitBetweenCoins + 1.0f);
+    EXPECT_EQ(win->coinsBar->numCoinsText->text, "253");
+    // Leaving at once changes nothing: the coins were the player's with the win.
     Tap("NextLevelButton");
     world.Step(1.0f);
     EXPECT_EQ(record().coins, 253);
+}
+
+TEST_F(LevelFlowTest, ALevelFromOutsideTheShippedOnesLeavesThePlayersRecordAsItWas) {
+    recordsProgress = false;
+    record().SetStarsAmount(3, 1);
+    record().SetLevelScore(3, 700);
+    const std::string before = record().ToJson();
+    // A file whose id is a shipped level's, won with three stars, then lost.
+    Load(R"("awardSpecialCandies": false, "id": 3)", 3);
+    WinWith(3000);
+    Tap("ReplayButton");
+    RunOutOfMoves();
+    Tap("ExitButton");
+    EXPECT_EQ(record().ToJson(), before);
+    EXPECT_EQ(player.saves, 0);
+
+    // Its attempts are counted apart from the record's.
+    Common::PlayerProgress progress;
+    progress.recordsLevels = false;
+    EXPECT_EQ(progress.IncrementLevelRetries(3), 1);
+    EXPECT_EQ(progress.GetLevelRetries(3), 1);
+    EXPECT_EQ(record().GetLevelRetries(3), 0);
 }
 
 TEST_F(LevelFlowTest, AWinPaysTheConfiguredCoinsForEachStar) {
@@ -300,8 +335,10 @@ TEST_F(LevelFlowTest, AWinPaysTheConfiguredCoinsForEachStar) {
     auto* win = dynamic_cast<Popups::WinPopup*>(Top());
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(win->coinsText->text, "6");
-    world.Step(Popups::WinPopup::kTimeBeforePlaying);
-    EXPECT_EQ(record().coins, 251);
+    EXPECT_EQ(record().coins, 256);
+    ASSERT_NE(win->coinsBar.get(), nullptr);
+    world.Step(Popups::WinPopup::kTimeBeforePlaying + 7 * Popups::WinPopup::kWaitBetweenCoins + 1.0f);
+    EXPECT_EQ(win->coinsBar->numCoinsText->text, "256");
     Tap("NextLevelButton");
     world.Step(1.0f);
     EXPECT_EQ(record().coins, 256);
@@ -489,6 +526,78 @@ TEST_F(LevelFlowTest, ATimeLevelAlertsOnceAtFiveSecondsAndOffersSeconds) {
     EXPECT_EQ(Top(), nullptr);
     world.Step(1.0f);
     EXPECT_EQ(std::count(scene->popups.begin(), scene->popups.end(), "Popups/FastAlertPopup"), 1);
+}
+
+// The three ways play is paused: the pause button, the back key and the window going to the
+// background (which opens the pause popup itself).
+enum class PauseWay { Button, BackKey, Window };
+
+class PausedClockTest : public LevelFlowTest, public ::testing::WithParamInterface<PauseWay> {};
+
+TEST_P(PausedClockTest, ATimeLevelsClockStandsWhilePausedAndRunsAgainAfter) {
+    Load(R"("limitType": "Time", "limit": 20)");
+    PastGoals();
+    world.Step(1.5f);
+    const int before = scene->gameBoard->currentLimit();
+    switch (GetParam()) {
+        case PauseWay::Button: Tap("SettingsButton"); break;
+        case PauseWay::BackKey:
+            world.world().input().PushBackKey();
+            world.StepFrames(2);
+            break;
+        case PauseWay::Window: world.world().SetApplicationPaused(true); break;
+    }
+    EXPECT_EQ(TopName(), "Popups/InGameSettingsPopup");
+    world.Step(25.0f);
+    // At most the second under way when the pause came is gone, and the time never ran out.
+    EXPECT_GE(scene->gameBoard->currentLimit(), before - 1);
+    EXPECT_FALSE(scene->gameFinished);
+    if (GetParam() == PauseWay::Window) world.world().SetApplicationPaused(false);
+    Tap("ContinueButton");
+    EXPECT_EQ(Top(), nullptr);
+    const int resumed = scene->gameBoard->currentLimit();
+    world.Step(2.0f);
+    EXPECT_LE(scene->gameBoard->currentLimit(), resumed - 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelFlow, PausedClockTest,
+                         ::testing::Values(PauseWay::Button, PauseWay::BackKey, PauseWay::Window));
+
+TEST_F(LevelFlowTest, SecondsPlayedAreWallSecondsThoughTheWinSequenceIsSpedUp) {
+    std::optional<Tandry::EventData_Level> complete;
+    engine::Micros at = 0;
+    engine::Micros gameAt = 0;
+    auto sub = world.Get<Tandry::GameEvents>().cb_LevelComplete.Subscribe([&](const Tandry::EventData_Level& d) {
+        complete = d;
+        at = world.world().time().unscaledNow();
+        gameAt = world.world().time().now();
+    });
+    Load(R"("limit": 20, "awardSpecialCandies": true)", 1, {"RRGBYP", "GBRPYG", "BYPGBR", "YPBRGY"});
+    const engine::Micros loaded = world.world().time().unscaledNow();
+    const engine::Micros gameLoaded = world.world().time().now();
+    PastGoals();
+    Gemwick::Testing::AddScore(*scene->gameBoard, 1000);
+    scene->CheckEndGame();
+    world.StepFrames(2);
+    // A tap speeds the award sequence up.
+    world.world().input().PushPointerDown({540, 960});
+    world.StepFrames(1);
+    ASSERT_TRUE(world.RunUntil([&] { return complete.has_value(); }, 60));
+    const double wall = engine::ToSeconds(at - loaded);
+    ASSERT_GT(engine::ToSeconds(gameAt - gameLoaded) - wall, 2.0) << "the sequence was not sped up";
+    EXPECT_NEAR(complete->totalSecondsPlayed, wall, 1.0);
+}
+
+// Candies kept apart by unbreakable blocks never make a move, however the board draws them.
+TEST_F(LevelFlowTest, ABoardWhoseDrawsGiveNoMoveEndsTheAttemptWithTheNoMovesPopup) {
+    Load(R"("limit": 20)", 1, {"UUUUU", "RUGUB"});
+    PastGoals();
+    const int regenerations = Common::GameplayConstants::RegenerationsWithoutAMove;
+    const float patience = (regenerations + 1) * (Common::GameplayConstants::TimeBetweenRandomMatchSuggestions +
+                                                  Common::GameplayConstants::RegenerationDelay) + 1;
+    ASSERT_TRUE(world.RunUntil([this] { return TopName() == "Popups/NoMovesOrTimePopup"; }, patience)) << TopName();
+    EXPECT_EQ(std::count(scene->popups.begin(), scene->popups.end(), "Popups/RegenLevelPopup"), regenerations);
+    EXPECT_EQ(scene->gameBoard->gameState().stepsTaken, 0);
 }
 
 TEST_F(LevelFlowTest, TheScoreGoalAloneOrBesideOthers) {

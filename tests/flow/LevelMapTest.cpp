@@ -468,7 +468,7 @@ TEST_F(MapTest, TheChestOpensOnlyAtTheNextLevelAndOnce) {
     EXPECT_FALSE(chest->treasureChest->activeSelf());
 }
 
-TEST_F(MapTest, TheWheelIsUsedOnceAndRecordedAsTheLastSpecialLevel) {
+TEST_F(MapTest, TheWheelIsUsedOnceAndRecordedForItsLevel) {
     Open(31);
     map->baseScene->popupTemplates["Popups/SpinWheelPopup"] = [](engine::GameObject& canvas) -> Core::Popup& {
         return Game::Popups::AlertPopup::Create(canvas);
@@ -484,7 +484,6 @@ TEST_F(MapTest, TheWheelIsUsedOnceAndRecordedAsTheLastSpecialLevel) {
     EXPECT_FALSE(wheel->wheelSpin->activeSelf());
     EXPECT_TRUE(wheel->button->activeSelf());
     const auto stored = Stored();
-    EXPECT_EQ(stored->lastLevelChestOpened, 30);
     EXPECT_EQ(stored->GetFromlevelNumWithSpecialFeature(30), SpecialButton::SpinWheel);
     wheel->StartLevel(30);
     EXPECT_FALSE(wheel->wheelSpin->activeSelf());

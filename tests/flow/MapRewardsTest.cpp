@@ -45,6 +45,20 @@ protected:
         return nullptr;
     }
     Core::Popup* Top() const { return map->baseScene->currentPopup(); }
+    // Taps the wheel beside `level`, whose every segment holds two bombs, and spins it.
+    SpinWheelPopup* SpinTheWheel(int level) {
+        manager().gameConfigSO.spinWheelItems = std::vector<Game::Common::SpinWheelItem>(
+            8, {Game::Common::SpinWheelIType::Bomb, 2, "Bomb", "bomb"});
+        Button(level)->OnWheelClick();
+        auto* wheel = dynamic_cast<SpinWheelPopup*>(Top());
+        if (wheel == nullptr) return nullptr;
+        world().StepFrames(1);
+        wheel->Spin();
+        return wheel;
+    }
+    bool PrizeShown() {
+        return world().RunUntil([this] { return dynamic_cast<AlertPopup*>(Top()) != nullptr; }, 10);
+    }
 
     LevelScene* map = nullptr;
 };
@@ -103,13 +117,40 @@ TEST_F(MapRewardsTest, TheWheelAtLevelThirtyPaysItsPrizeAndIsUsedUp) {
     const auto stored = Stored();
     EXPECT_EQ(stored->GetBoosterAmount(static_cast<int>(Game::Common::BoosterType::Bomb)), 1);
     EXPECT_EQ(stored->GetFromlevelNumWithSpecialFeature(30), Tandry::SpecialButton::SpinWheel);
-    EXPECT_EQ(stored->lastLevelChestOpened, 30);
 
     Top()->Close();
     world().Step(1);
     EnterMap();
     ASSERT_NE(Button(30), nullptr);
     EXPECT_FALSE(Button(30)->wheelSpin->activeSelf());
+}
+
+TEST_F(MapRewardsTest, TheWheelKeepsItsOwnRecordAndTheChestBesideItStillPaysOnce) {
+    Start(60);
+    ASSERT_NE(SpinTheWheel(60), nullptr);
+    ASSERT_TRUE(PrizeShown());
+    Top()->Close();
+    world().Step(1);
+    EXPECT_EQ(Stored()->lastLevelChestOpened, 0);
+
+    EnterMap();
+    ASSERT_TRUE(Button(60)->treasureChest->activeSelf());
+    Button(60)->OnChestClick();
+    ASSERT_TRUE(world().RunUntil([this] { return Top() == nullptr; }, 10));
+    EXPECT_EQ(Stored()->coins, 270);
+    EXPECT_EQ(Stored()->lastLevelChestOpened, 60);
+}
+
+TEST_F(MapRewardsTest, TheBackKeyWaitsWhileTheWheelTurnsAndThePrizeIsPaid) {
+    Start(31);
+    SpinWheelPopup* wheel = SpinTheWheel(30);
+    ASSERT_NE(wheel, nullptr);
+    world().Step(0.5f);
+    world().world().input().PushBackKey();
+    world().StepFrames(2);
+    EXPECT_EQ(Top(), wheel);
+    ASSERT_TRUE(PrizeShown());
+    EXPECT_EQ(Stored()->GetBoosterAmount(static_cast<int>(Game::Common::BoosterType::Bomb)), 1);
 }
 
 }  // namespace

@@ -99,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GiftCase{"CoinsDoubledOfTheSameSource", {{DailyBonusType::Coins3, 50, ""}}, true, 350, 0, 1},
                       GiftCase{"ABombWhateverItsAmount", {{DailyBonusType::Bomb, 3, ""}}, false, 250, 1, 1},
                       GiftCase{"ABombDoubledIsTwo", {{DailyBonusType::Bomb, 3, ""}}, true, 250, 2, 1},
-                      // Lives are refilled at the refill's price.
-                      GiftCase{"LivesRefilled", {{DailyBonusType::Coins1, 25, ""}, {DailyBonusType::Lives, 1, ""}}, false, 185, 0, 5}),
+                      // The lives are part of the gift: they cost no coins.
+                      GiftCase{"LivesRefilled", {{DailyBonusType::Coins1, 25, ""}, {DailyBonusType::Lives, 1, ""}}, false, 275, 0, 5}),
     [](const ::testing::TestParamInfo<GiftCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RewardPopupsTest, AGiftWithoutItsAnimatorPaysNothing) {

@@ -74,6 +74,24 @@ TEST(PlaytestFigures, StarsAndMovesLeftCountWinsOnlyAndUnmetGoalsCountLosses) {
     EXPECT_DOUBLE_EQ(figures.passRate(), 0.75);
 }
 
+// Wins that all earn the same stars say the thresholds cannot be told apart; one win of
+// another count, or too few wins to judge, say nothing.
+TEST(PlaytestFigures, StarsThatEveryWinSharesAreWarnedOf) {
+    LevelFigures figures;
+    figures.level = 6;
+    AttemptResult win;
+    win.won = true;
+    win.stars = 1;
+    for (int i = 1; i < LevelFigures::kWinsToJudgeStars; ++i) figures.Add(win);
+    EXPECT_EQ(figures.StarsWarning(), "");
+    figures.Add(win);
+    EXPECT_EQ(figures.StarsWarning(), "level 6: every one of its 20 wins earned 1 star: its star thresholds cannot be "
+                                      "told apart by play");
+    win.stars = 2;
+    figures.Add(win);
+    EXPECT_EQ(figures.StarsWarning(), "");
+}
+
 // The best-5 % pass rate reads the best of the groups of twenty tries in seed order.
 TEST(PlaytestFigures, TheBest5PercentPassRateIsThatOfTheBestGroups) {
     LevelFigures figures;

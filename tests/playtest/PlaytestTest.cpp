@@ -148,6 +148,26 @@ TEST(PlaytestRunner, OnlyTheMovesTheBoardTookAreCounted) {
     }
 }
 
+// A board whose top row is unbreakable drains as it is played: once no move is left and the
+// board's draws give none, the attempt ends as out of moves with moves still in hand. The player
+// waits through those draws, so the attempt is lost, not stuck.
+TEST(PlaytestRunner, ADrainedBoardEndsItsAttemptAsOutOfMovesAfterThePlayerWaitedThroughItsDraws) {
+    std::vector<std::string> rows(9, std::string(9, '*'));
+    rows[0] = std::string(9, 'U');
+    engine::Resources resources;
+    resources.Add("Levels/1", LevelFromRows(rows, R"("limit": 99, "goals": [{"$type": "Gemwick.Game.Common.ReachScoreGoal",
+                                                                           "score": 2000000000}])"));
+    LevelRunner runner(resources, 1, RunnerOptions{.check = true});
+    GreedyStrategy strategy;
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        const AttemptResult result = runner.Play(seed, strategy);
+        EXPECT_EQ(result.violation, "") << "seed " << seed;
+        EXPECT_FALSE(result.won) << "seed " << seed;
+        EXPECT_FALSE(result.stuck) << "seed " << seed;
+        EXPECT_LT(result.movesUsed, 99) << "seed " << seed;
+    }
+}
+
 // A runner plays its attempts one after the other in one world; nothing of an attempt may
 // reach the next. Seed 35 of level 6 follows an attempt that ends on a vertical swap and opens
 // with a colour bomb combo, whose cascade makes striped candies across the last swap.

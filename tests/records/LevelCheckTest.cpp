@@ -39,6 +39,19 @@ Level Patched(std::string_view patch) {
 
 std::string Goals(const std::string& goals) { return R"({"goals": [)" + goals + "]}"; }
 
+// The fair level with its top row replaced by these cells: U unbreakable, C a random candy.
+std::string TopRow(std::string_view cells) {
+    std::string tiles;
+    for (const char cell : cells) {
+        tiles += cell == 'U' ? R"({"$type": "Gemwick.Game.Common.SpecialBlockTile", "elementType": "None", "type": "Unbreakable"},)"
+                             : R"({"$type": "Gemwick.Game.Common.CandyTile", "elementType": "None", "type": "RandomCandy"},)";
+    }
+    return R"({"tiles": [)" + tiles +
+           R"({"$type": "Gemwick.Game.Common.CandyTile", "elementType": "None", "type": "RandomCandy"},
+              {"$type": "Gemwick.Game.Common.CandyTile", "elementType": "None", "type": "RandomCandy"},
+              {"$type": "Gemwick.Game.Common.HoleTile", "elementType": "None"}]})";
+}
+
 TEST(LevelFaults, GoalsTheBoardCannotReachAreNamedWithWhatTheLevelHolds) {
     struct Case {
         const char* name;
@@ -69,6 +82,10 @@ TEST(LevelFaults, GoalsTheBoardCannotReachAreNamedWithWhatTheLevelHolds) {
         {"unbreakable blocks are never destroyed",
          Goals(R"({"$type": "Gemwick.Game.Common.CollectSpecialBlockGoal", "specialBlockType": "Unbreakable", "amount": 1})"),
          "unbreakable blocks are never destroyed"},
+        {"unbreakable blocks across the top, over every column", TopRow("UUU"),
+         "goal \"Reach 1000 points\" cannot be met: refill never reaches columns 0, 1, 2, each closed at the top by an "
+         "unbreakable block"},
+        {"one column still open to the refill", TopRow("UCU"), ""},
         {"a limit of 0", R"({"limit": 0})", "limit: 0 moves leave no play"},
         {"no goal", R"({"goals": []})", "goals: the level has no goal"},
     };

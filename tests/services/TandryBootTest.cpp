@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -152,6 +153,34 @@ TEST_F(TandryBoot, StoredPlayerIsLoadedAndASecondLoadIsRefused) {
     launch.root().SavePlayerData();
     EXPECT_EQ(engineErrors().back(), "Player data in null. cannot save");
     EXPECT_EQ(*settings.GetString("PlayerData"), R"({"coins":40,"lives":2,"nextLevel":9})");
+}
+
+TEST_F(TandryBoot, StoredValuesOutsideTheGamesRangesAreMendedAndLogged) {
+    const std::string farOff = ToBinaryText(clock.LocalNow().AddDays(365 * 100), clock.UtcOffsetSeconds());
+    settings.SetString("PlayerData", R"({"coins":-50,"lives":-2,"nextLifeTime":")" + farOff +
+                                         R"(","levelStars":[0,5,2],"dailyBonusDay":9})");
+    config.timeToNextLife = 1800;
+    std::vector<std::string> warnings;
+    engine::log::SetSink([&](engine::LogType type, std::string_view line) {
+        if (type == engine::LogType::Warning) warnings.emplace_back(line);
+    });
+    FrameworkLaunch launch(settings, clock, config);
+    ASSERT_TRUE(launch.RunBoot());
+    engine::log::SetSink({});
+    const PlayerData& player = *TandryManager::playerData;
+    EXPECT_EQ(player.coins, 0);
+    EXPECT_EQ(player.lives, 0);
+    EXPECT_EQ(player.levelStars, (std::vector<int>{0, 3, 2}));
+    EXPECT_EQ(player.dailyBonusDay, 6);
+    const auto next = FromBinaryText(player.nextLifeTime.value_or(""), clock.UtcOffsetSeconds());
+    ASSERT_TRUE(next.has_value());
+    EXPECT_LE(next->ticks(), clock.LocalNow().AddSeconds(1800).ticks());
+    for (const char* mend : {"mended coins -50 -> 0", "mended lives -2 -> 0", "mended levelStars[1] 5 -> 3",
+                             "mended dailyBonusDay 9 -> 6", "mended nextLifeTime "}) {
+        EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
+                                [&](const std::string& line) { return line.find(mend) != std::string::npos; }))
+            << mend;
+    }
 }
 
 TEST_F(TandryBoot, UnreadableStoredTextsAreKeptAsideAndReplaced) {

@@ -116,12 +116,13 @@ engine::Routine DailyBonusWidget::OpenGiftLater() {
         gift.Init(items, sprite, [owner] {
             if (DailyBonusPopup* p = owner.get()) p->ClaimedPrize();
         });
-        // A gift closed before it paid (the back key) leaves today's gift to be tapped again.
+        // A gift closed before it paid (the back key, before or while it opens) leaves today's
+        // gift to be tapped again.
         engine::Ref<GiftPopup> opened(&gift);
         gift.onClose.push_back([self, opened] {
             DailyBonusWidget* w = self.get();
             const GiftPopup* g = opened.get();
-            if (w == nullptr || g == nullptr || g->claiming()) return;
+            if (w == nullptr || g == nullptr || g->paid()) return;
             w->claimable = true;
             w->button->interactable = true;
         });

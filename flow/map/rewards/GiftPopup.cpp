@@ -180,6 +180,7 @@ engine::Routine GiftPopup::ClaimRoutine() {
     co_await engine::WaitSeconds{kClaimSeconds};
     const int multiplier = doesMulty ? 2 : 1;
     for (const Common::DailyBonusItem& item : types) Pay(item, multiplier);
+    paid_ = true;
     Close();
     if (doAfter) doAfter();
 }
@@ -190,7 +191,7 @@ void GiftPopup::Pay(const Common::DailyBonusItem& item, int multiplier) {
     if (IsCoins(item.type)) {
         if (manager->coinsSystem != nullptr) manager->coinsSystem->BuyCoins(item.amount * multiplier, Tandry::CoinSource::RewardedAd_Daily);
     } else if (item.type == DailyBonusType::Lives) {
-        if (manager->livesSystem != nullptr) manager->livesSystem->RefillLives();
+        if (manager->livesSystem != nullptr) manager->livesSystem->GiveFullLives();
     } else if (const auto booster = BoosterOf(item.type)) {
         AddToBoosterStock(*booster, multiplier);
     }

@@ -49,6 +49,8 @@ public:
     void OnRewardedButtonClick() override;
     void OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level& evData) override;
     bool claiming() const { return claiming_; }
+    // The gift has paid out; one closed before that paid nothing.
+    bool paid() const { return paid_; }
 
     // Pays one item, doubled (boosters: one more) with `multiplier` 2.
     void Pay(const Common::DailyBonusItem& item, int multiplier);
@@ -63,6 +65,7 @@ private:
     engine::Routine ClaimRoutine();
 
     bool claiming_ = false;
+    bool paid_ = false;
 };
 
 }  // namespace Gemwick::Game::Popups

@@ -61,6 +61,9 @@ public:
 
     static SpinWheelPopup& Create(engine::GameObject& canvas);
 
+    // The free spin is used once the wheel turns: it closes only with its prize paid.
+    bool HoldsBackKey() const override { return isSpinning; }
+
 protected:
     void Start() override;
 
