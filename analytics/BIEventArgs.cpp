@@ -83,11 +83,14 @@ BIEventArgs BIEventArgs::WithConstantArgs(const engine::World& world) {
         return platform != nullptr ? (platform->*value)() : std::string();
     };
     e.version = read(&engine::Platform::version);
-    e.game = read(&engine::Platform::productName) + "_" + Utils::DeviceUtility::GetOSName();
+    // The platform the game runs on ("Linux" on the desktop), which the servers are not told:
+    // they serve the phone's configuration.
+    const std::string system = platform != nullptr ? platform->platformName() : Utils::DeviceUtility::GetOSName();
+    e.game = read(&engine::Platform::productName) + "_" + system;
     e.domain = read(&engine::Platform::applicationIdentifier);
     e.studio = read(&engine::Platform::companyName);
     e.device = Utils::DeviceUtility::IsTablet() ? "t" : "m";
-    e.os = Utils::DeviceUtility::GetOSName() + "_" + std::to_string(Utils::DeviceUtility::GetOSVersion());
+    e.os = system + "_" + std::to_string(Utils::DeviceUtility::GetOSVersion());
     e.browser = read(&engine::Platform::deviceModel);
     e.abTest = AbTestSummary(world);
     e.country = std::string();

@@ -78,6 +78,7 @@ std::vector<ScriptEvent> ParseScript(std::string_view text, const std::string& n
         else if (kind == "swap-hint") event.kind = K::SwapHint;
         else if (kind == "button") event.kind = K::Button;
         else if (kind == "text") event.kind = K::Text;
+        else if (kind == "snapshot") event.kind = K::Snapshot;
         else fail("unknown event \"" + std::string(kind) + "\"");
         if (event.kind == K::Button) {
             float index = 0;
@@ -88,6 +89,13 @@ std::vector<ScriptEvent> ParseScript(std::string_view text, const std::string& n
             if (words.size() > 4) fail("unexpected \"" + std::string(words[4]) + "\" after button");
             event.name = std::string(words[2]);
             event.index = static_cast<int>(index);
+            events.push_back(event);
+            continue;
+        }
+        if (event.kind == K::Snapshot) {
+            if (words.size() < 3) fail("expected a file name after snapshot");
+            if (words.size() > 3) fail("unexpected \"" + std::string(words[3]) + "\" after snapshot");
+            event.name = std::string(words[2]);
             events.push_back(event);
             continue;
         }

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
@@ -50,34 +52,37 @@ engine::Vec2 ScreenOf(const engine::World& world, engine::Vec3 point) {
     return camera != nullptr ? camera->WorldToScreenPoint(point) : engine::Vec2{};
 }
 
-// Calls `visit(name, centre)` for every shown button widget, the topmost first (a popup that
-// closes may still show under the next), the centre in screen pixels, until it returns false.
-template <class Visit>
-void ForEachShownButton(const engine::World& world, Visit&& visit) {
+// A button widget on screen and the canvas it is drawn on.
+struct ShownButton {
+    const engine::GameObject* widget;
+    const engine::ui::Canvas* canvas;
+};
+
+// The shown button widgets, topmost first: the canvases from the last made, each in reverse
+// drawing order (a popup that closes may still show under the next).
+std::vector<ShownButton> ShownButtons(const engine::World& world) {
+    std::vector<ShownButton> shown;
     for (auto object = world.objects().rbegin(); object != world.objects().rend(); ++object) {
         const auto* canvas = (*object)->GetComponent<engine::ui::Canvas>();
         if (canvas == nullptr || (*object)->destroyed() || !(*object)->activeInHierarchy()) continue;
         std::vector<engine::GameObject*> order = canvas->DrawOrder();
-        std::reverse(order.begin(), order.end());
-        for (const engine::GameObject* widget : order) {
-            if (widget->GetComponent<engine::ui::Button>() == nullptr) continue;
-            const engine::Rect rect = widget->GetComponent<engine::ui::RectTransform>()->rect();
-            if (!visit(widget->name(), rect.center * canvas->scaleFactor())) return;
+        for (auto widget = order.rbegin(); widget != order.rend(); ++widget) {
+            if ((*widget)->GetComponent<engine::ui::Button>() != nullptr) shown.push_back({*widget, canvas});
         }
     }
+    return shown;
 }
 
-// The centre of the `index`-th shown button widget named `name`, counted from the top, in screen
-// pixels; none when there is no such button.
+// The centre of the `index`-th shown button widget named `name`, counted from the top, in
+// screen pixels; none when there is no such button.
 std::optional<engine::Vec2> ButtonPoint(const engine::World& world, const std::string& name, int index) {
     int seen = 0;
-    std::optional<engine::Vec2> found;
-    ForEachShownButton(world, [&](const std::string& widget, engine::Vec2 centre) {
-        if (widget != name || seen++ != index) return true;
-        found = centre;
-        return false;
-    });
-    return found;
+    for (const ShownButton& button : ShownButtons(world)) {
+        if (button.widget->name() != name || seen++ != index) continue;
+        const engine::Rect rect = button.widget->GetComponent<engine::ui::RectTransform>()->rect();
+        return rect.center * button.canvas->scaleFactor();
+    }
+    return std::nullopt;
 }
 
 engine::Vec2 CellPoint(const engine::World& world, const GameBoard* board, engine::Vec2 cell) {
@@ -126,6 +131,8 @@ void Push(engine::World& world, const ScriptEvent& event, std::vector<ScriptEven
         case K::Up: input.PushPointerUp(event.point); break;
         case K::Back: input.PushBackKey(); break;
         case K::Text: input.PushText(event.name); break;
+        // Taken after the frame is drawn (WindowLoop::PlayFrame).
+        case K::Snapshot: break;
         case K::CellDown: input.PushPointerDown(CellPoint(world, board, event.point)); break;
         case K::CellMove: input.PushPointerMove(CellPoint(world, board, event.point)); break;
         case K::CellUp: input.PushPointerUp(CellPoint(world, board, event.point)); break;
@@ -169,10 +176,10 @@ void WriteScreenPoints(const engine::World& world, const std::filesystem::path& 
         return fmt::format("{} {}", static_cast<int>(std::lround(point.x)), static_cast<int>(std::lround(height - point.y)));
     };
     std::string text = fmt::format("frame {}\npopup {}\n", world.time().frameCount(), TopPopup(world));
-    ForEachShownButton(world, [&](const std::string& name, engine::Vec2 centre) {
-        text += "button " + name + " " + window(centre) + "\n";
-        return true;
-    });
+    for (const ShownButton& button : ShownButtons(world)) {
+        const engine::Rect rect = button.widget->GetComponent<engine::ui::RectTransform>()->rect();
+        text += "button " + button.widget->name() + " " + window(rect.center * button.canvas->scaleFactor()) + "\n";
+    }
     if (const GameBoard* board = FindBoard(world); board != nullptr && !board->inputLocked()) {
         if (const auto swap = SwapHintPoints(world, *board)) text += "swap " + window(swap->first) + " " + window(swap->second) + "\n";
     }
@@ -206,6 +213,15 @@ std::string ReportJson(engine::World& world) {
         }
     }
     report["consentPrompt"] = consent;
+    // What a script's "button NAME INDEX" taps: each shown button's name and index among the
+    // shown ones of that name, topmost first.
+    nlohmann::ordered_json buttons = nlohmann::ordered_json::array();
+    std::map<std::string, int> seen;
+    for (const ShownButton& button : ShownButtons(world)) {
+        const std::string& name = button.widget->name();
+        buttons.push_back({{"name", name}, {"index", seen[name]++}});
+    }
+    report["buttons"] = buttons;
     if (Tandry::PlayerData* player = Tandry::TandryManager::playerData(world).get()) {
         report["coins"] = player->coins;
         report["lives"] = player->lives;
@@ -320,7 +336,10 @@ public:
                 due.push_back(e);
                 return true;
             });
-            for (const ScriptEvent& e : due) Push(world_, e, later_);
+            for (const ScriptEvent& e : due) {
+                if (e.kind == ScriptEvent::Kind::Snapshot) snapshots_.push_back(e.name);
+                Push(world_, e, later_);
+            }
         }
         world_.Tick(engine::Time::kHeadlessFrame);
         ++steps_;
@@ -334,14 +353,21 @@ public:
     }
     bool started() const { return started_; }
 
+    // The snapshots the script asked for since the last call (NAME for NAME.png and NAME.json).
+    std::vector<std::string> TakeSnapshots() { return std::exchange(snapshots_, {}); }
+
+    void WriteReport(const std::filesystem::path& path) const {
+        std::ofstream out(path);
+        out << ReportJson(world_);
+        if (!out) throw std::runtime_error("could not write the report " + path.string());
+    }
+
     // The session's end and the report.
     void Finish() {
         if (options_.session != nullptr) options_.session->Finish(steps_);
         if (options_.report) {
             if (!started_) throw std::runtime_error("the game did not start, so there is nothing to report");
-            std::ofstream out(*options_.report);
-            out << ReportJson(world_);
-            if (!out) throw std::runtime_error("could not write the report " + options_.report->string());
+            WriteReport(*options_.report);
         }
     }
 
@@ -351,6 +377,7 @@ private:
     const WindowOptions& options_;
     std::vector<ScriptEvent> pending_;
     std::vector<ScriptEvent> later_;
+    std::vector<std::string> snapshots_;
     std::int64_t steps_ = 0;
     bool started_ = false;
     bool sessionEnded_ = false;
@@ -393,6 +420,7 @@ public:
         if (!window_.Draw(lastFrame ? options_.screenshot : std::nullopt)) {
             throw std::runtime_error("could not save the screenshot " + options_.screenshot->string());
         }
+        for (const std::string& name : logic_.TakeSnapshots()) TakeSnapshot(name);
         if (options_.benchFrames) {
             frameCpu_.push_back(ThreadCpuMilliseconds() - cpuBefore);
             if (!firstFrameMs_) {
@@ -421,6 +449,14 @@ public:
     }
 
 private:
+    // The frame just drawn as NAME.png and the report as NAME.json: the same frame is drawn
+    // again, since nothing moved in between.
+    void TakeSnapshot(const std::string& name) {
+        const std::filesystem::path picture = name + ".png";
+        if (!window_.Draw(picture)) throw std::runtime_error("could not save the snapshot " + picture.string());
+        logic_.WriteReport(name + ".json");
+    }
+
     // The sound device closes before the window ends SDL, however the run ends.
     struct SoundOff {
         engine::World& world;

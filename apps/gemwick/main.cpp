@@ -2,7 +2,10 @@
 // --headless it builds the level's board and prints it with the level's goals and limit.
 
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <vector>
 #include <cstdlib>
 #include <exception>
 #include <limits>
@@ -125,37 +128,72 @@ void PrintUsage(std::FILE* out) {
         "  --boot-only   runs the start-up to its end, prints the stored GameData and PlayerData, exits.\n"
         "  --version     prints the version and exits.\n"
         "  --size WxH    the window's first size in pixels (640x960).\n"
-        "  --script FILE input at given times, one event a line:\n"
-        "                TIME down|move|up X Y (pixels from the bottom-left), TIME cell-down|cell-move|\n"
-        "                cell-up COLUMN ROW, TIME back, TIME swap-hint (drags the first matching swap, or the one a tutorial shows),\n"
-        "                TIME button NAME [INDEX] (taps the shown button of that widget name, 0 the topmost),\n"
-        "                TIME text WORDS... (types the words).\n"
+        "  --script FILE input at given times (seconds from the start, fractions allowed), one event a line:\n"
+        "                TIME down|move|up X Y (pixels from the window's bottom-left corner), TIME cell-down|\n"
+        "                cell-move|cell-up COLUMN ROW, TIME back, TIME swap-hint (drags the first matching swap,\n"
+        "                or the one a tutorial shows), TIME button NAME [INDEX] (taps the shown button of that\n"
+        "                widget name, the INDEX-th from the topmost in stacking order, 0 by default; --report\n"
+        "                lists them), TIME text WORDS... (types the words), TIME snapshot FILE (saves the frame\n"
+        "                as FILE.png and the report as FILE.json).\n"
         "  --frames N    stops after N frames; scripted and counted runs step a fixed 60 Hz frame, unpaced.\n"
-        "  --seconds S   stops after S seconds of game time (S x 60 frames).\n"
+        "  --seconds S   stops after S whole seconds of game time (S x 60 frames; no fractions: use --frames).\n"
         "  --screenshot FILE  saves the last frame as a PNG.\n"
-        "  --report FILE      writes the scene, the open popup, whether the consent prompt is up, coins,\n"
-        "                     lives, next level, daily bonus day, on the map its sections and the levels\n"
-        "                     in view and, in a level, level, moves or seconds left, score, goals, stars\n"
-        "                     and grid rows as JSON.\n"
+        "  --report FILE      writes the buttons on screen with their names and indices, the scene, the open\n"
+        "                     popup, whether the consent prompt is up, coins, lives, next level, daily bonus\n"
+        "                     day, on the map its sections and the levels in view and, in a level, level,\n"
+        "                     moves or seconds left, score, goals, stars and grid rows as JSON.\n"
         "  --record FILE      writes the session's recording to FILE (every session is also kept in the\n"
         "                     data folder's sessions/, the last five).\n"
         "  --replay FILE|FOLDER  plays a recording, or a problem report's folder, in the window or with\n"
         "                     --headless at full speed, to its end (or --frames N steps); the recording\n"
         "                     decides the level, seed, size, records and answers.\n"
-        "  F9, or Report a problem in the settings, writes a problem report to the data folder's reports/.\n"
         "  --bench-frames N   plays N fixed-step frames of a level (1 unless --level) at 1280x720 and\n"
         "                     prints the median CPU time of a frame's update and draw, and the time\n"
-        "                     from start to the first frame.\n",
+        "                     from start to the first frame.\n"
+        "  F9, or Report a problem in the settings, writes a problem report to the data folder's reports/.\n"
+        "  Options that contradict each other are refused: one of --map, --level and --level-file; one of\n"
+        "  --frames, --seconds and --bench-frames; no window option with --headless or --boot-only.\n",
         out);
 }
 
-// Reads the command line into `options`; throws OptionError naming a bad option or value.
+// Throws OptionError naming the first two of `given` that cannot go together: two of one choice
+// (where to open, when to stop), or a run without a window with an option of the window.
+void RefuseContradictions(const std::vector<std::string_view>& given) {
+    const auto first = [&](std::initializer_list<std::string_view> options, std::string_view except = {}) {
+        const auto found = std::find_if(given.begin(), given.end(), [&](std::string_view option) {
+            return option != except && std::find(options.begin(), options.end(), option) != options.end();
+        });
+        return found == given.end() ? std::string_view{} : *found;
+    };
+    const auto refuse = [](std::string_view a, std::string_view b) {
+        throw Gemwick::App::OptionError(std::string(a) + " and " + std::string(b) +
+                                        " contradict each other: give one of them");
+    };
+    for (const auto& choice : {std::initializer_list<std::string_view>{"--map", "--level", "--level-file"},
+                               std::initializer_list<std::string_view>{"--frames", "--seconds", "--bench-frames"}}) {
+        const std::string_view one = first(choice);
+        if (const std::string_view other = first(choice, one); !one.empty() && !other.empty()) refuse(one, other);
+    }
+    const std::string_view windowless = first({"--headless", "--boot-only"});
+    // A headless replay still stops at --frames and writes --report.
+    const std::string_view windowed = first({"--replay"}).empty()
+                                          ? first({"--map", "--size", "--script", "--frames", "--seconds", "--screenshot",
+                                                   "--report", "--bench-frames"})
+                                          : first({"--map", "--size", "--script", "--seconds", "--screenshot", "--bench-frames"});
+    if (!windowless.empty() && !windowed.empty()) refuse(windowless, windowed);
+}
+
+// Reads the command line into `options`; throws OptionError naming a bad option or value, or
+// options that contradict each other.
 void ParseOptions(int argc, char** argv, Options& options) {
     using Gemwick::App::OptionValue;
     using Gemwick::App::WholeNumberOption;
     constexpr long long kMaxInt = std::numeric_limits<int>::max();
+    std::vector<std::string_view> given;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        // An option given twice is its last value, as before; only two different ones clash.
+        if (std::find(given.begin(), given.end(), arg) == given.end()) given.push_back(arg);
         if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             std::exit(0);
@@ -224,6 +262,7 @@ void ParseOptions(int argc, char** argv, Options& options) {
             throw Gemwick::App::OptionError("unknown option \"" + std::string(arg) + "\" (see --help)");
         }
     }
+    RefuseContradictions(given);
 }
 
 }  // namespace

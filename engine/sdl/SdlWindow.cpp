@@ -18,7 +18,9 @@
 #include "engine/GameObject.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/TextFit.h"
 #include "engine/Ui.h"
+#include "engine/sdl/DisplayedSize.h"
 #include "engine/sdl/Png.h"
 
 namespace engine::sdl {
@@ -164,11 +166,6 @@ void SdlWindow::UpdateScreenSize() {
         world_.screen().width = w;
         world_.screen().height = h;
     }
-}
-
-void SdlWindow::ToggleFullScreen() {
-    fullScreen_ = !fullScreen_;
-    SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 bool SdlWindow::PumpEvents() {
@@ -442,10 +439,11 @@ void SdlWindow::DrawSprites() {
 }
 
 void SdlWindow::DrawText(const std::string& text, float x, float y, float w, float h, int pixels, int alignment,
-                         float r, float g, float b, float a) {
+                         const Color& color, bool keepEnd) {
     if (text.empty() || pixels <= 0) return;
     const std::string key = std::to_string(pixels) + "|" + std::to_string(alignment) + "|" +
-                            std::to_string(static_cast<int>(w)) + "|" + text;
+                            std::to_string(static_cast<int>(w)) + "|" + std::to_string(static_cast<int>(h)) + "|" +
+                            (keepEnd ? "e|" : "|") + text;
     SDL_Texture* texture = nullptr;
     if (auto found = texts_.find(key); found != texts_.end()) {
         texture = found->second;
@@ -457,18 +455,26 @@ void SdlWindow::DrawText(const std::string& text, float x, float y, float w, flo
             // screen's pixels.
             stale_ = true;
         }
-        TTF_Font* font = Font(pixels);
-        if (font == nullptr) return;
+        if (Font(pixels) == nullptr) return;
+        const MeasureLine measure = [this](std::string_view line, int size) {
+            int width = 0;
+            if (line.empty() || TTF_SizeUTF8(Font(size), std::string(line).c_str(), &width, nullptr) != 0) return 0.0f;
+            return static_cast<float>(width);
+        };
+        const LineHeight lineHeight = [this](int size) { return static_cast<float>(TTF_FontLineSkip(Font(size))); };
+        FittedText fitted = FitText(text, w, h, pixels, static_cast<int>(kMinTextPixels), measure, lineHeight, keepEnd);
+        // One word (a number, a price, a time) stays whole and is drawn smaller when it does
+        // not fit at the least size.
+        if (fitted.shortened && text.find_first_of(" \n") == std::string::npos) fitted.text = text;
+        TTF_Font* font = Font(fitted.pixels);
         TTF_SetFontWrappedAlign(font, alignment == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                       : alignment == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                        : TTF_WRAPPED_ALIGN_CENTER);
-        // Lines break between words only: one word (a number, a time) stays whole and is drawn
-        // smaller when it does not fit.
-        const bool words = text.find_first_of(" \n") != std::string::npos;
-        SDL_Surface* surface =
-            words ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                   static_cast<Uint32>(std::max(1.0f, w)))
-                  : TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+        // The lines are broken already: the renderer breaks only at their ends.
+        const SDL_Color white{255, 255, 255, 255};
+        SDL_Surface* surface = fitted.text.find('\n') != std::string::npos
+                                   ? TTF_RenderUTF8_Blended_Wrapped(font, fitted.text.c_str(), white, 0)
+                                   : TTF_RenderUTF8_Blended(font, fitted.text.c_str(), white);
         if (surface == nullptr) return;
         texture = SDL_CreateTextureFromSurface(renderer_, surface);
         SDL_FreeSurface(surface);
@@ -485,9 +491,13 @@ void SdlWindow::DrawText(const std::string& text, float x, float y, float w, flo
     const float th = static_cast<float>(textureH) * fit;
     const float left = alignment == 0 ? x : alignment == 2 ? x + w - tw : x + (w - tw) / 2;
     const float top = y + (h - th) / 2;
-    // A soft shadow keeps light text readable on light art.
-    Copy(texture, left + 2 * fit, top + 3 * fit, tw, th).Tint({30 / 255.0f, 10 / 255.0f, 40 / 255.0f, a * 0.6f});
-    Copy(texture, left, top, tw, th).Tint({r, g, b, a});
+    // A soft shadow keeps light text readable on light art; dark text (a field's placeholder)
+    // would only smear.
+    if (0.3f * color.r + 0.55f * color.g + 0.15f * color.b > 0.5f) {
+        const float offset = std::max(1.0f, th / 24.0f);
+        Copy(texture, left + offset * 0.7f, top + offset, tw, th).Tint({30 / 255.0f, 10 / 255.0f, 40 / 255.0f, color.a * 0.6f});
+    }
+    Copy(texture, left, top, tw, th).Tint(color);
 }
 
 void SdlWindow::DrawCanvases() {
@@ -541,11 +551,59 @@ void SdlWindow::DrawCanvases() {
                                       : text->alignment == ui::Text::Alignment::Right ? 2 : 1;
                 // Small windows keep text legible; the box still bounds it.
                 const float pixels = std::max(kMinTextPixels, text->fontSize * scale * box->drawScale());
-                DrawText(text->text, x, y, w, h, static_cast<int>(std::lround(pixels)), alignment, text->color.r,
-                         text->color.g, text->color.b, text->color.a);
+                // A button's label keeps off its rim: its rounded ends and its edge.
+                const GameObject* parent = object->transform().parent();
+                const bool label = parent != nullptr && parent->GetComponent<ui::Button>() != nullptr;
+                const float insetX = label ? std::min(h * 0.22f, w * 0.1f) : 0;
+                const float insetY = label ? h * 0.08f : 0;
+                DrawText(text->text, x + insetX, y + insetY, w - 2 * insetX, h - 2 * insetY,
+                         static_cast<int>(std::lround(pixels)), alignment, text->color, text->keepEnd);
             }
         }
     }
+}
+
+void SdlWindow::ToggleFullScreen() {
+    if (fullScreen_) {
+        // Back to the window as it was, however full screen was reached.
+        if (borderless_) {
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+        } else {
+            SDL_SetWindowFullscreen(window_, 0);
+        }
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        fullScreen_ = false;
+        borderless_ = false;
+        UpdateScreenSize();
+        return;
+    }
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect display{0, 0, 0, 0};
+    const int index = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    const bool bounds = SDL_GetDisplayBounds(index, &display) == 0;
+    fullScreen_ = true;
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 && bounds) {
+        // A display without a window manager takes no full-screen state: the window stays as
+        // it was while SDL draws for the whole screen. A borderless window of the screen's size
+        // stands in.
+        const std::optional<PixelSize> shown = DisplayedSize(window_);
+        if (!shown || (shown->width == display.w && shown->height == display.h)) {
+            UpdateScreenSize();
+            return;
+        }
+        SDL_SetWindowFullscreen(window_, 0);
+    }
+    if (!bounds) {
+        fullScreen_ = false;
+        return;
+    }
+    borderless_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    UpdateScreenSize();
 }
 
 void SdlWindow::WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, std::max(0, milliseconds)); }

@@ -29,7 +29,8 @@ namespace engine::sdl {
 
 // The game's window: it turns mouse, touch and keys into the world's input, and draws the
 // world's sprites through the main camera, its particle bursts and its canvases. Esc is the
-// back key, F11 toggles full screen; the world's screen follows the window's size.
+// back key, F11 toggles full screen (a borderless window of the screen's size where the display
+// takes no full-screen state); the world's screen follows the window's size.
 class SdlWindow {
 public:
     // What opening a window says where there is no display to open it on.
@@ -106,9 +107,11 @@ private:
     void DrawBurst(SDL_Texture* spark, const ParticleSystem& particles, Vec2 centre, float pixelsPerUnit, Color color);
     void DrawSprites();
     void DrawCanvases();
+    // Lays the text into the box (engine/TextFit.h) and draws it.
     void DrawText(const std::string& text, float x, float y, float w, float h, int pixels, int alignment,
-                  float r, float g, float b, float a);
+                  const Color& color, bool keepEnd);
     void UpdateScreenSize();
+    // F11: full screen on the window's display, or back to the window as it was.
     void ToggleFullScreen();
     bool SaveScreenshot(const std::filesystem::path& path);
 
@@ -138,6 +141,12 @@ private:
     bool paintEverything_ = false;
     bool paintingWaits_ = false;
     bool fullScreen_ = false;
+    // Full screen as a borderless window of the screen's size, where the display took no
+    // full-screen state; and the window's place and size before, to go back to.
+    bool borderless_ = false;
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;
     bool animating_ = false;
 };
 

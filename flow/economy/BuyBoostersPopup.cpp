@@ -154,7 +154,7 @@ void BuyBoostersPopup::SetBooster(BuyBoosterButton* button, std::optional<Booste
         case BoosterType::Switch: boosterImage->sprite = switchSprite; break;
         case BoosterType::ColorBomb: boosterImage->sprite = TapBoostersOn() ? tapBoosterSprite : colorBombSprite; break;
     }
-    boosterAmountText->text = std::to_string(amount);
+    boosterAmountText->text = "\u00d7" + std::to_string(amount);
     boosterCostText->text = std::to_string(prize);
 }
 

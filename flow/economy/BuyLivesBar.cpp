@@ -13,6 +13,7 @@
 #include "flow/economy/BuyLivesPopup.h"
 #include "flow/economy/EconomyRules.h"
 #include "flow/economy/EconomyWidgets.h"
+#include "flow/widgets/CountdownText.h"
 #include "services/TandryManager.h"
 
 namespace Gemwick::Game::UI {
@@ -64,8 +65,7 @@ void BuyLivesBar::OnCountdownUpdated(double timeLeft, int lives) {
     numLivesText->text = std::to_string(lives);
     const int maxLives = world().Find<PuzzleMatchManager>() != nullptr ? world().Find<PuzzleMatchManager>()->gameConfig.maxLives : 5;
     if (lives >= maxLives) return;
-    const auto whole = static_cast<long long>(std::max(0.0, timeLeft));
-    timeToNextLifeText->text = fmt::format("{:02}:{:02}", whole / 60, whole % 60);
+    timeToNextLifeText->text = CountdownText(static_cast<std::int64_t>(std::max(0.0, timeLeft)));
     lifeImage->sprite = lives > 0 ? enabledLifeSprite : disabledLifeSprite;
     buttonImage->sprite = enabledButtonSprite;
 }

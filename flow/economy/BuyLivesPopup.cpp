@@ -17,6 +17,7 @@
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/CoinsSystem.h"
 #include "flow/economy/EconomyWidgets.h"
+#include "flow/widgets/CountdownText.h"
 #include "services/GameData.h"
 #include "services/GameEvents.h"
 #include "services/TandryManager.h"
@@ -28,15 +29,15 @@ using Common::PuzzleMatchManager;
 
 namespace {
 
+// Room at the right of the refill button for its coin.
+constexpr float kCoinRoom = 90;
+
 int MaxLives(const engine::World& world) {
     const PuzzleMatchManager* manager = world.Find<PuzzleMatchManager>();
     return manager != nullptr ? manager->gameConfig.maxLives : 5;
 }
 
-std::string Clock(double seconds) {
-    const auto whole = static_cast<long long>(std::max(0.0, seconds));
-    return fmt::format("{:02}:{:02}", whole / 60, whole % 60);
-}
+std::string Clock(double seconds) { return CountdownText(static_cast<std::int64_t>(std::max(0.0, seconds))); }
 
 }  // namespace
 
@@ -68,6 +69,11 @@ BuyLivesPopup& BuyLivesPopup::Create(engine::GameObject& canvas) {
     popup.refillButtonImage = refill.GetComponent<engine::ui::Image>();
     Picture(refill, "Coin", "coin", {1.0f, 0.5f}, {-60, 0}, {60, 60});
     popup.refillCostText = ButtonLabel(refill);
+    // The label keeps left of the coin.
+    if (auto* box = popup.refillCostText->gameObject().GetComponent<engine::ui::RectTransform>()) {
+        box->sizeDelta.x = -kCoinRoom;
+        box->anchoredPosition.x = -kCoinRoom / 2;
+    }
 
     engine::GameObject& rewarded = PressButton(root, "RewardedButton", "button", "+1  Watch", 48, {0.5f, 0.0f},
                                                {220, 260}, {380, 130}, {});
@@ -101,7 +107,7 @@ void BuyLivesPopup::AfterOpen() {
     if (lives >= MaxLives(world())) DisableRefillButton();
     const auto* manager = world().Find<PuzzleMatchManager>();
     if (refillCostText != nullptr && manager != nullptr) {
-        refillCostText->text = fmt::format("Refill {}   ", manager->gameConfig.livesRefillCost);
+        refillCostText->text = fmt::format("Refill {}", manager->gameConfig.livesRefillCost);
     }
     if (manager != nullptr) {
         if (const auto source = manager->gameConfigSO.GetRewardSource(Tandry::RewardSourceName::RVGetLife)) {

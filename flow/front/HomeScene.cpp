@@ -94,9 +94,10 @@ HomeScene& HomeScene::Create(engine::World& world) {
     auto& legal = controls.AddComponent<GoToPrivacyPolicy>();
     legal.path_privacy = Tandry::Environment::PrivacyPolicyUrl;
     legal.path_terms = Tandry::Environment::TermsOfUseUrl;
-    Widgets::Button(controls, "PrivacyButton", "Privacy Policy", {0.5f, 0.0f}, {-230, 130}, {400, 90},
+    // Wide enough for their labels at the least text size of a small window.
+    Widgets::Button(controls, "PrivacyButton", "Privacy Policy", {0.5f, 0.0f}, {-260, 130}, {490, 90},
                     [&legal] { legal.OpenLink_Privacy(); }, "linkButton");
-    Widgets::Button(controls, "TermsButton", "Terms of Use", {0.5f, 0.0f}, {230, 130}, {400, 90},
+    Widgets::Button(controls, "TermsButton", "Terms of Use", {0.5f, 0.0f}, {260, 130}, {490, 90},
                     [&legal] { legal.OpenLink_Terms(); }, "linkButton");
 
     auto& consent = root.AddComponent<GDPR_Prompt>();

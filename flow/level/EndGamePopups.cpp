@@ -232,7 +232,7 @@ LosePopup& LosePopup::Create(engine::GameObject& canvas) {
     engine::GameObject& group = engine::ui::CreateWidget(window, "GoalGroup");
     group.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {0, -540}, {800, 180});
     popup.goalGroup = &group;
-    engine::ui::Text& missed = Widgets::Label(window, "ScoreOnlyReachedText", {0.5f, 1.0f}, {0, -540}, {800, 100}, 52);
+    engine::ui::Text& missed = Widgets::Label(window, "ScoreOnlyReachedText", {0.5f, 1.0f}, {0, -540}, {800, 150}, 60);
     missed.text = "The score was not reached";
     popup.scoreOnlyReachedText = &missed.gameObject();
     return popup;

@@ -213,7 +213,8 @@ void LevelAvatar::Update() {
     if (!bobbing()) return;
     const float dt = world().time().deltaTime();
     if (auto* box = gameObject().GetComponent<engine::ui::RectTransform>()) {
-        box->anchoredPosition.y += std::sin(phase + dt) * kFloatSpeed * kUnit;
+        // Set from where it stands, so that uneven frames never carry it away.
+        box->anchoredPosition = rest + engine::Vec2{0, std::sin(phase + dt) * kFloatHeight};
     }
     phase += 2 * dt;
 }

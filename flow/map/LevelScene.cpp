@@ -14,6 +14,7 @@
 #include "flow/economy/EconomySetup.h"
 #include "flow/map/LevelButton.h"
 #include "flow/map/MapBuilder.h"
+#include "flow/map/MapSections.h"
 #include "flow/map/NewScrollRect.h"
 #include "flow/map/StartGamePopup.h"
 #include "flow/map/rewards/DailyButton.h"
@@ -49,8 +50,10 @@ LevelScene& LevelScene::Create(engine::World& world, Economy::Economy economy) {
     scene.baseScene = &base;
     scene.economy = economy;
 
-    // The map's canvas is as wide as the map: its height follows the screen's shape.
-    scene.mapCanvas = &NewCanvas(world, "LevelMapCanvas", {kMapWidth, 1}, kMapCanvasOrder);
+    // The map's canvas is as wide as the map on a phone's screen, whose height follows the
+    // screen's shape; a wider screen (up from 2:3) shows the path at the scale of a 2:3 one,
+    // centred, with the ground and its scenery on both sides.
+    scene.mapCanvas = &NewCanvas(world, "LevelMapCanvas", {kMapWidth, kMapWidth * kWidestMapShape}, kMapCanvasOrder);
     engine::GameObject& view = engine::ui::CreateWidget(scene.mapCanvas->gameObject(), "ScrollView");
     view.GetComponent<engine::ui::RectTransform>()->Stretch();
     scene.scrollView = &view;
@@ -114,7 +117,7 @@ void LevelScene::FitCamera() {
     screenWidth_ = screen.width;
     screenHeight_ = screen.height;
     if (engine::Camera* camera = world().mainCamera(); camera != nullptr && screen.width > 0) {
-        camera->orthographicSize = static_cast<float>(screen.height) * kMapWidth / static_cast<float>(screen.width) * 0.5f;
+        camera->orthographicSize = mapCanvas->size().y * 0.5f;
     }
 }
 
@@ -146,6 +149,18 @@ engine::Routine LevelScene::AfterFadeIn() {
 void LevelScene::Update() {
     const engine::Screen& screen = world().screen();
     if (screen.width != screenWidth_ || screen.height != screenHeight_) FitCamera();
+    // A screen wider than the map shows the scenery on its sides, on every section, also those
+    // a recycle brings in.
+    const bool wide = mapCanvas->size().x > kMapWidth + 1;
+    if (mapBuilder->built() && (wide != sidesWide_ || mapBuilder->recycles() != sidesRecycles_)) {
+        sidesWide_ = wide;
+        sidesRecycles_ = mapBuilder->recycles();
+        for (const UI::MapBuilder::LiveSection* section : mapBuilder->Sections()) {
+            engine::GameObject* sides =
+                section->object != nullptr ? section->object->transform().Find(UI::kMapSidesName) : nullptr;
+            if (sides != nullptr) sides->SetActive(wide);
+        }
+    }
     // Scrolling waits while a popup is open.
     if (mapBuilder->built()) scrollRect->vertical = baseScene->currentPopup() == nullptr;
     if (world().input().GetBackKeyDown()) OnBackKey();

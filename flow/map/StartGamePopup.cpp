@@ -41,8 +41,8 @@ StartGamePopup& StartGamePopup::Create(engine::GameObject& canvas) {
     Widgets::AnimateClose(window);
     auto& popup = window.AddComponent<StartGamePopup>();
     popup.levelText = &Widgets::Label(window, "LevelText", {0.5f, 1.0f}, {0, -90}, {640, 110}, 80, Widgets::kTitleColor);
-    popup.closeButton = &Widgets::Button(window, "CloseButton", "X", {1.0f, 1.0f}, {-80, -80}, {100, 100},
-                                         [&popup] { popup.OnCloseClicked(); }, "popupWindow");
+    popup.closeButton = &Widgets::Button(window, "CloseButton", "X", {1.0f, 1.0f}, {-80, -80}, {110, 110},
+                                         [&popup] { popup.OnCloseClicked(); }, "roundButton");
     for (int i = 0; i < 3; ++i) {
         const float x = 170.0f * static_cast<float>(i - 1);
         popup.starImages[static_cast<std::size_t>(i)] =

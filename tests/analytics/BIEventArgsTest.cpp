@@ -49,6 +49,18 @@ TEST_F(BIConstantValues, ComeFromTheDeviceAndTheStoredExperiments) {
     EXPECT_EQ(e.counter, -1.0f);
 }
 
+TEST_F(BIConstantValues, NameTheDesktopTheGameRunsOn) {
+    settings.SetString(engine::Platform::kPlatformNameKey, "Linux");
+    settings.SetString(engine::Platform::kOperatingSystemKey, "Linux 6.1.0-18-amd64");
+    settings.SetString(engine::Platform::kProductNameKey, "Gemwick");
+    FrameworkLaunch launch(settings, clock, config);
+
+    const BIEventArgs e = BIEventArgs::WithConstantArgs(launch.world());
+    EXPECT_EQ(e.game, "Gemwick_Linux");
+    EXPECT_EQ(e.os, "Linux_6");
+    EXPECT_EQ(e.device, "m");
+}
+
 TEST(BIEventArgsMerge, TakesEveryMemberTheRecordSetAndTheCounterAlwaysFromIt) {
     BIEventArgs globals;
     globals.counter = 9.0f;

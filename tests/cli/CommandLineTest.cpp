@@ -52,6 +52,7 @@ protected:
         Write("backwards.script", "1 back\n0.5 back\n");
         Write("outside.script", "0.5 cell-down 9 0\n");
         Write("notext.script", "0.5 text\n");
+        Write("nosnapshot.script", "0.5 snapshot\n");
         const std::string candy = R"({"$type": "Gemwick.Game.Common.CandyTile", "elementType": "None", "type": "RandomCandy"})";
         Write("unreachable.json", R"({"id": 5, "width": 3, "height": 1, "tiles": [)" + candy + "," + candy + "," + candy +
                                       R"(], "limit": 10, "availableColors": ["Red", "Blue", "Green"], "goals": [)"
@@ -93,6 +94,12 @@ TEST_F(CommandLine, BadValuesNameTheOptionAndWhatItAccepts) {
         {game + " --tap-boosters yes", 2, "gemwick: --tap-boosters wants on or off, found \"yes\""},
         {game + " --tutorials no", 2, "gemwick: --tutorials wants on or off, found \"no\""},
         {game + " --lvl 3", 2, "gemwick: unknown option \"--lvl\" (see --help)"},
+        {game + " --map --level 3", 2, "gemwick: --map and --level contradict each other: give one of them"},
+        {game + " --level-file " + In("unreachable.json") + " --level 3", 2,
+         "gemwick: --level-file and --level contradict each other: give one of them"},
+        {game + " --seconds 2 --frames 5", 2, "gemwick: --seconds and --frames contradict each other: give one of them"},
+        {game + " --headless --size 480x720", 2, "gemwick: --headless and --size contradict each other: give one of them"},
+        {game + " --script " + In("nosnapshot.script"), 2, In("nosnapshot.script") + ":1: expected a file name after snapshot"},
         {game + " --script " + folder_.string(), 2,
          "gemwick: --script wants a file of events, and " + folder_.string() + " is not a file"},
         {game + " --script " + In("trailing.script"), 2, In("trailing.script") + ":1: unexpected \"30\" after down"},

@@ -61,7 +61,8 @@ engine::Routine DailyButton::RecheckLoop() {
         OpenDailyPopup();
     }
     while (true) {
-        co_await engine::WaitRealSeconds{kRecheckSeconds};
+        // In the last hour the countdown shows its seconds.
+        co_await engine::WaitRealSeconds{secondsLeft_ > 0 && secondsLeft_ <= 3600 ? 1.0f : kRecheckSeconds};
         canClaimPrize = false;
         DailyCheck();
     }
@@ -76,6 +77,7 @@ void DailyButton::DailyCheck() {
         Rewards::CheckDaily(player->nextLevel, player->dateLastPlayed, TandryManager::Instance(world())->clock().LocalNow());
     const bool band = status.look != Rewards::DailyStatus::Look::Locked;
     if (textField != nullptr) textField->text = status.text;
+    secondsLeft_ = status.secondsLeft;
     if (timeBand != nullptr) timeBand->SetActive(band);
     if (image != nullptr) image->sprite = sprites[static_cast<std::size_t>(status.look)];
     if (!band) {

@@ -157,7 +157,7 @@ void SpinWheelPopup::OnWheelAnimationEnd() {
     }
     scene->OpenPopup<AlertPopup>("Popups/AlertPopup", [&item](AlertPopup& alert) {
         alert.SetTitle("Congratulations!");
-        alert.SetText(fmt::format("\n\nyou have won {0} {1}", item.amount, item.name));
+        alert.SetText(fmt::format("\n\nYou have won {0} {1}", item.amount, item.name));
         alert.SetIcon(item.sprite);
     });
 }
