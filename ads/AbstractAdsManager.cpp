@@ -88,7 +88,10 @@ AbstractAdsManager::ProviderPtr AbstractAdsManager::CreateFromNetworks(const Pro
     request.managerObject = &gameObject();
     request.banner = banner;
     std::shared_ptr<IAdsProvider> provider = networks->CreateProvider(request);
-    if (provider != nullptr) provider->mainThreadInbox = Utils::MainThreadDispatcher::InboxOf(world());
+    if (provider != nullptr) {
+        provider->mainThreadInbox = Utils::MainThreadDispatcher::InboxOf(world());
+        provider->world = &world();
+    }
     return provider;
 }
 
@@ -138,15 +141,15 @@ const AdUnits* AbstractAdsManager::CurrentAdUnits() const {
     if (adUnitsSource) {
         return adUnitsSource();
     }
-    if (TandryManager::Instance == nullptr) {
+    if (TandryManager::Instance(world()) == nullptr) {
         return nullptr;
     }
-    const GameData* data = TandryManager::Instance->gameData();
+    const GameData* data = TandryManager::Instance(world())->gameData();
     return data != nullptr && data->adUnits.has_value() ? &*data->adUnits : nullptr;
 }
 
 bool AbstractAdsManager::IsIapMade() const {
-    return TandryManager::playerData != nullptr && TandryManager::playerData->IsIapMade();
+    return TandryManager::playerData(world()) != nullptr && TandryManager::playerData(world())->IsIapMade();
 }
 
 void AbstractAdsManager::SearchForAdsInternal() {
@@ -208,7 +211,7 @@ bool AbstractAdsManager::ShouldSearch(const IAdsProvider& provider) const {
     return goalPercentage >= provider.StartSearch() &&
            (provider.EndSearch() == 0.0f || goalPercentage < provider.EndSearch()) &&
            ProviderAllowed(provider.AdProvider()) && !provider.IsSuspended() &&
-           !QaManager::IsProviderDisabled(provider.AdProvider());
+           !world().Get<QaManager>().IsProviderDisabled(provider.AdProvider());
 }
 
 void AbstractAdsManager::Update() {

@@ -70,6 +70,9 @@ public:
     // hand their network callbacks through it. None for a provider made outside a world (an
     // adapter's own tests): its ads handle their callbacks where they arrive.
     std::optional<Utils::MainThreadInbox> mainThreadInbox;
+    // That world, for what its ads read on its main thread (the framework root's identifier);
+    // null with no inbox.
+    engine::World* world = nullptr;
 
     // A load was started (raised inside SearchForAd, after any answer given synchronously).
     ProviderEvent OnAdSent;

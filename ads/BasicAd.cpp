@@ -1,10 +1,9 @@
 #include "ads/BasicAd.h"
 
 #include <exception>
-#include <random>
 #include <utility>
 
-#include "engine/Random.h"
+#include "engine/World.h"
 #include "services/Logger.h"
 #include "services/MainThreadDispatcher.h"
 
@@ -13,29 +12,24 @@ namespace Tandry::Ads::Providers {
 using Services::Messages::MessagePayload;
 using Utils::Logger;
 
-namespace {
+AdFailureReporting::AdFailureReporting(engine::World& world) : random_(world.random().Split(kRandomStream)) {}
 
-// Touched on the main thread only, as every notification's handling is.
-struct FailureReporting {
-    std::function<int()> draw;
-    std::function<void(const MessagePayload&)> send;
-};
+int AdFailureReporting::DrawOneToTen() { return drawOneToTen ? drawOneToTen() : random_.Range(1, 11); }
 
-FailureReporting& Reporting() {
-    static FailureReporting reporting;
-    return reporting;
+void AdFailureReporting::Send(const MessagePayload& payload) const {
+    if (send) {
+        send(payload);
+    } else {
+        Services::Messages::MessagesService().Send(payload);
+    }
 }
-
-int DrawOneToTen() {
-    static engine::Random random(std::random_device{}());
-    return random.Range(1, 11);
-}
-
-}  // namespace
 
 BasicAd::BasicAd(std::string className, const std::shared_ptr<IAdsProvider>& provider)
     : className_(std::move(className)), provider_(provider) {
-    if (provider != nullptr) inbox_ = provider->mainThreadInbox;
+    if (provider != nullptr) {
+        inbox_ = provider->mainThreadInbox;
+        world_ = provider->world;
+    }
 }
 
 BasicAd::~BasicAd() = default;
@@ -43,11 +37,6 @@ BasicAd::~BasicAd() = default;
 std::string BasicAd::AdUnitId() const {
     const std::shared_ptr<IAdsProvider> provider = GetProvider();
     return provider != nullptr ? provider->AdUnitId() : std::string{};
-}
-
-void BasicAd::SetFailureReportingForTests(std::function<int()> drawOneToTen,
-                                          std::function<void(const MessagePayload&)> send) {
-    Reporting() = FailureReporting{std::move(drawOneToTen), std::move(send)};
 }
 
 void BasicAd::Load() {
@@ -164,18 +153,16 @@ void BasicAd::HandleClick() { OnClick.Raise(*this, CreateAdArgs("")); }
 
 void BasicAd::ReportFailure(const std::string& error) const {
     Logger::LogFormat("{0}.OnAdFailedToLoad: {1}", className_, error);
-    const FailureReporting& reporting = Reporting();
-    const int draw = reporting.draw ? reporting.draw() : DrawOneToTen();
-    if (draw != 10) {
+    if (world_ == nullptr) {
+        return;
+    }
+    AdFailureReporting& reporting = world_->Get<AdFailureReporting>();
+    if (reporting.DrawOneToTen() != 10) {
         return;
     }
     MessagePayload payload(className_ + ".OnAdFailedToLoad");
     payload.values.push_back(error);
-    if (reporting.send) {
-        reporting.send(payload);
-    } else {
-        Services::Messages::MessagesService::Instance().Send(payload);
-    }
+    reporting.Send(payload);
 }
 
 void BannerAd::Destroy() {

@@ -7,10 +7,31 @@
 #include <string_view>
 
 #include "ads/AdContract.h"
+#include "engine/Random.h"
 #include "services/MainThreadDispatcher.h"
 #include "services/MessagesService.h"
 
 namespace Tandry::Ads::Providers {
+
+// How the ads of one world report their failed loads (`world.Get<AdFailureReporting>()`):
+// about one in ten, when the draw gives 10, is sent to the messages service. Tests replace the
+// draw and the sending; left empty, the draw comes from the world's own stream and the report
+// goes to MessagesService::Send.
+struct AdFailureReporting {
+    static constexpr std::uint64_t kRandomStream = 0xad5f'a11e'd10a'd5e7ULL;
+
+    explicit AdFailureReporting(engine::World& world);
+
+    // A number from 1 to 10.
+    int DrawOneToTen();
+    void Send(const Services::Messages::MessagePayload& payload) const;
+
+    std::function<int()> drawOneToTen;
+    std::function<void(const Services::Messages::MessagePayload&)> send;
+
+private:
+    engine::Random random_;
+};
 
 // Everything an ad has in common. An adapter starts the network's load
 // (LoadHandleException), shows, tears down, and maps the network's callbacks onto the six
@@ -48,11 +69,6 @@ public:
     // null for an ad of a provider made outside a world, whose callbacks run where they arrive.
     const Utils::MainThreadInbox* mainThreadInbox() const { return inbox_ ? &*inbox_ : nullptr; }
 
-    // Load failures are sent to the messages service about one time in ten: when `drawOneToTen`
-    // gives 10. Tests replace the draw and the sending; empty functions restore the defaults
-    // (a generator of the ad library's own, MessagesService::Send).
-    static void SetFailureReportingForTests(std::function<int()> drawOneToTen,
-                                            std::function<void(const Services::Messages::MessagePayload&)> send);
 
 protected:
     // Starts the network's load; may answer at once through the notifications.
@@ -103,6 +119,9 @@ private:
     std::string className_;
     std::weak_ptr<IAdsProvider> provider_;
     std::optional<Utils::MainThreadInbox> inbox_;
+    // The provider's world, whose failure reporting the ad uses; null outside a world, where
+    // failures are only logged.
+    engine::World* world_ = nullptr;
 };
 
 // A banner stays on screen until it is destroyed. Its teardown first closes a playing banner

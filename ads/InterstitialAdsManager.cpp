@@ -57,8 +57,8 @@ void InterstitialAdsManager::LevelEnded(const EventData_Level& ev) {
 }
 
 void InterstitialAdsManager::ShowAdSuccess(const AdPtr&) {
-    if (TandryManager::playerData != nullptr) {
-        TandryManager::playerData->IncrementAdsShownCount();
+    if (TandryManager::playerData(world()) != nullptr) {
+        TandryManager::playerData(world())->IncrementAdsShownCount();
     }
 }
 

@@ -7,7 +7,6 @@
 #include "engine/GameObject.h"
 #include "services/Environment.h"
 #include "services/Logger.h"
-#include "services/TandryManager.h"
 
 namespace Tandry::Ads {
 
@@ -17,10 +16,6 @@ void ProvidersApi::Initialize(engine::GameObject* root) {
     InitializeAdMob();
     InitializeIronSource();
     InitializeAppLovin(root);
-}
-
-void ProvidersApi::Initialize() {
-    Initialize(TandryManager::Instance != nullptr ? &TandryManager::Instance->gameObject() : nullptr);
 }
 
 void ProvidersApi::OnApplicationPause(bool paused) { Networks::IronSource::onApplicationPause(paused); }

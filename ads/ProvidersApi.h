@@ -22,8 +22,8 @@ public:
     // which the network then sends its event texts to by that object's name.
     static void Initialize(engine::GameObject* root);
 
-    // As the start-up calls it: with the framework root's object, when there is one.
-    void Initialize() override;
+    // As the start-up calls it: with the framework root's object.
+    void Initialize(engine::GameObject& root) override { Initialize(&root); }
     // IronSource hears of every pause and resume of the application.
     void OnApplicationPause(bool paused) override;
 

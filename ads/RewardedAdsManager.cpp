@@ -73,8 +73,8 @@ void RewardedAdsManager::ShowAdWithReward(std::optional<RewardSource> rewardSour
 }
 
 void RewardedAdsManager::ShowAdSuccess(const AdPtr&) {
-    if (TandryManager::playerData != nullptr) {
-        TandryManager::playerData->IncrementAdsShownCount();
+    if (TandryManager::playerData(world()) != nullptr) {
+        TandryManager::playerData(world())->IncrementAdsShownCount();
     }
     const engine::Platform* platform = engine::Platform::current();
     Log("OS Version {0}", platform != nullptr ? platform->operatingSystem() : std::string());

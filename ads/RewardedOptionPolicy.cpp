@@ -54,7 +54,8 @@ bool RewardedOptionPolicy::ShouldShowRewardedOption(const RewardSource& rewardSo
             const float diff = interstitialCpm / rewardedCpm;
             Logger::LogFormat("TandryManager.ShouldShowRewardedOption:: interstital cpm {0}, rewarded cpm {1}, diff {2}",
                               interstitialCpm, rewardedCpm, diff);
-            const int nextLevel = TandryManager::playerData != nullptr ? TandryManager::playerData->nextLevel : 0;
+            const PlayerData* player = TandryManager::playerData(rewarded_.world()).get();
+            const int nextLevel = player != nullptr ? player->nextLevel : 0;
             if (static_cast<double>(diff) >= 0.85 && nextLevel > 6) {
                 Logger::Log(
                     "TandryManager.ShouldShowRewardedOption:: Interstitial ad cpm is close to rewarded cpm, not showing "
@@ -65,7 +66,8 @@ bool RewardedOptionPolicy::ShouldShowRewardedOption(const RewardSource& rewardSo
     }
     const Gemwick::Game::Common::GameConfiguration* config = gameConfig_ ? gameConfig_() : nullptr;
     const int cap = config != nullptr ? config->rewardedVideoCap : 0;
-    const GameData* data = TandryManager::Instance != nullptr ? TandryManager::Instance->gameData() : nullptr;
+    TandryManager* root = TandryManager::Instance(rewarded_.world());
+    const GameData* data = root != nullptr ? root->gameData() : nullptr;
     const int viewsToday = dailyRewardedViews ? dailyRewardedViews() : (data != nullptr ? data->dailyRewardedViews : 0);
     const int viewsLeft = cap - viewsToday;
     const bool loaded = rewarded_.IsRewardedAdLoaded();

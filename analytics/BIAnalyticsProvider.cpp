@@ -1,5 +1,6 @@
 #include "analytics/BIAnalyticsProvider.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -267,6 +268,16 @@ BIEventArgs BIAnalyticsProvider::RecordFor(std::string_view biEvent, const Analy
     return e;
 }
 
+void BIAnalyticsProvider::Send(std::string_view biEvent, BIEventArgs e) {
+    if (!e.level || e.level->empty()) {
+        if (const PlayerData* player = TandryManager::playerData(manager().world()).get()) {
+            // A player who has won nothing yet is on level 1.
+            e.level = std::to_string(std::max(1, player->nextLevel));
+        }
+    }
+    service_.Track(biEvent, std::move(e));
+}
+
 void BIAnalyticsProvider::BindAnalyticsEvents() {
     AnalyticsManager& m = manager();
     const auto send = [this](AnalyticsEvent& event, std::string_view biEvent) {
@@ -274,7 +285,7 @@ void BIAnalyticsProvider::BindAnalyticsEvents() {
         Bind(event, [this, row](const AnalyticsEventArgs& args) {
             BIEventArgs e = BIEventArgs::Empty();
             row->map(e, args);
-            service_.Track(row->biEvent, std::move(e));
+            Send(row->biEvent, std::move(e));
         });
     };
     send(m.OnGameLoad, "gameLoad");
@@ -349,7 +360,7 @@ void BIAnalyticsProvider::BindAnalyticsEvents() {
     // A click that earns revenue is a second record of its own.
     Bind(m.OnAdClick, [this](const AnalyticsEventArgs& args) {
         if (args.GetFloat(Name::Rpc) > 0.0f) {
-            service_.Track("revenueRpc", RecordFor("revenueRpc", args));
+            Send("revenueRpc", RecordFor("revenueRpc", args));
         }
     });
     send(m.OnAdClosed, "adClosed");
@@ -362,12 +373,13 @@ void BIAnalyticsProvider::Initialize() {
     }
     Services::BI::BIConfig config;
     config.url = Environment::BIServerUrl;
-    config.globalEventArgs = BIEventArgs::WithConstantArgs();
+    config.globalEventArgs = BIEventArgs::WithConstantArgs(manager().world());
     if (!config.globalEventArgs.vertical || config.globalEventArgs.vertical->empty()) {
         config.globalEventArgs.vertical = Environment::BIVertical;
     }
-    if (TandryManager::Instance != nullptr && !TandryManager::Instance->idfa.empty()) {
-        config.globalEventArgs.finger = TandryManager::Instance->idfa;
+    const TandryManager* root = TandryManager::Instance(manager().world());
+    if (root != nullptr && !root->idfa.empty()) {
+        config.globalEventArgs.finger = root->idfa;
     }
     config.outboxFile = manager().setup().biOutboxFile;
     service_.Initialize(std::move(config));

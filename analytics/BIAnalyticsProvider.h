@@ -27,6 +27,9 @@ public:
 
 private:
     void BindAnalyticsEvents();
+    // Hands the record to the service; one without a level gets the player's next level when
+    // the world has a player record.
+    void Send(std::string_view biEvent, Services::BI::BIEventArgs e);
 
     Services::BI::BIService service_;
 };

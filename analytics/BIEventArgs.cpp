@@ -60,11 +60,12 @@ std::string CounterText(float counter) {
     return engine::ShortestText(counter);
 }
 
-std::string BIEventArgs::AbTestSummary() {
-    if (TandryManager::Instance == nullptr) {
+std::string BIEventArgs::AbTestSummary(const engine::World& world) {
+    TandryManager* root = TandryManager::Instance(world);
+    if (root == nullptr) {
         return {};
     }
-    const GameData* data = TandryManager::Instance->gameData();
+    const GameData* data = root->gameData();
     std::string summary;
     for (const auto& [name, value] : data->abTestBools) {
         summary += name + (value ? "_True\n" : "_False\n");
@@ -75,23 +76,26 @@ std::string BIEventArgs::AbTestSummary() {
     return summary;
 }
 
-BIEventArgs BIEventArgs::WithConstantArgs() {
+BIEventArgs BIEventArgs::WithConstantArgs(const engine::World& world) {
     BIEventArgs e;
     const engine::Platform* platform = engine::Platform::current();
     const auto read = [platform](const std::string& (engine::Platform::*value)() const) {
         return platform != nullptr ? (platform->*value)() : std::string();
     };
     e.version = read(&engine::Platform::version);
-    e.game = read(&engine::Platform::productName) + "_" + Utils::DeviceUtility::GetOSName();
+    // The platform the game runs on ("Linux" on the desktop), which the servers are not told:
+    // they serve the phone's configuration.
+    const std::string system = platform != nullptr ? platform->platformName() : Utils::DeviceUtility::GetOSName();
+    e.game = read(&engine::Platform::productName) + "_" + system;
     e.domain = read(&engine::Platform::applicationIdentifier);
     e.studio = read(&engine::Platform::companyName);
     e.device = Utils::DeviceUtility::IsTablet() ? "t" : "m";
-    e.os = Utils::DeviceUtility::GetOSName() + "_" + std::to_string(Utils::DeviceUtility::GetOSVersion());
+    e.os = system + "_" + std::to_string(Utils::DeviceUtility::GetOSVersion());
     e.browser = read(&engine::Platform::deviceModel);
-    e.abTest = AbTestSummary();
+    e.abTest = AbTestSummary(world);
     e.country = std::string();
-    if (TandryManager::Instance != nullptr) {
-        e.country = TandryManager::Instance->gameData()->CountryCode().value_or(std::string());
+    if (TandryManager* root = TandryManager::Instance(world)) {
+        e.country = root->gameData()->CountryCode().value_or(std::string());
     }
     return e;
 }

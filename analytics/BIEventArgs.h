@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class World;
+}
+
 namespace Tandry::Services::BI {
 
 // One flat record of the BI collector. The members are in the order of the record's JSON
@@ -60,11 +64,11 @@ struct BIEventArgs {
     // A new record with the device and application values: version, game, domain, studio,
     // device, os, browser, abTest and country, read from the platform and the framework's game
     // record (loaded if needed). Missing parts read "".
-    static BIEventArgs WithConstantArgs();
+    static BIEventArgs WithConstantArgs(const engine::World& world);
 
     // The experiment summary: "{name}_True\n" or "{name}_False\n" for each bool experiment, then
     // "{name}_{number}\n" for each float one, each in name order.
-    static std::string AbTestSummary();
+    static std::string AbTestSummary(const engine::World& world);
 
     // Every member of `overrides` that is set, and the others from `globals`; the counter
     // always from `overrides`.

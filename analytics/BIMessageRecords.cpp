@@ -4,8 +4,9 @@
 
 namespace Tandry::Services::BI {
 
-std::optional<std::string> BIMessageRecords::FeedbackRecord(std::string_view eventName, std::string_view text) const {
-    BIEventArgs record = BIEventArgs::WithConstantArgs();
+std::optional<std::string> BIMessageRecords::FeedbackRecord(const engine::World& world, std::string_view eventName,
+                                                            std::string_view text) const {
+    BIEventArgs record = BIEventArgs::WithConstantArgs(world);
     record.counter = -1.0f;
     record.name = std::string(eventName);
     record.param1 = std::string(text);

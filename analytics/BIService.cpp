@@ -11,7 +11,6 @@
 #include "services/Environment.h"
 #include "services/HttpRequestProvider.h"
 #include "services/Logger.h"
-#include "services/TandryManager.h"
 
 namespace Tandry::Services::BI {
 
@@ -78,10 +77,6 @@ void BIService::Initialize(BIConfig newConfig) {
 }
 
 void BIService::Track(std::string_view eventName, BIEventArgs e, std::int32_t statistical) {
-    if ((!e.level || e.level->empty()) && TandryManager::playerData) {
-        // A player who has won nothing yet is on level 1.
-        e.level = std::to_string(std::max(1, TandryManager::playerData->nextLevel));
-    }
     e.name = eventName;
     if (!initialized) {
         unHandledEvents.push_back({std::move(e), statistical});

@@ -79,8 +79,7 @@ public:
     // and replays the records tracked before, in order. Ignored when already initialized.
     void Initialize(BIConfig config);
 
-    // Main thread. A record without a level gets the player's next level when a player record
-    // exists. Before Initialize the call is kept and replayed by it. `statistical` above 0
+    // Main thread. Before Initialize the call is kept and replayed by it. `statistical` above 0
     // samples one record in that many, counted as that many.
     void Track(std::string_view eventName, BIEventArgs e, std::int32_t statistical = 0);
 

@@ -42,8 +42,8 @@ void FacebookAnalyticsProvider::Initialize() {
                           });
     }
     MainThreadDispatcher::executeInUpdate(manager().world(), [this] {
-        if (TandryManager::Instance != nullptr) {
-            aggregatedCpm = TandryManager::Instance->settings().GetFloat(AGGREGATED_CPM_PARAM_NAME, 0.0f);
+        if (const TandryManager* root = TandryManager::Instance(manager().world())) {
+            aggregatedCpm = root->settings().GetFloat(AGGREGATED_CPM_PARAM_NAME, 0.0f);
         }
     });
 }
@@ -91,7 +91,7 @@ void FacebookAnalyticsProvider::LevelStart(const AnalyticsEventArgs& args) {
     if (Contains(Environment::TrackLevelsReach, level)) {
         FacebookSdk::LogAppEvent("fb_mobile_level_achieved", std::nullopt, {{"fb_level", std::to_string(level)}});
     }
-    PlayerData* player = TandryManager::playerData.get();
+    PlayerData* player = TandryManager::playerData(manager().world()).get();
     if (player == nullptr || level < kFirstFillLevel || !(player->GetAdsFillRate() >= kMinFillRate)) {
         return;
     }
@@ -108,8 +108,8 @@ void FacebookAnalyticsProvider::LevelStart(const AnalyticsEventArgs& args) {
             FacebookSdk::LogAppEvent("fb_mobile_complete_registration", 1.0f, {{"fb_registration_method", ""}});
         }
     }
-    if (added && TandryManager::Instance != nullptr) {
-        TandryManager::Instance->SavePlayerData();
+    if (TandryManager* root = TandryManager::Instance(manager().world()); added && root) {
+        root->SavePlayerData();
     }
 }
 
@@ -140,13 +140,13 @@ void FacebookAnalyticsProvider::CheckPurchase() {
 }
 
 void FacebookAnalyticsProvider::StoreAggregatedCpm() const {
-    if (TandryManager::Instance != nullptr) {
-        TandryManager::Instance->settings().SetFloat(AGGREGATED_CPM_PARAM_NAME, aggregatedCpm);
+    if (TandryManager* root = TandryManager::Instance(manager().world())) {
+        root->settings().SetFloat(AGGREGATED_CPM_PARAM_NAME, aggregatedCpm);
     }
 }
 
 void FacebookAnalyticsProvider::UpdateUserValue(float cpm) {
-    PlayerData* player = TandryManager::playerData.get();
+    PlayerData* player = TandryManager::playerData(manager().world()).get();
     if (player == nullptr) {
         return;
     }

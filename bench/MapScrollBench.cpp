@@ -34,8 +34,8 @@ void MapScroll(benchmark::State& state) {
     const int width = 1280;
     const int height = 720;
     for (auto _ : state) {
-        Tandry::TandryManager::playerData = Tandry::PlayerData::FromJson(R"({"nextLevel": 95, "lives": 5})");
         engine::World world;
+        Tandry::TandryManager::playerData(world) = Tandry::PlayerData::FromJson(R"({"nextLevel": 95, "lives": 5})");
         world.screen() = {width, height};
         const Gemwick::Core::GameArt art;
         engine::sdl::SdlWindow window(world, art, "MapScrollBench", width, height, false);
@@ -76,7 +76,6 @@ void MapScroll(benchmark::State& state) {
         state.counters["budget_ms"] = 1000.0 / 60.0;
         state.counters["recycles_up"] = up;
         state.counters["recycles_down"] = down;
-        Tandry::TandryManager::playerData.reset();
     }
 }
 

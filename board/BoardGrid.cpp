@@ -23,8 +23,8 @@ void BoardGrid::Reset(const Level& level) {
     positions_.clear();
 }
 
-void BoardGrid::SetCellPositions(std::vector<engine::Vec3> positions, engine::Vec2 cellSize) {
-    positions_ = std::move(positions);
+void BoardGrid::SetCellPositions(std::span<const engine::Vec3> positions, engine::Vec2 cellSize) {
+    positions_.assign(positions.begin(), positions.end());
     cellSize_ = cellSize;
 }
 

@@ -34,7 +34,7 @@ public:
     // An empty grid of the level's size: no tiles, no layers, the level's holes marked.
     void Reset(const Level& level);
     // Where each cell's centre shows, in grid order, and the size of a cell.
-    void SetCellPositions(std::vector<engine::Vec3> positions, engine::Vec2 cellSize);
+    void SetCellPositions(std::span<const engine::Vec3> positions, engine::Vec2 cellSize);
 
     int width() const { return width_; }
     int height() const { return height_; }

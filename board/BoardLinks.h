@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "core/ObjectPool.h"
+#include "core/SoundManager.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -49,6 +52,8 @@ struct BoardLinks {
     Core::Template colorBoosterAnim;
     Core::Template lollipopBoosterAnim;
     engine::Vec3 boardCenter;
+    // The clips the board plays, entered in the sound service while the board exists.
+    std::vector<Core::SoundClip> gameSounds = Core::BoardSounds();
 };
 
 }  // namespace Gemwick::Game::Common

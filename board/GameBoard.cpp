@@ -12,6 +12,7 @@
 #include "board/Tile.h"
 #include "board/TilePool.h"
 #include "core/FileUtils.h"
+#include "core/SoundManager.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "services/GameEvents.h"
@@ -22,7 +23,16 @@ GameBoard::GameBoard(bool isTappingBoosters) : isTappingBoosters_(isTappingBoost
     matcher_.AllowSquares(isTappingBoosters_);
 }
 
-void GameBoard::OnDestroy() { StopRoutine(hintRoutine_); }
+// Entered as soon as the board is made (the sound service lives from the boot on), so that a
+// move made before the board's first frame is heard too.
+void GameBoard::Awake() {
+    if (Core::SoundManager* sound = world().Find<Core::SoundManager>()) sound->AddSounds(links.gameSounds);
+}
+
+void GameBoard::OnDestroy() {
+    StopRoutine(hintRoutine_);
+    if (Core::SoundManager* sound = world().Find<Core::SoundManager>()) sound->RemoveSounds(links.gameSounds);
+}
 
 engine::Random& GameBoard::random() { return world().random(); }
 
@@ -119,12 +129,17 @@ void GameBoard::ChooseLevel() {
         links.player->IncrementLevelRetries(levelNumber);
     }
     const std::string path = "Levels/" + std::to_string(levelNumber);
-    std::optional<Level> level = links.levelFiles != nullptr ? links.levelFiles->LoadLevel(path)
-                                                             : Core::LoadJsonFile<Level>(world().resources(), path);
-    if (!level) {
+    // From the level files, the level is copied into the last attempt's, reusing its storage.
+    bool loaded = false;
+    if (links.levelFiles != nullptr) {
+        loaded = links.levelFiles->LoadLevelInto(path, progress_.LevelToLoad());
+    } else if (std::optional<Level> level = Core::LoadJsonFile<Level>(world().resources(), path)) {
+        progress_.SetLevel(std::move(*level));
+        loaded = true;
+    }
+    if (!loaded) {
         throw std::runtime_error("GameBoard.ResetLevelData: there is no level file \"" + path + "\"");
     }
-    progress_.SetLevel(std::move(*level));
     if (links.boosterBar != nullptr) {
         links.boosterBar->SetLevel(*progress_.level());
     }
@@ -186,8 +201,8 @@ void GameBoard::PlaceCellsAndBackgrounds() {
     }
     const int w = grid_.width();
     const int h = grid_.height();
-    std::vector<engine::Vec3> positions;
-    positions.reserve(static_cast<std::size_t>(w * h));
+    std::vector<engine::Vec3>& positions = cellPositions_;
+    positions.clear();
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const engine::Vec3 position{cell.x * static_cast<float>(x) - cell.x * static_cast<float>(w - 1) / 2,
@@ -204,7 +219,7 @@ void GameBoard::PlaceCellsAndBackgrounds() {
             }
         }
     }
-    grid_.SetCellPositions(std::move(positions), cell);
+    grid_.SetCellPositions(positions, cell);
 }
 
 // Element layers: honey and syrups under the tile, ice over it.

@@ -155,6 +155,7 @@ public:
     int consecutiveCascades() const { return consecutiveCascades_; }
 
 protected:
+    void Awake() override;
     void OnDestroy() override;
 
 private:
@@ -310,6 +311,8 @@ private:
 
     // Working lists kept between moves, so a running level allocates nothing per move.
     std::vector<TileSwap> hintCandidates_;
+    // The cells' positions while a level is built.
+    std::vector<engine::Vec3> cellPositions_;
     // Tile lists that routines gave back, for TakeTileList.
     std::vector<std::vector<Core::PoolRef<Tile>>> spareTileLists_;
 

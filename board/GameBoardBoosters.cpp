@@ -130,7 +130,7 @@ engine::Routine GameBoard::HandleBoosterFromStart(BoosterType btype) {
     const int randNum = world().random().Range(0, static_cast<int>(grid_.tiles().size()));
     Tile* tile = FindGoodBlockPlace(grid_.tiles(), randNum);
     if (tile == nullptr) {
-        Tandry::Utils::Logger::Log("tile erorr");
+        Tandry::Utils::Logger::Log("GameBoard.HandleBoosterFromStart :: no cell takes the start booster");
         co_return;
     }
     Booster* booster = nullptr;

@@ -49,6 +49,8 @@ void GameBoard::HandleInput() {
     }
     engine::Input& input = world().input();
     if (input.GetMouseButtonDown(0)) {
+        // A touch wakes the hint's pulse, which rests after a few beats.
+        BoardPresenter::ShowHint(suggestedMatch_);
         drag_ = true;
         if (!PointerDown(TouchedTile(TileAtPointer()))) {
             return;

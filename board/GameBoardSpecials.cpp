@@ -9,7 +9,6 @@
 #include "board/Tile.h"
 #include "core/SoundManager.h"
 #include "engine/World.h"
-#include "services/Logger.h"
 
 namespace Gemwick::Game::Common {
 
@@ -83,7 +82,6 @@ engine::Routine GameBoard::JoinObjects_Hard(TapCombo* combo) {
         }
         co_await engine::WaitSeconds{1.25f};
     }
-    Tandry::Utils::Logger::Log("Combo is not null");
 }
 
 engine::Routine GameBoard::ExplodeTapBooster(Tile* tileObj) {

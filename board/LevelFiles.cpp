@@ -9,20 +9,31 @@
 namespace Gemwick::Game::Common {
 
 std::optional<Level> LevelFiles::LoadLevel(std::string_view path) const {
+    std::optional<Level> copy(std::in_place);
+    if (!LoadLevelInto(path, *copy)) {
+        copy.reset();
+    }
+    return copy;
+}
+
+bool LevelFiles::LoadLevelInto(std::string_view path, Level& level) const {
     const std::lock_guard lock(mutex_);
     auto found = levels_.find(path);
     if (found == levels_.end()) {
         found = levels_.emplace(std::string(path), Core::LoadJsonFile<Level>(resources_, path)).first;
     }
-    std::optional<Level> copy = found->second;
-    if (copy) {
-        for (auto& goal : copy->goals) {
-            if (goal != nullptr) {
-                goal = goal->Clone();
-            }
+    if (!found->second) {
+        return false;
+    }
+    level = *found->second;
+    // Only the chocolate goal holds a flag that play sets; nothing changes the others, which are
+    // shared like the cells.
+    for (auto& goal : level.goals) {
+        if (goal != nullptr && goal->kind() == GoalKind::DestroyAllChocolate) {
+            goal = goal->Clone();
         }
     }
-    return copy;
+    return true;
 }
 
 std::optional<GameConfiguration> LevelFiles::LoadConfiguration() const {

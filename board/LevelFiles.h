@@ -16,7 +16,8 @@ namespace Gemwick::Game::Common {
 // The level files and the game configuration, each read once and handed out as fresh copies,
 // for a program that builds the same boards many times (the simulator, the benchmarks). A copy
 // plays exactly as a file read again would: the cell descriptors are shared (nothing changes
-// them) and the goals are cloned (play sets their flags). Safe to share between threads.
+// them), and so are the goals but for the chocolate goal, which is cloned (play sets its flag).
+// Safe to share between threads.
 class LevelFiles {
 public:
     explicit LevelFiles(engine::Resources resources) : resources_(std::move(resources)) {}
@@ -26,6 +27,8 @@ public:
     // A copy of the level at `path` ("Levels/3"), or none when there is no such file. Throws
     // Core::DataError for a file that does not read as a level, as the board's own reading does.
     std::optional<Level> LoadLevel(std::string_view path) const;
+    // The same copy made into `level`, whose storage it reuses; false when there is no such file.
+    bool LoadLevelInto(std::string_view path, Level& level) const;
     // A copy of "game_configuration", or none when it is missing.
     std::optional<GameConfiguration> LoadConfiguration() const;
 

@@ -24,6 +24,8 @@ public:
 
     // The level of the next attempt.
     void SetLevel(Level level) { level_ = std::move(level); }
+    // The level to load the next attempt's into: the last one's, whose storage it reuses.
+    Level& LevelToLoad() { return level_ ? *level_ : level_.emplace(); }
     // A new attempt at the level, started at `now`: every counter back to 0, the full limit,
     // the interface set up for it.
     void StartAttempt(std::chrono::microseconds now);

@@ -73,75 +73,114 @@ constexpr std::array<Pattern, 4> kLPatterns{{
 
 const Candy* CandyAt(const BoardGrid& board, int x, int y) { return As<Candy>(board.GetTile(x, y)); }
 
-bool IsColor(const BoardGrid& board, int x, int y, CandyColor color) {
-    const Candy* candy = CandyAt(board, x, y);
-    return candy != nullptr && candy->color == color;
+// Every T and L lays a bar of three in row y through the anchor: without one there, no
+// pattern can hit.
+bool BarThrough(const ColorGrid& grid, int x, int y, std::int8_t color) {
+    const bool left = grid.at(x - 1, y) == color;
+    const bool right = grid.at(x + 1, y) == color;
+    return (right && (left || grid.at(x + 2, y) == color)) || (left && grid.at(x - 2, y) == color);
 }
 
-// Scans every line of the grid; `along` walks the cells of one line. Shared by the row and
-// column detectors, which differ only in direction.
-void DetectRuns(const BoardGrid& board, const ColorGrid& grid, MatchList& matches, MatchType type) {
-    const bool horizontal = type == MatchType::Horizontal;
-    const int lines = horizontal ? board.height() : board.width();
-    const int length = horizontal ? board.width() : board.height();
-    for (int line = 0; line < lines; ++line) {
-        auto color = [&](int i) { return horizontal ? grid.at(i, line) : grid.at(line, i); };
-        int i = 0;
-        while (i < length - 2) {
-            const std::int8_t c = color(i);
-            if (c != ColorGrid::kNone && color(i + 1) == c && color(i + 2) == c) {
-                Match& match = matches.Add(type);
-                while (i < length && color(i) == c) {
-                    match.AddTile(horizontal ? board.GetTile(i, line) : board.GetTile(line, i));
-                    ++i;
-                }
-            } else {
-                ++i;
+// Appends each of the patterns that hits at anchor (x, y), of `color`, with its rays.
+void MatchPatternsAt(const BoardGrid& board, const ColorGrid& grid, int x, int y, std::int8_t color,
+                     MatchList& matches, MatchType type, const std::array<Pattern, 4>& patterns) {
+    for (const Pattern& pattern : patterns) {
+        const bool hit = std::all_of(pattern.cells.begin(), pattern.cells.end(),
+                                     [&](Offset o) { return grid.at(x + o.dx, y + o.dy) == color; });
+        if (!hit) {
+            continue;
+        }
+        Match& match = matches.Add(type);
+        for (Offset o : pattern.cells) {
+            match.AddTile(board.GetTile(x + o.dx, y + o.dy));
+        }
+        for (int r = 0; r < pattern.rayCount; ++r) {
+            const Ray& ray = pattern.rays[static_cast<std::size_t>(r)];
+            for (int cx = x + ray.start.dx, cy = y + ray.start.dy; grid.at(cx, cy) == color;
+                 cx += ray.step.dx, cy += ray.step.dy) {
+                match.AddTile(board.GetTile(cx, cy));
             }
         }
     }
 }
 
-void DetectPatterns(const BoardGrid& board, const ColorGrid& grid, MatchList& matches, MatchType type,
-                    const std::array<Pattern, 4>& patterns) {
-    for (int y = 0; y < board.height(); ++y) {
-        for (int x = 0; x < board.width(); ++x) {
-            const std::int8_t color = grid.at(x, y);
-            if (color == ColorGrid::kNone) {
-                continue;
-            }
-            // Every T and L lays a bar of three in row y through the anchor: without one here,
-            // no pattern can hit.
-            const bool left = grid.at(x - 1, y) == color;
-            const bool right = grid.at(x + 1, y) == color;
-            if (!((right && (left || grid.at(x + 2, y) == color)) || (left && grid.at(x - 2, y) == color))) {
-                continue;
-            }
-            for (const Pattern& pattern : patterns) {
-                const bool hit = std::all_of(pattern.cells.begin(), pattern.cells.end(),
-                                             [&](Offset o) { return grid.at(x + o.dx, y + o.dy) == color; });
-                if (!hit) {
-                    continue;
-                }
-                Match& match = matches.Add(type);
-                for (Offset o : pattern.cells) {
-                    match.AddTile(board.GetTile(x + o.dx, y + o.dy));
-                }
-                for (int r = 0; r < pattern.rayCount; ++r) {
-                    const Ray& ray = pattern.rays[static_cast<std::size_t>(r)];
-                    for (int cx = x + ray.start.dx, cy = y + ray.start.dy; grid.at(cx, cy) == color;
-                         cx += ray.step.dx, cy += ray.step.dy) {
-                        match.AddTile(board.GetTile(cx, cy));
-                    }
-                }
-            }
-        }
+// The same-colour run from (x, y) along (dx, dy), appended as one match.
+void AddRun(const BoardGrid& board, const ColorGrid& grid, int x, int y, int dx, int dy, MatchList& matches,
+            MatchType type) {
+    const std::int8_t color = grid.at(x, y);
+    Match& match = matches.Add(type);
+    for (; grid.at(x, y) == color; x += dx, y += dy) {
+        match.AddTile(board.GetTile(x, y));
     }
 }
 
 }  // namespace
 
-bool MatchDetector::GetTileMatch(const BoardGrid&, int, int, bool, Match*) const { return false; }
+void OnePassMatches::Detect(const BoardGrid& board, const ColorGrid& grid, bool squares, MatchList& matches) {
+    for (MatchList* list : {&tShapes_, &lShapes_, &squares_, &rows_, &columns_}) {
+        list->Clear();
+    }
+    squareOrder_.clear();
+    columnOrder_.clear();
+    const int w = board.width();
+    const int h = board.height();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::int8_t color = grid.at(x, y);
+            if (color == ColorGrid::kNone) {
+                continue;
+            }
+            const bool right = grid.at(x + 1, y) == color;
+            const bool down = grid.at(x, y + 1) == color;
+            if (BarThrough(grid, x, y, color)) {
+                MatchPatternsAt(board, grid, x, y, color, tShapes_, MatchType::TShaped, kTPatterns);
+                MatchPatternsAt(board, grid, x, y, color, lShapes_, MatchType::LShaped, kLPatterns);
+            }
+            const int columnMajor = x * h + y;
+            if (squares && right && down && grid.at(x + 1, y + 1) == color) {
+                squareOrder_.push_back({columnMajor, static_cast<int>(squares_.size())});
+                Match& match = squares_.Add(MatchType::Square);
+                for (const Offset o : {Offset{0, 0}, Offset{1, 0}, Offset{0, 1}, Offset{1, 1}}) {
+                    match.AddTile(board.GetTile(x + o.dx, y + o.dy));
+                }
+            }
+            // A run is one match from its first cell on.
+            if (right && grid.at(x + 2, y) == color && grid.at(x - 1, y) != color) {
+                AddRun(board, grid, x, y, 1, 0, rows_, MatchType::Horizontal);
+            }
+            if (down && grid.at(x, y + 2) == color && grid.at(x, y - 1) != color) {
+                columnOrder_.push_back({columnMajor, static_cast<int>(columns_.size())});
+                AddRun(board, grid, x, y, 0, 1, columns_, MatchType::Vertical);
+            }
+        }
+    }
+    // Squares and columns were found row by row; they are taken column by column.
+    std::sort(squareOrder_.begin(), squareOrder_.end());
+    std::sort(columnOrder_.begin(), columnOrder_.end());
+
+    taken_.assign(static_cast<std::size_t>(w * h), 0);
+    auto keep = [&](const Match& match) {
+        const bool overlaps = std::any_of(match.tiles.begin(), match.tiles.end(), [&](const Tile* tile) {
+            return taken_[static_cast<std::size_t>(board.GetTileIdx(tile))] != 0;
+        });
+        if (overlaps) {
+            return;
+        }
+        for (const Tile* tile : match.tiles) {
+            taken_[static_cast<std::size_t>(board.GetTileIdx(tile))] = 1;
+        }
+        matches.Add(match.type).tiles.assign(match.tiles.begin(), match.tiles.end());
+    };
+    std::for_each(tShapes_.begin(), tShapes_.end(), keep);
+    std::for_each(lShapes_.begin(), lShapes_.end(), keep);
+    for (const auto& [order, i] : squareOrder_) {
+        keep(squares_[static_cast<std::size_t>(i)]);
+    }
+    std::for_each(rows_.begin(), rows_.end(), keep);
+    for (const auto& [order, i] : columnOrder_) {
+        keep(columns_[static_cast<std::size_t>(i)]);
+    }
+}
 
 void ColorGrid::Fill(const BoardGrid& board) {
     const int w = board.width();
@@ -190,62 +229,6 @@ bool ColorGrid::HasMatch(int x, int y, bool squares) const {
         }
     }
     return false;
-}
-
-void HorizontalMatchDetector::DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const {
-    DetectRuns(board, grid, matches, MatchType::Horizontal);
-}
-
-void VerticalMatchDetector::DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const {
-    DetectRuns(board, grid, matches, MatchType::Vertical);
-}
-
-void TshapedMatchDetector::DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const {
-    DetectPatterns(board, grid, matches, MatchType::TShaped, kTPatterns);
-}
-
-void LshapedMatchDetector::DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const {
-    DetectPatterns(board, grid, matches, MatchType::LShaped, kLPatterns);
-}
-
-void SquareMatchDetector::DetectMatches(const BoardGrid& board, const ColorGrid&, MatchList& matches) const {
-    if (!enabled_) {
-        return;
-    }
-    for (int x = 0; x < board.width(); ++x) {
-        for (int y = 0; y < board.height(); ++y) {
-            Match& match = matches.Add(MatchType::Square);
-            if (!GetTileMatch(board, x, y, false, &match)) {
-                matches.RemoveLast();
-            }
-        }
-    }
-}
-
-bool SquareMatchDetector::GetTileMatch(const BoardGrid& board, int i, int j, bool searchAllDirections,
-                                       Match* match) const {
-    if (!enabled_) {
-        return false;
-    }
-    if (const Candy* anchor = CandyAt(board, i, j)) {
-        const CandyColor color = anchor->color;
-        if (IsColor(board, i + 1, j, color) && IsColor(board, i, j + 1, color) && IsColor(board, i + 1, j + 1, color)) {
-            if (match != nullptr) {
-                match->type = MatchType::Square;
-                match->tiles.clear();
-                match->AddTile(board.GetTile(i, j));
-                match->AddTile(board.GetTile(i + 1, j));
-                match->AddTile(board.GetTile(i, j + 1));
-                match->AddTile(board.GetTile(i + 1, j + 1));
-            }
-            return true;
-        }
-    }
-    if (!searchAllDirections) {
-        return false;
-    }
-    return GetTileMatch(board, i - 1, j - 1, false, match) || GetTileMatch(board, i - 1, j, false, match) ||
-           GetTileMatch(board, i, j - 1, false, match);
 }
 
 }  // namespace Gemwick::Game::Common

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "board/Match.h"
@@ -33,54 +34,26 @@ private:
     int stride_ = 0;
 };
 
-// Scans the whole grid for one shape of match. Only candies (plain, striped, wrapped) take
-// part; every other tile, an empty cell or a hole breaks a run.
-class MatchDetector {
+// Every match of the board in one pass over its colours: lines, T and L shapes and squares
+// found together, then kept in the order the shape scans give them one by one (T, L, square
+// by column, row, column by column), each only when none of its tiles lies in a match kept
+// before. Its lists keep their storage between calls.
+class OnePassMatches {
 public:
-    virtual ~MatchDetector() = default;
-
-    // Appends every match of this shape, in scan order; `grid` holds the board's colours
-    // (filled once for all the shapes of one scan).
-    virtual void DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const = 0;
-    // Whether a match of this shape is anchored at cell (i, j); when `match` is given it
-    // receives the match. Only the square detector anchors matches at one cell.
-    virtual bool GetTileMatch(const BoardGrid& board, int i, int j, bool searchAllDirections,
-                              Match* match = nullptr) const;
-};
-
-class HorizontalMatchDetector final : public MatchDetector {
-public:
-    void DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const override;
-};
-
-class VerticalMatchDetector final : public MatchDetector {
-public:
-    void DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const override;
-};
-
-class TshapedMatchDetector final : public MatchDetector {
-public:
-    void DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const override;
-};
-
-class LshapedMatchDetector final : public MatchDetector {
-public:
-    void DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const override;
-};
-
-// Two by two blocks; they make drones, so they count only in the tap variant and while the
-// build allows drones.
-class SquareMatchDetector final : public MatchDetector {
-public:
-    // Off, the detector finds nothing.
-    void Enable(bool enabled) { enabled_ = enabled; }
-    bool enabled() const { return enabled_; }
-    void DetectMatches(const BoardGrid& board, const ColorGrid& grid, MatchList& matches) const override;
-    bool GetTileMatch(const BoardGrid& board, int i, int j, bool searchAllDirections,
-                      Match* match = nullptr) const override;
+    // Appends the matches to `matches`; squares only when `squares`.
+    void Detect(const BoardGrid& board, const ColorGrid& grid, bool squares, MatchList& matches);
 
 private:
-    bool enabled_ = false;
+    MatchList tShapes_;
+    MatchList lShapes_;
+    MatchList squares_;
+    MatchList rows_;
+    MatchList columns_;
+    // (column-major anchor, index in the list) of the squares and columns.
+    std::vector<std::pair<int, int>> squareOrder_;
+    std::vector<std::pair<int, int>> columnOrder_;
+    // One flag a cell: it lies in a match kept.
+    std::vector<std::uint8_t> taken_;
 };
 
 }  // namespace Gemwick::Game::Common

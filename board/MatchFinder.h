@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "board/Match.h"
@@ -25,13 +26,10 @@ public:
     MatchFinder& operator=(const MatchFinder&) = delete;
 
     // Squares count only in the tap variant and while the build allows drones.
-    void AllowSquares(bool allowed) { squareMatchDetector_.Enable(allowed); }
-    bool SquareMatchesAllowed() const { return squareMatchDetector_.enabled(); }
-
-    // Appends each new match unless one of its tiles already belongs to an accepted match.
-    static void AddMatches(MatchList& matches, const MatchList& newMatches);
-    // Every match on the board, merged in the order T, L, square, horizontal, vertical. The
-    // list is the finder's own and is rewritten by the next call.
+    void AllowSquares(bool allowed) { squares_ = allowed; }
+    bool SquareMatchesAllowed() const { return squares_; }
+    // Every match on the board, merged in the order T, L, square, horizontal, vertical, in one
+    // pass over the grid. The list is the finder's own and is rewritten by the next call.
     const MatchList& DetectAllMatches();
     bool HasMatch(int x, int y) const;
     bool HasHorizontalMatch(int x, int y) const;
@@ -41,6 +39,7 @@ public:
     // cannot make. The board marks the list stale whenever it changes and the list is worked
     // out when first read, so the boards a cascade passes through cost no scan: nothing reads
     // them while the board is locked, and the board is unchanged from the last step to the read.
+    // Only the swaps near the cells that changed since the last read are tested again.
     const std::vector<TileSwap>& PossibleSwaps() const;
     void MarkSwapsStale() { stale_ = true; }
     void ClearSwaps() {
@@ -50,21 +49,30 @@ public:
 
 private:
     void DetectPossibleSwaps() const;
+    // Tests the swap of (x, y) with its right and lower neighbour on `swapGrid_`.
+    std::uint8_t TestSwaps(int x, int y) const;
 
     const BoardGrid& grid_;
-    HorizontalMatchDetector horizontalMatchDetector_;
-    VerticalMatchDetector verticalMatchDetector_;
-    SquareMatchDetector squareMatchDetector_;
-    TshapedMatchDetector tShapedMatchDetector_;
-    LshapedMatchDetector lShapedMatchDetector_;
+    bool squares_ = false;
 
     // Working lists kept between moves, so a running level allocates nothing per move.
     MatchList matches_;
-    MatchList detected_;
+    OnePassMatches onePass_;
     // The colours every match detector of one DetectAllMatches reads, and those the swap scan
     // tries its exchanges on.
     ColorGrid matchGrid_;
     mutable ColorGrid swapGrid_;
+    // What stood in each cell at the last scan (kEmpty, kOther or a candy's colour) and which of
+    // its two swaps (bit 0 right, bit 1 down) made a match then; the size and square rule it
+    // was made for.
+    static constexpr std::int8_t kEmpty = -2;
+    static constexpr std::int8_t kOther = -1;
+    mutable std::vector<std::int8_t> scanned_;
+    mutable std::vector<std::uint8_t> swapBits_;
+    mutable std::vector<std::uint8_t> retest_;
+    mutable int scannedWidth_ = -1;
+    mutable int scannedHeight_ = -1;
+    mutable bool scannedSquares_ = false;
     mutable std::vector<TileSwap> possible_;
     mutable bool stale_ = false;
 };

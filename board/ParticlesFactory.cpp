@@ -5,7 +5,6 @@
 #include "board/FxPool.h"
 #include "board/GameBoard.h"
 #include "engine/World.h"
-#include "services/Logger.h"
 
 namespace Gemwick::Game::Common {
 
@@ -97,8 +96,6 @@ bool ParticlesFactory::CellPosition(int idx, engine::Vec3& position) const {
 }
 
 void ParticlesFactory::ShowFX_Arrow(int x, int y, StripeDirection direction) {
-    Tandry::Utils::Logger::LogFormat("ParticlesFactory.ShowFX_Arrow Enter x/y {0}/{1} direction {2}", x, y,
-                                     direction == StripeDirection::Horizontal ? "Horizontal" : "Vertical");
     engine::Vec3 pos;
     if (board == nullptr || !CellPosition(board->grid().GetTileIdx(x, y), pos)) {
         return;

@@ -8,21 +8,12 @@
 
 namespace Gemwick::Game::Common {
 
-class CoinsSystem;
-class IapManager;
-class LivesSystem;
-
-// The application root: the game configuration, the level last chosen on the map and the
-// economy's systems. One instance lives in each world for its whole run
-// (`world.Find<PuzzleMatchManager>()`); a second copy destroys itself. The
-// lives, coins and store systems are components of its object, added by the game's economy
-// (flow/economy/EconomySetup.h); they are null until then.
+// The application root: the game configuration and the level last chosen on the map. One
+// instance lives in each world for its whole run (`world.Find<PuzzleMatchManager>()`); a second
+// copy destroys itself. The game's economy (flow/economy/EconomySetup.h) adds its systems to the
+// root's object, each its world's single copy.
 class PuzzleMatchManager : public engine::Component {
 public:
-    LivesSystem* livesSystem = nullptr;
-    CoinsSystem* coinsSystem = nullptr;
-    IapManager* iapManager = nullptr;
-
     GameConfiguration gameConfig;
     GameConfigurationSO gameConfigSO = GameConfigurationSO::Shipped();
     int lastSelectedLevel = 1;

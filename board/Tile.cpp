@@ -6,7 +6,6 @@
 #include "records/GameState.h"
 #include "core/SoundManager.h"
 #include "engine/Animator.h"
-#include "services/Logger.h"
 
 namespace Gemwick::Game::Common {
 
@@ -138,9 +137,6 @@ void LineBomb::Explode(std::vector<Tile*>& reached) {
 }
 
 void LineBomb::ShowExplosionFx(FxPool& fxPool) {
-    const TileDef cell = GridCell(*this);
-    Tandry::Utils::Logger::LogFormat("LineBomb.ShowExplosionFx Enter x/y {0}/{1} direction {2}", cell.x, cell.y,
-                                     direction == StripeDirection::Horizontal ? "Horizontal" : "Vertical");
     for (Tile* tile : cachedTiles) {
         tile->PlayEffect(fxPool.GetStripedCandyExplosionPool(direction));
     }

@@ -1,5 +1,6 @@
 #include "board/TilePool.h"
 
+#include <algorithm>
 #include <string>
 
 #include "board/BoardArt.h"
@@ -26,7 +27,7 @@ constexpr int kBackgroundPoolSize = 41;
 Core::ObjectPool* MakePool(engine::GameObject& owner, const std::string& name, Core::Template prefab, int size,
                            const char* artName = nullptr) {
     if (artName != nullptr) {
-        if (const Core::Template* art = Tandry::GameTools::ArtHandler::Instance().Get(artName)) {
+        if (const Core::Template* art = owner.world().Get<Tandry::GameTools::ArtHandler>().Get(artName)) {
             prefab = *art;
         }
     }
@@ -85,16 +86,21 @@ void TilePool::Awake() {
     collectables = {cherryPool, watermelonPool};
 }
 
-std::vector<TilePool::Pool> TilePool::Pools() const {
-    std::vector<Pool> pools = {blueCandyPool,   greenCandyPool, orangeCandyPool,    purpleCandyPool,
-                               redCandyPool,    yellowCandyPool, horizontalBombPool, verticalBombPool,
-                               dynamitePool,    dronesPool};
-    for (const auto* group : {&horizontalStripedCandies, &verticalStripedCandies, &wrappedCandies, &coloredDrones}) {
-        pools.insert(pools.end(), group->begin(), group->end());
+std::array<TilePool::Pool, TilePool::kPoolCount> TilePool::Pools() const {
+    std::array<Pool, kPoolCount> pools{};
+    auto* next = pools.begin();
+    for (const Pool pool : {blueCandyPool, greenCandyPool, orangeCandyPool, purpleCandyPool, redCandyPool,
+                            yellowCandyPool, horizontalBombPool, verticalBombPool, dynamitePool, dronesPool}) {
+        *next++ = pool;
     }
-    pools.insert(pools.end(), {colorBombCandyPool, tapColorBombCandyPool, honeyPool, icePool, syrup1Pool, syrup2Pool,
-                               marshmallowPool, chocolatePool, unbreakablePool, cherryPool, watermelonPool,
-                               lightBgTilePool, darkBgTilePool});
+    for (const auto* group : {&horizontalStripedCandies, &verticalStripedCandies, &wrappedCandies, &coloredDrones}) {
+        next = std::copy(group->begin(), group->end(), next);
+    }
+    for (const Pool pool : {colorBombCandyPool, tapColorBombCandyPool, honeyPool, icePool, syrup1Pool, syrup2Pool,
+                            marshmallowPool, chocolatePool, unbreakablePool, cherryPool, watermelonPool,
+                            lightBgTilePool, darkBgTilePool}) {
+        *next++ = pool;
+    }
     return pools;
 }
 

@@ -48,7 +48,8 @@ public:
     std::array<Pool, 2> collectables{};
 
     // Every pool, in field order.
-    std::vector<Pool> Pools() const;
+    static constexpr std::size_t kPoolCount = 10 + 4 * 6 + 13;
+    std::array<Pool, kPoolCount> Pools() const;
 
 protected:
     void Awake() override;

@@ -9,11 +9,10 @@
 namespace Tandry::GameTools {
 
 // The framework's art set: named templates that replace the game's own where it holds one, so
-// a skin can restyle the board without touching it.
+// a skin can restyle the board without touching it. One in each world
+// (`world.Get<ArtHandler>()`).
 class ArtHandler {
 public:
-    static ArtHandler& Instance();
-
     void Set(std::string name, Gemwick::Core::Template prefab) { templates_[std::move(name)] = std::move(prefab); }
     const Gemwick::Core::Template* Get(std::string_view name) const {
         auto it = templates_.find(name);

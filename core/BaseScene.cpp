@@ -10,22 +10,23 @@ namespace Gemwick::Core {
 namespace {
 
 // The screen-recording service, on the devices where scenes are recorded.
-Tandry::IScreenRecorder* Recorder() {
+Tandry::IScreenRecorder* Recorder(const engine::World& world) {
     const engine::Platform* platform = engine::Platform::current();
-    if (platform == nullptr || platform->platformName() != "Android" || Tandry::TandryManager::Instance == nullptr) {
+    Tandry::TandryManager* root = Tandry::TandryManager::Instance(world);
+    if (platform == nullptr || platform->platformName() != "Android" || root == nullptr) {
         return nullptr;
     }
-    return &Tandry::TandryManager::Instance->screenRecorder();
+    return &root->screenRecorder();
 }
 
 }  // namespace
 
 void BaseScene::Start() {
-    if (Tandry::IScreenRecorder* recorder = Recorder()) recorder->StartRecording();
+    if (Tandry::IScreenRecorder* recorder = Recorder(world())) recorder->StartRecording();
 }
 
 void BaseScene::OnDestroy() {
-    if (Tandry::IScreenRecorder* recorder = Recorder()) recorder->StopRecording();
+    if (Tandry::IScreenRecorder* recorder = Recorder(world())) recorder->StopRecording();
 }
 
 void BaseScene::OpenPanel(std::string_view popupName, bool closeOnOverlayClick) {

@@ -394,6 +394,7 @@ engine::Color GameArt::SparkColor(std::string_view name) const {
     if (name.starts_with("syrup")) return {1.0f, 0.55f, 0.75f, 1};
     if (name.starts_with("chocolate")) return {0.55f, 0.32f, 0.15f, 1};
     if (name.starts_with("marshmallow")) return {1.0f, 0.9f, 0.95f, 1};
+    if (name.find("White") != std::string_view::npos) return {1.0f, 1.0f, 1.0f, 1};
     return {1.0f, 0.92f, 0.55f, 1};
 }
 

@@ -27,7 +27,7 @@ bool Popup::InitializeRewardedButton(const Tandry::RewardSource& rewardSource) {
     if (button == nullptr) {
         return false;
     }
-    if (!Tandry::TandryManager::ShouldShowRewardedOption(rewardSource)) {
+    if (!Tandry::TandryManager::ShouldShowRewardedOption(world(), rewardSource)) {
         button->SetActive(false);
         return false;
     }
@@ -43,7 +43,7 @@ bool Popup::InitializeRewardedButton(const Tandry::RewardSource& rewardSource) {
 }
 
 void Popup::OnRewardedAdButtonClick(std::optional<Tandry::RewardSource> rewardSource) {
-    world().Get<Tandry::GameEvents>().cb_RewardedButtonClick.Raise(rewardSource, Tandry::TandryManager::GetLevelData());
+    world().Get<Tandry::GameEvents>().cb_RewardedButtonClick.Raise(rewardSource, Tandry::TandryManager::GetLevelData(world()));
 }
 
 void Popup::Start() {

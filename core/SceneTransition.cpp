@@ -36,8 +36,8 @@ void SceneTransition::GoToNextLevel() {
     const engine::Color fadeColor = color;
     task->actionBefore = [w, next, fade, fadeColor, levelScene = gameScene] {
         if (w->resources().LoadText(Tandry::PlayerData::GetLevelPath(next)).has_value()) {
-            if (Tandry::TandryManager::Instance != nullptr) {
-                Tandry::TandryManager::Instance->gameData()->showStartPopupOnLevelMap = next;
+            if (Tandry::TandryManager* root = Tandry::TandryManager::Instance(*w)) {
+                root->gameData()->showStartPopupOnLevelMap = next;
             }
             if (auto* info = dynamic_cast<ILevelSceneInfo*>(levelScene.get())) {
                 info->SelectLevel(next);

@@ -13,33 +13,39 @@ namespace {
 
 constexpr int kInitialPlayers = 8;
 
-Tandry::PlayerData* PlayerRecord() { return Tandry::TandryManager::playerData.get(); }
+Tandry::PlayerData* PlayerRecord(engine::World& world) { return Tandry::TandryManager::playerData(world).get(); }
 
 // Music and sound count as on until a player record exists.
-bool SoundOn() {
-    const Tandry::PlayerData* record = PlayerRecord();
+bool SoundOn(engine::World& world) {
+    const Tandry::PlayerData* record = PlayerRecord(world);
     return record == nullptr || record->soundOn;
 }
-bool MusicOn() {
-    const Tandry::PlayerData* record = PlayerRecord();
+bool MusicOn(engine::World& world) {
+    const Tandry::PlayerData* record = PlayerRecord(world);
     return record == nullptr || record->musicOn;
 }
 
-void SavePlayerRecord() {
-    if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->SavePlayerData();
+void SavePlayerRecord(const engine::World& world) {
+    if (Tandry::TandryManager* root = Tandry::TandryManager::Instance(world)) root->SavePlayerData();
 }
 
 }  // namespace
 
 std::vector<SoundClip> GameSounds() {
     return {
+        {"ReachedGoal", 0.39f},     {"StarProgressBar", 0.32f}, {"ComplimentText", 0.47f},
+        {"Button", 0.07f},          {"Coin", 0.12f},            {"CoinsPopButton", 0.42f},
+        {"BuyPopButton", 0.5f},     {"Rain", 2.4f},             {std::string(kBackgroundMusicClip), 4.8f},
+    };
+}
+
+std::vector<SoundClip> BoardSounds() {
+    return {
         {"CandyMatch", 0.18f},      {"Error", 0.2f},           {"CandyFalling", 0.1f},
         {"LineVerticalHorizontal", 0.37f},                     {"CandyWrap", 0.42f},
         {"ColorBomb", 0.72f},       {"Honey", 0.22f},          {"Ice", 0.22f},
         {"Syrup", 0.24f},           {"Chocolate", 0.22f},      {"ChocolateExpand", 0.32f},
         {"Marshmallow", 0.17f},     {"Collectable", 0.42f},    {"BoosterAward", 0.27f},
-        {"ReachedGoal", 0.39f},     {"StarProgressBar", 0.32f}, {"ComplimentText", 0.47f},
-        {"Button", 0.07f},          {std::string(kBackgroundMusicClip), 4.8f},
     };
 }
 
@@ -98,22 +104,23 @@ SoundFx* SoundManager::PlaySound(std::string_view soundName, bool loop) {
 }
 
 SoundFx* SoundManager::PlaySound(const SoundClip& clip, bool loop) {
-    if (!SoundOn() || tempMuteSound || soundPool == nullptr) {
+    if (!SoundOn(world()) || tempMuteSound || soundPool == nullptr) {
         return nullptr;
     }
     auto* player = soundPool->GetObject().GetComponent<SoundFx>();
     player->audioSource.clip = clip;
     player->audioSource.loop = loop;
     player->audioSource.Play(world().audio());
-    player->returnRoutine = StartRoutine(ReturnAfter(player, clip.length + kReturnMargin));
+    // A looped clip plays on until it is stopped (the lose popup's rain stops when it closes).
+    if (!loop) player->returnRoutine = StartRoutine(ReturnAfter(player, clip.length + kReturnMargin));
     return player;
 }
 
 engine::Routine SoundManager::ReturnAfter(engine::Ref<SoundFx> player, float seconds) {
     co_await engine::WaitSeconds{seconds};
     if (SoundFx* fx = player.get()) {
-        // The clip has ended by now unless it loops.
-        if (!fx->audioSource.loop) fx->audioSource.isPlaying = false;
+        // The clip has ended by now.
+        fx->audioSource.isPlaying = false;
         ReturnToPool(*fx);
     }
 }
@@ -133,37 +140,37 @@ void SoundManager::StopSound(std::string_view soundName) {
 }
 
 void SoundManager::ToggleSound() {
-    Tandry::PlayerData* record = PlayerRecord();
+    Tandry::PlayerData* record = PlayerRecord(world());
     if (record == nullptr) return;
     record->soundOn = !record->soundOn;
-    SavePlayerRecord();
+    SavePlayerRecord(world());
     if (!record->soundOn) world().Get<Tandry::GameEvents>().cb_MuteSoundClick.Raise();
 }
 
 void SoundManager::ToggleMusic() {
-    Tandry::PlayerData* record = PlayerRecord();
+    Tandry::PlayerData* record = PlayerRecord(world());
     if (record == nullptr) return;
     record->musicOn = !record->musicOn;
-    SavePlayerRecord();
+    SavePlayerRecord(world());
     SetMusicMuted(!record->musicOn);
     if (!record->musicOn) world().Get<Tandry::GameEvents>().cb_MuteMusicClick.Raise();
 }
 
 void SoundManager::TempMuteStart() {
-    if (MusicOn()) {
+    if (MusicOn(world())) {
         tempMuteMusic = true;
         SetMusicMuted(true);
     }
-    if (SoundOn()) {
+    if (SoundOn(world())) {
         tempMuteSound = true;
-        if (Tandry::PlayerData* record = PlayerRecord()) record->soundOn = false;
+        if (Tandry::PlayerData* record = PlayerRecord(world())) record->soundOn = false;
     }
 }
 
 void SoundManager::TempMuteStop() {
     if (tempMuteMusic) SetMusicMuted(false);
     if (tempMuteSound) {
-        if (Tandry::PlayerData* record = PlayerRecord()) record->soundOn = true;
+        if (Tandry::PlayerData* record = PlayerRecord(world())) record->soundOn = true;
     }
     tempMuteMusic = false;
     tempMuteSound = false;
@@ -197,7 +204,7 @@ void BackgroundMusic::Awake() {
 
 void BackgroundMusic::Start() {
     if (world().Find<BackgroundMusic>() != this) return;
-    audioSource.mute = !MusicOn();
+    audioSource.mute = !MusicOn(world());
     audioSource.Play(world().audio());
 }
 

@@ -26,8 +26,10 @@ struct SoundClip {
     bool operator==(const SoundClip&) const = default;
 };
 
-// The game's sounds and the looping tune, as authored for the sound service.
+// The sounds of the menus and popups and the looping tune, as authored for the sound service.
 std::vector<SoundClip> GameSounds();
+// The board's own sounds: registered by the board on its first frame and removed with it.
+std::vector<SoundClip> BoardSounds();
 
 // The name of the looping tune the background music plays.
 inline constexpr std::string_view kBackgroundMusicClip = "BackgroundMusic";
@@ -68,7 +70,7 @@ public:
     bool tempMuteSound = false;
 
     // The player the clip plays on, or null when nothing plays: an unregistered name, or sound
-    // switched off in the player record.
+    // switched off in the player record. A looped clip plays until StopSound.
     SoundFx* PlaySound(std::string_view soundName, bool loop = false);
     SoundFx* PlaySound(const SoundClip& clip, bool loop = false);
     // Returns every player holding that clip to the pool.

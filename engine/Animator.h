@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/Time.h"
 
 namespace engine {
 
@@ -20,18 +21,18 @@ public:
 
     float speed = 1.0f;
 
-    void SetTrigger(std::string_view trigger) {
-        lastTrigger_.assign(trigger);
-        if (onTrigger) onTrigger(trigger);
-    }
+    void SetTrigger(std::string_view trigger);
     void Play(std::string_view state) { SetTrigger(state); }
     const std::string& lastTrigger() const { return lastTrigger_; }
+    // When the last trigger came, in the world's unscaled time: a drawn animation runs from it.
+    Micros triggeredAt() const { return triggeredAt_; }
     void ResetTrigger() { lastTrigger_.clear(); }
 
     std::function<void(std::string_view trigger)> onTrigger;
 
 private:
     std::string lastTrigger_;
+    Micros triggeredAt_ = 0;
 };
 
 }  // namespace engine

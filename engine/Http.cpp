@@ -631,7 +631,10 @@ Response Send(const Request& request) {
     return exchange.TakeResponse();
 }
 
-void SendAsync(Request request, std::function<void(Response)> done) { TheLoop().Submit(std::move(request), std::move(done)); }
+void SendAsync(Request request, std::function<void(Response)> done) {
+    if (PassGate(request, done)) return;
+    TheLoop().Submit(std::move(request), std::move(done));
+}
 
 void WaitForIdle() {
     TheLoop().WaitForIdle();

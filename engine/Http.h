@@ -85,6 +85,21 @@ Response Send(const Request& request);
 // asked for at once, the threads stay the same three.
 void SendAsync(Request request, std::function<void(Response)> done);
 
+// Stands between SendAsync and the wire while a session is recorded or replayed: it may answer an
+// exchange itself (nothing is sent), or replace its `done` so that the answer reaches the game at
+// the step the session says. Called on whatever thread asks for the exchange.
+class ExchangeGate {
+public:
+    virtual ~ExchangeGate() = default;
+    // True when the gate has taken the exchange and will call `done` itself.
+    virtual bool Intercept(Request& request, std::function<void(Response)>& done) = 0;
+};
+
+// Puts `gate` before every later SendAsync (null takes it away); it must live until taken away.
+void SetExchangeGate(ExchangeGate* gate);
+// For the two SendAsync: whether the gate took the exchange.
+bool PassGate(Request& request, std::function<void(Response)>& done);
+
 // Blocks until every exchange started by SendAsync has ended and its `done` has returned
 // (and engine::WaitForWorkers: other worker-thread work is waited for too).
 void WaitForIdle();

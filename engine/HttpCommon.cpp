@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -59,7 +60,16 @@ std::string Inflate(std::string_view data, int windowBits, std::size_t maxBytes)
     return out;
 }
 
+std::atomic<ExchangeGate*> gate{nullptr};
+
 }  // namespace
+
+void SetExchangeGate(ExchangeGate* next) { gate.store(next); }
+
+bool PassGate(Request& request, std::function<void(Response)>& done) {
+    ExchangeGate* current = gate.load();
+    return current != nullptr && current->Intercept(request, done);
+}
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {

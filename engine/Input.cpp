@@ -4,13 +4,25 @@
 
 namespace engine {
 
-void Input::PushPointerDown(Vec2 screen) { events_.push_back({Kind::Down, screen}); }
-void Input::PushPointerMove(Vec2 screen) { events_.push_back({Kind::Move, screen}); }
-void Input::PushPointerUp(Vec2 screen) { events_.push_back({Kind::Up, screen}); }
-void Input::PushBackKey() { events_.push_back({Kind::Back, {}}); }
-void Input::PushKeyDown(char key) { events_.push_back({Kind::Key, {}, static_cast<unsigned char>(key)}); }
+void Input::PushPointerDown(Vec2 screen) { Push({Pushed::Kind::Down, screen, 0, {}}); }
+void Input::PushPointerMove(Vec2 screen) { Push({Pushed::Kind::Move, screen, 0, {}}); }
+void Input::PushPointerUp(Vec2 screen) { Push({Pushed::Kind::Up, screen, 0, {}}); }
+void Input::PushBackKey() { Push({Pushed::Kind::Back, {}, 0, {}}); }
+void Input::PushKeyDown(char key) { Push({Pushed::Kind::Key, {}, key, {}}); }
+void Input::PushText(std::string_view text) { Push({Pushed::Kind::Text, {}, 0, text}); }
 
-void Input::PushText(std::string_view text) { typed_ += text; }
+void Input::Push(const Pushed& event) {
+    if (tap_) tap_(event);
+    using P = Pushed::Kind;
+    switch (event.kind) {
+        case P::Down: events_.push_back({Kind::Down, event.position}); break;
+        case P::Move: events_.push_back({Kind::Move, event.position}); break;
+        case P::Up: events_.push_back({Kind::Up, event.position}); break;
+        case P::Back: events_.push_back({Kind::Back, {}}); break;
+        case P::Key: events_.push_back({Kind::Key, {}, static_cast<unsigned char>(event.key)}); break;
+        case P::Text: typed_ += event.text; break;
+    }
+}
 
 void Input::BeginFrame() {
     text_.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bitset>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,20 @@ namespace engine {
 // press and a release pushed together are seen in two frames.
 class Input {
 public:
+    // One event as a back end or a test pushed it: what a session recording keeps and replays.
+    struct Pushed {
+        enum class Kind { Down, Move, Up, Back, Key, Text };
+        Kind kind = Kind::Down;
+        Vec2 position;
+        char key = 0;
+        std::string_view text;
+    };
+    // Sees every event as it is pushed, before any frame takes it; empty for none.
+    using Tap = std::function<void(const Pushed&)>;
+    void SetTap(Tap tap) { tap_ = std::move(tap); }
+    // Pushes the event as its own Push call would.
+    void Push(const Pushed& event);
+
     void PushPointerDown(Vec2 screen);
     void PushPointerMove(Vec2 screen);
     void PushPointerUp(Vec2 screen);
@@ -58,6 +73,11 @@ private:
     std::bitset<256> keys_;
     std::string typed_;
     std::string text_;
+    Tap tap_;
 };
+
+// The key code of function key F`number` (1 to 12) for PushKeyDown and GetKeyDown: codes above
+// every character a game binds.
+constexpr char FunctionKey(int number) { return static_cast<char>(0xE0 + number); }
 
 }  // namespace engine

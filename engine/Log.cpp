@@ -1,8 +1,10 @@
 #include "engine/Log.h"
 
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace engine::log {
 
@@ -16,6 +18,12 @@ std::mutex& SinkLock() {
 Sink& CurrentSink() {
     static Sink sink;
     return sink;
+}
+
+// The last lines, whatever the sink, for a problem report.
+std::deque<std::string>& RecentLines() {
+    static std::deque<std::string> lines;
+    return lines;
 }
 
 // The length of the valid UTF-8 sequence at `i` that is not plain ASCII, or 0.
@@ -51,16 +59,16 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
 
 void Write(LogType type, std::string_view raw) {
     const std::string printable = Printable(raw);
-    const std::string_view message = printable;
+    std::string line = type == LogType::Error ? "Error: " : type == LogType::Warning ? "Warning: " : "";
+    line += printable;
     std::lock_guard guard(SinkLock());
+    std::deque<std::string>& recent = RecentLines();
+    if (recent.size() == kRecentLines) recent.pop_front();
+    recent.push_back(line);
     if (const Sink& sink = CurrentSink()) {
-        sink(type, message);
+        sink(type, printable);
         return;
     }
-    std::string line;
-    line.reserve(message.size() + 10);
-    line += type == LogType::Error ? "Error: " : type == LogType::Warning ? "Warning: " : "";
-    line += message;
     line += '\n';
     std::fputs(line.c_str(), stderr);
 }
@@ -92,6 +100,11 @@ std::string Printable(std::string_view text) {
 void Info(std::string_view message) { Write(LogType::Log, message); }
 void Warning(std::string_view message) { Write(LogType::Warning, message); }
 void Error(std::string_view message) { Write(LogType::Error, message); }
+
+std::vector<std::string> Recent() {
+    std::lock_guard guard(SinkLock());
+    return {RecentLines().begin(), RecentLines().end()};
+}
 
 void SetSink(Sink sink) {
     std::lock_guard guard(SinkLock());

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -25,6 +26,11 @@ using Sink = std::function<void(LogType, std::string_view)>;
 // Sends every line to `sink` instead of standard error; an empty sink restores standard error.
 // Tests set it to read what was logged.
 void SetSink(Sink sink);
+
+// The last kRecentLines lines written, oldest first, each as standard error shows it, whatever
+// the sink.
+inline constexpr std::size_t kRecentLines = 200;
+std::vector<std::string> Recent();
 
 }  // namespace log
 

@@ -46,6 +46,10 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
+    // Every stored value by its key, in key order.
+    using Values = std::map<std::string, Value, std::less<>>;
+    virtual Values All() const = 0;
+
 protected:
     Settings() = default;
     Settings(const Settings&) = default;
@@ -62,7 +66,8 @@ protected:
 class MemorySettings : public Settings {
 public:
     MemorySettings() = default;
-    explicit MemorySettings(std::map<std::string, Value, std::less<>> values) : values_(std::move(values)) {}
+    explicit MemorySettings(Values values) : values_(std::move(values)) {}
+    Values All() const override { return values_; }
 
 protected:
     const Value* Find(std::string_view key) const override;
@@ -71,7 +76,7 @@ protected:
     void EraseAll() override;
 
 private:
-    std::map<std::string, Value, std::less<>> values_;
+    Values values_;
 };
 
 // Settings stored in an SQLite file. Every change is committed before the call returns, so a
@@ -103,6 +108,7 @@ public:
     static std::unique_ptr<MemorySettings> ReadCopy(const std::filesystem::path& file);
 
     const std::filesystem::path& file() const { return file_; }
+    Values All() const override { return values_; }
 
     // How the connection keeps its writes: a kill of the process loses no committed change in
     // WAL mode at any synchronous level; NORMAL (1) leaves only a power cut's last commits.

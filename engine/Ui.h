@@ -115,6 +115,9 @@ public:
     Color color;
     Alignment alignment = Alignment::Center;
     bool bold = true;
+    // Text that outgrows its box, drawn at the least size, is shortened: from its end, or with
+    // this from its start, to show what was typed last.
+    bool keepEnd = false;
 };
 
 // The smallest text the window draws, in screen pixels: a smaller one is drawn at this size.

@@ -227,6 +227,7 @@ void World::LoadPendingScene() {
 void World::SetApplicationPaused(bool paused) {
     if (paused == applicationPaused_) return;
     applicationPaused_ = paused;
+    if (pauseTap_) pauseTap_(paused);
     // By index: a listener may make objects or components, which hear the next change.
     const std::size_t objects = objects_.size();
     for (std::size_t i = 0; i < objects; ++i) {

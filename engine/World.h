@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,6 +116,9 @@ public:
     // every live component once, in the order the objects were made. The window reports it.
     void SetApplicationPaused(bool paused);
     bool applicationPaused() const { return applicationPaused_; }
+    // Sees each change of SetApplicationPaused before the components hear it (a session
+    // recording keeps them); empty for none.
+    void SetPauseTap(std::function<void(bool)> tap) { pauseTap_ = std::move(tap); }
 
     // The game asks to end: the window closes after the frame (headless loops may look too).
     void Quit() { quitRequested_ = true; }
@@ -210,6 +214,7 @@ private:
     std::vector<Ref<Component>> runningStarts_;
     std::uint64_t nextSerial_ = 1;
     bool applicationPaused_ = false;
+    std::function<void(bool)> pauseTap_;
     bool quitRequested_ = false;
     bool tearingDown_ = false;
     const std::thread::id mainThread_ = std::this_thread::get_id();

@@ -105,6 +105,8 @@ void PlaySession::Restart(std::uint64_t seed) {
 
 bool PlaySession::Playing() const { return scene_->result.outcome == HeadlessGameScene::Outcome::Playing; }
 
+bool PlaySession::Ended() const { return Playing() && scene_->gameFinished; }
+
 bool PlaySession::Ready() const {
     const GameBoard& b = *objects_.board;
     return !b.inputLocked() && !b.currentlySwapping() && !b.CurrentlyAwarding();
@@ -194,6 +196,12 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) {
     int movesMade = 0;
     std::optional<MoveInvariants> moves;
     if (options_.check) moves.emplace(session.board());
+    // Once the attempt is over and its outcome on the way, no move the player makes counts, so
+    // none is made: the player waits for the outcome.
+    auto waitForOutcome = [&] {
+        while (session.Playing() && session.Wait(limit)) {
+        }
+    };
     // A level may start with a ready-made match among its authored candies; the first settle
     // resolves it, so the board is checked after each move's settle.
     while (session.WaitForTurn(limit) && session.Playing()) {
@@ -212,6 +220,10 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) {
             turn.Take(session.board());
             moves->Begin();
         }
+        if (session.Ended()) {
+            waitForOutcome();
+            break;
+        }
         std::optional<Move> move = strategy.Choose(session.board(), playerRandom);
         if (options_.boosters > 0 && TryBooster(session, strategy, move.has_value(), playerRandom, options_.trace)) {
             continue;
@@ -222,11 +234,15 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) {
             // give no move.
             const engine::Micros giveUp = session.world().time().unscaledNow() + kRegenerationWait;
             bool boosted = false;
-            while (!move && !boosted && session.Playing() && session.Wait(giveUp)) {
-                if (!session.Ready()) continue;
+            while (!move && !boosted && session.Playing() && !session.Ended() && session.Wait(giveUp)) {
+                if (!session.Ready() || session.Ended()) continue;
                 move = strategy.Choose(session.board(), playerRandom);
                 boosted = !move && options_.boosters > 0 &&
                           TryBooster(session, strategy, false, playerRandom, options_.trace);
+            }
+            if (!move && session.Ended()) {
+                waitForOutcome();
+                break;
             }
             if (boosted) continue;
             if (!move) {
@@ -238,6 +254,10 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) {
             // The player looks at the board before moving; the countdown goes on meanwhile.
             const engine::Micros thought = session.world().time().unscaledNow() + engine::ToMicros(options_.thinkSeconds);
             while (session.Playing() && session.Wait(std::min(thought, limit))) {
+            }
+            if (session.Ended()) {
+                waitForOutcome();
+                break;
             }
             if (!session.Playing()) break;
             if (!session.Ready()) continue;
@@ -278,6 +298,7 @@ AttemptResult LevelRunner::Play(std::uint64_t seed, Strategy& strategy) {
     }
     const GameBoard& board = session.board();
     result.movesUsed = board.gameState().stepsTaken;
+    result.movesMade = movesMade;
     result.won = session.scene().result.outcome == HeadlessGameScene::Outcome::Won;
     result.score = board.gameState().score;
     result.stars = board.gameState().GetNumberOfStars(*board.level());

@@ -74,6 +74,9 @@ public:
 
     // The level is still being played.
     bool Playing() const;
+    // The attempt has ended (out of moves or time, or won) and waits for its outcome: the
+    // board takes no more moves.
+    bool Ended() const;
     // The board takes a move: settled, not swapping, not awarding.
     bool Ready() const;
     // Fast-forwards until the board takes a move or the level has ended; false when `limit`
@@ -108,6 +111,8 @@ private:
 struct AttemptResult {
     bool won = false;
     int movesUsed = 0;
+    // Moves the player made, taken or not.
+    int movesMade = 0;
     int score = 0;
     int stars = 0;
     // Moves or seconds left when the attempt ended (on a won moves level, before the award

@@ -4,7 +4,7 @@
 
 namespace Gemwick::Game::Common {
 
-void GameState::Reset(std::vector<std::shared_ptr<Goal>> levelGoals, std::chrono::microseconds now) {
+void GameState::Reset(const std::vector<std::shared_ptr<Goal>>& levelGoals, std::chrono::microseconds now) {
     score = 0;
     collectedCandies.Fill(0);
     collectedElements.Fill(0);
@@ -13,7 +13,8 @@ void GameState::Reset(std::vector<std::shared_ptr<Goal>> levelGoals, std::chrono
     destroyedAllChocolates = false;
     timeStamp_levelStart = now;
     stepsTaken = 0;
-    goals = std::move(levelGoals);
+    // Assigned, not moved in: the list keeps its storage from one attempt to the next.
+    goals.assign(levelGoals.begin(), levelGoals.end());
 }
 
 float GameState::GetAllGoalsStatus() const {

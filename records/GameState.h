@@ -27,7 +27,7 @@ public:
     std::vector<std::shared_ptr<Goal>> goals;
 
     // Starts a level: every counter back to 0, the level's goals, the start time `now`.
-    void Reset(std::vector<std::shared_ptr<Goal>> goals, std::chrono::microseconds now);
+    void Reset(const std::vector<std::shared_ptr<Goal>>& goals, std::chrono::microseconds now);
 
     void AddCandy(CandyColor candy) { ++collectedCandies[candy]; }
     void AddElement(ElementType element) { ++collectedElements[element]; }

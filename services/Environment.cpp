@@ -5,6 +5,8 @@
 #include <functional>
 #include <variant>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -279,6 +281,16 @@ bool Environment::Set(std::string_view name, std::string_view text) {
     }
     Derive();
     return true;
+}
+
+std::string Environment::Write(const std::vector<std::string_view>& names) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const std::string_view name : names) {
+        if (const Setting* setting = Find(name)) {
+            std::visit([&](const auto* field) { object[std::string(name)] = *field; }, setting->field);
+        }
+    }
+    return object.dump();
 }
 
 std::filesystem::path Environment::UserFilePath() {

@@ -137,6 +137,9 @@ public:
     // name is unknown or the text does not fit the setting's type.
     static bool Set(std::string_view name, std::string_view text);
 
+    // The named settings as a JSON object that Apply reads back; unknown names are left out.
+    static std::string Write(const std::vector<std::string_view>& names);
+
     // $XDG_CONFIG_HOME/gemwick/environment.json, or $HOME/.config/gemwick/environment.json.
     // Empty when neither variable is set.
     static std::filesystem::path UserFilePath();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "services/MainThreadDispatcher.h"
 
 namespace Tandry {
 
@@ -17,27 +18,27 @@ bool IsAvailable(const std::string& status) {
 }  // namespace
 
 void FireBaseInitializer::Initialize() {
-    Sdk::PushMessagingStandIn::CheckAndFixDependenciesAsync([](const std::string& status) {
-        if (IsAvailable(status)) {
-            Initialized.store(true);
-            App.store(&Sdk::PushMessagingStandIn::DefaultInstance());
-            Sdk::PushMessagingStandIn::SubscribeTokenReceived(&OnTokenReceived);
-            Sdk::PushMessagingStandIn::SubscribeMessageReceived(&OnMessageReceived);
-        } else {
-            engine::log::Error("Could not resolve all Firebase dependencies: " + status);
-            Initialized.store(false);
-        }
-    });
+    // The answer is dropped when the world is gone by then, and this with it.
+    Sdk::PushMessagingStandIn::CheckAndFixDependenciesAsync(
+        [inbox = Utils::MainThreadDispatcher::InboxOf(world_), this](const std::string& status) {
+            inbox.executeInUpdate([this, status] { Answered(status); });
+        });
+}
+
+void FireBaseInitializer::Answered(const std::string& status) {
+    if (IsAvailable(status)) {
+        Initialized = true;
+        App = &Sdk::PushMessagingStandIn::DefaultInstance();
+        Sdk::PushMessagingStandIn::SubscribeTokenReceived(&OnTokenReceived);
+        Sdk::PushMessagingStandIn::SubscribeMessageReceived(&OnMessageReceived);
+    } else {
+        engine::log::Error("Could not resolve all Firebase dependencies: " + status);
+        Initialized = false;
+    }
 }
 
 void FireBaseInitializer::OnTokenReceived(const void* /*sender*/, const std::string& /*token*/) {}
 
 void FireBaseInitializer::OnMessageReceived(const void* /*sender*/, const std::string& /*message*/) {}
-
-void FireBaseInitializer::ResetForTests() {
-    Initialized.store(false);
-    App.store(nullptr);
-    Sdk::PushMessagingStandIn::ResetForTests();
-}
 
 }  // namespace Tandry

@@ -7,6 +7,11 @@
 #include "services/EventData.h"
 #include "services/RewardSource.h"
 
+namespace engine {
+class GameObject;
+class World;
+}
+
 // The pieces the framework's start-up calls into that live in libraries above the services
 // (analytics, ads, the board). Each is a small interface with a default that does nothing;
 // the application plugs the real ones in before it creates TandryManager.
@@ -27,9 +32,11 @@ public:
 class IMessageRecords {
 public:
     virtual ~IMessageRecords() = default;
-    // A player's feedback: the record named `eventName` carrying `text`; none when nothing
-    // builds records, and then nothing is sent.
-    virtual std::optional<std::string> FeedbackRecord(std::string_view eventName, std::string_view text) const {
+    // A player's feedback in `world`: the record named `eventName` carrying `text`; none when
+    // nothing builds records, and then nothing is sent.
+    virtual std::optional<std::string> FeedbackRecord(const engine::World& world, std::string_view eventName,
+                                                      std::string_view text) const {
+        (void)world;
         (void)eventName;
         (void)text;
         return std::nullopt;
@@ -59,7 +66,8 @@ public:
 class IAdProviderRegistry {
 public:
     virtual ~IAdProviderRegistry() = default;
-    virtual void Initialize() {}
+    // `root` is the framework root's object.
+    virtual void Initialize(engine::GameObject& root) { (void)root; }
     // The application paused (true) or came back (false): the networks that ask to hear of it
     // are told.
     virtual void OnApplicationPause(bool paused) { (void)paused; }

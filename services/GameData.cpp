@@ -92,13 +92,6 @@ std::unique_ptr<GameData> GameData::FromJson(std::string_view text, const Clock&
 
 std::string GameData::ToJson() const { return engine::DumpJson(engine::ToJson<engine::OrderedJson>(*this)); }
 
-void GameData::Initialize(GameEvents& hub) {
-    MarkDayAsOpened(hub);
-    if (TandryManager::Instance != nullptr) {
-        TandryManager::Instance->SaveGameData();
-    }
-}
-
 void GameData::MarkDayAsOpened(GameEvents& hub) {
     const int day = DaysFromFirstAppOpen();
     if (lastOpenDay >= day) {

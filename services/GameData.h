@@ -49,8 +49,6 @@ public:
     std::optional<std::vector<std::string>> flags;
     std::int32_t showStartPopupOnLevelMap = 0;
 
-    // Marks today as opened on the hub, then saves through the framework root when there is one.
-    void Initialize(GameEvents& hub);
     // Raises cb_DailyFirstOpen once for each day index above the last one marked.
     void MarkDayAsOpened(GameEvents& hub);
     // Whole calendar days from the first launch to today; 0 when the first launch is unset.

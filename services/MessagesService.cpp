@@ -11,11 +11,6 @@ namespace Tandry::Services::Messages {
 
 using Utils::Logger;
 
-MessagesService& MessagesService::Instance() {
-    static MessagesService service;
-    return service;
-}
-
 void MessagesService::Send(const MessagePayload& payload) {
     if (Environment::MessagesServerUrl.empty()) {
         Logger::LogWarnFormat("MessagesService.Send {0}: no messages server is set; dropped.", payload.name);

@@ -19,19 +19,15 @@ void JsonFields(MessagePayload& payload, Visit& visit) {
     visit("values", payload.values);
 }
 
-// The small diagnostic channel to the messages server, apart from analytics.
+// The small diagnostic channel to the messages server, apart from analytics. Keeps no state:
+// any copy sends the same.
 class MessagesService {
 public:
-    static MessagesService& Instance();
-
     // Posts the payload as {"name": ..., "values": [...]} to Environment::MessagesServerUrl +
     // "/api/message" with Basic authentication. The exchange runs on a worker thread, so the
     // caller never waits; its answer is dropped, and an error (or no server set) goes to the
     // diagnostic log with the payload's name. Nothing is retried or kept.
     void Send(const MessagePayload& payload);
-
-private:
-    MessagesService() = default;
 };
 
 }  // namespace Tandry::Services::Messages

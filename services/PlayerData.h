@@ -20,7 +20,7 @@ using Gemwick::Game::Common::BoosterType;
 using Gemwick::Game::UI::SpecialButton;
 
 // Everything the game remembers about a player between runs. One record lives in memory for
-// the whole run (TandryManager::playerData) and is written whole, as one JSON object, under
+// the whole run (TandryManager::playerData(world())) and is written whole, as one JSON object, under
 // the stored setting "PlayerData" whenever a rule says "save". The accessors that save call
 // the handler the owner installs; without one they change the record only.
 //

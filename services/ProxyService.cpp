@@ -46,11 +46,6 @@ AdServerParams AdServerParams::Create(std::string deviceIfa) {
 
 std::string AdServerParams::ToJSONString() const { return engine::DumpJson(engine::ToJson<engine::OrderedJson>(*this)); }
 
-ProxyService& ProxyService::Instance() {
-    static ProxyService service;
-    return service;
-}
-
 Task<ServerGameData> ProxyService::GetDataAsync(std::string deviceIfa) {
     if (Environment::ProxyServerUrl.empty()) {
         Logger::Log("ProxyService.GetDataAsync No proxy server is set; staying offline.");

@@ -15,14 +15,9 @@ void QaManager::QaProvider(bool enable, std::string_view providerName) {
     }
 }
 
-bool QaManager::IsProviderDisabled(std::string_view providerName) {
+bool QaManager::IsProviderDisabled(std::string_view providerName) const {
     return isEnabled &&
            std::find(disabledProviders.begin(), disabledProviders.end(), providerName) != disabledProviders.end();
-}
-
-void QaManager::ResetForTests() {
-    isEnabled = false;
-    disabledProviders.clear();
 }
 
 }  // namespace Tandry

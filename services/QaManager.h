@@ -7,19 +7,16 @@
 namespace Tandry {
 
 // Lets a test user switch single ad providers off. Enabled only for devices the proxy marks
-// as QA devices; otherwise no provider counts as disabled.
+// as QA devices; otherwise no provider counts as disabled. One in each world
+// (`world.Get<QaManager>()`).
 class QaManager {
 public:
-    QaManager() = delete;
-
-    static inline bool isEnabled = false;
-    static inline std::vector<std::string> disabledProviders;
+    bool isEnabled = false;
+    std::vector<std::string> disabledProviders;
 
     // Enabling a provider removes it from the list; disabling adds it once.
-    static void QaProvider(bool isEnabled, std::string_view providerName);
-    static bool IsProviderDisabled(std::string_view providerName);
-
-    static void ResetForTests();
+    void QaProvider(bool isEnabled, std::string_view providerName);
+    bool IsProviderDisabled(std::string_view providerName) const;
 };
 
 // The names of the experiments assigned on the first launch.

@@ -69,12 +69,27 @@ TandryManager::TandryManager(TandrySetup setup)
 
 TandryManager::~TandryManager() = default;
 
+TandryManager* TandryManager::Instance(const engine::World& world) { return world.Find<TandryManager>(); }
+
+std::unique_ptr<PlayerData>& TandryManager::playerData(engine::World& world) {
+    return world.Get<PlayerRecords>().playerData;
+}
+
+TempData& TandryManager::tempData(engine::World& world) { return world.Get<PlayerRecords>().tempData; }
+
+void TandryManager::SavePlayerRecord(const engine::World& world) {
+    if (TandryManager* root = Instance(world)) root->SavePlayerData();
+}
+
+void TandryManager::CountRewardedView(const engine::World& world) {
+    if (TandryManager* root = Instance(world)) root->gameData()->IncrementRewardedViews();
+}
+
 void TandryManager::Awake() {
-    if (Instance != nullptr && Instance != this) {
+    if (!world().Claim(*this)) {
         world().Destroy(gameObject());
         return;
     }
-    Instance = this;
     if (interstitialAdsManager == nullptr) {
         defaultInterstitial_ = std::make_unique<DefaultInterstitialStep>(world().Get<GameEvents>());
         interstitialAdsManager = setup_.interstitialAdsManager = defaultInterstitial_.get();
@@ -103,11 +118,7 @@ void TandryManager::Awake() {
     gameObject().DontDestroyOnLoad();
 }
 
-void TandryManager::OnDestroy() {
-    if (Instance == this) {
-        Instance = nullptr;
-    }
-}
+void TandryManager::OnDestroy() { world().Unclaim(*this); }
 
 void TandryManager::BeginInitialization() {
     if (initialized) {
@@ -124,21 +135,22 @@ engine::Routine TandryManager::InitializeAsync() {
         LoadGameData();
         Logger::Log("TandryManager.Initialize :: Starting analytics");
         setup_.analytics->Initialize();
-        FireBaseInitializer::Initialize();
+        world().Get<FireBaseInitializer>().Initialize();
         // One player in ten is left out of screen recording.
         if (random_.Range(1, 11) != 10) {
             Logger::Log("TandryManager.Initialize :: Setting up screen recording");
             setup_.screenRecorder->Setup(Environment::SmartlookProjectKey, idfa);
         }
         Logger::Log("TandryManager.Initialize :: Starting ad networks");
-        setup_.adProviderRegistry->Initialize();
+        setup_.adProviderRegistry->Initialize(gameObject());
         world().Get<GameFlowManager>();
         Logger::Log("TandryManager.Initialize :: Starting ad managers");
         interstitialAdsManager->Initialize();
         rewardedAdsManager->Initialize();
         bannerAdsManager->Initialize();
         Logger::Log("TandryManager.Initialize :: Marking the day as opened");
-        gameData()->Initialize(world().Get<GameEvents>());
+        gameData()->MarkDayAsOpened(world().Get<GameEvents>());
+        SaveGameData();
         Logger::Log("TandryManager.Initialize :: Loading player data");
         LoadPlayerData();
         messagePoster = &gameObject().AddComponent<Utils::Http::MessagePoster>();
@@ -149,12 +161,12 @@ engine::Routine TandryManager::InitializeAsync() {
 
     Logger::Log("TandryManager.Initialize :: Requesting server data");
     const TaskResult<Services::Proxy::ServerGameData> answer =
-        co_await Services::Proxy::ProxyService::Instance().GetDataAsync(idfa);
+        co_await Services::Proxy::ProxyService().GetDataAsync(idfa);
 
     try {
         if (answer.ok()) {
             isTestUser = answer.value.isTestUser;
-            QaManager::isEnabled = answer.value.isTestUser;
+            world().Get<QaManager>().isEnabled = answer.value.isTestUser;
             gameData()->LoadFromData(&answer.value, world().resources());
         } else {
             // Boot goes on with the stored geo record and scenarios.
@@ -207,11 +219,11 @@ bool ReadsBack(const std::string& text, std::string_view key, Read read) {
 }  // namespace
 
 void TandryManager::SavePlayerData() {
-    if (!playerData) {
+    if (!playerData(world())) {
         engine::log::Error("Player data in null. cannot save");
         return;
     }
-    std::string text = playerData->ToJson();
+    std::string text = playerData(world())->ToJson();
     const bool readsBack =
         ReadsBack(text, kPlayerDataKey, [](const std::string& stored) { return PlayerData::FromJson(stored); });
     StoreRecord(kPlayerDataKey, std::move(text), readsBack);
@@ -270,18 +282,18 @@ engine::Routine TandryManager::RetryUnwrittenAsync() {
 }
 
 void TandryManager::AdoptPlayerData(std::unique_ptr<PlayerData> data) {
-    playerData = std::move(data);
-    if (playerData) {
-        playerData->SetSaveHandler([] {
-            if (Instance != nullptr) {
-                Instance->SavePlayerData();
+    playerData(world()) = std::move(data);
+    if (playerData(world())) {
+        playerData(world())->SetSaveHandler([&world = world()] {
+            if (TandryManager* root = Instance(world)) {
+                root->SavePlayerData();
             }
         });
     }
 }
 
 void TandryManager::LoadPlayerData() {
-    if (playerData) {
+    if (playerData(world())) {
         engine::log::Error("There is already a player data");
         return;
     }
@@ -293,21 +305,21 @@ void TandryManager::LoadPlayerData() {
             KeepUnreadable(kPlayerDataKey, *text, error);
         }
         const Gemwick::Game::Common::GameConfiguration* config = setup_.gameConfig ? setup_.gameConfig() : nullptr;
-        if (playerData && config != nullptr) {
+        if (playerData(world()) && config != nullptr) {
             // A hand-edited or damaged record is taken only within the game's own ranges.
-            for (const std::string& mend : playerData->MendRanges(*config, clock().LocalNow(), clock().UtcOffsetSeconds())) {
+            for (const std::string& mend : playerData(world())->MendRanges(*config, clock().LocalNow(), clock().UtcOffsetSeconds())) {
                 engine::log::Warning("TandryManager.LoadPlayerData :: mended " + mend);
             }
         }
     }
-    if (!playerData) {
+    if (!playerData(world())) {
         StartRoutine(CreatePlayerDataAtEndOfFrame());
     }
 }
 
 engine::Routine TandryManager::CreatePlayerDataAtEndOfFrame() {
     co_await engine::WaitEndOfFrame{};
-    if (playerData) {
+    if (playerData(world())) {
         co_return;
     }
     const Gemwick::Game::Common::GameConfiguration* config = setup_.gameConfig ? setup_.gameConfig() : nullptr;
@@ -389,25 +401,27 @@ void TandryManager::AddFloatABTest(std::string_view name, float value) {
     }
 }
 
-bool TandryManager::ShouldShowRewardedOption(const RewardSource& rewardSource) {
-    return Instance != nullptr && Instance->setup_.rewardedOption != nullptr &&
-           Instance->setup_.rewardedOption->ShouldShowRewardedOption(rewardSource);
+bool TandryManager::ShouldShowRewardedOption(const engine::World& world, const RewardSource& rewardSource) {
+    const TandryManager* root = Instance(world);
+    return root != nullptr && root->setup_.rewardedOption != nullptr &&
+           root->setup_.rewardedOption->ShouldShowRewardedOption(rewardSource);
 }
 
-EventData_Level TandryManager::GetLevelData() {
+EventData_Level TandryManager::GetLevelData(engine::World& world) {
     EventData_Level data;
-    if (Instance != nullptr) {
-        if (std::optional<EventData_Level> open = Instance->setup_.openLevel->OpenLevel()) {
+    PlayerData* player = playerData(world).get();
+    if (const TandryManager* root = Instance(world)) {
+        if (std::optional<EventData_Level> open = root->setup_.openLevel->OpenLevel()) {
             data = *open;
-            if (playerData) {
-                data.levelRetries = playerData->GetLevelRetries(data.levelID);
+            if (player) {
+                data.levelRetries = player->GetLevelRetries(data.levelID);
             }
         }
     }
-    if (playerData) {
-        data.lives = playerData->lives;
-        data.coins = playerData->coins;
-        data.boosterStartedWith = playerData->GetTotalBoosterAmount();
+    if (player) {
+        data.lives = player->lives;
+        data.coins = player->coins;
+        data.boosterStartedWith = player->GetTotalBoosterAmount();
     }
     data.boosterObtainedFromMerge = 0;
     return data;
@@ -419,12 +433,6 @@ void TandryManager::OnApplicationQuit() {
         world().Get<GameEvents>().cb_GameExited.Raise(EventData_Level{});
     }
     setup_.analytics->OnApplicationQuit();
-}
-
-void TandryManager::ResetForTests() {
-    Instance = nullptr;
-    playerData.reset();
-    tempData = TempData();
 }
 
 }  // namespace Tandry

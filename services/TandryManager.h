@@ -19,6 +19,7 @@
 namespace engine {
 class Platform;
 class Settings;
+class World;
 }  // namespace engine
 
 namespace Gemwick::Game::Common {
@@ -52,18 +53,33 @@ struct TandrySetup {
     IRewardedOptionSource* rewardedOption = nullptr;
 };
 
-// The framework's root component. One instance lives on a scene object that survives scene
-// loads; a second copy destroys its own object. When created it asks the platform for the
+// The world's player record and the values kept until the application ends. They belong to
+// the world, not to its root: a world that never made a root (a board test, the simulator)
+// still has them, and two worlds never share them.
+struct PlayerRecords {
+    // Null until loaded, or created at the end of the first frame.
+    std::unique_ptr<PlayerData> playerData;
+    TempData tempData;
+};
+
+// The framework's root component. One instance in each world lives on a scene object that
+// survives scene loads (`TandryManager::Instance(world)`); a second copy in the same world
+// destroys its own object. When created it asks the platform for the
 // advertising identifier and, from the answer, runs the start-up in its fixed order: the game
 // record, analytics, push messaging, screen recording, ad networks, the level-exit flow, the
 // ad managers, day tracking, the player record, then the proxy request, awaited, whose answer
 // refreshes geolocation, A/B values and the ad scenario before the ad searches begin.
 class TandryManager : public engine::Component {
 public:
-    static inline TandryManager* Instance = nullptr;
-    // The player record: null until loaded, or created at the end of the first frame.
-    static inline std::unique_ptr<PlayerData> playerData;
-    static inline TempData tempData;
+    // The world's root, or null while none is awake.
+    static TandryManager* Instance(const engine::World& world);
+    // The world's player record: null until loaded, or created at the end of the first frame.
+    static std::unique_ptr<PlayerData>& playerData(engine::World& world);
+    static TempData& tempData(engine::World& world);
+    // Saves the world's player record through its root; nothing while no root is awake.
+    static void SavePlayerRecord(const engine::World& world);
+    // Counts a rewarded video watched today in the world's game record; nothing without a root.
+    static void CountRewardedView(const engine::World& world);
 
     // How often writes that the store refused are tried again.
     static constexpr float kRetryWriteSeconds = 10.0f;
@@ -118,9 +134,9 @@ public:
 
     // The player's lives, coins and booster total, and the open level's state when a level
     // scene is open.
-    static EventData_Level GetLevelData();
+    static EventData_Level GetLevelData(engine::World& world);
     // Whether a popup offers a rewarded video for the reward source; false without a root.
-    static bool ShouldShowRewardedOption(const RewardSource& rewardSource);
+    static bool ShouldShowRewardedOption(const engine::World& world, const RewardSource& rewardSource);
     const std::string& GetIdfa() const { return idfa; }
 
     // Called by the application when it quits.
@@ -131,9 +147,6 @@ public:
     IAdProviderRegistry& adProviderRegistry() const { return *setup_.adProviderRegistry; }
     engine::Settings& settings() const { return *setup_.settings; }
     const Clock& clock() const { return *setup_.clock; }
-
-    // Drops the instance pointer and the static records.
-    static void ResetForTests();
 
 protected:
     void Awake() override;

@@ -9,7 +9,7 @@
 
 namespace Tandry::Ads::Providers {
 
-OpenRTBRequestContext OpenRTBRequestContext::FromCurrent() {
+OpenRTBRequestContext OpenRTBRequestContext::FromCurrent(const engine::World* world) {
     OpenRTBRequestContext context;
     context.osName = Utils::DeviceUtility::GetOSName();
     context.osVersion = Utils::DeviceUtility::GetOSVersion();
@@ -20,7 +20,7 @@ OpenRTBRequestContext OpenRTBRequestContext::FromCurrent() {
         context.appBundle = platform->applicationIdentifier();
         context.appVersion = platform->version();
     }
-    if (TandryManager* root = TandryManager::Instance) {
+    if (TandryManager* root = world != nullptr ? TandryManager::Instance(*world) : nullptr) {
         context.deviceIfa = root->GetIdfa();
         context.geo = root->gameData()->geoLocation;
     }

@@ -9,6 +9,10 @@
 #include "services/HttpRequestProvider.h"
 #include "services/ServerGameData.h"
 
+namespace engine {
+class World;
+}
+
 namespace Tandry::Ads::Providers {
 
 // What one bid request tells the bidder about the device, the application and the player's
@@ -26,9 +30,10 @@ struct OpenRTBRequestContext {
     // The location record of the server game data; its fields are sent empty (and 0) without one.
     std::optional<Services::Proxy::GeoLocationData> geo;
 
-    // The current platform's screen and device, the framework root's advertising identifier and
-    // the stored game record's location. Main thread only.
-    static OpenRTBRequestContext FromCurrent();
+    // The current platform's screen and device, and the advertising identifier and the stored
+    // game record's location of the world's framework root (none without a world or a root).
+    // The world's main thread only.
+    static OpenRTBRequestContext FromCurrent(const engine::World* world);
 };
 
 using QueryFields = std::vector<std::pair<std::string, std::string>>;

@@ -46,7 +46,9 @@ void OpenRTBInterstitialAd::LoadHandleException() {
     }
     // Held weakly: the provider holds the ad while it loads, and an ad let go of meanwhile
     // (its load timed out) has no one left to tell.
-    Utils::Http::HttpRequestProvider::CreateAsync(OpenRTBBidRequest(OpenRTBRequestContext::FromCurrent()))
+    const std::shared_ptr<IAdsProvider> provider = GetProvider();
+    const engine::World* world = provider != nullptr ? provider->world : nullptr;
+    Utils::Http::HttpRequestProvider::CreateAsync(OpenRTBBidRequest(OpenRTBRequestContext::FromCurrent(world)))
         .ContinueWith([weak = WeakSelf()](const TaskResult<std::string>& result) {
             LogAnswer(result);
             if (const auto self = weak.lock()) {

@@ -13,9 +13,7 @@ AdMobInterstitialAd::AdMobInterstitialAd(const std::shared_ptr<IAdsProvider>& pr
 void AdMobInterstitialAd::LoadHandleException() {
     Trace(".Load");
     isLoading = true;
-    Trace(".Load 1");
     interstitial_ = Networks::AdMobInterstitial::Create(AdUnitId());
-    Trace(".Load 2");
     const auto weak = WeakSelf(*this);
     subscriptions_.Attach(interstitial_, interstitial_->OnAdClosed, [weak] {
         HandToMainThread(weak, [](AdMobInterstitialAd& ad) { ad.OnAdClosed(); });
@@ -32,12 +30,8 @@ void AdMobInterstitialAd::LoadHandleException() {
     subscriptions_.Attach(interstitial_, interstitial_->OnAdLeavingApplication, [weak] {
         HandToMainThread(weak, [](AdMobInterstitialAd& ad) { ad.OnAdClick(); });
     });
-    Trace(".Load 3");
     const Networks::AdMobRequest request;
-    Trace(".Load 4");
     interstitial_->LoadAd(request);
-    Trace(".Load 5");
-    Trace(".Load 6");
 }
 
 bool AdMobInterstitialAd::Show() {
@@ -66,7 +60,6 @@ void AdMobRewardedAd::LoadHandleException() {
         return;
     }
     isLoading = true;
-    Trace(".Load 1");
     const auto weak = WeakSelf(*this);
     AttachLoadAnswer(subscriptions_, video.OnAdLoaded, route, weak, [](AdMobRewardedAd& ad) { ad.OnAdLoaded(); });
     AttachLoadAnswer(subscriptions_, video.OnAdFailedToLoad, route, weak,
@@ -76,12 +69,8 @@ void AdMobRewardedAd::LoadHandleException() {
     AttachShowing(subscriptions_, video.OnAdClosed, route, weak, [](AdMobRewardedAd& ad) { ad.OnAdClosed(); });
     AttachShowing(subscriptions_, video.OnAdLeavingApplication, route, weak, [](AdMobRewardedAd& ad) { ad.OnAdClick(); });
     AskedToLoad();
-    Trace(".Load 3");
     const Networks::AdMobRequest request;
-    Trace(".Load 4");
     video.LoadAd(request, AdUnitId());
-    Trace(".Load 5");
-    Trace(".Load 6");
 }
 
 bool AdMobRewardedAd::Show() {

@@ -29,7 +29,6 @@ AppLovinInterstitialAd::AppLovinInterstitialAd(const std::shared_ptr<IAdsProvide
 void AppLovinInterstitialAd::LoadHandleException() {
     Trace(".Load");
     isLoading = true;
-    Trace(".Load 1");
     const auto weak = WeakSelf(*this);
     SharedCallbackRoute& route = RouteOf<AppLovinInterstitialAd>();
     AttachLoadAnswer(subscriptions_, D::LoadInterstitialFailure, route, weak,
@@ -38,10 +37,7 @@ void AppLovinInterstitialAd::LoadHandleException() {
     AttachShowing(subscriptions_, D::ClosedInterstitial, route, weak, [](AppLovinInterstitialAd& ad) { ad.OnAdClosed(); });
     AttachShowing(subscriptions_, D::OpenInterstitial, route, weak, [](AppLovinInterstitialAd& ad) { ad.OnOpened(); });
     AskedToLoad();
-    Trace(".Load 3");
     AppLovin::PreloadInterstitial(AdUnitId());
-    Trace(".Load 5");
-    Trace(".Load 6");
 }
 
 void AppLovinInterstitialAd::OnOpened() {
@@ -70,7 +66,6 @@ AppLovinRewardedAd::AppLovinRewardedAd(const std::shared_ptr<IAdsProvider>& prov
 void AppLovinRewardedAd::LoadHandleException() {
     Trace(".Load");
     isLoading = true;
-    Trace(".Load 1");
     const auto weak = WeakSelf(*this);
     SharedCallbackRoute& route = RouteOf<AppLovinRewardedAd>();
     AttachLoadAnswer(subscriptions_, D::LoadRewardedFailure, route, weak,
@@ -84,10 +79,7 @@ void AppLovinRewardedAd::LoadHandleException() {
     AttachShowing(subscriptions_, D::RewardApproved, route, weak, [](AppLovinRewardedAd& ad) { ad.giveReward = true; });
     AttachShowing(subscriptions_, D::RewardClosedEarly, route, weak, [](AppLovinRewardedAd& ad) { ad.giveReward = false; });
     AskedToLoad();
-    Trace(".Load 3");
     AppLovin::LoadRewardedInterstitial(AdUnitId());
-    Trace(".Load 5");
-    Trace(".Load 6");
 }
 
 void AppLovinRewardedAd::OnOpened() {

@@ -24,7 +24,6 @@ void AudienceNetworkFullScreenAd::LoadHandleException() {
     Trace(".Load");
     if (isLoading) return;
     isLoading = true;
-    Trace(".Load 1");
     if (rewardOnClose_) {
         ad = Networks::AudienceNetworkRewardedVideo::Create(AdUnitId());
     } else {
@@ -33,7 +32,6 @@ void AudienceNetworkFullScreenAd::LoadHandleException() {
     if (engine::GameObject* owner = gameObject.get()) {
         ad->Register(*owner);
     }
-    Trace(".Load 2");
     const auto weak = WeakSelf(*this);
     subscriptions_.Attach(ad, ad->DidClose, [weak] {
         HandToMainThread(weak, [](AudienceNetworkFullScreenAd& self) {
@@ -59,11 +57,7 @@ void AudienceNetworkFullScreenAd::LoadHandleException() {
             if (!self.IsDestroyed()) self.OnAdClosed();
         });
     });
-    Trace(".Load 3");
-    Trace(".Load 4");
     ad->LoadAd();
-    Trace(".Load 5");
-    Trace(".Load 6");
 }
 
 void AudienceNetworkFullScreenAd::OnFailed(const std::string& error) {

@@ -26,7 +26,6 @@ void IronSourceInterstitialAd::LoadHandleException() {
         return;
     }
     isLoading = true;
-    Trace(".Load 1");
     // Attached before the load is asked for: the network may answer on its own thread before
     // this returns.
     const auto weak = WeakSelf(*this);
@@ -44,10 +43,7 @@ void IronSourceInterstitialAd::LoadHandleException() {
     AttachShowing(subscriptions_, IronSourceEvents::onInterstitialAdShowFailedEvent, route, weak,
                   [](IronSourceInterstitialAd& ad, const IronSourceError& error) { ad.OnAdShowFailed(IronSourceErrorText(error)); });
     AskedToLoad();
-    Trace(".Load 3");
     IronSource::loadInterstitial();
-    Trace(".Load 5");
-    Trace(".Load 6");
 }
 
 bool IronSourceInterstitialAd::Show() {

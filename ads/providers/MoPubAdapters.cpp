@@ -32,7 +32,6 @@ MoPubInterstitialAd::MoPubInterstitialAd(const std::shared_ptr<IAdsProvider>& pr
 void MoPubInterstitialAd::LoadHandleException() {
     Trace(".Load");
     isLoading = true;
-    Trace(".Load 1");
     const auto weak = WeakSelf(*this);
     const std::string unit = AdUnitId();
     AttachNamed(subscriptions_, MoPubManager::OnInterstitialLoadedEvent, unit, weak, [](MoPubInterstitialAd& ad) { ad.OnAdLoaded(); });
@@ -41,10 +40,7 @@ void MoPubInterstitialAd::LoadHandleException() {
     AttachNamed(subscriptions_, MoPubManager::OnInterstitialDismissedEvent, unit, weak, [](MoPubInterstitialAd& ad) { ad.OnAdClosed(); });
     AttachNamed(subscriptions_, MoPubManager::OnInterstitialShownEvent, unit, weak, [](MoPubInterstitialAd& ad) { ad.OnAdOpening(); });
     AttachNamed(subscriptions_, MoPubManager::OnInterstitialClickedEvent, unit, weak, [](MoPubInterstitialAd& ad) { ad.OnAdClick(); });
-    Trace(".Load 3");
     MoPub::RequestInterstitialAd(AdUnitId(), "");
-    Trace(".Load 5");
-    Trace(".Load 6");
 }
 
 bool MoPubInterstitialAd::Show() {
@@ -63,7 +59,6 @@ MoPubRewardedAd::MoPubRewardedAd(const std::shared_ptr<IAdsProvider>& provider) 
 void MoPubRewardedAd::LoadHandleException() {
     Trace(".Load");
     isLoading = true;
-    Trace(".Load 1");
     const auto weak = WeakSelf(*this);
     const std::string unit = AdUnitId();
     // Each handler first names itself in the log.
@@ -89,10 +84,7 @@ void MoPubRewardedAd::LoadHandleException() {
                        [](MoPubRewardedAd& ad, const std::string&, float) { ad.OnAdRewarded(); }));
     AttachNamed(subscriptions_, MoPubManager::OnRewardedVideoClosedEvent, unit, weak,
                 logged("OnRewardedVideoClosedEvent", [](MoPubRewardedAd& ad) { ad.OnAdClosed(); }));
-    Trace(".Load 3");
     MoPub::RequestRewardedVideo(AdUnitId(), {}, "", 99999.0, 99999.0, "");
-    Trace(".Load 5");
-    Trace(".Load 6");
 }
 
 bool MoPubRewardedAd::Show() {

@@ -30,17 +30,13 @@ void NetworkAd::Destroy() {
     Trace(".Destroy");
     isPlaying = false;
     isLoading = false;
-    Trace(".Destroy 1");
     try {
-        Trace(".Destroy 4");
         subscriptions_.DetachAll();
         if (route_ != nullptr) route_->Forget(this);
-        Trace(".Destroy 5");
-        if (ReleaseNetworkObject()) Trace(".Destroy 6");
+        ReleaseNetworkObject();
     } catch (const std::exception& error) {
         Logger::LogFormat("{0}.Destroy::Catch {1}", ClassName(), error.what());
     }
-    Trace(".Destroy 7");
 }
 
 }  // namespace Tandry::Ads::Providers

@@ -25,7 +25,7 @@ public:
     std::size_t attachedCallbacks() const { return subscriptions_.size(); }
 
 protected:
-    // A trace line: the class name, then `step` (".Load 3").
+    // A trace line: the class name, then `step` (".Load").
     void Trace(std::string_view step) const;
     // The ad asked its network to load, or to show it: the route's callbacks are its from now on.
     void AskedToLoad();

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <system_error>
 
 #include "engine/Version.h"
@@ -86,6 +88,21 @@ int LevelOption(std::string_view option, std::string_view text, const std::vecto
 void PrintVersion(std::string_view program) {
     std::printf("%.*s %.*s\n", static_cast<int>(program.size()), program.data(), static_cast<int>(engine::kVersion.size()),
                 engine::kVersion.data());
+}
+
+std::string ReadOptionFile(std::string_view option, std::string_view wants, const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        throw std::runtime_error(std::string(option) + " wants " + std::string(wants) + ", and " + path.string() +
+                                 (std::filesystem::exists(path, error) ? " is not a file" : " does not exist"));
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        throw std::runtime_error(std::string(option) + ": cannot read " + path.string());
+    }
+    return text.str();
 }
 
 }  // namespace Gemwick::App

@@ -37,4 +37,9 @@ int LevelOption(std::string_view option, std::string_view text, const std::vecto
 // Prints "PROGRAM VERSION" (the project's version) on standard output, for --version.
 void PrintVersion(std::string_view program);
 
+// The whole text of the file that `option` names; throws std::runtime_error saying that the
+// option wants `wants` when the path is no file (a folder, say) or does not exist, or that it
+// cannot be read.
+std::string ReadOptionFile(std::string_view option, std::string_view wants, const std::filesystem::path& path);
+
 }  // namespace Gemwick::App

@@ -72,9 +72,20 @@ std::filesystem::path BIOutboxFile() {
 
 }  // namespace
 
-FrameworkBoot::FrameworkBoot(engine::World& world, GameAds* ads, bool window)
-    : world_(world), lock_(LockProfile()), settings_(OpenSettings()), openLevel_(world) {
+Tandry::DateTime SessionClock::LocalNow() const {
+    constexpr std::int64_t kTicksPerMicro = Tandry::DateTime::TicksPerSecond / 1'000'000;
+    return Tandry::DateTime(start_.ticks() + world_.time().unscaledNow() * kTicksPerMicro);
+}
+
+FrameworkBoot::FrameworkBoot(engine::World& world, GameAds* ads, bool window, BootOverrides overrides)
+    : world_(world), openLevel_(world) {
+    const bool ownStore = overrides.settings == nullptr;
+    // A replay plays on its recorded records in memory: it neither locks nor reads the profile,
+    // so it runs beside the game.
+    if (ownStore) lock_ = LockProfile();
+    settings_ = ownStore ? OpenSettings() : std::move(overrides.settings);
     Tandry::Environment::Load(world.resources());
+    if (!overrides.environment.empty()) Tandry::Environment::Apply(overrides.environment);
     platform_ = std::make_unique<engine::Platform>(world, *settings_);
     world.CreateObject("PuzzleMatchManager").AddComponent<PuzzleMatchManager>();
     world.CreateObject("Adjust").AddComponent<Tandry::Analytics::Providers::AdjustStartup>();
@@ -82,11 +93,11 @@ FrameworkBoot::FrameworkBoot(engine::World& world, GameAds* ads, bool window)
     // The BI batches not yet delivered wait in a file of their own beside the settings, so the
     // BI threads never wait on the settings' lock.
     Tandry::Analytics::AnalyticsManager& analytics = world.Get<Tandry::Analytics::AnalyticsManager>();
-    analytics.Configure({BIOutboxFile()});
+    analytics.Configure({ownStore ? BIOutboxFile() : std::filesystem::path{}});
 
     Tandry::TandrySetup setup;
     setup.settings = settings_.get();
-    setup.clock = &clock_;
+    setup.clock = overrides.clock != nullptr ? overrides.clock : &systemClock_;
     setup.platform = platform_.get();
     setup.analytics = &analytics;
     setup.messageRecords = &messageRecords_;
@@ -112,7 +123,7 @@ bool FrameworkBoot::Run() {
     const auto patience = std::chrono::milliseconds(Tandry::Environment::HttpConnectTimeoutMs) +
                           std::chrono::milliseconds(Tandry::Environment::HttpTimeoutMs) + std::chrono::seconds(5);
     const auto deadline = Clock::now() + patience;
-    while (!(root_->initializationFinished() && Tandry::TandryManager::playerData != nullptr)) {
+    while (!(root_->initializationFinished() && Tandry::TandryManager::playerData(world_) != nullptr)) {
         if (Clock::now() > deadline || (root_->initialized && !root_->initializationRunning() && !root_->initializationFinished())) {
             return false;
         }

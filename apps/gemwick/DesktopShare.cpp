@@ -12,6 +12,10 @@ namespace Gemwick::App {
 
 void DesktopShare::ShareLink(const std::string& link, const std::string&, const std::string&, Callback done) {
     Game::Front::ShareResult result;
+    if (!copies_) {
+        if (done) done(result);
+        return;
+    }
 #ifdef __EMSCRIPTEN__
     // In a browser the link goes to the browser's own clipboard, which SDL does not reach.
     EM_ASM({

@@ -81,8 +81,8 @@ void GameAds::AnswerOnGameClock(std::uint64_t seed) {
 }
 
 const Tandry::Ads::AdUnits* GameAds::CurrentAdUnits() {
-    if (Tandry::TandryManager::Instance != nullptr) {
-        const Tandry::GameData* data = Tandry::TandryManager::Instance->gameData();
+    if (Tandry::TandryManager* root = world_ != nullptr ? Tandry::TandryManager::Instance(*world_) : nullptr) {
+        const Tandry::GameData* data = root->gameData();
         if (data != nullptr && data->adUnits.has_value()) return &*data->adUnits;
     }
     if (!shippedRead_ && world_ != nullptr) {

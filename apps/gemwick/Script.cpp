@@ -2,13 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
-#include <system_error>
 
 #include <fmt/core.h>
 
+#include "apps/common/CommandLine.h"
 #include "engine/FloatText.h"
 
 namespace Gemwick::App {
@@ -80,6 +78,7 @@ std::vector<ScriptEvent> ParseScript(std::string_view text, const std::string& n
         else if (kind == "swap-hint") event.kind = K::SwapHint;
         else if (kind == "button") event.kind = K::Button;
         else if (kind == "text") event.kind = K::Text;
+        else if (kind == "snapshot") event.kind = K::Snapshot;
         else fail("unknown event \"" + std::string(kind) + "\"");
         if (event.kind == K::Button) {
             float index = 0;
@@ -90,6 +89,13 @@ std::vector<ScriptEvent> ParseScript(std::string_view text, const std::string& n
             if (words.size() > 4) fail("unexpected \"" + std::string(words[4]) + "\" after button");
             event.name = std::string(words[2]);
             event.index = static_cast<int>(index);
+            events.push_back(event);
+            continue;
+        }
+        if (event.kind == K::Snapshot) {
+            if (words.size() < 3) fail("expected a file name after snapshot");
+            if (words.size() > 3) fail("unexpected \"" + std::string(words[3]) + "\" after snapshot");
+            event.name = std::string(words[2]);
             events.push_back(event);
             continue;
         }
@@ -121,18 +127,7 @@ std::vector<ScriptEvent> ParseScript(std::string_view text, const std::string& n
 }
 
 std::vector<ScriptEvent> ReadScript(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        throw std::runtime_error("--script wants a file of events, and " + path.string() +
-                                 (std::filesystem::exists(path, error) ? " is not a file" : " does not exist"));
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        throw std::runtime_error("--script: cannot read " + path.string());
-    }
-    return ParseScript(text.str(), path.string());
+    return ParseScript(ReadOptionFile("--script", "a file of events", path), path.string());
 }
 
 void CheckScriptCells(const std::vector<ScriptEvent>& events, int width, int height) {

@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 #ifdef __EMSCRIPTEN__
@@ -49,22 +54,35 @@ engine::Vec2 ScreenOf(const engine::World& world, engine::Vec3 point) {
     return camera != nullptr ? camera->WorldToScreenPoint(point) : engine::Vec2{};
 }
 
-// The centre of the `index`-th shown button widget named `name`, counted from the top (a popup
-// that closes may still show under the next), in screen pixels; none when there is no such
-// button.
-std::optional<engine::Vec2> ButtonPoint(const engine::World& world, const std::string& name, int index) {
-    int seen = 0;
+// A button widget on screen and the canvas it is drawn on.
+struct ShownButton {
+    const engine::GameObject* widget;
+    const engine::ui::Canvas* canvas;
+};
+
+// The shown button widgets, topmost first: the canvases from the last made, each in reverse
+// drawing order (a popup that closes may still show under the next).
+std::vector<ShownButton> ShownButtons(const engine::World& world) {
+    std::vector<ShownButton> shown;
     for (auto object = world.objects().rbegin(); object != world.objects().rend(); ++object) {
         const auto* canvas = (*object)->GetComponent<engine::ui::Canvas>();
         if (canvas == nullptr || (*object)->destroyed() || !(*object)->activeInHierarchy()) continue;
         std::vector<engine::GameObject*> order = canvas->DrawOrder();
-        std::reverse(order.begin(), order.end());
-        for (const engine::GameObject* widget : order) {
-            if (widget->name() != name || widget->GetComponent<engine::ui::Button>() == nullptr) continue;
-            if (seen++ != index) continue;
-            const engine::Rect rect = widget->GetComponent<engine::ui::RectTransform>()->rect();
-            return rect.center * canvas->scaleFactor();
+        for (auto widget = order.rbegin(); widget != order.rend(); ++widget) {
+            if ((*widget)->GetComponent<engine::ui::Button>() != nullptr) shown.push_back({*widget, canvas});
         }
+    }
+    return shown;
+}
+
+// The centre of the `index`-th shown button widget named `name`, counted from the top, in
+// screen pixels; none when there is no such button.
+std::optional<engine::Vec2> ButtonPoint(const engine::World& world, const std::string& name, int index) {
+    int seen = 0;
+    for (const ShownButton& button : ShownButtons(world)) {
+        if (button.widget->name() != name || seen++ != index) continue;
+        const engine::Rect rect = button.widget->GetComponent<engine::ui::RectTransform>()->rect();
+        return rect.center * button.canvas->scaleFactor();
     }
     return std::nullopt;
 }
@@ -81,6 +99,29 @@ bool Pressable(const GameBoard& board, const Game::Common::Tile& tile) {
     return idx >= 0 && board.level()->tiles[static_cast<std::size_t>(idx)] != nullptr;
 }
 
+// Where a drag along the swap a tutorial shows, or else along the first possible swap a player
+// can make, starts and ends, in screen pixels; none when there is no such swap.
+std::optional<std::pair<engine::Vec2, engine::Vec2>> SwapHintPoints(const engine::World& world, const GameBoard& board) {
+    if (board.guidedSwap()) {
+        // A tutorial shows the one swap the board takes now.
+        const auto* from = board.grid().tiles()[static_cast<std::size_t>(board.guidedSwap()->first)];
+        const auto* to = board.grid().tiles()[static_cast<std::size_t>(board.guidedSwap()->second)];
+        if (from == nullptr || to == nullptr) return std::nullopt;
+        return std::pair{ScreenOf(world, from->transform().position()), ScreenOf(world, to->transform().position())};
+    }
+    // The first possible swap a player can make, pressed on a tile that can be pressed (one in
+    // a cell without a level descriptor only takes a drag onto it).
+    for (const Game::Common::TileSwap& swap : board.possibleSwaps()) {
+        if (!board.IsPlayableSwap(swap)) continue;
+        const Game::Common::Tile* from = swap.tileA;
+        const Game::Common::Tile* to = swap.tileB;
+        if (!Pressable(board, *from)) std::swap(from, to);
+        if (!Pressable(board, *from)) continue;
+        return std::pair{ScreenOf(world, from->transform().position()), ScreenOf(world, to->transform().position())};
+    }
+    return std::nullopt;
+}
+
 // Expands the cell and swap events into plain pointer events at the moment they are due.
 void Push(engine::World& world, const ScriptEvent& event, std::vector<ScriptEvent>& later) {
     engine::Input& input = world.input();
@@ -92,6 +133,8 @@ void Push(engine::World& world, const ScriptEvent& event, std::vector<ScriptEven
         case K::Up: input.PushPointerUp(event.point); break;
         case K::Back: input.PushBackKey(); break;
         case K::Text: input.PushText(event.name); break;
+        // Taken after the frame is drawn (WindowLoop::PlayFrame).
+        case K::Snapshot: break;
         case K::CellDown: input.PushPointerDown(CellPoint(world, board, event.point)); break;
         case K::CellMove: input.PushPointerMove(CellPoint(world, board, event.point)); break;
         case K::CellUp: input.PushPointerUp(CellPoint(world, board, event.point)); break;
@@ -107,30 +150,10 @@ void Push(engine::World& world, const ScriptEvent& event, std::vector<ScriptEven
         }
         case K::SwapHint: {
             if (board == nullptr) break;
-            if (board->guidedSwap()) {
-                // A tutorial shows the one swap the board takes now.
-                const auto* from = board->grid().tiles()[static_cast<std::size_t>(board->guidedSwap()->first)];
-                const auto* to = board->grid().tiles()[static_cast<std::size_t>(board->guidedSwap()->second)];
-                if (from == nullptr || to == nullptr) break;
-                input.PushPointerDown(ScreenOf(world, from->transform().position()));
-                const engine::Vec2 b = ScreenOf(world, to->transform().position());
-                later.push_back({event.at + 0.05f, K::Move, b, {}, 0});
-                later.push_back({event.at + 0.1f, K::Up, b, {}, 0});
-                break;
-            }
-            // The first possible swap a player can make, pressed on a tile that can be pressed
-            // (one in a cell without a level descriptor only takes a drag onto it).
-            for (const Game::Common::TileSwap& swap : board->possibleSwaps()) {
-                if (!board->IsPlayableSwap(swap)) continue;
-                const Game::Common::Tile* from = swap.tileA;
-                const Game::Common::Tile* to = swap.tileB;
-                if (!Pressable(*board, *from)) std::swap(from, to);
-                if (!Pressable(*board, *from)) continue;
-                input.PushPointerDown(ScreenOf(world, from->transform().position()));
-                const engine::Vec2 b = ScreenOf(world, to->transform().position());
-                later.push_back({event.at + 0.05f, K::Move, b, {}, 0});
-                later.push_back({event.at + 0.1f, K::Up, b, {}, 0});
-                break;
+            if (const auto swap = SwapHintPoints(world, *board)) {
+                input.PushPointerDown(swap->first);
+                later.push_back({event.at + 0.05f, K::Move, swap->second, {}, 0});
+                later.push_back({event.at + 0.1f, K::Up, swap->second, {}, 0});
             }
             break;
         }
@@ -138,6 +161,38 @@ void Push(engine::World& world, const ScriptEvent& event, std::vector<ScriptEven
 }
 
 }  // namespace
+
+std::string TopPopup(const engine::World& world) {
+    std::string popup;
+    for (const auto& object : world.objects()) {
+        if (const auto* scene = object->GetComponent<Core::BaseScene>(); scene != nullptr && !object->destroyed()) {
+            if (const Core::Popup* top = scene->currentPopup()) popup = top->popupName;
+        }
+    }
+    return popup;
+}
+
+void WriteScreenPoints(const engine::World& world, const std::filesystem::path& file) {
+    const int height = world.screen().height;
+    const auto window = [height](engine::Vec2 point) {
+        return fmt::format("{} {}", static_cast<int>(std::lround(point.x)), static_cast<int>(std::lround(height - point.y)));
+    };
+    std::string text = fmt::format("frame {}\npopup {}\n", world.time().frameCount(), TopPopup(world));
+    for (const ShownButton& button : ShownButtons(world)) {
+        const engine::Rect rect = button.widget->GetComponent<engine::ui::RectTransform>()->rect();
+        text += "button " + button.widget->name() + " " + window(rect.center * button.canvas->scaleFactor()) + "\n";
+    }
+    if (const GameBoard* board = FindBoard(world); board != nullptr && !board->inputLocked()) {
+        if (const auto swap = SwapHintPoints(world, *board)) text += "swap " + window(swap->first) + " " + window(swap->second) + "\n";
+    }
+    const std::filesystem::path next = file.string() + ".next";
+    {
+        std::ofstream out(next);
+        out << text;
+    }
+    std::error_code error;
+    std::filesystem::rename(next, file, error);
+}
 
 GameBoard* FindBoard(const engine::World& world) {
     for (const auto& object : world.objects()) {
@@ -147,16 +202,10 @@ GameBoard* FindBoard(const engine::World& world) {
     return nullptr;
 }
 
-std::string ReportJson(const engine::World& world) {
+std::string ReportJson(engine::World& world) {
     nlohmann::ordered_json report;
     report["scene"] = world.scenes().activeScene();
-    std::string popup;
-    for (const auto& object : world.objects()) {
-        if (const auto* scene = object->GetComponent<Core::BaseScene>(); scene != nullptr && !object->destroyed()) {
-            if (const Core::Popup* top = scene->currentPopup()) popup = top->popupName;
-        }
-    }
-    report["popup"] = popup;
+    report["popup"] = TopPopup(world);
     // The consent prompt is no popup of a scene: it stands over the home scene until accepted.
     bool consent = false;
     for (const auto& object : world.objects()) {
@@ -166,7 +215,16 @@ std::string ReportJson(const engine::World& world) {
         }
     }
     report["consentPrompt"] = consent;
-    if (Tandry::PlayerData* player = Tandry::TandryManager::playerData.get()) {
+    // What a script's "button NAME INDEX" taps: each shown button's name and index among the
+    // shown ones of that name, topmost first.
+    nlohmann::ordered_json buttons = nlohmann::ordered_json::array();
+    std::map<std::string, int> seen;
+    for (const ShownButton& button : ShownButtons(world)) {
+        const std::string& name = button.widget->name();
+        buttons.push_back({{"name", name}, {"index", seen[name]++}});
+    }
+    report["buttons"] = buttons;
+    if (Tandry::PlayerData* player = Tandry::TandryManager::playerData(world).get()) {
         report["coins"] = player->coins;
         report["lives"] = player->lives;
         report["nextLevel"] = player->nextLevel;
@@ -265,36 +323,25 @@ static double ThreadCpuMilliseconds() {
 
 namespace {
 
-// A played window: its state lives as long as the run, frame after frame.
-class WindowLoop {
+// The game's logic, one fixed step at a time: the session's events for the step, the first
+// scene, the script's due events and the world's tick. Shared by the window and a headless
+// replay, so both play the same steps.
+class LogicSteps {
 public:
-    WindowLoop(engine::World& world, const std::function<bool()>& startScene, const WindowOptions& options)
-        : world_(world),
-          startScene_(startScene),
-          options_(options),
-          fixedStep_(!options.script.empty() || options.frames.has_value() || options.benchFrames.has_value()),
-          // Fixed-step runs do not wait for the display: they play as fast as frames are drawn.
-          window_(world, art_, "Gemwick", options.width, options.height, !fixedStep_),
-          soundOff_{world},
-          pending_(options.script) {
-        if (auto audio = engine::sdl::SdlAudio::Open()) {
-            world.audio().SetBackend(std::move(audio));
-        }
-        // The tune starts on the music object's first frame, now that the device is there.
+    LogicSteps(engine::World& world, const std::function<bool()>& startScene, const WindowOptions& options)
+        : world_(world), startScene_(startScene), options_(options), pending_(options.script) {
+        // The tune starts on the music object's first frame (silent without a sound device).
         if (world.Find<Core::BackgroundMusic>() == nullptr) {
             world.CreateObject("BackgroundMusic").AddComponent<Core::BackgroundMusic>();
         }
-        if (options.benchFrames) frameCpu_.reserve(static_cast<std::size_t>(*options.benchFrames));
     }
 
-    bool fixedStep() const { return fixedStep_; }
-    Clock::time_point lastFrameStart() const { return last_; }
-    engine::sdl::SdlWindow& window() { return window_; }
-
-    // One frame: input, the script's due events, the world's tick and the drawing. False when
-    // the run is over: the window closed, the game quit, or the frames are done.
-    bool PlayFrame() {
-        const bool open = window_.PumpEvents();
+    // Runs the next step; false when the session ends before it.
+    bool Step() {
+        if (options_.session != nullptr && !options_.session->BeforeStep(steps_)) {
+            sessionEnded_ = true;
+            return false;
+        }
         if (!started_) {
             started_ = startScene_();
         }
@@ -307,35 +354,104 @@ public:
                 due.push_back(e);
                 return true;
             });
-            for (const ScriptEvent& e : due) Push(world_, e, later_);
+            for (const ScriptEvent& e : due) {
+                if (e.kind == ScriptEvent::Kind::Snapshot) snapshots_.push_back(e.name);
+                Push(world_, e, later_);
+            }
         }
-        engine::Micros step = engine::Time::kHeadlessFrame;
-        if (!fixedStep_) {
-            const auto current = Clock::now();
-            step = std::clamp<engine::Micros>(
-                std::chrono::duration_cast<std::chrono::microseconds>(current - last_).count(), 1000, 100'000);
-            last_ = current;
+        world_.Tick(engine::Time::kHeadlessFrame);
+        ++steps_;
+        if (options_.session != nullptr) options_.session->AfterStep(steps_);
+        return true;
+    }
+
+    // Whether the run is over: the session or the counted frames ended, or the game quit.
+    bool Over() const {
+        return sessionEnded_ || (options_.frames && steps_ >= *options_.frames) || world_.quitRequested();
+    }
+    bool started() const { return started_; }
+
+    // The snapshots the script asked for since the last call (NAME for NAME.png and NAME.json).
+    std::vector<std::string> TakeSnapshots() { return std::exchange(snapshots_, {}); }
+
+    void WriteReport(const std::filesystem::path& path) const {
+        std::ofstream out(path);
+        out << ReportJson(world_);
+        if (!out) throw std::runtime_error("could not write the report " + path.string());
+    }
+
+    // The session's end and the report.
+    void Finish() {
+        if (options_.session != nullptr) options_.session->Finish(steps_);
+        if (options_.report) {
+            if (!started_) throw std::runtime_error("the game did not start, so there is nothing to report");
+            WriteReport(*options_.report);
         }
+    }
+
+private:
+    engine::World& world_;
+    const std::function<bool()>& startScene_;
+    const WindowOptions& options_;
+    std::vector<ScriptEvent> pending_;
+    std::vector<ScriptEvent> later_;
+    std::vector<std::string> snapshots_;
+    std::int64_t steps_ = 0;
+    bool started_ = false;
+    bool sessionEnded_ = false;
+};
+
+// A played window: its state lives as long as the run, frame after frame.
+class WindowLoop {
+public:
+    WindowLoop(engine::World& world, const std::function<bool()>& startScene, const WindowOptions& options)
+        : world_(world),
+          options_(options),
+          fixedStep_(!options.script.empty() || options.frames.has_value() || options.benchFrames.has_value()),
+          // Fixed-step runs do not wait for the display: they play as fast as frames are drawn.
+          window_(world, art_, "Gemwick", options.width, options.height, !fixedStep_),
+          soundOff_{world},
+          logic_(world, startScene, options) {
+        if (auto audio = engine::sdl::SdlAudio::Open()) {
+            world.audio().SetBackend(std::move(audio));
+        }
+        window_.SetDrivesWorld(!options.replay);
+        if (options.benchFrames) frameCpu_.reserve(static_cast<std::size_t>(*options.benchFrames));
+    }
+
+    bool fixedStep() const { return fixedStep_; }
+    Clock::time_point lastFrameStart() const { return last_; }
+    engine::sdl::SdlWindow& window() { return window_; }
+
+    // One frame: the window's input, the logic steps due and the drawing. False when the run is
+    // over: the window closed, the game quit, the session or the frames are done.
+    bool PlayFrame() {
+        const bool open = window_.PumpEvents();
         const double cpuBefore = ThreadCpuMilliseconds();
-        world_.Tick(step);
+        for (int steps = StepsDue(); steps > 0 && !logic_.Over(); --steps) {
+            if (!logic_.Step()) break;
+        }
+        if (options_.session != nullptr) options_.session->Flush();
+        if (!pointsFile_.empty()) WriteScreenPoints(world_, pointsFile_);
         ++frame_;
-        const bool lastFrame = (options_.frames && frame_ >= *options_.frames) ||
-                               (options_.benchFrames && frame_ >= *options_.benchFrames);
+        const bool lastFrame = logic_.Over() || (options_.benchFrames && frame_ >= *options_.benchFrames);
         if (!window_.Draw(lastFrame ? options_.screenshot : std::nullopt)) {
             throw std::runtime_error("could not save the screenshot " + options_.screenshot->string());
         }
+        for (const std::string& name : logic_.TakeSnapshots()) TakeSnapshot(name);
         if (options_.benchFrames) {
             frameCpu_.push_back(ThreadCpuMilliseconds() - cpuBefore);
             if (!firstFrameMs_) {
                 firstFrameMs_ = std::chrono::duration<double, std::milli>(Clock::now() - options_.started).count();
             }
         }
-        return open && !lastFrame && !world_.quitRequested();
+        lastFrameDrawn_ = lastFrame;
+        return open && !lastFrame;
     }
 
     // What the run leaves when it ends: the last screenshot, the frame figures and the report.
     void Finish() {
-        if (options_.screenshot && (!options_.frames || frame_ < *options_.frames)) {
+        if (options_.screenshot && !lastFrameDrawn_) {
             window_.Draw(options_.screenshot);
         }
         if (options_.benchFrames && !frameCpu_.empty()) {
@@ -347,35 +463,56 @@ public:
             std::printf("slowest frame CPU: %.3f ms\n", sorted.back());
             std::printf("start to first frame: %.1f ms\n", firstFrameMs_.value_or(0));
         }
-        if (options_.report) {
-            if (!started_) throw std::runtime_error("the game did not start, so there is nothing to report");
-            std::ofstream out(*options_.report);
-            out << ReportJson(world_);
-            if (!out) throw std::runtime_error("could not write the report " + options_.report->string());
-        }
+        logic_.Finish();
     }
 
 private:
+    // The frame just drawn as NAME.png and the report as NAME.json: the same frame is drawn
+    // again, since nothing moved in between.
+    void TakeSnapshot(const std::string& name) {
+        const std::filesystem::path picture = name + ".png";
+        if (!window_.Draw(picture)) throw std::runtime_error("could not save the snapshot " + picture.string());
+        logic_.WriteReport(name + ".json");
+    }
+
     // The sound device closes before the window ends SDL, however the run ends.
     struct SoundOff {
         engine::World& world;
         ~SoundOff() { world.audio().SetBackend(nullptr); }
     };
 
+    // Fixed-step runs take one step a frame; a played window the steps that the time since the
+    // last frame holds, the remainder carried to the next (a long stall is not caught up).
+    int StepsDue() {
+        if (fixedStep_) return 1;
+        constexpr int kMostStepsAFrame = 8;
+        const auto current = Clock::now();
+        owed_ += std::chrono::duration_cast<std::chrono::microseconds>(current - last_).count();
+        last_ = current;
+        const auto steps = static_cast<int>(std::min<engine::Micros>(owed_ / engine::Time::kHeadlessFrame, kMostStepsAFrame));
+        owed_ = std::min<engine::Micros>(owed_ - steps * engine::Time::kHeadlessFrame, engine::Time::kHeadlessFrame);
+        return steps;
+    }
+
     engine::World& world_;
-    const std::function<bool()>& startScene_;
     const WindowOptions& options_;
     const bool fixedStep_;
+    // GEMWICK_POINTS_FILE: where a test's driver of real input reads what it can press.
+    const std::filesystem::path pointsFile_ = [] {
+        const char* file = std::getenv("GEMWICK_POINTS_FILE");
+        return std::filesystem::path(file != nullptr ? file : "");
+    }();
     const Gemwick::Core::GameArt art_;
     engine::sdl::SdlWindow window_;
     SoundOff soundOff_;
+    LogicSteps logic_;
     std::vector<double> frameCpu_;
     std::optional<double> firstFrameMs_;
-    std::vector<ScriptEvent> pending_;
-    std::vector<ScriptEvent> later_;
     Clock::time_point last_ = Clock::now();
+    // Game time not yet stepped; the first frame takes a step at once.
+    engine::Micros owed_ = engine::Time::kHeadlessFrame;
     int frame_ = 0;
-    bool started_ = false;
+    bool lastFrameDrawn_ = false;
 };
 
 }  // namespace
@@ -422,6 +559,14 @@ int RunWindow(engine::World& world, const std::function<bool()>& startScene, con
     }
     loop.Finish();
 #endif
+    return 0;
+}
+
+int RunHeadless(engine::World& world, const std::function<bool()>& startScene, const WindowOptions& options) {
+    LogicSteps logic(world, startScene, options);
+    while (!logic.Over() && logic.Step()) {
+    }
+    logic.Finish();
     return 0;
 }
 

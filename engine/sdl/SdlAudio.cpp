@@ -32,6 +32,22 @@ struct Recipe {
     std::vector<Note> notes;
 };
 
+// Soft rain for the lose popup, played looped: a low hiss of overlapping noise and drops
+// scattered over it, all inside the clip's 2.4 s so that the loop joins without a click.
+std::vector<Note> RainNotes() {
+    std::vector<Note> notes;
+    for (int i = 0; i < 11; ++i) {
+        notes.push_back({0.2f * static_cast<float>(i), 0.38f, 2600, 2200, Wave::Noise, 0.07f});
+    }
+    std::uint32_t seed = 0x2545f491u;
+    for (int i = 0; i < 28; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float at = static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2.3f;
+        notes.push_back({at, 0.04f, 5200, 3400, Wave::Noise, 0.12f});
+    }
+    return notes;
+}
+
 // The game's sounds. Matches pop upwards, errors buzz down, blockers crack with noise.
 std::vector<Recipe> Recipes() {
     return {
@@ -53,6 +69,13 @@ std::vector<Recipe> Recipes() {
         {"StarProgressBar", {{0, 0.3f, 1320, 1760, Wave::Triangle, 0.35f}}},
         {"ComplimentText", {{0, 0.1f, 523, 523, Wave::Sine, 0.35f}, {0.1f, 0.1f, 659, 659, Wave::Sine, 0.35f}, {0.2f, 0.25f, 784, 784, Wave::Sine, 0.35f}}},
         {"Button", {{0, 0.05f, 1000, 800, Wave::Square, 0.15f}}},
+        {"Coin", {{0, 0.05f, 1568, 1568, Wave::Sine, 0.35f}, {0.04f, 0.08f, 2093, 2093, Wave::Sine, 0.35f}}},
+        {"CoinsPopButton", {{0, 0.03f, 3000, 1500, Wave::Noise, 0.25f}, {0.02f, 0.1f, 1318, 1318, Wave::Sine, 0.3f},
+                            {0.1f, 0.1f, 1568, 1568, Wave::Sine, 0.3f}, {0.18f, 0.1f, 2093, 2093, Wave::Sine, 0.3f},
+                            {0.26f, 0.14f, 2637, 2637, Wave::Sine, 0.25f}}},
+        {"BuyPopButton", {{0, 0.04f, 2500, 800, Wave::Noise, 0.3f}, {0.02f, 0.2f, 392, 784, Wave::Triangle, 0.3f},
+                          {0.16f, 0.16f, 659, 659, Wave::Sine, 0.3f}, {0.3f, 0.18f, 988, 988, Wave::Sine, 0.3f}}},
+        {"Rain", RainNotes()},
     };
 }
 

@@ -1,6 +1,7 @@
 #include "engine/sdl/SdlWindow.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,9 @@
 #include "engine/GameObject.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/TextFit.h"
 #include "engine/Ui.h"
+#include "engine/sdl/DisplayedSize.h"
 #include "engine/sdl/Png.h"
 
 namespace engine::sdl {
@@ -26,26 +29,17 @@ namespace {
 
 constexpr int kSpritePixels = 128;
 constexpr std::size_t kTextCacheLimit = 512;
+// A burst on a widget spreads as one of the board's over a cell of this many canvas units.
+constexpr float kCanvasUnitsPerBurst = 160.0f;
+// How long a frame may spend painting sprites it has not drawn before.
+constexpr double kPaintBudgetMs = 3.0;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
-// Sparks of a burst, each on its own fixed direction, flung out and fading with the burst's age.
-void DrawBurst(SDL_Renderer* renderer, SDL_Texture* spark, const ParticleSystem& particles, Vec2 centre,
-               float pixelsPerUnit, Color color) {
-    const float t = std::clamp(particles.age() / std::max(particles.duration, 0.01f), 0.0f, 1.0f);
-    const float distance = (0.2f + 1.1f * std::sqrt(t)) * pixelsPerUnit;
-    const float size = pixelsPerUnit * 0.22f * (1 - 0.6f * t);
-    SDL_SetTextureColorMod(spark, Byte(color.r), Byte(color.g), Byte(color.b));
-    SDL_SetTextureAlphaMod(spark, Byte(1 - t));
-    for (int i = 0; i < particles.count; ++i) {
-        const float angle = 2 * 3.14159265f * (static_cast<float>(i) + 0.37f * static_cast<float>(i % 3)) /
-                            static_cast<float>(particles.count);
-        const float reach = distance * (0.7f + 0.3f * static_cast<float>((i * 7) % 5) / 4.0f);
-        const SDL_FRect box{centre.x + std::cos(angle) * reach - size / 2, centre.y - std::sin(angle) * reach - size / 2,
-                            size, size};
-        SDL_RenderCopyF(renderer, spark, nullptr, &box);
-    }
-}
+// A hinted tile pulses for three beats from its hint, then rests at its own size until it is
+// hinted again: a still board draws nothing.
+constexpr float kHintPulseRate = 7.0f;  // radians a second
+constexpr float kHintPulseSeconds = 3 * 2 * 3.14159265f / kHintPulseRate;
 
 }  // namespace
 
@@ -57,8 +51,10 @@ float SdlWindow::Pose(const GameObject& object) {
     const std::string& state = animator->lastTrigger();
     if (state == "Pressed") return 1.15f;
     if (state == "SuggestedMatch") {
+        const float since = ToSeconds(world_.time().unscaledNow() - animator->triggeredAt());
+        if (since >= kHintPulseSeconds) return 1.0f;
         animating_ = true;
-        return 1.0f + 0.07f * std::sin(world_.time().unscaledTime() * 7.0f);
+        return 1.0f + 0.07f * std::sin(since * kHintPulseRate);
     }
     return 1.0f;
 }
@@ -188,11 +184,20 @@ bool SdlWindow::PumpEvents() {
     Input& input = world_.input();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) return false;
+        if (!drivesWorld_) {
+            if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F11) ToggleFullScreen();
+            continue;
+        }
         switch (event.type) {
-            case SDL_QUIT: return false;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        UpdateScreenSize();
+                        stale_ = true;
+                        break;
+                    // The desktop lost the window's pixels (uncovered, moved between screens).
+                    case SDL_WINDOWEVENT_EXPOSED: stale_ = true; break;
                     // A window out of sight or out of focus is a phone's game in the background.
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
@@ -210,9 +215,9 @@ bool SdlWindow::PumpEvents() {
                 if (event.key.repeat != 0) break;
                 if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) input.PushBackKey();
                 if (event.key.keysym.sym == SDLK_BACKSPACE) input.PushText("\b");
-                if (event.key.keysym.sym == SDLK_F11) {
-                    fullScreen_ = !fullScreen_;
-                    SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                if (event.key.keysym.sym == SDLK_F11) ToggleFullScreen();
+                if (event.key.keysym.sym >= SDLK_F1 && event.key.keysym.sym <= SDLK_F12) {
+                    input.PushKeyDown(FunctionKey(static_cast<int>(event.key.keysym.sym - SDLK_F1) + 1));
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -251,6 +256,11 @@ SDL_Texture* SdlWindow::SpriteTexture(std::string_view name) {
     if (auto found = sprites_.find(name); found != sprites_.end()) {
         return found->second;
     }
+    if (!paintEverything_ && paintedMs_ >= kPaintBudgetMs) {
+        paintingWaits_ = true;
+        return nullptr;
+    }
+    const auto paintStart = std::chrono::steady_clock::now();
     SDL_Texture* texture = nullptr;
     if (name.starts_with("compliment") && name != "complimentText") {
         // The praise words are lettering rather than shapes.
@@ -277,7 +287,81 @@ SDL_Texture* SdlWindow::SpriteTexture(std::string_view name) {
     }
     if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     sprites_.emplace(std::string(name), texture);
+    paintedMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - paintStart).count();
     return texture;
+}
+
+// Sparks of a burst, each on its own fixed direction, flung out and fading with the burst's age.
+void SdlWindow::DrawBurst(SDL_Texture* spark, const ParticleSystem& particles, Vec2 centre, float pixelsPerUnit,
+                          Color color) {
+    const float t = std::clamp(particles.age() / std::max(particles.duration, 0.01f), 0.0f, 1.0f);
+    const float distance = (0.2f + 1.1f * std::sqrt(t)) * pixelsPerUnit;
+    const float size = pixelsPerUnit * 0.22f * (1 - 0.6f * t);
+    for (int i = 0; i < particles.count; ++i) {
+        const float angle = 2 * 3.14159265f * (static_cast<float>(i) + 0.37f * static_cast<float>(i % 3)) /
+                            static_cast<float>(particles.count);
+        const float reach = distance * (0.7f + 0.3f * static_cast<float>((i * 7) % 5) / 4.0f);
+        Copy(spark, centre.x + std::cos(angle) * reach - size / 2, centre.y - std::sin(angle) * reach - size / 2, size,
+             size)
+            .Tint({color.r, color.g, color.b, 1 - t});
+    }
+}
+
+SdlWindow::DrawStep& SdlWindow::AddStep(DrawStep::Kind kind, float x, float y, float w, float h) {
+    DrawStep& step = steps_.emplace_back();
+    step.kind = kind;
+    step.x = x;
+    step.y = y;
+    step.w = w;
+    step.h = h;
+    return step;
+}
+
+void SdlWindow::DrawStep::Tint(Color color) {
+    r = Byte(color.r);
+    g = Byte(color.g);
+    b = Byte(color.b);
+    a = Byte(color.a);
+}
+
+void SdlWindow::Fill(float x, float y, float w, float h, Color color) {
+    AddStep(DrawStep::Kind::Fill, x, y, w, h).Tint(color);
+}
+
+SdlWindow::DrawStep& SdlWindow::Copy(SDL_Texture* texture, float x, float y, float w, float h) {
+    DrawStep& step = AddStep(DrawStep::Kind::Copy, x, y, w, h);
+    step.texture = texture;
+    return step;
+}
+
+void SdlWindow::Run(const DrawStep& step) {
+    const SDL_FRect box{step.x, step.y, step.w, step.h};
+    switch (step.kind) {
+        case DrawStep::Kind::Fill:
+            SDL_SetRenderDrawColor(renderer_, step.r, step.g, step.b, step.a);
+            SDL_RenderFillRectF(renderer_, &box);
+            break;
+        case DrawStep::Kind::Copy: {
+            const SDL_Rect src{step.src[0], step.src[1], step.src[2], step.src[3]};
+            SDL_SetTextureColorMod(step.texture, step.r, step.g, step.b);
+            SDL_SetTextureAlphaMod(step.texture, step.a);
+            const SDL_Rect* part = step.wholeTexture ? nullptr : &src;
+            if (step.turns) {
+                SDL_RenderCopyExF(renderer_, step.texture, part, &box, step.angle, nullptr,
+                                  step.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+            } else {
+                SDL_RenderCopyF(renderer_, step.texture, part, &box);
+            }
+            break;
+        }
+        case DrawStep::Kind::Clip: {
+            const SDL_Rect clip{static_cast<int>(step.x), static_cast<int>(step.y), static_cast<int>(step.w),
+                                static_cast<int>(step.h)};
+            SDL_RenderSetClipRect(renderer_, &clip);
+            break;
+        }
+        case DrawStep::Kind::Unclip: SDL_RenderSetClipRect(renderer_, nullptr); break;
+    }
 }
 
 void SdlWindow::DrawSprites() {
@@ -293,8 +377,10 @@ void SdlWindow::DrawSprites() {
     world_.CollectLive(sprites);
     world_.CollectLive(bursts);
     std::erase_if(sprites, [](const SpriteRenderer* sprite) { return sprite->gameObject().destroyed(); });
+    // A burst on a widget is drawn with its canvas, above what the camera shows.
     std::erase_if(bursts, [](const ParticleSystem* burst) {
-        return burst->gameObject().destroyed() || !burst->isPlaying();
+        return burst->gameObject().destroyed() || !burst->isPlaying() ||
+               burst->gameObject().GetComponent<ui::RectTransform>() != nullptr;
     });
     std::stable_sort(sprites.begin(), sprites.end(),
                      [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder() < b->sortingOrder(); });
@@ -311,7 +397,12 @@ void SdlWindow::DrawSprites() {
     for (const SpriteRenderer* sprite : sprites) {
         const bool clipped = clip && sprite->gameObject().CompareTag(camera->clipTag);
         if (clipped != clipping) {
-            SDL_RenderSetClipRect(renderer_, clipped ? &*clip : nullptr);
+            if (clipped) {
+                AddStep(DrawStep::Kind::Clip, static_cast<float>(clip->x), static_cast<float>(clip->y),
+                        static_cast<float>(clip->w), static_cast<float>(clip->h));
+            } else {
+                AddStep(DrawStep::Kind::Unclip, 0, 0, 0, 0);
+            }
             clipping = clipped;
         }
         SDL_Texture* texture = SpriteTexture(sprite->sprite());
@@ -331,25 +422,27 @@ void SdlWindow::DrawSprites() {
             const float aspect = static_cast<float>(textureW) / static_cast<float>(textureH);
             if (w / h > aspect) w = h * aspect; else h = w / aspect;
         }
-        const SDL_FRect box{at.x - w / 2, static_cast<float>(screen.height) - at.y - h / 2, w, h};
-        SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
-        SDL_SetTextureAlphaMod(texture, Byte(color.a));
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &box, -transform.rotation(), nullptr, SDL_FLIP_NONE);
+        DrawStep& step = Copy(texture, at.x - w / 2, static_cast<float>(screen.height) - at.y - h / 2, w, h);
+        step.Tint(color);
+        step.turns = true;
+        step.angle = -transform.rotation();
     }
-    if (clipping) SDL_RenderSetClipRect(renderer_, nullptr);
+    if (clipping) AddStep(DrawStep::Kind::Unclip, 0, 0, 0, 0);
     SDL_Texture* spark = SpriteTexture("spark");
     for (const ParticleSystem* burst : bursts) {
+        if (spark == nullptr) break;
         const Vec2 at = camera->WorldToScreenPoint(burst->transform().position());
-        DrawBurst(renderer_, spark, *burst, {at.x, static_cast<float>(screen.height) - at.y}, pixelsPerUnit,
+        DrawBurst(spark, *burst, {at.x, static_cast<float>(screen.height) - at.y}, pixelsPerUnit,
                   art_.SparkColor(burst->gameObject().name()));
     }
 }
 
 void SdlWindow::DrawText(const std::string& text, float x, float y, float w, float h, int pixels, int alignment,
-                         float r, float g, float b, float a) {
+                         const Color& color, bool keepEnd) {
     if (text.empty() || pixels <= 0) return;
     const std::string key = std::to_string(pixels) + "|" + std::to_string(alignment) + "|" +
-                            std::to_string(static_cast<int>(w)) + "|" + text;
+                            std::to_string(static_cast<int>(w)) + "|" + std::to_string(static_cast<int>(h)) + "|" +
+                            (keepEnd ? "e|" : "|") + text;
     SDL_Texture* texture = nullptr;
     if (auto found = texts_.find(key); found != texts_.end()) {
         texture = found->second;
@@ -357,19 +450,30 @@ void SdlWindow::DrawText(const std::string& text, float x, float y, float w, flo
         if (texts_.size() > kTextCacheLimit) {
             for (auto& [name, old] : texts_) SDL_DestroyTexture(old);
             texts_.clear();
+            // A new texture may take an old one's address: the shown steps no longer say the
+            // screen's pixels.
+            stale_ = true;
         }
-        TTF_Font* font = Font(pixels);
-        if (font == nullptr) return;
+        if (Font(pixels) == nullptr) return;
+        const MeasureLine measure = [this](std::string_view line, int size) {
+            int width = 0;
+            if (line.empty() || TTF_SizeUTF8(Font(size), std::string(line).c_str(), &width, nullptr) != 0) return 0.0f;
+            return static_cast<float>(width);
+        };
+        const LineHeight lineHeight = [this](int size) { return static_cast<float>(TTF_FontLineSkip(Font(size))); };
+        FittedText fitted = FitText(text, w, h, pixels, static_cast<int>(ui::kMinTextPixels), measure, lineHeight, keepEnd);
+        // One word (a number, a price, a time) stays whole and is drawn smaller when it does
+        // not fit at the least size.
+        if (fitted.shortened && text.find_first_of(" \n") == std::string::npos) fitted.text = text;
+        TTF_Font* font = Font(fitted.pixels);
         TTF_SetFontWrappedAlign(font, alignment == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                       : alignment == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                        : TTF_WRAPPED_ALIGN_CENTER);
-        // Lines break between words only: one word (a number, a time) stays whole and is drawn
-        // smaller when it does not fit.
-        const bool words = text.find_first_of(" \n") != std::string::npos;
-        SDL_Surface* surface =
-            words ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                   static_cast<Uint32>(std::max(1.0f, w)))
-                  : TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+        // The lines are broken already: the renderer breaks only at their ends.
+        const SDL_Color white{255, 255, 255, 255};
+        SDL_Surface* surface = fitted.text.find('\n') != std::string::npos
+                                   ? TTF_RenderUTF8_Blended_Wrapped(font, fitted.text.c_str(), white, 0)
+                                   : TTF_RenderUTF8_Blended(font, fitted.text.c_str(), white);
         if (surface == nullptr) return;
         texture = SDL_CreateTextureFromSurface(renderer_, surface);
         SDL_FreeSurface(surface);
@@ -386,15 +490,13 @@ void SdlWindow::DrawText(const std::string& text, float x, float y, float w, flo
     const float th = static_cast<float>(textureH) * fit;
     const float left = alignment == 0 ? x : alignment == 2 ? x + w - tw : x + (w - tw) / 2;
     const float top = y + (h - th) / 2;
-    // A soft shadow keeps light text readable on light art.
-    const SDL_FRect shadow{left + 2 * fit, top + 3 * fit, tw, th};
-    SDL_SetTextureColorMod(texture, 30, 10, 40);
-    SDL_SetTextureAlphaMod(texture, Byte(a * 0.6f));
-    SDL_RenderCopyF(renderer_, texture, nullptr, &shadow);
-    const SDL_FRect box{left, top, tw, th};
-    SDL_SetTextureColorMod(texture, Byte(r), Byte(g), Byte(b));
-    SDL_SetTextureAlphaMod(texture, Byte(a));
-    SDL_RenderCopyF(renderer_, texture, nullptr, &box);
+    // A soft shadow keeps light text readable on light art; dark text (a field's placeholder)
+    // would only smear.
+    if (0.3f * color.r + 0.55f * color.g + 0.15f * color.b > 0.5f) {
+        const float offset = std::max(1.0f, th / 24.0f);
+        Copy(texture, left + offset * 0.7f, top + offset, tw, th).Tint({30 / 255.0f, 10 / 255.0f, 40 / 255.0f, color.a * 0.6f});
+    }
+    Copy(texture, left, top, tw, th).Tint(color);
 }
 
 namespace {
@@ -418,6 +520,7 @@ void SdlWindow::DrawCanvases() {
     });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const ui::Canvas* a, const ui::Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    const float screenW = static_cast<float>(world_.screen().width);
     const float screenH = static_cast<float>(world_.screen().height);
     for (const ui::Canvas* canvas : canvases) {
         const float scale = canvas->scaleFactor();
@@ -435,31 +538,42 @@ void SdlWindow::DrawCanvases() {
             const float y = screenH - (rect.center.y + rect.size.y / 2) * scale;
             const float w = rect.size.x * scale;
             const float h = rect.size.y * scale;
-            if (const auto* image = object->GetComponent<ui::Image>(); image != nullptr && image->enabled()) {
+            // What lies wholly off the screen (most of the map's sections) is neither painted nor drawn.
+            const bool offScreen = x + w < 0 || y + h < 0 || x > screenW || y > screenH;
+            const auto* image = offScreen ? nullptr : object->GetComponent<ui::Image>();
+            if (image != nullptr && image->enabled()) {
                 const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
-                const SDL_FRect dst{x, y, w * fill, h};
                 if (image->sprite.empty()) {
-                    SDL_SetRenderDrawColor(renderer_, Byte(image->color.r), Byte(image->color.g), Byte(image->color.b),
-                                           Byte(image->color.a));
-                    SDL_RenderFillRectF(renderer_, &dst);
+                    Fill(x, y, w * fill, h, image->color);
                 } else if (SDL_Texture* texture = SpriteTexture(image->sprite); texture != nullptr && fill > 0) {
-                    const SDL_Rect src{0, 0, std::max(1, static_cast<int>(kSpritePixels * fill)), kSpritePixels};
-                    SDL_SetTextureColorMod(texture, Byte(image->color.r), Byte(image->color.g), Byte(image->color.b));
-                    SDL_SetTextureAlphaMod(texture, Byte(image->color.a));
-                    if (box->mirrored()) {
-                        SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, SDL_FLIP_HORIZONTAL);
-                    } else {
-                        SDL_RenderCopyF(renderer_, texture, &src, &dst);
-                    }
+                    DrawStep& step = Copy(texture, x, y, w * fill, h);
+                    step.wholeTexture = false;
+                    step.src[2] = std::max(1, static_cast<int>(kSpritePixels * fill));
+                    step.src[3] = kSpritePixels;
+                    step.Tint(image->color);
+                    step.mirrored = box->mirrored();
+                    step.turns = step.mirrored;
                 }
             }
-            if (const auto* text = object->GetComponent<ui::Text>(); text != nullptr && text->enabled()) {
+            if (const auto* burst = object->GetComponent<ParticleSystem>(); burst != nullptr && burst->isPlaying()) {
+                if (SDL_Texture* spark = SpriteTexture("spark")) {
+                    DrawBurst(spark, *burst, {x + w / 2, y + h / 2}, kCanvasUnitsPerBurst * scale,
+                              art_.SparkColor(object->name()));
+                }
+            }
+            const auto* text = offScreen ? nullptr : object->GetComponent<ui::Text>();
+            if (text != nullptr && text->enabled()) {
                 const int alignment = text->alignment == ui::Text::Alignment::Left ? 0
                                       : text->alignment == ui::Text::Alignment::Right ? 2 : 1;
                 // Small windows keep text legible; the box still bounds it.
                 const float pixels = std::max(ui::kMinTextPixels, text->fontSize * scale * box->drawScale());
-                DrawText(text->text, x, y, w, h, static_cast<int>(std::lround(pixels)), alignment, text->color.r,
-                         text->color.g, text->color.b, text->color.a);
+                // A button's label keeps off its rim: its rounded ends and its edge.
+                const GameObject* parent = object->transform().parent();
+                const bool label = parent != nullptr && parent->GetComponent<ui::Button>() != nullptr;
+                const float insetX = label ? std::min(h * 0.22f, w * 0.1f) : 0;
+                const float insetY = label ? h * 0.08f : 0;
+                DrawText(text->text, x + insetX, y + insetY, w - 2 * insetX, h - 2 * insetY,
+                         static_cast<int>(std::lround(pixels)), alignment, text->color, text->keepEnd);
             }
             if (const auto* scroll = object->GetComponent<ui::ScrollRect>();
                 clippedBy == nullptr && scroll != nullptr && scroll->clipsContent) {
@@ -473,25 +587,76 @@ void SdlWindow::DrawCanvases() {
     }
 }
 
+void SdlWindow::ToggleFullScreen() {
+    if (fullScreen_) {
+        // Back to the window as it was, however full screen was reached.
+        if (borderless_) {
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+        } else {
+            SDL_SetWindowFullscreen(window_, 0);
+        }
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        fullScreen_ = false;
+        borderless_ = false;
+        UpdateScreenSize();
+        return;
+    }
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect display{0, 0, 0, 0};
+    const int index = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    const bool bounds = SDL_GetDisplayBounds(index, &display) == 0;
+    fullScreen_ = true;
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 && bounds) {
+        // A display without a window manager takes no full-screen state: the window stays as
+        // it was while SDL draws for the whole screen. A borderless window of the screen's size
+        // stands in.
+        const std::optional<PixelSize> shown = DisplayedSize(window_);
+        if (!shown || (shown->width == display.w && shown->height == display.h)) {
+            UpdateScreenSize();
+            return;
+        }
+        SDL_SetWindowFullscreen(window_, 0);
+    }
+    if (!bounds) {
+        fullScreen_ = false;
+        return;
+    }
+    borderless_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    UpdateScreenSize();
+}
+
 void SdlWindow::WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, std::max(0, milliseconds)); }
 
 bool SdlWindow::Draw(const std::optional<std::filesystem::path>& screenshot) {
-    UpdateScreenSize();
+    if (drivesWorld_) UpdateScreenSize();
     animating_ = false;
+    paintedMs_ = 0;
+    paintEverything_ = screenshot.has_value();
+    paintingWaits_ = false;
+    steps_.clear();
     const Screen& screen = world_.screen();
     // A deep violet backdrop, lighter towards the top.
     for (int band = 0; band < 16; ++band) {
         const float t = static_cast<float>(band) / 15.0f;
-        SDL_SetRenderDrawColor(renderer_, Byte(0.28f - 0.14f * t), Byte(0.16f - 0.08f * t), Byte(0.42f - 0.16f * t), 255);
-        const SDL_FRect strip{0, static_cast<float>(screen.height) * static_cast<float>(band) / 16.0f,
-                              static_cast<float>(screen.width), static_cast<float>(screen.height) / 16.0f + 1};
-        SDL_RenderFillRectF(renderer_, &strip);
+        Fill(0, static_cast<float>(screen.height) * static_cast<float>(band) / 16.0f, static_cast<float>(screen.width),
+             static_cast<float>(screen.height) / 16.0f + 1,
+             {0.28f - 0.14f * t, 0.16f - 0.08f * t, 0.42f - 0.16f * t, 1});
     }
     DrawSprites();
     DrawCanvases();
+    presented_ = stale_ || screenshot.has_value() || steps_ != shown_;
+    if (!presented_) return true;
+    for (const DrawStep& step : steps_) Run(step);
     bool saved = true;
     if (screenshot) saved = SaveScreenshot(*screenshot);
     SDL_RenderPresent(renderer_);
+    std::swap(steps_, shown_);
+    stale_ = false;
     return saved;
 }
 

@@ -185,6 +185,7 @@ Response Send(const Request& request) {
 }
 
 void SendAsync(Request request, std::function<void(Response)> done) {
+    if (PassGate(request, done)) return;
     TheExchanges().Add(std::move(request), std::move(done));
 }
 

@@ -52,7 +52,7 @@ void BoosterUiElement::Initialize(const std::string& text) {
 }
 
 void BoosterUiElement::AddMoreButton() {
-    Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+    Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
     // The stock moved below counts from the default a type never bought shows.
     if (player != nullptr) player->GetBooster(boosterType);
     switch (buttonState) {
@@ -62,7 +62,7 @@ void BoosterUiElement::AddMoreButton() {
             tickImage->SetActive(true);
             getMoreButton->SetActive(false);
             player->SetBooster(boosterType, -1);
-            Tandry::TandryManager::tempData.AddToListToStartWith(boosterType, 1);
+            Tandry::TandryManager::tempData(world()).AddToListToStartWith(boosterType, 1);
             break;
         case ButtonState::tick:
             if (player == nullptr) return;
@@ -70,7 +70,7 @@ void BoosterUiElement::AddMoreButton() {
             tickImage->SetActive(false);
             getMoreButton->SetActive(true);
             player->SetBooster(boosterType, 1);
-            Tandry::TandryManager::tempData.AddToListToStartWith(boosterType, -1);
+            Tandry::TandryManager::tempData(world()).AddToListToStartWith(boosterType, -1);
             break;
         case ButtonState::buy: {
             if (baseScreen == nullptr) return;
@@ -93,10 +93,10 @@ void BoosterUiElement::AddToAmount(int n) {
 }
 
 void BoosterUiElement::CloseItem() {
-    if (buttonState != ButtonState::tick || Tandry::TandryManager::playerData == nullptr) return;
+    if (buttonState != ButtonState::tick || Tandry::TandryManager::playerData(world()) == nullptr) return;
     buttonState = ButtonState::number;
-    Tandry::TandryManager::playerData->SetBooster(boosterType, 1);
-    Tandry::TandryManager::tempData.AddToListToStartWith(boosterType, -1);
+    Tandry::TandryManager::playerData(world())->SetBooster(boosterType, 1);
+    Tandry::TandryManager::tempData(world()).AddToListToStartWith(boosterType, -1);
 }
 
 }  // namespace Gemwick::Game::UI

@@ -77,7 +77,7 @@ void BuyBoosterButton::OnButtonPressed() {
     Tandry::EventData_BoosterButtons record;
     record.boosterId = static_cast<std::int32_t>(type);
     record.levelID = board.level() ? board.level()->id : 0;
-    record.totalCoins = Common::CoinsSystem::Coins();
+    record.totalCoins = Common::CoinsSystem::Coins(world());
     world().Get<Tandry::GameEvents>().cb_InLevelBoosterClick.Raise(record);
     if (gameScene->boosterMode && gameScene->boosterButton == this) {
         gameScene->DisableBoosterMode();

@@ -33,7 +33,7 @@ using Common::PuzzleMatchManager;
 namespace {
 
 Common::CoinsSystem* Coins(const engine::World& world) {
-    return world.Find<PuzzleMatchManager>() != nullptr ? world.Find<PuzzleMatchManager>()->coinsSystem : nullptr;
+    return world.Find<Common::CoinsSystem>();
 }
 
 Common::HeadlessGameScene* LevelSceneOf(Core::BaseScene& scene) {
@@ -112,7 +112,7 @@ BuyBoostersPopup& BuyBoostersPopup::Create(engine::GameObject& canvas) {
 
 void BuyBoostersPopup::Start() {
     Popup::Start();
-    if (numCoinsText != nullptr) numCoinsText->text = FormatN0(Common::CoinsSystem::Coins());
+    if (numCoinsText != nullptr) numCoinsText->text = FormatN0(Common::CoinsSystem::Coins(world()));
 }
 
 bool BuyBoostersPopup::TapBoostersOn() const {
@@ -121,8 +121,8 @@ bool BuyBoostersPopup::TapBoostersOn() const {
             return level->gameBoard->isTappingBoosters();
         }
     }
-    if (Tandry::TandryManager::Instance == nullptr) return false;
-    const Tandry::GameData* data = Tandry::TandryManager::Instance->gameData();
+    if (Tandry::TandryManager::Instance(world()) == nullptr) return false;
+    const Tandry::GameData* data = Tandry::TandryManager::Instance(world())->gameData();
     return data != nullptr && data->GetABtestState_Bools(Tandry::AbTestNames::tapBoosters);
 }
 
@@ -149,7 +149,7 @@ void BuyBoostersPopup::SetBooster(BuyBoosterButton* button, std::optional<Booste
         case BoosterType::Switch: boosterImage->sprite = switchSprite; break;
         case BoosterType::ColorBomb: boosterImage->sprite = TapBoostersOn() ? tapBoosterSprite : colorBombSprite; break;
     }
-    boosterAmountText->text = std::to_string(amount);
+    boosterAmountText->text = "\u00d7" + std::to_string(amount);
     boosterCostText->text = std::to_string(prize);
 }
 
@@ -177,13 +177,13 @@ void BuyBoostersPopup::OnBuyButtonPressed() {
     if (scene == nullptr || coins == nullptr) {
         return;
     }
-    if (Common::CoinsSystem::Coins() >= prize) {
+    if (Common::CoinsSystem::Coins(world()) >= prize) {
         if (buyPopupType == BuyPopupType::moves) {
             coins->SpendCoins(prize, Tandry::CoinTarget::Moves);
             GrantExtraMoves(*scene);
         } else if (buyButton.get() == nullptr) {
             coins->SpendCoins(otherBoostersPrize, Tandry::CoinTarget::Booster);
-            Tandry::PlayerData& player = *Tandry::TandryManager::playerData;
+            Tandry::PlayerData& player = *Tandry::TandryManager::playerData(world());
             // A type never bought holds its default of one until its entry is written: read
             // it first, so the purchase adds to what the slot showed.
             player.GetBooster(boosterType);
@@ -248,9 +248,7 @@ void BuyBoostersPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardS
         buyPopupType != BuyPopupType::moves) {
         return;
     }
-    if (Tandry::TandryManager::Instance != nullptr) {
-        if (Tandry::GameData* data = Tandry::TandryManager::Instance->gameData()) data->IncrementRewardedViews();
-    }
+    Tandry::TandryManager::CountRewardedView(world());
     Core::BaseScene* scene = parentScene.get();
     Close();
     if (scene != nullptr) GrantExtraMoves(*scene);

@@ -32,15 +32,15 @@ BuyCoinsBar& BuyCoinsBar::Create(engine::GameObject& parent, Core::BaseScene& sc
 }
 
 void BuyCoinsBar::Start() {
-    if (auto* manager = world().Find<PuzzleMatchManager>(); manager != nullptr && manager->coinsSystem != nullptr) {
-        coins_ = manager->coinsSystem->Subscribe([this](int coins) { ShowCoins(coins); });
+    if (Common::CoinsSystem* coins = world().Find<Common::CoinsSystem>()) {
+        coins_ = coins->Subscribe([this](int coins) { ShowCoins(coins); });
     }
-    ShowCoins(Common::CoinsSystem::Coins());
+    ShowCoins(Common::CoinsSystem::Coins(world()));
 }
 
 void BuyCoinsBar::SetCoinsHeldBack(int coins) {
     heldBack_ = std::max(0, coins);
-    ShowCoins(Common::CoinsSystem::Coins());
+    ShowCoins(Common::CoinsSystem::Coins(world()));
 }
 
 void BuyCoinsBar::ShowCoins(int balance) { numCoinsText->text = FormatN0(std::max(0, balance - heldBack_)); }

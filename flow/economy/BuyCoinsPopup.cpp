@@ -31,7 +31,7 @@ constexpr float kRowHeight = 165;
 constexpr float kButtonGap = 80;
 
 Common::CoinsSystem* Coins(const engine::World& world) {
-    return world.Find<PuzzleMatchManager>() != nullptr ? world.Find<PuzzleMatchManager>()->coinsSystem : nullptr;
+    return world.Find<Common::CoinsSystem>();
 }
 
 }  // namespace
@@ -87,15 +87,13 @@ void BuyCoinsPopup::AfterOpen() {
     if (Common::CoinsSystem* coins = Coins(world())) {
         coins_ = coins->Subscribe([this](int numCoins) { OnCoinsChanged(numCoins); });
     }
-    if (numCoinsText != nullptr) numCoinsText->text = FormatN0(Common::CoinsSystem::Coins());
-    if (world().Find<PuzzleMatchManager>() != nullptr && world().Find<PuzzleMatchManager>()->iapManager != nullptr) {
-        world().Find<PuzzleMatchManager>()->iapManager->openShop = this;
+    if (numCoinsText != nullptr) numCoinsText->text = FormatN0(Common::CoinsSystem::Coins(world()));
+    if (Common::IapManager* iap = world().Find<Common::IapManager>()) {
+        iap->openShop = this;
         // A closing shop is no longer open: a purchase answered now alerts nowhere.
         onClose.push_back([this] {
-            auto* manager = world().Find<PuzzleMatchManager>();
-            if (manager != nullptr && manager->iapManager != nullptr && manager->iapManager->openShop.get() == this) {
-                manager->iapManager->openShop = nullptr;
-            }
+            Common::IapManager* store = world().Find<Common::IapManager>();
+            if (store != nullptr && store->openShop.get() == this) store->openShop = nullptr;
         });
     }
     if (world().Find<PuzzleMatchManager>() != nullptr) {
@@ -109,10 +107,10 @@ void BuyCoinsPopup::AfterOpen() {
 }
 
 void BuyCoinsPopup::ShowPending() {
-    const auto* manager = world().Find<PuzzleMatchManager>();
-    if (manager == nullptr || manager->iapManager == nullptr || iapItemsParent == nullptr) return;
+    const auto* iap = world().Find<Common::IapManager>();
+    if (iap == nullptr || iapItemsParent == nullptr) return;
     for (engine::GameObject* child : iapItemsParent->transform().children()) {
-        if (auto* row = child->GetComponent<IapRow>()) row->ShowPending(manager->iapManager->IsPending(row->cachedItem.storeId));
+        if (auto* row = child->GetComponent<IapRow>()) row->ShowPending(iap->IsPending(row->cachedItem.storeId));
     }
 }
 
@@ -131,9 +129,9 @@ Tandry::EventData_Level BuyCoinsPopup::LevelRecord() const {
     const Common::GameBoard& board = *level->gameBoard;
     record.levelID = board.level()->id;
     record.stepsTaken = board.gameState().stepsTaken;
-    record.coins = Common::CoinsSystem::Coins();
+    record.coins = Common::CoinsSystem::Coins(world());
     record.goalsProgress = board.gameState().GetAllGoalsStatus();
-    record.lives = Tandry::TandryManager::playerData != nullptr ? Tandry::TandryManager::playerData->lives : 0;
+    record.lives = Tandry::TandryManager::playerData(world()) != nullptr ? Tandry::TandryManager::playerData(world())->lives : 0;
     record.initialMoves = board.level()->limit;
     return record;
 }
@@ -162,9 +160,7 @@ void BuyCoinsPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSour
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVBuyCoinsPopup) {
         return;
     }
-    if (Tandry::TandryManager::Instance != nullptr) {
-        if (Tandry::GameData* data = Tandry::TandryManager::Instance->gameData()) data->IncrementRewardedViews();
-    }
+    Tandry::TandryManager::CountRewardedView(world());
     if (Common::CoinsSystem* coins = Coins(world())) coins->BuyCoins(coinsRVAmount, Tandry::CoinSource::RVBuyCoinsPopup);
     if (engine::GameObject* button = rewardedAdButton.get()) button->SetActive(false);
     Close();

@@ -13,6 +13,7 @@
 #include "flow/economy/BuyLivesPopup.h"
 #include "flow/economy/EconomyRules.h"
 #include "flow/economy/EconomyWidgets.h"
+#include "flow/widgets/CountdownText.h"
 #include "services/TandryManager.h"
 
 namespace Gemwick::Game::UI {
@@ -33,22 +34,22 @@ BuyLivesBar& BuyLivesBar::Create(engine::GameObject& parent, Core::BaseScene& sc
 }
 
 void BuyLivesBar::Start() {
-    if (auto* manager = world().Find<PuzzleMatchManager>(); manager != nullptr && manager->livesSystem != nullptr) {
-        lives_ = manager->livesSystem->Subscribe([this](double t, int lives) { OnCountdownUpdated(t, lives); },
-                                                 [this](int lives) { OnCountdownFinished(lives); });
-        if (manager->livesSystem->runningCountdown) {
-            OnCountdownUpdated(manager->livesSystem->timeSpan, Common::LivesSystem::Lives());
+    if (Common::LivesSystem* system = world().Find<Common::LivesSystem>()) {
+        lives_ = system->Subscribe([this](double t, int lives) { OnCountdownUpdated(t, lives); },
+                                   [this](int lives) { OnCountdownFinished(lives); });
+        if (system->runningCountdown) {
+            OnCountdownUpdated(system->timeSpan, Common::LivesSystem::Lives(world()));
             return;
         }
     }
-    OnCountdownFinished(Common::LivesSystem::Lives());
+    OnCountdownFinished(Common::LivesSystem::Lives(world()));
 }
 
 void BuyLivesBar::OnDestroy() { lives_ = {}; }
 
 bool BuyLivesBar::ShowUnlimited() {
     const auto* manager = world().Find<PuzzleMatchManager>();
-    const auto& player = Tandry::TandryManager::playerData;
+    const auto& player = Tandry::TandryManager::playerData(world());
     if (manager == nullptr || player == nullptr || Economy::LivesCount(manager->gameConfig, player->nextLevel)) {
         buttonImage->gameObject().SetActive(true);
         return false;
@@ -67,8 +68,7 @@ void BuyLivesBar::OnCountdownUpdated(double timeLeft, int lives) {
     numLivesText->text = std::to_string(lives);
     const int maxLives = world().Find<PuzzleMatchManager>() != nullptr ? world().Find<PuzzleMatchManager>()->gameConfig.maxLives : 5;
     if (lives >= maxLives) return;
-    const auto whole = static_cast<long long>(std::max(0.0, timeLeft));
-    timeToNextLifeText->text = fmt::format("{:02}:{:02}", whole / 60, whole % 60);
+    timeToNextLifeText->text = CountdownText(static_cast<std::int64_t>(std::max(0.0, timeLeft)));
     lifeImage->sprite = lives > 0 ? enabledLifeSprite : disabledLifeSprite;
     buttonImage->sprite = enabledButtonSprite;
 }
@@ -83,7 +83,7 @@ void BuyLivesBar::OnCountdownFinished(int lives) {
 
 void BuyLivesBar::OnButtonPressed() {
     const auto* manager = world().Find<PuzzleMatchManager>();
-    if (scene == nullptr || manager == nullptr || Common::LivesSystem::Lives() >= manager->gameConfig.maxLives) return;
+    if (scene == nullptr || manager == nullptr || Common::LivesSystem::Lives(world()) >= manager->gameConfig.maxLives) return;
     scene->OpenPopup<Popups::BuyLivesPopup>("Popups/BuyLivesPopup");
 }
 

@@ -17,6 +17,7 @@
 #include "flow/economy/BuyCoinsPopup.h"
 #include "flow/economy/CoinsSystem.h"
 #include "flow/economy/EconomyWidgets.h"
+#include "flow/widgets/CountdownText.h"
 #include "services/GameData.h"
 #include "services/GameEvents.h"
 #include "services/TandryManager.h"
@@ -30,16 +31,15 @@ using Common::PuzzleMatchManager;
 namespace {
 
 constexpr float kButtonGap = 60;
+// Room at the right of the refill button for its coin.
+constexpr float kCoinRoom = 90;
 
 int MaxLives(const engine::World& world) {
     const PuzzleMatchManager* manager = world.Find<PuzzleMatchManager>();
     return manager != nullptr ? manager->gameConfig.maxLives : 5;
 }
 
-std::string Clock(double seconds) {
-    const auto whole = static_cast<long long>(std::max(0.0, seconds));
-    return fmt::format("{:02}:{:02}", whole / 60, whole % 60);
-}
+std::string Clock(double seconds) { return CountdownText(static_cast<std::int64_t>(std::max(0.0, seconds))); }
 
 }  // namespace
 
@@ -71,6 +71,11 @@ BuyLivesPopup& BuyLivesPopup::Create(engine::GameObject& canvas) {
     popup.refillButtonImage = refill.GetComponent<engine::ui::Image>();
     Picture(refill, "Coin", "coin", {1.0f, 0.5f}, {-60, 0}, {60, 60});
     popup.refillCostText = ButtonLabel(refill);
+    // The label keeps left of the coin.
+    if (auto* box = popup.refillCostText->gameObject().GetComponent<engine::ui::RectTransform>()) {
+        box->sizeDelta.x = -kCoinRoom;
+        box->anchoredPosition.x = -kCoinRoom / 2;
+    }
 
     engine::GameObject& rewarded = PressButton(root, "RewardedButton", "button", "+1  Watch", 48, {0.5f, 0.0f},
                                                {220, 260}, {380, 130}, {});
@@ -86,9 +91,8 @@ BuyLivesPopup& BuyLivesPopup::Create(engine::GameObject& canvas) {
 }
 
 void BuyLivesPopup::AfterOpen() {
-    auto* manager = world().Find<PuzzleMatchManager>();
-    if (manager != nullptr && manager->livesSystem != nullptr) {
-        lives_ = manager->livesSystem->Subscribe(
+    if (Common::LivesSystem* system = world().Find<Common::LivesSystem>()) {
+        lives_ = system->Subscribe(
             [this](double timeLeft, int lives) {
                 if (timeToNextLifeText != nullptr) timeToNextLifeText->text = Clock(timeLeft);
                 ShowLives(lives);
@@ -97,14 +101,15 @@ void BuyLivesPopup::AfterOpen() {
                 if (timeToNextLifeText != nullptr) timeToNextLifeText->text = "Full";
                 ShowLives(lives);
             });
-        if (manager->livesSystem->runningCountdown && timeToNextLifeText != nullptr) {
-            timeToNextLifeText->text = Clock(manager->livesSystem->timeSpan);
+        if (system->runningCountdown && timeToNextLifeText != nullptr) {
+            timeToNextLifeText->text = Clock(system->timeSpan);
         }
     }
-    const int lives = Common::LivesSystem::Lives();
+    const int lives = Common::LivesSystem::Lives(world());
     if (lives >= MaxLives(world())) DisableRefillButton();
+    const auto* manager = world().Find<PuzzleMatchManager>();
     if (refillCostText != nullptr && manager != nullptr) {
-        refillCostText->text = fmt::format("Refill {}   ", manager->gameConfig.livesRefillCost);
+        refillCostText->text = fmt::format("Refill {}", manager->gameConfig.livesRefillCost);
     }
     if (manager != nullptr) {
         if (const auto source = manager->gameConfigSO.GetRewardSource(Tandry::RewardSourceName::RVGetLife)) {
@@ -147,9 +152,10 @@ bool BuyLivesPopup::refillEnabled() const {
 
 void BuyLivesPopup::OnRefillButtonPressed() {
     world().Get<Tandry::GameEvents>().cb_LifeMapBtnClick.Raise();
-    auto* manager = world().Find<PuzzleMatchManager>();
-    if (manager == nullptr || manager->livesSystem == nullptr) return;
-    if (Common::CoinsSystem::Coins() < manager->gameConfig.livesRefillCost) {
+    const auto* manager = world().Find<PuzzleMatchManager>();
+    Common::LivesSystem* lives = world().Find<Common::LivesSystem>();
+    if (manager == nullptr || lives == nullptr) return;
+    if (Common::CoinsSystem::Coins(world()) < manager->gameConfig.livesRefillCost) {
         Core::BaseScene* scene = parentScene.get();
         Close();
         Core::SoundManager::Play(world(), "Button");
@@ -164,7 +170,7 @@ void BuyLivesPopup::OnRefillButtonPressed() {
         }
         return;
     }
-    manager->livesSystem->RefillLives();
+    lives->RefillLives();
     if (lifeParticles != nullptr) lifeParticles->Play();
     Core::SoundManager::Play(world(), "BuyPopButton");
     Close();
@@ -183,12 +189,8 @@ void BuyLivesPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSour
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVGetLife) {
         return;
     }
-    if (Tandry::TandryManager::Instance != nullptr) {
-        if (Tandry::GameData* data = Tandry::TandryManager::Instance->gameData()) data->IncrementRewardedViews();
-    }
-    if (world().Find<PuzzleMatchManager>() != nullptr && world().Find<PuzzleMatchManager>()->livesSystem != nullptr) {
-        world().Find<PuzzleMatchManager>()->livesSystem->AddLife();
-    }
+    Tandry::TandryManager::CountRewardedView(world());
+    if (Common::LivesSystem* lives = world().Find<Common::LivesSystem>()) lives->AddLife();
     Close();
 }
 

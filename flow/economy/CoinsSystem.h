@@ -21,12 +21,15 @@ public:
     // Spends coins. It never refuses: callers check the balance first, and a spending above the
     // balance leaves 0 while its event still reports the whole amount.
     void SpendCoins(int amount, Tandry::CoinTarget target) override;
-    int coins() const override { return Coins(); }
+    int coins() const override { return Coins(world()); }
 
     [[nodiscard]] Tandry::Subscription Subscribe(std::function<void(int)> callback);
 
     // The balance now; 0 without a player record.
-    static int Coins();
+    static int Coins(engine::World& world);
+
+protected:
+    void OnDestroy() override;
 };
 
 }  // namespace Gemwick::Game::Common

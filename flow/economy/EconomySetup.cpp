@@ -3,6 +3,7 @@
 #include "board/PuzzleMatchManager.h"
 #include "core/BaseScene.h"
 #include "engine/GameObject.h"
+#include "engine/World.h"
 #include "flow/widgets/AlertPopup.h"
 #include "flow/economy/BuyBoostersPopup.h"
 #include "flow/economy/BuyCoinsPopup.h"
@@ -14,22 +15,35 @@
 
 namespace Gemwick::Game::Common {
 
+namespace {
+
+// Adds a T to the root's object and names it its world's single copy.
+template <class T>
+T& AddSystem(engine::GameObject& object) {
+    T& system = object.AddComponent<T>();
+    object.world().Claim(system);
+    return system;
+}
+
+}  // namespace
+
 void InstallEconomy(PuzzleMatchManager& manager, IStore* store, engine::Settings* settings) {
     engine::GameObject& object = manager.gameObject();
-    if (manager.coinsSystem == nullptr) manager.coinsSystem = &object.AddComponent<CoinsSystem>();
-    if (manager.livesSystem == nullptr) manager.livesSystem = &object.AddComponent<LivesSystem>();
-    if (manager.iapManager != nullptr) return;
+    engine::World& world = manager.world();
+    if (world.Find<CoinsSystem>() == nullptr) AddSystem<CoinsSystem>(object);
+    if (world.Find<LivesSystem>() == nullptr) AddSystem<LivesSystem>(object);
+    if (world.Find<IapManager>() != nullptr) return;
     if (store == nullptr) {
         auto& desktop = object.AddComponent<DesktopStore>();
         if (settings != nullptr) desktop.Configure(*settings);
         store = &desktop;
     }
-    manager.iapManager = &object.AddComponent<IapManager>();
-    manager.iapManager->Initialize(*store, manager.gameConfig.iapItems);
+    AddSystem<IapManager>(object).Initialize(*store, manager.gameConfig.iapItems);
 }
 
 Economy::Economy EconomyOf(PuzzleMatchManager& manager) {
-    return {manager.livesSystem, manager.coinsSystem, &manager.gameConfig};
+    const engine::World& world = manager.world();
+    return {world.Find<LivesSystem>(), world.Find<CoinsSystem>(), &manager.gameConfig};
 }
 
 void RegisterEconomyPopups(Core::BaseScene& scene) {

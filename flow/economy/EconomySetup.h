@@ -15,9 +15,10 @@ namespace Gemwick::Game::Common {
 class IStore;
 class PuzzleMatchManager;
 
-// Adds the lives, coins and store systems to the application root's object and links them to
-// its fields. The store answers purchases; without one the desktop stand-in is added too,
-// configured from `settings` when given.
+// Adds the lives, coins and store systems to the application root's object, each its world's
+// single copy (`world.Find<CoinsSystem>()`, ...); those already there stay. The store answers
+// purchases; without one the desktop stand-in is added too, configured from `settings` when
+// given.
 void InstallEconomy(PuzzleMatchManager& manager, IStore* store = nullptr, engine::Settings* settings = nullptr);
 
 // The lives and coins systems of the root and its configuration, as the scenes take them; no

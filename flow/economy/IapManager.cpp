@@ -33,6 +33,8 @@ void OpenAlert(Popups::BuyCoinsPopup* shop, const std::string& title, const std:
 
 }  // namespace
 
+void IapManager::OnDestroy() { world().Unclaim(*this); }
+
 void IapManager::Initialize(IStore& store, const std::vector<IapItem>& items) {
     store_ = &store;
     items_ = items;
@@ -88,7 +90,7 @@ Tandry::Event_IAP IapManager::PurchaseRecord(const std::string& productId) const
         record.source = shop->openingSourceTag;
         record.levelData = shop->LevelRecord();
     } else {
-        record.levelData = Tandry::TandryManager::GetLevelData();
+        record.levelData = Tandry::TandryManager::GetLevelData(world());
     }
     return record;
 }
@@ -96,11 +98,10 @@ Tandry::Event_IAP IapManager::PurchaseRecord(const std::string& productId) const
 void IapManager::OnPurchaseComplete(const std::string& productId) {
     Answered(productId);
     if (const IapItem* item = Find(productId)) {
-        CoinsSystem* coins = world().Find<PuzzleMatchManager>() != nullptr ? world().Find<PuzzleMatchManager>()->coinsSystem : nullptr;
-        if (coins != nullptr) coins->BuyCoins(item->numCoins, Tandry::CoinSource::Store);
+        if (CoinsSystem* coins = world().Find<CoinsSystem>()) coins->BuyCoins(item->numCoins, Tandry::CoinSource::Store);
         OpenAlert(openShop.get(), "Purchase", fmt::format("You purchased {} coins!", item->numCoins));
     }
-    if (Tandry::TandryManager::playerData != nullptr) Tandry::TandryManager::playerData->SetIapMade(true);
+    if (Tandry::TandryManager::playerData(world()) != nullptr) Tandry::TandryManager::playerData(world())->SetIapMade(true);
     world().Get<Tandry::GameEvents>().cb_IAPComplete.Raise(PurchaseRecord(productId));
     if (store_ != nullptr) store_->ConfirmPendingPurchase(productId);
 }

@@ -40,6 +40,9 @@ public:
     // The purchase record of a product: the open shop's tag and level record, the pack's price.
     Tandry::Event_IAP PurchaseRecord(const std::string& productId) const;
 
+protected:
+    void OnDestroy() override;
+
 private:
     const IapItem* Find(const std::string& storeId) const;
     // The store answered one purchase of the product: the open shop shows it no longer pending.

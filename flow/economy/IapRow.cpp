@@ -20,6 +20,14 @@ using namespace UI;
 const std::vector<std::string> IapRow::coinIcons = {"coinsVerySmall", "coinsSmall",  "coinsMediumSmall",
                                                     "coinsMediumLarge", "coinsLarge", "coinsVeryLarge"};
 
+namespace {
+
+// Where a labelled row's coins and its label stand, from the row's middle.
+constexpr float kLabelledCoinsY = 22;
+constexpr float kLabelY = -44;
+
+}  // namespace
+
 IapRow& IapRow::Create(engine::GameObject& parent) {
     engine::GameObject& root = PressButton(parent, "IapRow", "rowPanel", "", 40, {0.5f, 1.0f}, {0, 0}, {880, 150}, {});
     auto& row = root.AddComponent<IapRow>();
@@ -29,8 +37,13 @@ IapRow& IapRow::Create(engine::GameObject& parent) {
     row.discount = &Box(root, "Discount", {0.0f, 0.5f}, {500, 0}, {130, 80});
     row.discount->AddComponent<engine::ui::Image>("badge").raycastTarget = false;
     row.discountText = &Label(*row.discount, "Text", "", 40, {0.5f, 0.5f}, {0, 0}, {130, 80});
-    row.mostPopular = &Label(root, "MostPopular", "Most popular", 30, {0.5f, 1.0f}, {0, -10}, {300, 36}).gameObject();
-    row.bestValue = &Label(root, "BestValue", "Best value", 30, {0.5f, 1.0f}, {0, -10}, {300, 36}).gameObject();
+    // A row's label stands under its coins and its discount, inside the row; they move up to make
+    // room.
+    row.mostPopular = &Label(root, "MostPopular", "Most popular", 38, {0.0f, 0.5f}, {395, kLabelY}, {450, 46}).gameObject();
+    row.bestValue = &Label(root, "BestValue", "Best value", 38, {0.0f, 0.5f}, {395, kLabelY}, {450, 46}).gameObject();
+    for (engine::GameObject* label : {row.mostPopular, row.bestValue}) {
+        label->GetComponent<engine::ui::Text>()->color = {1.0f, 0.93f, 0.55f, 1};
+    }
     // The price is what a player taps to buy: it buys as the rest of the row does.
     engine::GameObject& price = PressButton(root, "PriceButton", "button", "", 48, {1.0f, 0.5f}, {-140, 0}, {240, 100},
                                             [&row] { row.OnPressed(); });
@@ -48,6 +61,15 @@ void IapRow::Fill(const Common::IapItem& item, bool isRv) {
     if (item.discount >= 1) discountText->text = fmt::format("{}%", item.discount);
     mostPopular->SetActive(item.mostPopular);
     bestValue->SetActive(item.bestValue);
+    const bool labelled = item.mostPopular || item.bestValue;
+    if (auto* box = numCoinsText->gameObject().GetComponent<engine::ui::RectTransform>()) {
+        box->anchoredPosition.y = labelled ? kLabelledCoinsY : 0;
+        box->sizeDelta.y = labelled ? 76 : 90;
+    }
+    if (auto* box = discount->GetComponent<engine::ui::RectTransform>()) {
+        box->anchoredPosition.y = labelled ? kLabelledCoinsY : 0;
+        box->sizeDelta.y = labelled ? 64 : 80;
+    }
     const auto icon = static_cast<std::size_t>(item.coinIcon);
     if (icon < coinIcons.size()) coinsImage->sprite = coinIcons[icon];
     if (isRv) {
@@ -55,13 +77,12 @@ void IapRow::Fill(const Common::IapItem& item, bool isRv) {
         playImage->SetActive(true);
         return;
     }
-    const auto* manager = world().Find<Common::PuzzleMatchManager>();
-    if (manager != nullptr && manager->iapManager != nullptr) {
-        if (std::string price = manager->iapManager->LocalizedPrice(item.storeId); !price.empty()) {
+    if (const Common::IapManager* iap = world().Find<Common::IapManager>()) {
+        if (std::string price = iap->LocalizedPrice(item.storeId); !price.empty()) {
             price_ = std::move(price);
             priceText->text = price_;
         }
-        ShowPending(manager->iapManager->IsPending(item.storeId));
+        ShowPending(iap->IsPending(item.storeId));
     }
 }
 
@@ -74,9 +95,9 @@ void IapRow::ShowPending(bool pending) {
 }
 
 void IapRow::OnPressed() {
-    auto* manager = world().Find<Common::PuzzleMatchManager>();
-    if (manager == nullptr || manager->iapManager == nullptr) return;
-    manager->iapManager->BuyProduct(cachedItem.storeId);
+    Common::IapManager* iap = world().Find<Common::IapManager>();
+    if (iap == nullptr) return;
+    iap->BuyProduct(cachedItem.storeId);
     Tandry::Event_IAP record;
     record.source = buyCoinsPopup != nullptr ? std::optional<std::string>(buyCoinsPopup->openingSourceTag) : std::nullopt;
     record.id = cachedItem.storeId;

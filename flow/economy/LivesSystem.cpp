@@ -20,17 +20,16 @@ const GameConfiguration* Config(const engine::World& world) {
     return manager != nullptr ? &manager->gameConfig : nullptr;
 }
 
-void Save() {
-    if (TandryManager::Instance != nullptr) TandryManager::Instance->SavePlayerData();
-}
-
 }  // namespace
 
-int LivesSystem::Lives() {
-    return TandryManager::playerData != nullptr ? TandryManager::playerData->lives : 0;
+int LivesSystem::Lives(engine::World& world) {
+    const Tandry::PlayerData* player = TandryManager::playerData(world).get();
+    return player != nullptr ? player->lives : 0;
 }
 
 void LivesSystem::Awake() { WantUpdate(); }
+
+void LivesSystem::OnDestroy() { world().Unclaim(*this); }
 
 void LivesSystem::Start() { CheckLives(); }
 
@@ -40,15 +39,15 @@ void LivesSystem::OnApplicationPause(bool paused) {
 
 void LivesSystem::CheckLives() {
     const GameConfiguration* config = Config(world());
-    if (TandryManager::Instance == nullptr || TandryManager::playerData == nullptr || config == nullptr) {
+    if (TandryManager::Instance(world()) == nullptr || TandryManager::playerData(world()) == nullptr || config == nullptr) {
         return;
     }
     runningCountdown = false;
-    Tandry::PlayerData& player = *TandryManager::playerData;
+    Tandry::PlayerData& player = *TandryManager::playerData(world());
     if (player.lives >= config->maxLives || !player.nextLifeTime) {
         return;
     }
-    const Tandry::Clock& clock = TandryManager::Instance->clock();
+    const Tandry::Clock& clock = TandryManager::Instance(world())->clock();
     const auto next = Tandry::FromBinaryText(*player.nextLifeTime, clock.UtcOffsetSeconds());
     if (!next) {
         return;
@@ -65,7 +64,7 @@ void LivesSystem::CheckLives() {
     const std::int64_t elapsed = (now.ticks() - next->ticks()) / Tandry::DateTime::TicksPerSecond;
     const std::int64_t n = static_cast<std::int64_t>(player.lives) + elapsed / period + 1;
     player.lives = static_cast<int>(std::min<std::int64_t>(n, config->maxLives));
-    Save();
+    TandryManager::SavePlayerRecord(world());
     if (n < config->maxLives) {
         StartCountdown(period - elapsed % period);
     }
@@ -84,7 +83,7 @@ void LivesSystem::Update() {
     timeSpan -= 1;
     const auto secondsLeft = static_cast<std::int64_t>(std::max(0.0, std::floor(timeSpan)));
     SetTimeToNextLife(secondsLeft);
-    onCountdownUpdated.Raise(timeSpan, Lives());
+    onCountdownUpdated.Raise(timeSpan, Lives(world()));
     if (secondsLeft <= 0) {
         StopCountdown();
         AddLife();
@@ -96,33 +95,33 @@ void LivesSystem::StartCountdown(std::int64_t seconds) {
     timeSpan = static_cast<double>(seconds);
     accTime = 0;
     runningCountdown = true;
-    onCountdownUpdated.Raise(timeSpan, Lives());
+    onCountdownUpdated.Raise(timeSpan, Lives(world()));
 }
 
 void LivesSystem::StopCountdown() {
     runningCountdown = false;
-    onCountdownFinished.Raise(Lives());
+    onCountdownFinished.Raise(Lives(world()));
 }
 
 void LivesSystem::SetTimeToNextLife(std::int64_t seconds) {
-    if (TandryManager::Instance == nullptr || TandryManager::playerData == nullptr) {
+    if (TandryManager::Instance(world()) == nullptr || TandryManager::playerData(world()) == nullptr) {
         return;
     }
-    const Tandry::Clock& clock = TandryManager::Instance->clock();
-    TandryManager::playerData->nextLifeTime =
+    const Tandry::Clock& clock = TandryManager::Instance(world())->clock();
+    TandryManager::playerData(world())->nextLifeTime =
         Tandry::ToBinaryText(clock.LocalNow().AddSeconds(seconds), clock.UtcOffsetSeconds());
-    Save();
+    TandryManager::SavePlayerRecord(world());
 }
 
 void LivesSystem::AddLife() {
     const GameConfiguration* config = Config(world());
-    if (TandryManager::playerData == nullptr || config == nullptr) {
+    if (TandryManager::playerData(world()) == nullptr || config == nullptr) {
         return;
     }
-    Tandry::PlayerData& player = *TandryManager::playerData;
+    Tandry::PlayerData& player = *TandryManager::playerData(world());
     if (player.lives < config->maxLives) {
         player.lives += 1;
-        Save();
+        TandryManager::SavePlayerRecord(world());
         if (!runningCountdown) StartCountdown(config->timeToNextLife);
     } else {
         StopCountdown();
@@ -131,15 +130,15 @@ void LivesSystem::AddLife() {
 
 void LivesSystem::RemoveLife() {
     const GameConfiguration* config = Config(world());
-    if (TandryManager::playerData == nullptr || config == nullptr) {
+    if (TandryManager::playerData(world()) == nullptr || config == nullptr) {
         return;
     }
-    Tandry::PlayerData& player = *TandryManager::playerData;
+    Tandry::PlayerData& player = *TandryManager::playerData(world());
     if (!Economy::LivesCount(*config, player.nextLevel)) {
         return;
     }
     player.lives = std::max(player.lives - 1, 0);
-    Save();
+    TandryManager::SavePlayerRecord(world());
     if (player.lives < config->maxLives && !runningCountdown) {
         StartCountdown(config->timeToNextLife);
     }
@@ -147,23 +146,21 @@ void LivesSystem::RemoveLife() {
 
 void LivesSystem::RefillLives() {
     const GameConfiguration* config = Config(world());
-    if (TandryManager::playerData == nullptr || config == nullptr) {
+    if (TandryManager::playerData(world()) == nullptr || config == nullptr) {
         return;
     }
-    TandryManager::playerData->lives = config->maxLives;
-    if (world().Find<PuzzleMatchManager>()->coinsSystem != nullptr) {
-        world().Find<PuzzleMatchManager>()->coinsSystem->SpendCoins(config->livesRefillCost, Tandry::CoinTarget::Lives);
-    }
+    TandryManager::playerData(world())->lives = config->maxLives;
+    if (CoinsSystem* coins = world().Find<CoinsSystem>()) coins->SpendCoins(config->livesRefillCost, Tandry::CoinTarget::Lives);
     GiveFullLives();
 }
 
 void LivesSystem::GiveFullLives() {
     const GameConfiguration* config = Config(world());
-    if (TandryManager::playerData == nullptr || config == nullptr) {
+    if (TandryManager::playerData(world()) == nullptr || config == nullptr) {
         return;
     }
-    TandryManager::playerData->lives = config->maxLives;
-    Save();
+    TandryManager::playerData(world())->lives = config->maxLives;
+    TandryManager::SavePlayerRecord(world());
     StopCountdown();
 }
 

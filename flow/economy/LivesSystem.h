@@ -29,7 +29,7 @@ public:
     void AddLife() override;
     // Takes a life for an attempt, from the configuration's counting level on only.
     void RemoveLife() override;
-    int lives() const override { return Lives(); }
+    int lives() const override { return Lives(world()); }
     // Fills the lives at once and charges the refill cost: the lives shop's refill.
     void RefillLives();
     // Fills the lives at once for nothing: a gift's lives, which never cost coins.
@@ -50,10 +50,11 @@ public:
     void OnApplicationPause(bool paused) override;
 
     // The lives now; 0 without a player record.
-    static int Lives();
+    static int Lives(engine::World& world);
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
     void Start() override;
     void Update() override;
 };

@@ -6,32 +6,30 @@ namespace Gemwick::Game::Common {
 
 using Tandry::TandryManager;
 
+Tandry::PlayerData& PlayerProgress::record() const { return *TandryManager::playerData(world_); }
+
 int PlayerProgress::IncrementLevelRetries(int level) {
     if (!recordsLevels) return ++unrecordedRetries_;
-    TandryManager::playerData->IncrementLevelRetries(level);
-    return TandryManager::playerData->GetLevelRetries(level);
+    record().IncrementLevelRetries(level);
+    return record().GetLevelRetries(level);
 }
 
 int PlayerProgress::GetLevelRetries(int level) const {
-    return recordsLevels ? TandryManager::playerData->GetLevelRetries(level) : unrecordedRetries_;
+    return recordsLevels ? record().GetLevelRetries(level) : unrecordedRetries_;
 }
 
-int PlayerProgress::GetTotalBoosterAmount() const { return TandryManager::playerData->GetTotalBoosterAmount(); }
+int PlayerProgress::GetTotalBoosterAmount() const { return record().GetTotalBoosterAmount(); }
 
-int PlayerProgress::GetBoosterAmount(BoosterType type) const {
-    return TandryManager::playerData->GetBoosterAmount(static_cast<int>(type));
-}
+int PlayerProgress::GetBoosterAmount(BoosterType type) const { return record().GetBoosterAmount(static_cast<int>(type)); }
 
 void PlayerProgress::SetBoosterAmount(BoosterType type, int amount) {
-    TandryManager::playerData->SetBoosterAmount(static_cast<int>(type), amount);
+    record().SetBoosterAmount(static_cast<int>(type), amount);
 }
 
-void PlayerProgress::SavePlayerData() {
-    if (TandryManager::Instance != nullptr) TandryManager::Instance->SavePlayerData();
-}
+void PlayerProgress::SavePlayerData() { TandryManager::SavePlayerRecord(world_); }
 
-int PlayerProgress::coins() const { return TandryManager::playerData->coins; }
+int PlayerProgress::coins() const { return record().coins; }
 
-int PlayerProgress::lives() const { return TandryManager::playerData->lives; }
+int PlayerProgress::lives() const { return record().lives; }
 
 }  // namespace Gemwick::Game::Common

@@ -2,13 +2,24 @@
 
 #include "board/BoardScene.h"
 
+namespace engine {
+class World;
+}
+
+namespace Tandry {
+class PlayerData;
+}
+
 namespace Gemwick::Game::Common {
 
-// The board's view of the player record the framework loaded (TandryManager::playerData): the
-// retries, the booster stock and the balances it reads. Saving goes through the framework
-// root. Every call needs a loaded record.
+// The board's view of its world's player record, which the framework loaded: the retries, the
+// booster stock and the balances it reads. Saving goes through the world's framework root.
+// Every call needs a loaded record. One lives in each world (`world.Get<PlayerProgress>()`),
+// so that it outlives the scene objects that use it.
 class PlayerProgress final : public IPlayerProgress {
 public:
+    explicit PlayerProgress(engine::World& world) : world_(world) {}
+
     // False while a level from outside the shipped ones is played: its attempts are counted
     // here, not in the record, whose level numbers belong to the shipped levels.
     bool recordsLevels = true;
@@ -23,6 +34,9 @@ public:
     int lives() const override;
 
 private:
+    Tandry::PlayerData& record() const;
+
+    engine::World& world_;
     int unrecordedRetries_ = 0;
 };
 

@@ -47,7 +47,7 @@ void SetLevelReached::Start() { StartRoutine(Apply()); }
 
 engine::Routine SetLevelReached::Apply() {
     co_await engine::WaitSeconds{kDelaySeconds};
-    Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+    Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
     if (Tandry::Environment::IsDevelopmentEnv && levelReached > 0 && player != nullptr) {
         player->nextLevel = levelReached;
     }

@@ -105,15 +105,17 @@ engine::GameObject& GDPR_Prompt::BuildPopup(engine::GameObject& parent) {
     engine::GameObject& root = engine::ui::CreateWidget(parent, "GDPRPopup");
     root.GetComponent<engine::ui::RectTransform>()->Stretch();
     root.AddComponent<engine::ui::Image>("", engine::Color{0, 0, 0, 0.8f});
-    engine::GameObject& window = Widgets::Window(root, "Window", {940, 1140});
+    engine::GameObject& window = Widgets::Window(root, "Window", {940, 1240});
     Widgets::Label(window, "Title", {0.5f, 1.0f}, {0, -110}, {860, 110}, 76, Widgets::kTitleColor).text = "Welcome!";
     Widgets::Picture(window, "Logo", "logo", {0.5f, 1.0f}, {0, -310}, {270, 270});
-    Widgets::Label(window, "Text", {0.5f, 0.5f}, {0, -30}, {820, 220}, 44).text =
+    Widgets::Label(window, "Text", {0.5f, 0.5f}, {0, -10}, {860, 280}, 44).text =
         "Before you play, please read and accept our Terms of Use and Privacy Policy.";
+    // The two links one above the other, wide enough for their labels at the least text size
+    // of a small window.
     engine::GameObject& panel = engine::ui::CreateWidget(window, "Panel");
-    panel.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.0f}, {0, 350}, {860, 110});
-    Widgets::Button(panel, "Terms", "Terms of Use", {0.5f, 0.5f}, {-215, 0}, {390, 100}, {}, "buttonBlue");
-    Widgets::Button(panel, "Policy", "Privacy Policy", {0.5f, 0.5f}, {215, 0}, {390, 100}, {}, "buttonBlue");
+    panel.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.0f}, {0, 360}, {860, 230});
+    Widgets::Button(panel, "Terms", "Terms of Use", {0.5f, 0.5f}, {0, 60}, {600, 100}, {}, "buttonBlue");
+    Widgets::Button(panel, "Policy", "Privacy Policy", {0.5f, 0.5f}, {0, -60}, {600, 100}, {}, "buttonBlue");
     Widgets::Button(window, "Accept", "Accept", {0.5f, 0.0f}, {0, 150}, {520, 150}, {});
     // "FadeOut" clears the backdrop and shrinks the window away before the prompt destroys it.
     engine::Animator& animator = root.AddComponent<engine::Animator>();

@@ -99,9 +99,10 @@ HomeScene& HomeScene::Create(engine::World& world, bool tapBoosters) {
     legal.path_privacy = Tandry::Environment::PrivacyPolicyUrl;
     legal.path_terms = Tandry::Environment::TermsOfUseUrl;
     legal.scene = &base;
-    Widgets::Button(controls, "PrivacyButton", "Privacy Policy", {0.5f, 0.0f}, {-230, 130}, {400, 90},
+    // Wide enough for their labels at the least text size of a small window.
+    Widgets::Button(controls, "PrivacyButton", "Privacy Policy", {0.5f, 0.0f}, {-260, 130}, {490, 90},
                     [&legal] { legal.OpenLink_Privacy(); }, "linkButton");
-    Widgets::Button(controls, "TermsButton", "Terms of Use", {0.5f, 0.0f}, {230, 130}, {400, 90},
+    Widgets::Button(controls, "TermsButton", "Terms of Use", {0.5f, 0.0f}, {260, 130}, {490, 90},
                     [&legal] { legal.OpenLink_Terms(); }, "linkButton");
 
     auto& consent = root.AddComponent<GDPR_Prompt>();
@@ -110,7 +111,9 @@ HomeScene& HomeScene::Create(engine::World& world, bool tapBoosters) {
     consent.popupTemplate = &GDPR_Prompt::BuildPopup;
     consent.popupParent = &canvas;
     consent.objectsToMakeInactive.emplace_back(&controls);
-    if (Tandry::TandryManager::Instance != nullptr) consent.settings = &Tandry::TandryManager::Instance->settings();
+    if (Tandry::TandryManager* framework = Tandry::TandryManager::Instance(root.world())) {
+        consent.settings = &framework->settings();
+    }
     scene.consent = &consent;
     return scene;
 }
@@ -122,9 +125,9 @@ void HomeScene::Start() {
 }
 
 engine::Routine HomeScene::ClampLivesWhenLoaded() {
-    while (Tandry::TandryManager::playerData == nullptr) co_await engine::WaitFrames{1};
+    while (Tandry::TandryManager::playerData(world()) == nullptr) co_await engine::WaitFrames{1};
     co_await engine::WaitSeconds{kLivesCheckDelay};
-    Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+    Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
     const auto* manager = world().Find<Common::PuzzleMatchManager>();
     if (player != nullptr && manager != nullptr && player->lives > manager->gameConfig.maxLives) {
         player->lives = manager->gameConfig.maxLives;
@@ -144,13 +147,13 @@ void HomeScene::Update() {
 void HomeScene::OnApplicationPause(bool paused) {
     Tandry::Utils::Logger::Log(std::string("HomeScene.OnApplicationPause ") + (paused ? "true" : "false"));
     // The ad network that asks for it hears of every pause and resume.
-    if (Tandry::TandryManager::Instance != nullptr) {
-        Tandry::TandryManager::Instance->adProviderRegistry().OnApplicationPause(paused);
+    if (Tandry::TandryManager::Instance(world()) != nullptr) {
+        Tandry::TandryManager::Instance(world())->adProviderRegistry().OnApplicationPause(paused);
     }
 }
 
 void HomeScene::RefreshSoundButtons() {
-    const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+    const Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
     if (player == nullptr) return;
     ShowSwitch(soundButton, player->soundOn);
     ShowSwitch(musicButton, player->musicOn);
@@ -161,13 +164,13 @@ void HomeScene::OnSettingsButtonPressed() {
 }
 
 void HomeScene::OnSoundButtonPressed() {
-    if (world().Find<Core::SoundManager>() == nullptr || Tandry::TandryManager::playerData == nullptr) return;
+    if (world().Find<Core::SoundManager>() == nullptr || Tandry::TandryManager::playerData(world()) == nullptr) return;
     world().Find<Core::SoundManager>()->ToggleSound();
     RefreshSoundButtons();
 }
 
 void HomeScene::OnMusicButtonPressed() {
-    if (world().Find<Core::SoundManager>() == nullptr || Tandry::TandryManager::playerData == nullptr) return;
+    if (world().Find<Core::SoundManager>() == nullptr || Tandry::TandryManager::playerData(world()) == nullptr) return;
     world().Find<Core::SoundManager>()->ToggleMusic();
     RefreshSoundButtons();
 }
@@ -178,7 +181,7 @@ void GoStraightToLevel::GoStraightToLevelIfFirstSession() {
     // A second tap while the first one's fade runs would go to the map, the flag being set.
     if (world().Get<Gemwick::Core::TransitionOverlay>().canvasObject.get() != nullptr) return;
     auto* transition = gameObject().GetComponent<Gemwick::Core::SceneTransition>();
-    Tandry::TandryManager* root = Tandry::TandryManager::Instance;
+    Tandry::TandryManager* root = Tandry::TandryManager::Instance(world());
     Tandry::GameData* data = root != nullptr ? root->gameData() : nullptr;
     if (data == nullptr || data->IsFlagged(kFirstSessionFlag)) {
         if (transition != nullptr) transition->PerformTransition();

@@ -24,11 +24,7 @@ namespace {
 constexpr float kRowHeight = 92;
 constexpr float kProvidersTop = -190;
 
-Tandry::PlayerData* Player() { return Tandry::TandryManager::playerData.get(); }
-
-void SavePlayer() {
-    if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->SavePlayerData();
-}
+Tandry::PlayerData* Player(engine::World& world) { return Tandry::TandryManager::playerData(world).get(); }
 
 // A slider under `parent`: its label on the left, the track with its knob on the right.
 QASlider& Slider(engine::GameObject& parent, const char* name, const char* label, float y) {
@@ -66,14 +62,14 @@ void QASlider::Toggle() {
 }
 
 void QAProviderField::Start() {
-    if (text != nullptr && Tandry::QaManager::IsProviderDisabled(text->text)) isChecked = false;
+    if (text != nullptr && world().Get<Tandry::QaManager>().IsProviderDisabled(text->text)) isChecked = false;
     Show();
 }
 
 void QAProviderField::OnClick() {
     isChecked = !isChecked;
     Show();
-    if (text != nullptr) Tandry::QaManager::QaProvider(isChecked, text->text);
+    if (text != nullptr) world().Get<Tandry::QaManager>().QaProvider(isChecked, text->text);
 }
 
 void QAProviderField::Show() {
@@ -133,8 +129,8 @@ QAPopup& QAPopup::Create(engine::GameObject& canvas) {
 
 void QAPopup::Start() {
     Popup::Start();
-    const Tandry::PlayerData* player = Player();
-    currentQaEnabled = Tandry::QaManager::isEnabled ? 1 : 0;
+    const Tandry::PlayerData* player = Player(world());
+    currentQaEnabled = world().Get<Tandry::QaManager>().isEnabled ? 1 : 0;
     currentResetIap = player != nullptr && player->IsIapMade() ? 1 : 0;
     qaModeSlider->SetValueWithoutNotify(currentQaEnabled);
     resetIapSlider->SetValueWithoutNotify(currentResetIap);
@@ -142,12 +138,12 @@ void QAPopup::Start() {
 
 void QAPopup::OnQaModeChanged(int value) {
     currentQaEnabled = value;
-    Tandry::QaManager::isEnabled = value == 1;
+    world().Get<Tandry::QaManager>().isEnabled = value == 1;
 }
 
 void QAPopup::OnResetIapChanged(int value) {
     currentResetIap = value;
-    if (Tandry::PlayerData* player = Player()) player->SetIapMade(value == 1);
+    if (Tandry::PlayerData* player = Player(world())) player->SetIapMade(value == 1);
 }
 
 std::optional<int> QAPopup::HighestLevel(const engine::Resources& resources) {
@@ -164,26 +160,23 @@ void QAPopup::OnLevel10Clicked() { GoToLevel(10); }
 
 void QAPopup::GoToLevel(int level) {
     if (auto* manager = world().Find<Common::PuzzleMatchManager>()) manager->lastSelectedLevel = level;
-    Tandry::PlayerData* player = Player();
+    Tandry::PlayerData* player = Player(world());
     if (player == nullptr) return;
     player->nextLevel = level;
-    SavePlayer();
+    Tandry::TandryManager::SavePlayerRecord(world());
 }
 
 void QAPopup::OnResetProgressClicked() {
     if (auto* manager = world().Find<Common::PuzzleMatchManager>()) manager->lastSelectedLevel = 0;
-    Tandry::PlayerData* player = Player();
+    Tandry::PlayerData* player = Player(world());
     if (player == nullptr) return;
     player->nextLevel = 0;
     if (player->levelStars) std::fill(player->levelStars->begin(), player->levelStars->end(), 0);
-    SavePlayer();
+    Tandry::TandryManager::SavePlayerRecord(world());
 }
 
 void QAPopup::OnAddCoinsClicked() {
-    auto* manager = world().Find<Common::PuzzleMatchManager>();
-    if (manager != nullptr && manager->coinsSystem != nullptr) {
-        manager->coinsSystem->BuyCoins(100, Tandry::CoinSource::Internal);
-    }
+    if (Common::CoinsSystem* coins = world().Find<Common::CoinsSystem>()) coins->BuyCoins(100, Tandry::CoinSource::Internal);
 }
 
 void RegisterQAPopup(Core::BaseScene& scene) {

@@ -14,6 +14,7 @@
 #include "flow/front/HowToPlay.h"
 #include "flow/widgets/AlertPopup.h"
 #include "flow/widgets/TextPage.h"
+#include "flow/front/ProblemReport.h"
 #include "flow/widgets/PopupWidgets.h"
 #include "services/Environment.h"
 #include "services/GameEvents.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr engine::Vec2 kWindowSize{960, 1500};
 
-Tandry::PlayerData* Player() { return Tandry::TandryManager::playerData.get(); }
+Tandry::PlayerData* Player(engine::World& world) { return Tandry::TandryManager::playerData(world).get(); }
 
 TwoPositionSlider& Slider(engine::GameObject& window, const char* name, const char* label, float y) {
     Widgets::Label(window, "Label", {0.5f, 1.0f}, {-190, y}, {420, 90}, 56).text = label;
@@ -83,6 +84,8 @@ SettingsPopup& SettingsPopup::Create(engine::GameObject& canvas) {
                     [&popup] { popup.OnHowToPlayButtonPressed(); }, "buttonBlue");
     Widgets::Button(window, "AboutButton", "About", {0.5f, 1.0f}, {320, -1030}, {200, 110},
                     [&popup] { popup.OnInfoButtonPressed(); }, "buttonBlue");
+    Widgets::Button(window, "ReportProblemButton", "Report a problem", {0.5f, 1.0f}, {0, -1170}, {620, 110},
+                    [&popup] { popup.OnReportProblemButtonPressed(); }, "buttonBlue");
     Widgets::Button(window, "SaveButton", "Save", {0.5f, 0.0f}, {0, 130}, {480, 150},
                     [&popup] { popup.OnSaveButtonPressed(); });
 
@@ -97,7 +100,7 @@ SettingsPopup& SettingsPopup::Create(engine::GameObject& canvas) {
 
 void SettingsPopup::Start() {
     Core::Popup::Start();
-    Tandry::PlayerData* player = Player();
+    Tandry::PlayerData* player = Player(world());
     ShowAvatar(player != nullptr ? player->avatarSelected : 0);
     if (player != nullptr) currentNotifications = player->notificationsEnabled ? 1 : 0;
     soundSlider->SetValue(player != nullptr && player->soundOn ? 1 : 0);
@@ -121,7 +124,7 @@ void SettingsPopup::OnMusicSliderValueChanged(int value) { currentMusic = value;
 
 void SettingsPopup::OnSaveButtonPressed() {
     if (closing()) return;
-    if (Tandry::PlayerData* player = Player()) {
+    if (Tandry::PlayerData* player = Player(world())) {
         player->avatarSelected = currentAvatar;
         player->notificationsEnabled = currentNotifications != 0;
         if (Core::SoundManager* sound = world().Find<Core::SoundManager>()) {
@@ -152,13 +155,13 @@ void SettingsPopup::OnResetProgressButtonPressed() {
 
 void SettingsPopup::ResetProgress() {
     if (auto* manager = world().Find<Common::PuzzleMatchManager>()) manager->lastSelectedLevel = 0;
-    if (Tandry::PlayerData* player = Player()) {
+    if (Tandry::PlayerData* player = Player(world())) {
         player->nextLevel = 0;
         if (player->levelStars) {
             for (int& stars : *player->levelStars) stars = 0;
         }
         // A confirmed reset is the player's choice whatever closes the settings afterwards.
-        if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->SavePlayerData();
+        Tandry::TandryManager::SavePlayerRecord(world());
     }
     if (resetProgressImage != nullptr) resetProgressImage->sprite = resetProgressDisabledSprite;
     if (auto* button = resetProgressButton->GetComponent<Core::AnimatedButton>()) button->interactable = false;
@@ -181,6 +184,10 @@ void SettingsPopup::OnHowToPlayButtonPressed() {
     Popups::OpenTextPage(*scene, "How to play", Front::HowToPlayParagraphs(manager->gameConfig, home != nullptr && home->tapBoosters));
 }
 
+void SettingsPopup::OnReportProblemButtonPressed() {
+    if (Core::BaseScene* scene = parentScene.get()) ReportProblem(*scene);
+}
+
 std::string SettingsPopup::AboutText() {
     const engine::Platform* platform = engine::Platform::current();
     return Tandry::Environment::AboutCredits + "\n" + fmt::format("Version: {0}", platform != nullptr ? platform->version() : "");
@@ -196,7 +203,7 @@ void SettingsPopup::OnInfoButtonPressed() {
 }
 
 void SettingsPopup::CountQaSettingsClick() {
-    Tandry::TandryManager* root = Tandry::TandryManager::Instance;
+    Tandry::TandryManager* root = Tandry::TandryManager::Instance(world());
     if (root == nullptr || !root->isTestUser) return;
     ++qaCount;
     if (qaCount < kQaTapsToOpen) return;

@@ -31,8 +31,8 @@ public:
     void Flip() { SetValue(1 - value); }
 };
 
-// The settings of the home scene: avatar, sound and music, a progress reset, help, about and a
-// hidden entry to the test popup for test users. The choices are pending until Save; Close
+// The settings of the home scene: avatar, sound and music, a progress reset, help, about, a
+// problem report and a hidden entry to the test popup for test users. The choices are pending until Save; Close
 // drops them.
 class SettingsPopup : public Core::Popup {
 public:
@@ -62,6 +62,8 @@ public:
     // The page of the rules: the swap, the player's specials, boosters, goals and lives.
     void OnHowToPlayButtonPressed();
     void OnInfoButtonPressed();
+    // Writes a problem report and says where it went.
+    void OnReportProblemButtonPressed();
     void OnGirlAvatarSelected();
     void OnBoyAvatarSelected();
     void OnSoundSliderValueChanged(int value);

@@ -4,6 +4,7 @@
 #include "core/SceneTransition.h"
 #include "core/SoundManager.h"
 #include "engine/GameObject.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
 #include "flow/widgets/GoalUiElement.h"
@@ -43,7 +44,7 @@ void EndGamePopup::Build(EndGamePopup& popup, engine::GameObject& window, const 
 
 void EndGamePopup::Start() {
     Popup::Start();
-    const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+    const Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
     const bool boyChosen = player != nullptr && player->avatarSelected != 0;
     if (girl != nullptr) girl->SetActive(!boyChosen);
     if (boy != nullptr) boy->SetActive(boyChosen);
@@ -97,8 +98,11 @@ WinPopup& WinPopup::Create(engine::GameObject& canvas) {
     for (int i = 0; i < 3; ++i) {
         const float x = 200.0f * static_cast<float>(i - 1);
         const float y = i == 1 ? -400.0f : -380.0f;
-        popup.starImages[static_cast<std::size_t>(i)] =
-            &Widgets::Picture(window, "Star", "starOn", {0.5f, 1.0f}, {x, y}, {180, 180});
+        const auto star = static_cast<std::size_t>(i);
+        popup.starImages[star] = &Widgets::Picture(window, "Star", "starOn", {0.5f, 1.0f}, {x, y}, {180, 180});
+        engine::GameObject& picture = popup.starImages[star]->gameObject();
+        popup.starParticles[star] = &Widgets::Particles(picture, "StarParticles", {0.5f, 0.5f}, {}, 16, 1.0f);
+        popup.starWhiteParticles[star] = &Widgets::Particles(picture, "StarWhiteParticles", {0.5f, 0.5f}, {}, 9, 0.7f);
     }
     Widgets::Label(window, "ScoreTitle", {0.5f, 1.0f}, {-160, -560}, {260, 80}, 52).text = "Score";
     popup.scoreText = &Widgets::Label(window, "ScoreText", {0.5f, 1.0f}, {120, -560}, {300, 90}, 70, Widgets::kTitleColor);
@@ -140,6 +144,11 @@ WinPopup& WinPopup::Create(engine::GameObject& canvas) {
 
 void WinPopup::Start() {
     EndGamePopup::Start();
+    for (std::size_t i = 0; i < starParticles.size(); ++i) {
+        if (static_cast<int>(i) >= stars) continue;
+        starParticles[i]->Play();
+        starWhiteParticles[i]->Play();
+    }
     Scenes::GameScene* scene = gameScene.get();
     if (scene != nullptr && scene->recordsProgress) Economy::GiveLifeBackForWin(scene->economy);
     const bool video = InitializeRewardedButton(Economy::OfferedRewardSource(world(), Tandry::RewardSourceName::RVExtraCoins));
@@ -171,8 +180,14 @@ void WinPopup::SetStars(int n) {
     coinsWon = Economy::CoinsForStars(Economy::ConfigOf(scene != nullptr ? scene->economy : Economy::Economy{}), stars);
     for (engine::ui::Image* coin : coins) coin->sprite = "coinOff";
     for (int i = 0; i < 3; ++i) {
-        starImages[static_cast<std::size_t>(i)]->sprite = i < stars ? "starOn" : "starOff";
-        if (i < stars) coins[static_cast<std::size_t>(i)]->sprite = "coin";
+        const auto star = static_cast<std::size_t>(i);
+        starImages[star]->sprite = i < stars ? "starOn" : "starOff";
+        // A star not won has no sparks.
+        if (i >= stars) {
+            starParticles[star]->Stop();
+            starWhiteParticles[star]->Stop();
+        }
+        if (i < stars) coins[star]->sprite = "coin";
     }
     coinsText->text = std::to_string(coinsWon);
     if (shareButton != nullptr) shareButton->SetStars(stars);
@@ -196,13 +211,13 @@ void WinPopup::OnRewardedButtonClick() {
 
 void WinPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, const Tandry::EventData_Level&) {
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVExtraCoins) return;
-    if (Tandry::TandryManager* root = Tandry::TandryManager::Instance) {
-        root->gameData()->IncrementRewardedViews();
+    Tandry::TandryManager::CountRewardedView(world());
+    if (Tandry::TandryManager* root = Tandry::TandryManager::Instance(world())) {
         // The video was this exit's ad: no interstitial follows it.
         root->interstitialAdsManager->SetPauseAds(true);
     }
     // The map pays these again on arrival, so the video doubles the win's coins.
-    Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(coinsWon);
+    Tandry::TandryManager::tempData(world()).SetRvCoinsInLevelScreen(coinsWon);
     Close();
     sceneTransition->GoToNextLevel();
 }
@@ -217,7 +232,7 @@ LosePopup& LosePopup::Create(engine::GameObject& canvas) {
     engine::GameObject& group = engine::ui::CreateWidget(window, "GoalGroup");
     group.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 1.0f}, {0, -540}, {800, 180});
     popup.goalGroup = &group;
-    engine::ui::Text& missed = Widgets::Label(window, "ScoreOnlyReachedText", {0.5f, 1.0f}, {0, -540}, {800, 100}, 52);
+    engine::ui::Text& missed = Widgets::Label(window, "ScoreOnlyReachedText", {0.5f, 1.0f}, {0, -540}, {800, 150}, 60);
     missed.text = "The score was not reached";
     popup.scoreOnlyReachedText = &missed.gameObject();
     return popup;

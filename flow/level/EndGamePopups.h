@@ -10,6 +10,7 @@
 
 namespace engine {
 class GameObject;
+class ParticleSystem;
 namespace ui {
 class Image;
 class Text;
@@ -76,6 +77,9 @@ public:
     static constexpr float kTextButtonDelay = 3.0f;
 
     std::array<engine::ui::Image*, 3> starImages{};
+    // The gold and the white sparks of each star, played when the popup starts for the stars won.
+    std::array<engine::ParticleSystem*, 3> starParticles{};
+    std::array<engine::ParticleSystem*, 3> starWhiteParticles{};
     std::array<engine::ui::Image*, 6> coins{};
     engine::ui::Text* coinsText = nullptr;
     engine::GameObject* NextLevelButton = nullptr;

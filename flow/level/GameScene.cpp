@@ -53,7 +53,7 @@ bool HoldsTheBackKey(std::string_view name) {
     return name == "Popups/LevelGoalsPopup" || name == "Popups/WinPopup" || name == "Popups/LosePopup";
 }
 
-Tandry::PlayerData* Player() { return Tandry::TandryManager::playerData.get(); }
+Tandry::PlayerData* Player(engine::World& world) { return Tandry::TandryManager::playerData(world).get(); }
 
 }  // namespace
 
@@ -159,8 +159,8 @@ void GameScene::LoadLevel() {
     gameUi->SetLevel(PlayedLevelNumber());
     FitCamera();
     OpenLevelGoalsPopup();
-    if (Tandry::TandryManager::Instance != nullptr) {
-        Tandry::TandryManager::Instance->screenRecorder().TrackCustomEvent(
+    if (Tandry::TandryManager::Instance(world()) != nullptr) {
+        Tandry::TandryManager::Instance(world())->screenRecorder().TrackCustomEvent(
             "reached_level", "{ \"level\":" + std::to_string(PlayedLevelNumber()) + " }");
     }
 }
@@ -174,10 +174,10 @@ void GameScene::OpenLevelGoalsPopup() {
 }
 
 engine::Routine GameScene::AddLevelBoosters() {
-    const std::vector<Common::BoosterType> boosters = Tandry::TandryManager::tempData.ReturnCountListToStartWith();
+    const std::vector<Common::BoosterType> boosters = Tandry::TandryManager::tempData(world()).ReturnCountListToStartWith();
     for (const Common::BoosterType type : boosters) {
         co_await gameBoard->HandleBoosterFromStart(type);
-        Tandry::TandryManager::tempData.AddToListToStartWith(type, -1);
+        Tandry::TandryManager::tempData(world()).AddToListToStartWith(type, -1);
         co_await engine::WaitSeconds{kStartBoosterGap};
     }
     StartGame();
@@ -268,8 +268,8 @@ void GameScene::HandleBackKey() {
 }
 
 void GameScene::OnApplicationPause(bool paused) {
-    if (Tandry::TandryManager::Instance != nullptr) {
-        Tandry::TandryManager::Instance->adProviderRegistry().OnApplicationPause(paused);
+    if (Tandry::TandryManager::Instance(world()) != nullptr) {
+        Tandry::TandryManager::Instance(world())->adProviderRegistry().OnApplicationPause(paused);
     }
     if (gameBoard == nullptr) return;
     gameBoard->HoldCountdown(paused || PausePopupOpen());
@@ -304,7 +304,7 @@ void GameScene::RecordWin() {
     const Common::Level& level = *gameBoard->level();
     const int score = gameBoard->gameState().score;
     wonStars_ = score >= level.score3 ? 3 : score >= level.score2 ? 2 : score >= level.score1 ? 1 : 0;
-    Tandry::PlayerData* player = Player();
+    Tandry::PlayerData* player = Player(world());
     auto* manager = world().Find<Common::PuzzleMatchManager>();
     if (player == nullptr || !recordsProgress) return;
     const int number = level.id;
@@ -451,12 +451,13 @@ void GameScene::DisableBoosterMode() {
 
 void GameScene::OnSpecialMade(const Common::Tile& special) {
     const std::optional<UI::SpecialIntro> intro = UI::IntroOf(special.kind);
-    Tandry::GameData* data = Tandry::TandryManager::Instance != nullptr ? Tandry::TandryManager::Instance->gameData() : nullptr;
+    Tandry::TandryManager* root = Tandry::TandryManager::Instance(world());
+    Tandry::GameData* data = root != nullptr ? root->gameData() : nullptr;
     // The award of the moves left makes specials of its own, which teach nothing.
     if (!intro || data == nullptr || specialIntro == nullptr || gameFinished || gameBoard->CurrentlyAwarding()) return;
     if (data->IsFlagged(intro->flag)) return;
     data->AddFlag(intro->flag);
-    Tandry::TandryManager::Instance->SaveGameData();
+    root->SaveGameData();
     specialIntro->Show(intro->text);
 }
 
@@ -554,7 +555,7 @@ void GameScene::FireEvent_LeveFail() {
     Tandry::EventData_Level data = LevelEventData();
     data.goalsProgress = gameBoard->gameState().GetAllGoalsStatus();
     data.initialMoves = gameBoard->level()->limit;
-    if (Tandry::PlayerData* player = Player(); recordsProgress && player != nullptr && player->SetLevelFailed(data.levelID)) {
+    if (Tandry::PlayerData* player = Player(world()); recordsProgress && player != nullptr && player->SetLevelFailed(data.levelID)) {
         if (gameBoard->links.player != nullptr) gameBoard->links.player->SavePlayerData();
         world().Get<Tandry::GameEvents>().cb_UniqueLevelFail.Raise(data);
     }

@@ -25,6 +25,10 @@ constexpr float kGoalGroupWidth = 420;
 constexpr engine::Vec2 kBarSize{1060, 360};
 constexpr float kMargin = 20;
 constexpr float kStripHeight = 160;
+// On a wide screen: how much larger the side column may be drawn, and the board's distance from
+// the screen's edges.
+constexpr float kMostSideScale = 1.8f;
+constexpr float kBoardMargin = 80;
 
 // A goal item that shows only a score to reach.
 engine::GameObject& ScoreItem(engine::GameObject& parent, const char* name, engine::ui::Text*& text) {
@@ -101,14 +105,24 @@ engine::Rect GameUi::Layout() {
     const engine::Vec2 bar{560, kStripHeight};
     const engine::Vec2 extra{280, 140};
     if (size.x >= kSideBySideWidth) {
-        // Wide: the bar and the buttons in a column at the left, the board in the rest.
-        Put(&gameObject(), {0, 1}, {kMargin, -kMargin}, kBarSize, {0, 1});
-        const float y = -(kBarSize.y + 2 * kMargin + kStripHeight / 2);
-        Put(settingsButton, {0, 1}, {kMargin + button.x / 2, y}, button);
-        Put(boosterBar, {0, 1}, {2 * kMargin + button.x + bar.x / 2, y}, bar);
-        Put(extraMovesGO, {0, 1}, {3 * kMargin + button.x + bar.x + extra.x / 2, y}, extra);
-        const float left = kBarSize.x + 2 * kMargin;
-        return {{(left + size.x) / 2, size.y / 2}, {size.x - left, size.y}};
+        // Wide: a column at the left as a phone shows it, the display at its top and the
+        // buttons at its bottom, drawn as large as the board (about as wide as the screen is
+        // high) leaves room for; the board in the rest, clear of the screen's edges.
+        const engine::Vec2 column{kBarSize.x + 2 * kMargin, kBarSize.y + 3 * kMargin + kStripHeight};
+        const float scale = std::clamp(std::min((size.x - size.y) / column.x, size.y / column.y), 1.0f, kMostSideScale);
+        for (engine::GameObject* object : {&gameObject(), settingsButton, boosterBar, extraMovesGO}) {
+            if (object != nullptr) object->transform().SetLocalScale({scale, scale, 1});
+        }
+        Put(&gameObject(), {0, 1}, {kMargin * scale, -kMargin * scale}, kBarSize, {0, 1});
+        const float y = scale * (kMargin + kStripHeight / 2);
+        Put(settingsButton, {0, 0}, {scale * (kMargin + button.x / 2), y}, button);
+        Put(boosterBar, {0, 0}, {scale * (2 * kMargin + button.x + bar.x / 2), y}, bar);
+        Put(extraMovesGO, {0, 0}, {scale * (3 * kMargin + button.x + bar.x + extra.x / 2), y}, extra);
+        const float left = column.x * scale;
+        return {{(left + size.x - kBoardMargin) / 2, size.y / 2}, {size.x - left - kBoardMargin, size.y - 2 * kBoardMargin}};
+    }
+    for (engine::GameObject* object : {&gameObject(), settingsButton, boosterBar, extraMovesGO}) {
+        if (object != nullptr) object->transform().SetLocalScale({1, 1, 1});
     }
     Put(&gameObject(), {0.5f, 1}, {0, -kMargin}, kBarSize, {0.5f, 1});
     const float y = kMargin + kStripHeight / 2;

@@ -23,6 +23,8 @@ constexpr float kGoalSpacing = 230;
 constexpr float kGoalScale = 1.3f;
 constexpr float kHeight = 760;
 constexpr float kHeightWithOffer = 1040;
+// Only the goals, or only the score.
+constexpr float kOneRowHeight = 500;
 
 engine::GameObject& ScoreBox(engine::GameObject& parent, const char* name, const char* title, engine::ui::Text*& text) {
     engine::GameObject& item = engine::ui::CreateWidget(parent, name);
@@ -65,10 +67,6 @@ LevelGoalsPopup& LevelGoalsPopup::Create(engine::GameObject& canvas) {
 void LevelGoalsPopup::SetGoals(const std::vector<std::shared_ptr<Common::Goal>>& goals,
                                std::optional<Common::BoosterType> boosterOffer) {
     if (boosterBuy != nullptr) boosterBuy->SetActive(boosterOffer.has_value());
-    // The window grows by the offer's height when the offer shows.
-    if (auto* box = gameObject().GetComponent<engine::ui::RectTransform>()) {
-        box->sizeDelta.y = boosterOffer ? kHeightWithOffer : kHeight;
-    }
     const Common::ReachScoreGoal* scoreGoal = nullptr;
     std::vector<std::shared_ptr<Common::Goal>> others;
     for (const auto& goal : goals) {
@@ -78,6 +76,12 @@ void LevelGoalsPopup::SetGoals(const std::vector<std::shared_ptr<Common::Goal>>&
         } else {
             others.push_back(goal);
         }
+    }
+    // The window holds what it shows: the goals and the score under them, or only one of the
+    // two; it grows by the offer's height when the offer shows.
+    if (auto* box = gameObject().GetComponent<engine::ui::RectTransform>()) {
+        const float content = scoreGoal != nullptr && !others.empty() ? kHeight : kOneRowHeight;
+        box->sizeDelta.y = content + (boosterOffer ? kHeightWithOffer - kHeight : 0);
     }
     float x = -kGoalSpacing * (static_cast<float>(others.size()) - 1) / 2;
     for (const auto& goal : others) {
@@ -140,7 +144,7 @@ void LevelGoalsPopup::OnBuyClicked() {
         return;
     }
     coins->SpendCoins(kOfferPrice, Tandry::CoinTarget::Moves);
-    Tandry::TandryManager::tempData.AddToListToStartWith(BoosterType::ColorBomb, 1);
+    Tandry::TandryManager::tempData(world()).AddToListToStartWith(BoosterType::ColorBomb, 1);
     Resume(0.5f);
 }
 
@@ -153,8 +157,8 @@ void LevelGoalsPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSo
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVExtraBooster) {
         return;
     }
-    if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->gameData()->IncrementRewardedViews();
-    Tandry::TandryManager::tempData.AddToListToStartWith(BoosterType::ColorBomb, 1);
+    Tandry::TandryManager::CountRewardedView(world());
+    Tandry::TandryManager::tempData(world()).AddToListToStartWith(BoosterType::ColorBomb, 1);
     Resume(0.5f);
 }
 

@@ -7,6 +7,7 @@
 #include "core/BaseScene.h"
 #include "core/SoundManager.h"
 #include "engine/GameObject.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
 #include "flow/economy/BuyCoinsPopup.h"
@@ -60,6 +61,7 @@ NoMovesOrTimePopup& NoMovesOrTimePopup::Create(engine::GameObject& canvas) {
     Widgets::Label(window, "CoinsTitle", {0.5f, 0.0f}, {-200, 400}, {360, 60}, 44).text = "Your coins";
     popup.numCoinsText = &Widgets::Label(window, "NumCoins", {0.5f, 0.0f}, {200, 400}, {360, 60}, 50,
                                          Widgets::kTitleColor);
+    popup.coinParticles = &Widgets::Particles(window, "CoinParticles", {0.5f, 0.0f}, {200, 400}, 14, 0.6f);
 
     popup.buyButton = &Widgets::Button(window, "BuyButton", "", {0.5f, 0.0f}, {0, 270}, {560, 140},
                                        [&popup] { popup.OnPlayClicked(); });
@@ -78,7 +80,7 @@ void NoMovesOrTimePopup::Start() {
     const Scenes::GameScene* scene = gameScene.get();
     const int coins = scene != nullptr && scene->economy.coins != nullptr ? scene->economy.coins->coins() : 0;
     numCoinsText->text = Thousands(coins);
-    const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+    const Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
     const bool boyChosen = player != nullptr && player->avatarSelected != 0;
     girl->SetActive(!boyChosen);
     boy->SetActive(boyChosen);
@@ -144,6 +146,7 @@ void NoMovesOrTimePopup::OnPlayClicked() {
         return;
     }
     coins->SpendCoins(cost, time ? Tandry::CoinTarget::Time : Tandry::CoinTarget::Moves);
+    coinParticles->Play();
     Core::SoundManager::Play(world(), "CoinsPopButton");
     const Tandry::EventData_Level data = BuyEventData();
     Close();
@@ -181,7 +184,7 @@ void NoMovesOrTimePopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewar
             std::string(rewardSource ? Tandry::EnumName(rewardSource->name) : std::string_view("null")));
         return;
     }
-    if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->gameData()->IncrementRewardedViews();
+    Tandry::TandryManager::CountRewardedView(world());
     Scenes::GameScene* scene = gameScene.get();
     if (scene != nullptr) scene->Continue();
     Close();
@@ -197,8 +200,8 @@ void NoMovesOrTimePopup::OnExitClicked() {
         data.stepsTaken = all.stepsTaken;
         data.stars = all.stars;
         data.lives = all.lives;
-        data.boosterStartedWith = Tandry::TandryManager::playerData != nullptr
-                                      ? Tandry::TandryManager::playerData->GetTotalBoosterAmount()
+        data.boosterStartedWith = Tandry::TandryManager::playerData(world()) != nullptr
+                                      ? Tandry::TandryManager::playerData(world())->GetTotalBoosterAmount()
                                       : 0;
     }
     world().Get<Tandry::GameEvents>().cb_LevelQuit.Raise(data);

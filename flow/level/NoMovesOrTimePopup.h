@@ -7,6 +7,7 @@
 
 namespace engine {
 class GameObject;
+class ParticleSystem;
 namespace ui {
 class Text;
 }
@@ -32,6 +33,8 @@ public:
     engine::ui::Text* title2Text = nullptr;
     engine::ui::Text* numExtraMovesText = nullptr;
     engine::ui::Text* costText = nullptr;
+    // Sparks over the coins, played when the coins are paid.
+    engine::ParticleSystem* coinParticles = nullptr;
     engine::GameObject* girl = nullptr;
     engine::GameObject* boy = nullptr;
 

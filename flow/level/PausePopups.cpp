@@ -34,7 +34,7 @@ void InGameSettingsPopup::Start() {
 }
 
 void InGameSettingsPopup::ShowSwitches() {
-    const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+    const Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
     const bool soundOn = player == nullptr || player->soundOn;
     const bool musicOn = player == nullptr || player->musicOn;
     soundText->text = soundOn ? "Sound: on" : "Sound: off";

@@ -158,9 +158,9 @@ void FeedbackPopup::Start() {
 std::string FeedbackPopup::TypedText() const { return freeTextInput != nullptr ? freeTextInput->text() : std::string(); }
 
 void FeedbackPopup::SendFeedback() {
-    Tandry::TandryManager* root = Tandry::TandryManager::Instance;
+    Tandry::TandryManager* root = Tandry::TandryManager::Instance(world());
     if (root == nullptr || root->messagePoster == nullptr) return;
-    if (std::optional<std::string> record = root->messageRecords().FeedbackRecord(kEventName, TypedText())) {
+    if (std::optional<std::string> record = root->messageRecords().FeedbackRecord(world(), kEventName, TypedText())) {
         root->messagePoster->PostRequest(*record);
     }
 }

@@ -20,8 +20,8 @@ namespace Widgets = Gemwick::Game::Popups::Widgets;
 
 namespace {
 
-std::string LocalNowText() {
-    const Tandry::TandryManager* root = Tandry::TandryManager::Instance;
+std::string LocalNowText(const engine::World& world) {
+    const Tandry::TandryManager* root = Tandry::TandryManager::Instance(world);
     return root != nullptr ? Tandry::FormatInvariant(root->clock().LocalNow()) : std::string();
 }
 
@@ -74,9 +74,9 @@ void ShareToFacebook::Awake() {
 
 void ShareToFacebook::Start() {
     if (coinsText != nullptr) coinsText->text = "x" + std::to_string(coinsToAdd);
-    const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+    const Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
     const std::string* last = player != nullptr && player->last_facebook_share ? &*player->last_facebook_share : nullptr;
-    gameObject().SetActive(!hidden_ && ShouldShow(last, stars, LocalNowText()));
+    gameObject().SetActive(!hidden_ && ShouldShow(last, stars, LocalNowText(world())));
 }
 
 void ShareToFacebook::Hide() {
@@ -109,7 +109,9 @@ void ShareToFacebook::OnShareResult(const Gemwick::Game::Front::ShareResult& res
         return;
     }
     world().Get<Tandry::GameEvents>().cb_FaceBookShareSucceeded.Raise(LevelRecord(levelId));
-    if (Tandry::PlayerData* player = Tandry::TandryManager::playerData.get()) player->last_facebook_share = LocalNowText();
+    if (Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get()) {
+        player->last_facebook_share = LocalNowText(world());
+    }
     if (result.copied) TellCopied();
     gameObject().SetActive(false);
 }

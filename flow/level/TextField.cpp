@@ -1,5 +1,7 @@
 #include "flow/level/TextField.h"
 
+#include <string>
+
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Ui.h"
@@ -11,6 +13,8 @@ namespace {
 
 constexpr engine::Color kTextColor{0.2f, 0.12f, 0.28f, 1};
 constexpr engine::Color kPlaceholderColor{0.45f, 0.4f, 0.5f, 1};
+constexpr float kPadding = 36;
+constexpr float kLimitHeight = 40;
 
 // Cuts the text to at most `max` bytes without splitting a UTF-8 character.
 void Trim(std::string& text, std::size_t max) {
@@ -28,14 +32,25 @@ TextField& TextField::Create(engine::GameObject& parent, const char* name, engin
     engine::GameObject& object = engine::ui::CreateWidget(parent, name);
     object.GetComponent<engine::ui::RectTransform>()->Place(anchor, position, size);
     object.AddComponent<engine::ui::Image>("textFieldBack");
+    // The text keeps off the field's rim, above the count of what may still be typed.
     engine::GameObject& area = engine::ui::CreateWidget(object, "Text Area");
-    area.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {size.x - 50, size.y - 40});
+    area.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {0, kLimitHeight / 2},
+                                                          {size.x - 2 * kPadding, size.y - 2 * kPadding - kLimitHeight});
     engine::GameObject& text = engine::ui::CreateWidget(area, "Text");
     text.GetComponent<engine::ui::RectTransform>()->Stretch();
     auto& label = text.AddComponent<engine::ui::Text>("", 44, kTextColor);
     label.alignment = engine::ui::Text::Alignment::Left;
     label.bold = false;
+    // A long text stays readable: the field shows its last lines, what was typed last.
+    label.keepEnd = true;
+    engine::GameObject& limit = engine::ui::CreateWidget(object, "Limit");
+    limit.GetComponent<engine::ui::RectTransform>()->Place({1.0f, 0.0f}, {-kPadding, kPadding}, {size.x / 2, kLimitHeight},
+                                                           {1.0f, 0.0f});
+    auto& limitText = limit.AddComponent<engine::ui::Text>("", 30, kPlaceholderColor);
+    limitText.alignment = engine::ui::Text::Alignment::Right;
+    limitText.bold = false;
     auto& field = object.AddComponent<TextField>();
+    field.limit_ = &limitText;
     field.placeholder = std::move(placeholder);
     field.Show();
     object.AddComponent<engine::ui::Button>().onClick.push_back([&field] { field.focused = true; });
@@ -79,6 +94,7 @@ void TextField::Show() {
     const bool empty = text_.empty();
     shown_->text = empty ? placeholder : text_ + (focused ? "|" : "");
     shown_->color = empty ? kPlaceholderColor : kTextColor;
+    if (limit_ != nullptr) limit_->text = std::to_string(text_.size()) + " / " + std::to_string(kMaxBytes);
 }
 
 }  // namespace Gemwick::Game::UI

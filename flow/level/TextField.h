@@ -14,7 +14,8 @@ namespace Gemwick::Game::UI {
 
 // A field of free text: a tap on it takes the keyboard, then typed text (the window's text
 // input, or a script's) is added and a backspace takes the last character off. Its text is on
-// the child "Text Area" / "Text", as the form reads it.
+// the child "Text Area" / "Text", as the form reads it, which shows the last lines of a long
+// text; the child "Limit" counts the bytes typed against kMaxBytes.
 class TextField : public engine::Component {
 public:
     static constexpr std::size_t kMaxBytes = 1000;
@@ -39,6 +40,8 @@ private:
     void Show();
     std::string text_;
     engine::ui::Text* shown_ = nullptr;
+    // How much of kMaxBytes is typed, "12 / 1000".
+    engine::ui::Text* limit_ = nullptr;
 };
 
 }  // namespace Gemwick::Game::UI

@@ -5,6 +5,7 @@
 #include "core/BaseScene.h"
 #include "core/SoundManager.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
 #include "flow/widgets/AlertPopup.h"
@@ -19,16 +20,12 @@ namespace Gemwick::Game::UI {
 
 namespace {
 
-Tandry::PlayerData* Player() { return Tandry::TandryManager::playerData.get(); }
+Tandry::PlayerData* Player(engine::World& world) { return Tandry::TandryManager::playerData(world).get(); }
 
 // The current level: the next level, or 1 for a new player.
-int CurrentLevel() {
-    const Tandry::PlayerData* player = Player();
+int CurrentLevel(engine::World& world) {
+    const Tandry::PlayerData* player = Player(world);
     return player == nullptr || player->nextLevel == 0 ? 1 : player->nextLevel;
-}
-
-void SavePlayer() {
-    if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->SavePlayerData();
 }
 
 engine::GameObject& Widget(engine::GameObject& parent, const char* name, engine::Vec2 position, engine::Vec2 size) {
@@ -79,7 +76,7 @@ LevelButton& LevelButton::Create(engine::GameObject& parent) {
     return level;
 }
 
-bool LevelButton::locked() const { return numLevel > CurrentLevel(); }
+bool LevelButton::locked() const { return numLevel > CurrentLevel(world()); }
 
 void LevelButton::ShowAsCurrent() {
     buttonImage->sprite = currentButtonSprite;
@@ -90,8 +87,8 @@ void LevelButton::ShowAsCurrent() {
 
 void LevelButton::StartLevel(int levelId) {
     numLevel = levelId;
-    const int n = CurrentLevel();
-    Tandry::PlayerData* player = Player();
+    const int n = CurrentLevel(world());
+    Tandry::PlayerData* player = Player(world());
     const Common::GameConfiguration& config = Economy::ConfigOf(scene != nullptr ? scene->economy : Economy::Economy{});
     shineAnimation->SetActive(false);
     numLevelTextBlue->gameObject().SetActive(false);
@@ -165,7 +162,7 @@ void LevelButton::OnButtonClick() {
 }
 
 void LevelButton::OnChestClick() {
-    Tandry::PlayerData* player = Player();
+    Tandry::PlayerData* player = Player(world());
     if (scene == nullptr || !scene->TapAllowed() || player == nullptr || numLevel != player->nextLevel) return;
     treasureChest->SetActive(false);
     button->SetActive(true);
@@ -173,11 +170,11 @@ void LevelButton::OnChestClick() {
     ShowAsCurrent();
     scene->baseScene->OpenPopup<Core::Popup>("Popups/TreasureChestPopup");
     player->lastLevelChestOpened = numLevel;
-    SavePlayer();
+    Tandry::TandryManager::SavePlayerRecord(world());
 }
 
 void LevelButton::OnWheelClick() {
-    Tandry::PlayerData* player = Player();
+    Tandry::PlayerData* player = Player(world());
     if (scene == nullptr || !scene->TapAllowed() || player == nullptr || player->nextLevel < numLevel) return;
     player->AddToLevelNumWithSpecialFeature(numLevel, SpecialButton::SpinWheel);
     wheelSpin->transform().SetLocalScale({1, 1, 1});
@@ -185,7 +182,7 @@ void LevelButton::OnWheelClick() {
     button->SetActive(true);
     // The wheel's own record is the level's entry: the chest's field is the chest's alone.
     scene->OnSpinWheelButtonPressed();
-    SavePlayer();
+    Tandry::TandryManager::SavePlayerRecord(world());
 }
 
 LevelAvatar& LevelAvatar::Create(engine::GameObject& parent) {
@@ -199,15 +196,25 @@ LevelAvatar& LevelAvatar::Create(engine::GameObject& parent) {
 void LevelAvatar::Awake() { WantUpdate(); }
 
 void LevelAvatar::ShowChosenAvatar() {
-    const Tandry::PlayerData* player = Player();
+    const Tandry::PlayerData* player = Player(world());
     avatarImage->sprite = player != nullptr && player->avatarSelected != 0 ? boyAvatarSprite : girlAvatarSprite;
 }
 
+namespace {
+constexpr float kBob = 2 * 3.14159265f;  // the phase of one bob
+}  // namespace
+
+bool LevelAvatar::bobbing() const { return floating && phase < kBobsBeforeRest * kBob; }
+
 void LevelAvatar::Update() {
     if (!floating) return;
+    // A touch starts the bobs again; they end on a whole bob, back where they began.
+    if (world().input().GetMouseButtonDown(0)) phase = std::fmod(phase, kBob);
+    if (!bobbing()) return;
     const float dt = world().time().deltaTime();
     if (auto* box = gameObject().GetComponent<engine::ui::RectTransform>()) {
-        box->anchoredPosition.y += std::sin(phase + dt) * kFloatSpeed * kUnit;
+        // Set from where it stands, so that uneven frames never carry it away.
+        box->anchoredPosition = rest + engine::Vec2{0, std::sin(phase + dt) * kFloatHeight};
     }
     phase += 2 * dt;
 }

@@ -64,20 +64,27 @@ private:
     void ShowAsCurrent();
 };
 
-// The player's avatar standing over the current level, floating up and down.
+// The player's avatar standing beside the current level, floating up and down: a few bobs, then
+// it rests where it stands until the next touch, so that a still map stands still.
 class LevelAvatar : public engine::Component {
 public:
     // A world unit is this many map units.
     static constexpr float kUnit = 100.0f;
-    static constexpr float kFloatSpeed = 0.002f;
+    static constexpr int kBobsBeforeRest = 3;
+    // How far the avatar floats above and below where it stands.
+    static constexpr float kFloatHeight = 0.06f * kUnit;
 
     std::string girlAvatarSprite = "girlAvatar";
     std::string boyAvatarSprite = "boyAvatar";
     engine::ui::Image* avatarImage = nullptr;
     bool floating = false;
     float phase = 0;
+    // Where it stands, which it floats about.
+    engine::Vec2 rest;
 
     void ShowChosenAvatar();
+    // Whether it is floating now rather than resting.
+    bool bobbing() const;
 
     static LevelAvatar& Create(engine::GameObject& parent);
 

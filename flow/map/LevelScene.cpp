@@ -18,6 +18,7 @@
 #include "flow/economy/EconomyWidgets.h"
 #include "flow/map/LevelButton.h"
 #include "flow/map/MapBuilder.h"
+#include "flow/map/MapSections.h"
 #include "flow/map/NewScrollRect.h"
 #include "flow/map/StartGamePopup.h"
 #include "flow/map/rewards/DailyButton.h"
@@ -53,8 +54,10 @@ LevelScene& LevelScene::Create(engine::World& world, Economy::Economy economy) {
     scene.baseScene = &base;
     scene.economy = economy;
 
-    // The map's canvas is as wide as the map: its height follows the screen's shape.
-    scene.mapCanvas = &NewCanvas(world, "LevelMapCanvas", {kMapWidth, 1}, kMapCanvasOrder);
+    // The map's canvas is as wide as the map on a phone's screen, whose height follows the
+    // screen's shape; a wider screen (up from 2:3) shows the path at the scale of a 2:3 one,
+    // centred, with the ground and its scenery on both sides.
+    scene.mapCanvas = &NewCanvas(world, "LevelMapCanvas", {kMapWidth, kMapWidth * kWidestMapShape}, kMapCanvasOrder);
     engine::GameObject& view = engine::ui::CreateWidget(scene.mapCanvas->gameObject(), "ScrollView");
     view.GetComponent<engine::ui::RectTransform>()->Stretch();
     scene.scrollView = &view;
@@ -130,7 +133,7 @@ void LevelScene::FitCamera() {
     screenWidth_ = screen.width;
     screenHeight_ = screen.height;
     if (engine::Camera* camera = world().mainCamera(); camera != nullptr && screen.width > 0) {
-        camera->orthographicSize = static_cast<float>(screen.height) * kMapWidth / static_cast<float>(screen.width) * 0.5f;
+        camera->orthographicSize = mapCanvas->size().y * 0.5f;
     }
 }
 
@@ -142,9 +145,9 @@ void LevelScene::Start() {
     world().Get<Tandry::GameEvents>().cb_MapPageView.Raise();
 
     // Coins a video earned on the win popup are paid again here, one flying coin at a time.
-    const int owed = Tandry::TandryManager::tempData.getRvCoinsInLevelScreen();
+    const int owed = Tandry::TandryManager::tempData(world()).getRvCoinsInLevelScreen();
     if (owed != 0) {
-        Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(0);
+        Tandry::TandryManager::tempData(world()).SetRvCoinsInLevelScreen(0);
         coinsHolderAnim->Pay(owed, economy.coins, Tandry::CoinSource::WinpopupCoins);
     }
     mapBuilder->Build();
@@ -162,6 +165,18 @@ engine::Routine LevelScene::AfterFadeIn() {
 void LevelScene::Update() {
     const engine::Screen& screen = world().screen();
     if (screen.width != screenWidth_ || screen.height != screenHeight_) FitCamera();
+    // A screen wider than the map shows the scenery on its sides, on every section, also those
+    // a recycle brings in.
+    const bool wide = mapCanvas->size().x > kMapWidth + 1;
+    if (mapBuilder->built() && (wide != sidesWide_ || mapBuilder->recycles() != sidesRecycles_)) {
+        sidesWide_ = wide;
+        sidesRecycles_ = mapBuilder->recycles();
+        for (const UI::MapBuilder::LiveSection* section : mapBuilder->Sections()) {
+            engine::GameObject* sides =
+                section->object != nullptr ? section->object->transform().Find(UI::kMapSidesName) : nullptr;
+            if (sides != nullptr) sides->SetActive(wide);
+        }
+    }
     // Scrolling waits while a popup is open.
     if (mapBuilder->built()) scrollRect->vertical = baseScene->currentPopup() == nullptr;
     if (world().input().GetBackKeyDown()) OnBackKey();
@@ -179,10 +194,10 @@ void LevelScene::OnBackKey() {
 }
 
 void LevelScene::CheckIfShouldShowStartLevelPopup() {
-    if (Tandry::TandryManager::Instance == nullptr) return;
-    Tandry::GameData* data = Tandry::TandryManager::Instance->gameData();
+    if (Tandry::TandryManager::Instance(world()) == nullptr) return;
+    Tandry::GameData* data = Tandry::TandryManager::Instance(world())->gameData();
     const int n = data->showStartPopupOnLevelMap;
-    const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+    const Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
     const int nextLevel = player != nullptr ? player->nextLevel : 0;
     if (n != 0 && (!Economy::HasTreasureChest(Economy::ConfigOf(economy), n) || n != nextLevel)) {
         OpenStartPopup(n);

@@ -38,6 +38,9 @@ public:
     static constexpr const char* kTitleScene = "HomeScene";
     // The map is this many units wide on any screen.
     static constexpr float kMapWidth = 1176.0f;
+    // A screen at least this many widths tall shows the map from side to side; a wider one
+    // shows it at the scale of this shape.
+    static constexpr float kWidestMapShape = 1.5f;
 
     Core::BaseScene* baseScene = nullptr;
     UI::NewScrollRect* scrollRect = nullptr;
@@ -80,6 +83,9 @@ private:
     void FitCamera();
     int screenWidth_ = 0;
     int screenHeight_ = 0;
+    // What the sections' sides were last set for: a wide screen, and the recycles by then.
+    bool sidesWide_ = false;
+    int sidesRecycles_ = 0;
 };
 
 }  // namespace Gemwick::Game::Scenes

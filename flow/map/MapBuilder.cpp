@@ -1,6 +1,7 @@
 #include "flow/map/MapBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/ObjectPool.h"
@@ -17,8 +18,8 @@ namespace Gemwick::Game::UI {
 
 namespace {
 
-int NextLevel() {
-    const Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+int NextLevel(engine::World& world) {
+    const Tandry::PlayerData* player = Tandry::TandryManager::playerData(world).get();
     return player != nullptr ? player->nextLevel : 0;
 }
 
@@ -66,8 +67,8 @@ std::pair<int, int> MapBuilder::LocateLevel(int nextLevel) {
 }
 
 void MapBuilder::Build() {
-    Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
-    const int nextLevel = NextLevel();
+    Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
+    const int nextLevel = NextLevel(world());
     // The record's stored place is 0 for every player, which asks for the walk.
     int c = player != nullptr ? player->lastMapPartitionIndex : 0;
     buttonsPosAtMapPart = player != nullptr ? player->buttonsPosAtMapPart : 0;
@@ -157,7 +158,7 @@ void MapBuilder::CreateSection(int i, int p, bool avatarSearch) {
 
     LiveSection& record = live_[t];
     record = LiveSection{i, t, p, number, section, {}};
-    const int nextLevel = NextLevel();
+    const int nextLevel = NextLevel(world());
     engine::GameObject* slots = section->transform().GetChild(0);
     for (int j = 0; j < s; ++j) {
         engine::GameObject* marker = slots->transform().GetChild(j);
@@ -206,11 +207,27 @@ void MapBuilder::ReturnSection(int templateIndex) {
     live_.erase(found);
 }
 
+engine::Vec2 MapBuilder::AvatarOffset(const LevelButton& button) const {
+    // Beside the button, on the side away from the map's middle (the path bends back inwards
+    // above and below it), where the scenery leaves a wheel's place free; on the other side
+    // where the wheel stands there, or the map's edge is too near.
+    constexpr float kDistance = LevelAvatar::kUnit * 1.8f;
+    constexpr float kHalfAvatar = LevelAvatar::kUnit * 0.75f;
+    const float x = Box(button.gameObject())->anchoredPosition.x;
+    float side = x >= 0 ? 1.0f : -1.0f;
+    const bool wheelThere =
+        button.wheelSpin != nullptr && button.wheelSpin->activeSelf() && (button.sidePos.x > 0) == (side > 0);
+    const bool offTheMap = std::fabs(x + side * kDistance) + kHalfAvatar > kMapWidth / 2;
+    if (wheelThere || offTheMap) side = -side;
+    return {side * kDistance, 0};
+}
+
 void MapBuilder::PlaceAvatar() {
     if (currentButton != nullptr && avatar != nullptr) {
         const engine::Vec2 at = Box(*currentButton->transform().parent())->anchoredPosition +
                                 Box(currentButton->gameObject())->anchoredPosition;
-        Box(avatar->gameObject())->anchoredPosition = at + engine::Vec2{0, LevelAvatar::kUnit * 1.2f};
+        avatar->rest = at + AvatarOffset(*currentButton);
+        Box(avatar->gameObject())->anchoredPosition = avatar->rest;
         avatar->gameObject().SetActive(true);
         avatar->ShowChosenAvatar();
         avatar->floating = true;

@@ -106,6 +106,8 @@ private:
     void CreateSection(int i, int p, bool avatarSearch);
     void ReturnSection(int templateIndex);
     void PlaceAvatar();
+    // Where the avatar stands from the current level's button: beside it, off the path.
+    engine::Vec2 AvatarOffset(const LevelButton& button) const;
     void UpdateScrollLimits();
     int SlotCount(int templateIndex) const;
 

@@ -20,6 +20,8 @@ constexpr float kWheelOffset = 185.0f;
 // Rows of the ground that blend into the next section's colour.
 constexpr int kBlendRows = 8;
 constexpr float kBlendHeight = 360.0f;
+// The ground's width: the map and the sides of a screen up to 16:9 and beyond.
+constexpr float kGroundWidth = kMapWidth * 4;
 
 // What a theme scatters beside its path, with each item's size.
 struct Theme {
@@ -189,20 +191,32 @@ engine::GameObject& BuildMapSection(engine::GameObject& parent, int index) {
         if (slot.wheel) Widget(marker, "WheelSlot", *slot.wheel, {10, 10});
     }
 
-    // The ground, blending at the top into the colour of the section above.
+    // The ground, blending at the top into the colour of the section above; it reaches past the
+    // map's sides, under the scenery a wide screen shows there.
     const float plain = kSectionHeight - kBlendHeight;
-    Picture(section, "Ground", "", {0, -kHalfHeight + plain / 2}, {kMapWidth, plain + 1}, t.ground);
+    Picture(section, "Ground", "", {0, -kHalfHeight + plain / 2}, {kGroundWidth, plain + 1}, t.ground);
     const float row = kBlendHeight / kBlendRows;
     for (int i = 0; i < kBlendRows; ++i) {
         const float share = (static_cast<float>(i) + 0.5f) / kBlendRows;
         const engine::Color c{engine::Lerp(t.ground.r, next.ground.r, share), engine::Lerp(t.ground.g, next.ground.g, share),
                               engine::Lerp(t.ground.b, next.ground.b, share), 1};
-        Picture(section, "Ground", "", {0, -kHalfHeight + plain + row * (static_cast<float>(i) + 0.5f)}, {kMapWidth, row + 1}, c);
+        Picture(section, "Ground", "", {0, -kHalfHeight + plain + row * (static_cast<float>(i) + 0.5f)}, {kGroundWidth, row + 1}, c);
     }
     for (const engine::Vec2& stone : t.path) Picture(section, "Path", "mapPath", stone, {kStoneSize, kStoneSize});
     for (const MapScenery& item : t.scenery) {
         Picture(section, "Scenery", item.sprite, item.position, {item.size, item.size});
     }
+    // The scenery again on either side, for a screen wider than the map; hidden
+    // until one is.
+    engine::GameObject& sides = engine::ui::CreateWidget(section, kMapSidesName);
+    sides.GetComponent<engine::ui::RectTransform>()->Stretch();
+    for (const float side : {-1.0f, 1.0f}) {
+        for (const MapScenery& item : t.scenery) {
+            const engine::Vec2 at{item.position.x + side * kMapWidth, item.position.y};
+            Picture(sides, "Scenery", item.sprite, at, {item.size, item.size});
+        }
+    }
+    sides.SetActive(false);
     return section;
 }
 

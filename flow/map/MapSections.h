@@ -45,6 +45,8 @@ struct MapSectionTemplate {
 
 inline constexpr float kMapWidth = 1176.0f;
 inline constexpr float kSectionHeight = 2048.0f;
+// The child of a section with the scenery beside the map, shown on a screen wider than it.
+inline constexpr const char* kMapSidesName = "Sides";
 
 // The shipped templates, in the order the map repeats them.
 const std::vector<MapSectionTemplate>& MapSectionTemplates();

@@ -46,7 +46,6 @@ public:
     // Moves the content by `dy` without its looking like a scroll: a drag under way goes on
     // from the same finger position.
     void ShiftContent(float dy);
-    void StopMovement() { velocity_ = 0; }
 
 protected:
     void Awake() override;

@@ -41,8 +41,8 @@ StartGamePopup& StartGamePopup::Create(engine::GameObject& canvas) {
     Widgets::AnimateClose(window);
     auto& popup = window.AddComponent<StartGamePopup>();
     popup.levelText = &Widgets::Label(window, "LevelText", {0.5f, 1.0f}, {0, -90}, {640, 110}, 80, Widgets::kTitleColor);
-    popup.closeButton = &Widgets::Button(window, "CloseButton", "X", {1.0f, 1.0f}, {-80, -80}, {100, 100},
-                                         [&popup] { popup.OnCloseClicked(); }, "popupWindow");
+    popup.closeButton = &Widgets::Button(window, "CloseButton", "X", {1.0f, 1.0f}, {-80, -80}, {110, 110},
+                                         [&popup] { popup.OnCloseClicked(); }, "roundButton");
     for (int i = 0; i < 3; ++i) {
         const float x = 170.0f * static_cast<float>(i - 1);
         popup.starImages[static_cast<std::size_t>(i)] =
@@ -82,7 +82,7 @@ bool StartGamePopup::LoadLevelData(int levelNum) {
         level.reset();
     }
     levelText->text = "Level " + std::to_string(levelNum);
-    Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+    Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
     const int stars = player != nullptr ? player->GetStarsAmount(levelNum) : 0;
     for (int i = 0; i < 3; ++i) {
         if (i < stars && stars <= 3) starImages[static_cast<std::size_t>(i)]->sprite = enabledStarSprite;
@@ -128,7 +128,7 @@ bool StartGamePopup::LoadLevelData(int levelNum) {
 }
 
 void StartGamePopup::CreateBoosterSlots() {
-    Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+    Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
     float x = -kBoosterSpacing * (static_cast<float>(boostersAtStart.size()) - 1) / 2;
     for (const TypeWithImage& offered : boostersAtStart) {
         UI::BoosterUiElement& slot = UI::BoosterUiElement::Create(*boostersGroup, parentScene.get());
@@ -158,7 +158,7 @@ void StartGamePopup::OnCloseClicked() {
     // Armed boosters go back to the stock first, so that the run's list ends empty rather than
     // owing them.
     for (UI::BoosterUiElement* slot : boostersItems) slot->CloseItem();
-    Tandry::TandryManager::tempData.ResetListOfBoosters();
+    Tandry::TandryManager::tempData(world()).ResetListOfBoosters();
     Close();
 }
 

@@ -5,6 +5,7 @@
 #include "core/SoundManager.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Tween.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
@@ -35,6 +36,13 @@ engine::ui::Text& Label(engine::GameObject& parent, const char* name, engine::Ve
     engine::GameObject& object = engine::ui::CreateWidget(parent, name);
     object.GetComponent<engine::ui::RectTransform>()->Place(anchor, position, size);
     return object.AddComponent<engine::ui::Text>("", fontSize, color);
+}
+
+engine::ParticleSystem& Particles(engine::GameObject& parent, const char* name, engine::Vec2 anchor,
+                                  engine::Vec2 position, int count, float seconds) {
+    engine::GameObject& object = engine::ui::CreateWidget(parent, name);
+    object.GetComponent<engine::ui::RectTransform>()->Place(anchor, position, {10, 10});
+    return object.AddComponent<engine::ParticleSystem>(count, seconds);
 }
 
 engine::ui::Image& Picture(engine::GameObject& parent, const char* name, std::string sprite, engine::Vec2 anchor,

@@ -6,6 +6,7 @@
 #include "engine/Math.h"
 
 namespace engine {
+class ParticleSystem;
 class GameObject;
 namespace ui {
 class Image;
@@ -35,6 +36,10 @@ engine::ui::Text& Label(engine::GameObject& parent, const char* name, engine::Ve
                         engine::Vec2 size, float fontSize, engine::Color color = kTextColor);
 engine::ui::Image& Picture(engine::GameObject& parent, const char* name, std::string sprite, engine::Vec2 anchor,
                            engine::Vec2 position, engine::Vec2 size);
+// A burst of `count` sparks over `seconds`, centred on `position`; the spark colour follows the
+// name (gold, or white for a name with "White" in it).
+engine::ParticleSystem& Particles(engine::GameObject& parent, const char* name, engine::Vec2 anchor,
+                                  engine::Vec2 position, int count, float seconds);
 // A painted button with its label; the click plays "Button" and runs `onClick`.
 engine::GameObject& Button(engine::GameObject& parent, const char* name, const std::string& label,
                            engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size, std::function<void()> onClick,

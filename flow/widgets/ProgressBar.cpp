@@ -5,6 +5,8 @@
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
+#include "services/PlayerData.h"
+#include "services/TandryManager.h"
 
 namespace Gemwick::Game::UI {
 
@@ -70,13 +72,12 @@ ProgressBar& ProgressBar::Create(engine::GameObject& parent, float width) {
 }
 
 void ProgressBar::Start() {
-    if (avatarSelected == 0) {
-        if (boyAvatar != nullptr) boyAvatar->SetActive(false);
-        avatarAnimator = girlAnimator;
-    } else {
-        if (girlAvatar != nullptr) girlAvatar->SetActive(false);
-        avatarAnimator = boyAnimator;
-    }
+    // The avatar the player chose in the settings: 0 the girl, otherwise the boy.
+    const Tandry::PlayerData* player = Tandry::TandryManager::playerData(world()).get();
+    const bool boyChosen = player != nullptr && player->avatarSelected != 0;
+    if (girlAvatar != nullptr) girlAvatar->SetActive(!boyChosen);
+    if (boyAvatar != nullptr) boyAvatar->SetActive(boyChosen);
+    avatarAnimator = boyChosen ? boyAnimator : girlAnimator;
 }
 
 void ProgressBar::Fill(int score1, int score2, int score3) {

@@ -46,8 +46,6 @@ public:
     bool star1Achieved = false;
     bool star2Achieved = false;
     bool star3Achieved = false;
-    // The avatar the player chose: 0 the girl, otherwise the boy.
-    int avatarSelected = 0;
 
     void Fill(int score1, int score2, int score3);
     void UpdateProgressBar(int score);

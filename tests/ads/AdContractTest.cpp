@@ -51,15 +51,17 @@ struct EventLog {
 class AdContract : public testing::Test {
 protected:
     void SetUp() override {
-        Providers::BasicAd::SetFailureReportingForTests([] { return 1; }, [this](const MessagePayload& payload) {
-            sentMessages.push_back(payload);
-        });
+        reporting().drawOneToTen = [] { return 1; };
+        reporting().send = [this](const MessagePayload& payload) { sentMessages.push_back(payload); };
         provider = std::make_shared<ScriptedProvider>(Tag("Admob"));
+        provider->world = &world.world();
         provider->log = &log.steps;
         log.Watch(*provider);
     }
-    void TearDown() override { Providers::BasicAd::SetFailureReportingForTests({}, {}); }
 
+    Providers::AdFailureReporting& reporting() { return world.world().Get<Providers::AdFailureReporting>(); }
+
+    engine::testing::TestWorld world;
     EventLog log;
     std::vector<MessagePayload> sentMessages;
     std::shared_ptr<ScriptedProvider> provider;
@@ -145,9 +147,7 @@ TEST_F(AdContract, AnAnswerGivenInsideTheLoadIsForwardedBeforeTheSentEvent) {
 
 TEST_F(AdContract, AFailedLoadTearsTheAdDownBeforeItsErrorAndReportsOneFailureInTen) {
     int draw = 9;
-    Providers::BasicAd::SetFailureReportingForTests([&draw] { return draw; }, [this](const MessagePayload& payload) {
-        sentMessages.push_back(payload);
-    });
+    reporting().drawOneToTen = [&draw] { return draw; };
     provider->SearchForAd();
     provider->LastAd()->Failed("timeout");
     EXPECT_EQ(log.steps, (std::vector<std::string>{"load", "sent", "destroy", "error: timeout"}));

@@ -58,7 +58,7 @@ TEST_F(AdManagers, ALevelExitShowsTheInterstitialAndMovesOnOnceAfterItCloses) {
     EXPECT_EQ(transitions, 1);
     EXPECT_EQ(ReportNames().back(), "AdClosed");
     EXPECT_EQ(reportsAtTransition, static_cast<int>(reports.size())) << "after the whole close handling";
-    EXPECT_EQ(TandryManager::playerData->GetAdsShownCount(), 1);
+    EXPECT_EQ(TandryManager::playerData(world)->GetAdsShownCount(), 1);
 
     // The next exit of the same level has no ad: an opportunity without one, a start error,
     // the transition at once.
@@ -153,7 +153,7 @@ TEST_F(AdManagers, ARewardedVideoPaysItsSourceBeforeItsCloseIsHandledAndNothingW
     ASSERT_TRUE(ad->IsPlaying());
     ad->Closed();
     EXPECT_EQ(rewards.size(), 1u) << "a video closed before its grant pays nothing";
-    EXPECT_EQ(TandryManager::playerData->GetAdsShownCount(), 2);
+    EXPECT_EQ(TandryManager::playerData(world)->GetAdsShownCount(), 2);
 
     // The level record of the reports is the level's until the level map opens.
     EXPECT_EQ(rewarded->levelData.levelID, 3);
@@ -267,7 +267,7 @@ TEST_F(RewardedOption, AnInterstitialCloseInPriceHoldsTheVideoBackFromLevelSeven
         if (c.interstitialCpm == 0.0f) {
             interstitial->adsQueue.Clear();
         }
-        TandryManager::playerData->nextLevel = c.nextLevel;
+        TandryManager::playerData(world)->nextLevel = c.nextLevel;
         EXPECT_EQ(Offer(), c.offered);
         EXPECT_EQ(opportunities.size(), c.offered ? 1u : 0u);
     }

@@ -31,7 +31,7 @@ class ThreadedNetworks : public testing::Test {
 protected:
     void SetUp() override {
         Utils::MainThreadDispatcher::InitMainThreadExecuter(world);
-        Providers::BasicAd::SetFailureReportingForTests([] { return 1; }, [](const Services::Messages::MessagePayload&) {});
+        world.world().Get<Providers::AdFailureReporting>().drawOneToTen = [] { return 1; };
         ResetNetworks(false);
         ProvidersApi::Initialize(&world.world().CreateObject("TandryManager"));
     }
@@ -42,13 +42,13 @@ protected:
             network->WaitUntilIdle();
         }
         ResetNetworks(false);
-        Providers::BasicAd::SetFailureReportingForTests({}, {});
     }
 
     // The provider as the world's ad manager makes it: its ads hand their callbacks to the world.
     template <class Provider>
     std::shared_ptr<Provider> InWorld(std::shared_ptr<Provider> provider) {
         provider->mainThreadInbox = Utils::MainThreadDispatcher::InboxOf(world);
+        provider->world = &world.world();
         return provider;
     }
 
@@ -118,7 +118,7 @@ TEST_F(ThreadedNetworks, ASampledFailureReportNeverWaitsForTheMessagesServer) {
     Environment::Reset();
     Environment::Apply(R"({"MessagesServerUrl": ")" + messages.url() + R"(", "MessagesServerBasicAuthToken": "dG9rZW4="})");
     // Every failure drawn as the one in ten, sent the way the game sends it.
-    Providers::BasicAd::SetFailureReportingForTests([] { return 10; }, {});
+    world.world().Get<Providers::AdFailureReporting>().drawOneToTen = [] { return 10; };
     Networks::AdMobSdk::network().Configure({0.0f, 0, ""});
 
     const auto provider = InWorld(std::make_shared<AdMobInterstitialAdsProvider>(NetworkTag("Admob", "u")));

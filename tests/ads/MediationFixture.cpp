@@ -73,11 +73,9 @@ ScenariosTree Tree(const std::vector<std::vector<std::string>>& tiers, bool useT
 }
 
 MediationTest::MediationTest() {
-    TandryManager::ResetForTests();
-    QaManager::ResetForTests();
-    Providers::BasicAd::SetFailureReportingForTests([] { return 1; }, [](const auto&) {});
+    world.world().Get<Providers::AdFailureReporting>().drawOneToTen = [] { return 1; };
     Utils::MainThreadDispatcher::InitMainThreadExecuter(world);
-    TandryManager::playerData = std::make_unique<PlayerData>(Gemwick::Game::Common::GameConfiguration{});
+    TandryManager::playerData(world) = std::make_unique<PlayerData>(Gemwick::Game::Common::GameConfiguration{});
 
     Analytics::AnalyticsManager& analytics = world.Get<Analytics::AnalyticsManager>();
     const std::pair<Analytics::AnalyticsEvent*, const char*> events[] = {
@@ -118,9 +116,6 @@ MediationTest::~MediationTest() {
         world.world().Destroy(*ads);
     }
     world.StepFrames(1);
-    Providers::BasicAd::SetFailureReportingForTests({}, {});
-    TandryManager::ResetForTests();
-    QaManager::ResetForTests();
 }
 
 void MediationTest::Build() {

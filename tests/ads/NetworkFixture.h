@@ -129,12 +129,10 @@ inline std::vector<std::string> WatchedSteps(bool rewarded) {
 class NetworkTest : public testing::Test {
 protected:
     void SetUp() override {
-        Providers::BasicAd::SetFailureReportingForTests([] { return 1; }, [](const Services::Messages::MessagePayload&) {});
         ResetNetworks(true);
     }
     void TearDown() override {
         ResetNetworks(false);
-        Providers::BasicAd::SetFailureReportingForTests({}, {});
     }
 
     static void RunNetworks() { Testing::RunNetworks(); }

@@ -101,7 +101,7 @@ TEST_F(OpenRTBRequestOfTheGame, TakesTheDeviceFromThePlatformAndThePlaceFromTheS
     ASSERT_TRUE(launch.RunBoot());
     launch.root().gameData()->geoLocation = Services::Proxy::GeoLocationData{"198.51.100.4", "FR", "Lyon", "", "ARA", 45.75f, 4.85f};
     launch.root().idfa = "ifa-7";
-    const OpenRTBRequestContext context = OpenRTBRequestContext::FromCurrent();
+    const OpenRTBRequestContext context = OpenRTBRequestContext::FromCurrent(&launch.world().world());
     EXPECT_EQ(context.screenWidth, 1080);
     EXPECT_EQ(context.screenHeight, 2400);
     EXPECT_EQ(context.deviceModel, "Pixel 7");
@@ -111,7 +111,7 @@ TEST_F(OpenRTBRequestOfTheGame, TakesTheDeviceFromThePlatformAndThePlaceFromTheS
     EXPECT_EQ(context.geo->lat, 45.75f);
 
     launch.root().idfa.clear();
-    EXPECT_EQ(OpenRTBRequestContext::FromCurrent().deviceIfa, "");
+    EXPECT_EQ(OpenRTBRequestContext::FromCurrent(&launch.world().world()).deviceIfa, "");
 }
 
 }  // namespace

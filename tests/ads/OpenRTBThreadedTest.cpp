@@ -32,7 +32,6 @@ class ThreadedOpenRTB : public testing::Test {
 protected:
     void SetUp() override {
         Utils::MainThreadDispatcher::InitMainThreadExecuter(world);
-        Providers::BasicAd::SetFailureReportingForTests([] { return 1; }, [](const Services::Messages::MessagePayload&) {});
         Environment::Reset();
         Environment::Apply(R"({"OpenRTBUrl": ")" + server.url() + "/api/bid/" + std::string(kAccount) +
                            R"(", "OpenRTBCpme": "dGhlLWFncmVlZC10b2tlbi13aXRoLXRoZS1iaWRkZXIh", "HttpTimeoutMs": 300})");
@@ -50,7 +49,6 @@ protected:
         server.ReleaseHanging();
         engine::http::WaitForIdle();
         Environment::Reset();
-        Providers::BasicAd::SetFailureReportingForTests({}, {});
     }
 
     // Searches and steps frames until the load has answered.
@@ -86,7 +84,7 @@ TEST_F(ThreadedOpenRTB, EachLoadSendsTheBidRequestAsAGetWithANewCb) {
         cbs.push_back(cb);
         // The whole query, letter for letter, in the bidder's order and form-encoded.
         const std::string expected = Utils::Http::HttpRequestProvider::EncodeForm(
-            Providers::OpenRTBBidQuery(Providers::OpenRTBRequestContext::FromCurrent(), cb));
+            Providers::OpenRTBBidQuery(Providers::OpenRTBRequestContext::FromCurrent(nullptr), cb));
         EXPECT_EQ(request.target, request.path + "?" + expected);
     }
     EXPECT_NE(cbs[0], cbs[1]);

@@ -36,7 +36,6 @@ SimFullScreenAd::SimFullScreenAd(const std::shared_ptr<Providers::IAdsProvider>&
 void SimFullScreenAd::LoadHandleException() {
     Logger::Log("SimFullScreenAd.Load");
     isLoading = true;
-    Logger::Log("SimFullScreenAd.Load 1");
     const auto self = Providers::WeakSelf(*this);
     sdk_->Load(creative_, [self](bool filled, const std::string& error) {
         HandOver(self, [filled, error](SimFullScreenAd& ad) {
@@ -47,8 +46,6 @@ void SimFullScreenAd::LoadHandleException() {
             }
         })();
     });
-    Logger::Log("SimFullScreenAd.Load 5");
-    Logger::Log("SimFullScreenAd.Load 6");
 }
 
 bool SimFullScreenAd::Show() {
@@ -73,9 +70,7 @@ void SimFullScreenAd::Destroy() {
     Logger::Log("SimFullScreenAd.Destroy");
     isLoaded = false;
     isLoading = false;
-    Logger::Log("SimFullScreenAd.Destroy 1");
     sdk_->Release(creative_);
-    Logger::Log("SimFullScreenAd.Destroy 7");
 }
 
 SimBannerAd::SimBannerAd(const std::shared_ptr<Providers::IAdsProvider>& provider, SimCreative creative,
@@ -95,7 +90,6 @@ void SimBannerAd::LoadHandleException() {
             }
         })();
     });
-    Logger::Log("SimBannerAd.Load 6");
 }
 
 bool SimBannerAd::Show() {

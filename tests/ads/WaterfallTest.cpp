@@ -202,8 +202,8 @@ TEST_F(Waterfall, OnlyProvidersInRangeAwakeAndEnabledAreAsked) {
     networks.answers = {{"open", Answer::NoFill}};
     interstitial->InitializeProviders();
     networks.Provider("suspended").Suspend(60000);
-    QaManager::isEnabled = true;
-    QaManager::QaProvider(false, "MoPub");
+    world.world().Get<QaManager>().isEnabled = true;
+    world.world().Get<QaManager>().QaProvider(false, "MoPub");
 
     interstitial->InitializeSearching(true);
     interstitial->goalPercentage = 0.5f;
@@ -230,7 +230,7 @@ TEST_F(Waterfall, AfterAPurchaseOnlyRewardedVideosAreSearchedAndAFailedShowRepor
     units.rewarded = Tree({{"r"}});
     units.banner = Tree({{"Facebook:b"}});
     Build();
-    TandryManager::playerData->SetIapMade(true);
+    TandryManager::playerData(world)->SetIapMade(true);
     for (AbstractAdsManager* manager : {static_cast<AbstractAdsManager*>(interstitial),
                                         static_cast<AbstractAdsManager*>(rewarded),
                                         static_cast<AbstractAdsManager*>(banner)}) {

@@ -36,13 +36,12 @@ struct AnalyticsBootThreaded : FrameworkTest {
 
     // One run as a new process: boots, raises `play` on the launch's hub, quits.
     void Run(const std::function<void(GameEvents&)>& play) {
-        ForgetProcess();
         AnalyticsTest::ForgetAnalytics();
         FrameworkLaunch launch(settings, clock, config, 1, {}, [](engine::World& world, TandrySetup& plugins) {
             plugins.analytics = &world.Get<Analytics::AnalyticsManager>();
         });
         ASSERT_TRUE(StepFramesUntil(launch.world(), [&] {
-            return launch.root().initializationFinished() && TandryManager::playerData != nullptr;
+            return launch.root().initializationFinished() && TandryManager::playerData(launch.world()) != nullptr;
         }));
         play(launch.hub());
         launch.root().OnApplicationQuit();

@@ -10,8 +10,8 @@
 
 namespace Gemwick::Testing {
 
-// A test of the analytics library: the services' statics cleared as for a boot test, the SDK
-// stand-ins forgotten before and after, and a world (with its own analytics dispatcher,
+// A test of the analytics library: the build settings and the log cleared as for a boot test,
+// the SDK stand-ins forgotten before and after, and a world (with its own analytics dispatcher,
 // providers and BI service) with the main-thread dispatcher for work that crosses threads.
 class AnalyticsTest : public FrameworkTest {
 public:

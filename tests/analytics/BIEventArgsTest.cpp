@@ -33,7 +33,7 @@ TEST_F(BIConstantValues, ComeFromTheDeviceAndTheStoredExperiments) {
     launch.root().gameData()->abTestBools = {{"zeta", true}, {"alpha", false}};
     launch.root().gameData()->abTestFloats = {{"price", 0.5f}, {"delay", 12.0f}};
 
-    const BIEventArgs e = BIEventArgs::WithConstantArgs();
+    const BIEventArgs e = BIEventArgs::WithConstantArgs(launch.world());
     EXPECT_EQ(e.version, "1.4.2");
     EXPECT_EQ(e.game, "Gemwick_Android");
     EXPECT_EQ(e.domain, "com.gemwick.puzzle");
@@ -47,6 +47,18 @@ TEST_F(BIConstantValues, ComeFromTheDeviceAndTheStoredExperiments) {
     EXPECT_FALSE(e.name);
     EXPECT_FALSE(e.level);
     EXPECT_EQ(e.counter, -1.0f);
+}
+
+TEST_F(BIConstantValues, NameTheDesktopTheGameRunsOn) {
+    settings.SetString(engine::Platform::kPlatformNameKey, "Linux");
+    settings.SetString(engine::Platform::kOperatingSystemKey, "Linux 6.1.0-18-amd64");
+    settings.SetString(engine::Platform::kProductNameKey, "Gemwick");
+    FrameworkLaunch launch(settings, clock, config);
+
+    const BIEventArgs e = BIEventArgs::WithConstantArgs(launch.world());
+    EXPECT_EQ(e.game, "Gemwick_Linux");
+    EXPECT_EQ(e.os, "Linux_6");
+    EXPECT_EQ(e.device, "m");
 }
 
 TEST(BIEventArgsMerge, TakesEveryMemberTheRecordSetAndTheCounterAlwaysFromIt) {

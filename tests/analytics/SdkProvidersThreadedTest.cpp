@@ -111,8 +111,8 @@ struct SdkProvidersThreaded : FrameworkTest {
     ~SdkProvidersThreaded() override { AnalyticsTest::ForgetAnalytics(); }
 
     // Attempts spread over levels 1 to 10, and ads shown.
-    static void History(int attempts, int adsShown) {
-        PlayerData& player = *TandryManager::playerData;
+    static void History(engine::World& world, int attempts, int adsShown) {
+        PlayerData& player = *TandryManager::playerData(world);
         for (int i = 0; i < attempts; ++i) {
             player.IncrementLevelRetries(1 + i % 10);
         }
@@ -143,7 +143,7 @@ TEST_F(SdkProvidersThreaded, AScriptedHistoryGivesTheMilestonesAndTokensOnce) {
 
     // Level starts: a reached token and a level event for the listed levels, fill milestones
     // only from level 20 on with a fill rate of 0.4 or more, each milestone once.
-    History(20, 10);
+    History(launch.world(), 20, 10);
     hub.cb_LevelStarted.Raise(Level(1));
     hub.cb_LevelStarted.Raise(Level(5));
     hub.cb_LevelStarted.Raise(Level(20));
@@ -157,12 +157,12 @@ TEST_F(SdkProvidersThreaded, AScriptedHistoryGivesTheMilestonesAndTokensOnce) {
     EXPECT_EQ(facebook.New(), (Calls{"logAppEvent LevelAndFill20",
                                      "logAppEvent fb_mobile_complete_registration value 1 fb_registration_method=",
                                      "logAppEvent LevelAndFill30"}));
-    EXPECT_EQ(TandryManager::playerData->GetSentFillRateEvents(), (std::vector<int>{20, 30}));
+    EXPECT_EQ(TandryManager::playerData(launch.world())->GetSentFillRateEvents(), (std::vector<int>{20, 30}));
     EXPECT_NE(settings.GetString("PlayerData").value_or("").find(R"("sentFillRateEvents":[20,30])"), std::string::npos);
     hub.cb_LevelStarted.Raise(Level(35));
     EXPECT_EQ(facebook.New(), Calls{});
     // Fill rate 10 / 30 is below 0.4.
-    History(10, 0);
+    History(launch.world(), 10, 0);
     hub.cb_LevelStarted.Raise(Level(60));
     EXPECT_EQ(facebook.New(), Calls{});
     adjust.New();
@@ -195,13 +195,12 @@ TEST_F(SdkProvidersThreaded, AScriptedHistoryGivesTheMilestonesAndTokensOnce) {
     EXPECT_EQ(adjust.New(), (Calls{"trackEvent tRevenue revenue 0.0010000000474974513 USD",
                                    "trackEvent tRevenue revenue 0.3490000069141388 USD",
                                    "trackEvent tRevenue revenue 0.36000001430511475 USD"}));
-    EXPECT_EQ(TandryManager::playerData->GetSentUserValueEvents(), (std::vector<int>{2, 3, 4, 5, 6, 7}));
-    EXPECT_FLOAT_EQ(TandryManager::playerData->GetUserValue(), 0.71f);
+    EXPECT_EQ(TandryManager::playerData(launch.world())->GetSentUserValueEvents(), (std::vector<int>{2, 3, 4, 5, 6, 7}));
+    EXPECT_FLOAT_EQ(TandryManager::playerData(launch.world())->GetUserValue(), 0.71f);
 
     // The running sum survives a restart.
     m.AdRevenue(Revenue(0.0015f));
     EXPECT_EQ(settings.GetFloat("aggregatedCpm"), 0.0015f);
-    ForgetProcess();
     AnalyticsTest::ForgetAnalytics();
     FrameworkLaunch next(settings, clock, config, 1, {}, analytics);
     ASSERT_TRUE(next.RunBoot());

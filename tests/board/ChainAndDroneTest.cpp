@@ -19,7 +19,9 @@ const std::vector<std::string> kRedColumn = {"GBYGB", "YRBYG", "BRYBO", "GRBYG",
 struct ChainCase {
     const char* name;
     bool tapBoosters;
-    std::function<void(BoardWorld&)> setUp;
+    // The board, and the specials put into it (the letter under each names its colour).
+    std::vector<std::string> board;
+    std::vector<std::string> specials;
     // Sets off the explosion.
     std::function<void(BoardWorld&)> fire;
     std::vector<std::string> after;
@@ -27,42 +29,21 @@ struct ChainCase {
 
 TEST(ChainsAndDrones, ExplosionsChainThroughTheSpecialsTheyReach) {
     auto matches = [](BoardWorld& w) { ASSERT_TRUE(BoardTestAccess::HandleMatches(w.board(), false)); };
-    auto stripedInTheColumn = [](BoardWorld& w) {
-        w.Place(1, 2, PlacedKind::HorizontalStriped, CandyColor::Red);
-    };
-    auto lineBombInTheRow = [](BoardWorld& w) {
-        w.Place(0, 2, PlacedKind::HorizontalStriped, CandyColor::Red);
-    };
     auto fireLineBomb = [](BoardWorld& w) { w.Explode(0, 2); };
     const ChainCase cases[] = {
-        {"a striped candy in a vertical match fires its row, a second striped candy its column", false,
-         [&](BoardWorld& w) {
-             stripedInTheColumn(w);
-             w.Place(3, 2, PlacedKind::VerticalStriped, CandyColor::Blue);
-         },
-         matches, {"GBY.B", "Y.B.G", ".....", "G.B.G", "OYG.Y"}},
-        {"a colour bomb in the row only disappears", false,
-         [&](BoardWorld& w) {
-             stripedInTheColumn(w);
-             w.Place(4, 2, PlacedKind::ColorBomb, CandyColor::Blue);
-         },
-         matches, {"GBYGB", "Y.BYG", ".....", "G.BYG", "OYGOY"}},
-        {"a dynamite in a line bomb's row explodes its square", true,
-         [&](BoardWorld& w) {
-             lineBombInTheRow(w);
-             w.Place(3, 2, PlacedKind::Wrapped, CandyColor::Red);
-         },
+        {"a striped candy in a vertical match fires its row, a second striped candy its column", false, kRedColumn,
+         {".....", ".....", ".-.|."}, matches, {"GBY.B", "Y.B.G", ".....", "G.B.G", "OYG.Y"}},
+        {"a colour bomb in the row only disappears", false, kRedColumn, {".....", ".....", ".-..o"}, matches,
+         {"GBYGB", "Y.BYG", ".....", "G.BYG", "OYGOY"}},
+        {"a dynamite in a line bomb's row explodes its square", true, kRedColumn, {".....", ".....", "-..@."},
          fireLineBomb, {"GBYGB", "YR...", ".....", "GR...", "OYGOY"}},
         {"a tap colour bomb in a line bomb's row takes every candy of its colour", true,
-         [&](BoardWorld& w) {
-             lineBombInTheRow(w);
-             w.Place(3, 2, PlacedKind::ColorBomb, CandyColor::Green);
-         },
-         fireLineBomb, {".BY.B", "YRBY.", ".....", ".RBY.", "OY.OY"}},
+         {"GBYGB", "YRBYG", "BRYGO", "GRBYG", "OYGOY"}, {".....", ".....", "-..o."}, fireLineBomb,
+         {".BY.B", "YRBY.", ".....", ".RBY.", "OY.OY"}},
     };
     for (const ChainCase& c : cases) {
-        BoardWorld w(LevelFromRows(kRedColumn), c.tapBoosters);
-        c.setUp(w);
+        BoardWorld w(LevelFromRows(c.board), c.tapBoosters);
+        w.PlaceSpecials(c.specials);
         c.fire(w);
         EXPECT_EQ(w.Rows(), c.after) << c.name;
     }

@@ -186,20 +186,9 @@ TEST(SwapCombos, DraggingAColourBombOntoARedTakesEveryRedAndCountsOneMove) {
     EXPECT_EQ(b.gameState().stepsTaken, 1);
 }
 
-// Tap specials of a tap-variant board by letter: l line bomb, d dynamite, c tap colour bomb,
-// q drone, x a plain candy.
-Tile* MakeTap(BoardWorld& w, char kind, int x, int y) {
-    GameBoard& b = w.board();
-    if (kind == 'x') {
-        return b.GetTile(x, y);
-    }
-    switch (kind) {
-        case 'l': return w.Place(x, y, PlacedKind::HorizontalStriped);
-        case 'd': return w.Place(x, y, PlacedKind::Wrapped);
-        case 'c': return w.Place(x, y, PlacedKind::ColorBomb);
-        default: return w.Place(x, y, PlacedKind::Drone);
-    }
-}
+// A red tap special of the fixture's marks put into the cell: - line bomb, @ dynamite, o tap
+// colour bomb, ^ drone; . leaves the plain candy.
+Tile* MakeTap(BoardWorld& w, char mark, int x, int y) { return PlaceSpecial(w.board(), mark, x, y, CandyColor::Red); }
 
 struct TapCase {
     const char* name;
@@ -211,15 +200,15 @@ struct TapCase {
 
 TEST(TapCombos, TheCountsOfTheTappedTileAndItsNeighboursChooseTheCombo) {
     const TapCase cases[] = {
-        {"a lone dynamite", 'd', "xxxx", nullptr, 0},
-        {"a drone beside a line bomb", 'q', "lxxx", nullptr, 0},
-        {"two colour bombs", 'c', "xcxx", &typeid(TwoColorBombTapCombo), 2},
-        {"colour bomb, dynamite and line bomb", 'l', "cdxx", &typeid(ColorBombWithDynamiteTapCombo), 3},
-        {"colour bomb and line bomb", 'c', "xxlx", &typeid(ColorBombWithLineBombTapCombo), 2},
-        {"two dynamites", 'd', "xxxd", &typeid(TwoDynamiteTapCombo), 2},
-        {"line bomb beside dynamite and a line bomb", 'l', "dlxx", &typeid(DynamiteWithLineBombTapCombo), 3},
-        {"three line bombs", 'l', "lxlx", &typeid(TwoLineBombTapCombo), 3},
-        {"a drone between two line bombs", 'q', "xlxl", &typeid(TwoLineBombTapCombo), 3},
+        {"a lone dynamite", '@', "....", nullptr, 0},
+        {"a drone beside a line bomb", '^', "-...", nullptr, 0},
+        {"two colour bombs", 'o', ".o..", &typeid(TwoColorBombTapCombo), 2},
+        {"colour bomb, dynamite and line bomb", '-', "o@..", &typeid(ColorBombWithDynamiteTapCombo), 3},
+        {"colour bomb and line bomb", 'o', "..-.", &typeid(ColorBombWithLineBombTapCombo), 2},
+        {"two dynamites", '@', "...@", &typeid(TwoDynamiteTapCombo), 2},
+        {"line bomb beside dynamite and a line bomb", '-', "@-..", &typeid(DynamiteWithLineBombTapCombo), 3},
+        {"three line bombs", '-', "-.-.", &typeid(TwoLineBombTapCombo), 3},
+        {"a drone between two line bombs", '^', ".-.-", &typeid(TwoLineBombTapCombo), 3},
     };
     const int around[4][2] = {{3, 2}, {4, 3}, {3, 4}, {2, 3}};
     for (const TapCase& c : cases) {
@@ -246,9 +235,10 @@ TEST(TapCombos, TheCountsOfTheTappedTileAndItsNeighboursChooseTheCombo) {
 TEST(TapCombos, ATappedLineBombMergesWithItsNeighboursThenSweepsThreeRowsAndColumns) {
     BoardWorld w(LevelFromRows(kBoard), /*tapBoosters=*/true);
     GameBoard& b = w.board();
-    Tile* tapped = MakeTap(w, 'l', 3, 3);
-    Tile* dynamite = MakeTap(w, 'd', 3, 2);
-    Tile* second = MakeTap(w, 'l', 4, 3);
+    w.PlaceSpecials({"", "", "...@", "...--"});
+    Tile* tapped = b.GetTile(3, 3);
+    Tile* dynamite = b.GetTile(3, 2);
+    Tile* second = b.GetTile(4, 3);
     w.PressCell(3, 3);
     w.ReleaseCell(3, 3);
     EXPECT_TRUE(b.inputLocked());
@@ -279,9 +269,9 @@ TEST(TapCombos, EachMergeClearsItsOwnShapeAroundTheTappedSpecial) {
     };
     const Case cases[] = {
         // The whole 7 x 7 around (3, 3): 49 cells less the corner and the two dynamites.
-        {"two dynamites", 'd', {{'d', {3, 2}}}, 2.0f, 46},
+        {"two dynamites", '@', {{'@', {3, 2}}}, 2.0f, 46},
         // Row 3 and column 3: 13 cells less the three line bombs.
-        {"three line bombs", 'l', {{'l', {3, 2}}, {'l', {3, 4}}}, 0.8f, 10},
+        {"three line bombs", '-', {{'-', {3, 2}}, {'-', {3, 4}}}, 0.8f, 10},
     };
     for (const Case& c : cases) {
         BoardWorld w(LevelFromRows(kBoard), /*tapBoosters=*/true);
@@ -299,9 +289,7 @@ TEST(TapCombos, EachMergeClearsItsOwnShapeAroundTheTappedSpecial) {
 TEST(TapCombos, TwoTapColourBombsWaitForTheMegaEffectThenClearEveryCandyAndSpecial) {
     BoardWorld w(LevelFromRows(kBoard), /*tapBoosters=*/true);
     GameBoard& b = w.board();
-    MakeTap(w, 'c', 3, 3);
-    MakeTap(w, 'c', 2, 3);
-    MakeTap(w, 'd', 6, 6);
+    w.PlaceSpecials({"", "", "", "..oo", "", "", "......@"}, CandyColor::Red);
     w.PressCell(3, 3);
     w.ReleaseCell(3, 3);
     Tile* corner = b.GetTile(0, 1);
@@ -319,7 +307,7 @@ TEST(TapCombos, TwoTapColourBombsWaitForTheMegaEffectThenClearEveryCandyAndSpeci
 TEST(TapCombos, ADynamiteWithNoTapSpecialBesideItGoesOffAlone) {
     BoardWorld w(LevelFromRows(kBoard), /*tapBoosters=*/true);
     GameBoard& b = w.board();
-    MakeTap(w, 'd', 3, 3);
+    MakeTap(w, '@', 3, 3);
     w.PressCell(3, 3);
     w.ReleaseCell(3, 3);
     EXPECT_EQ(Mask(b), (std::vector<std::string>{"Uxxxxxx", "xxxxxxx", "xx...xx", "xx...xx", "xx...xx", "xxxxxxx",

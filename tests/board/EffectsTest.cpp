@@ -202,22 +202,20 @@ TEST(BoardEffects, OneOffEffectsStayTheirTimeAndAreThenDestroyed) {
 TEST(BoardEffects, TappedSpecialsPlayTheirLargeEffects) {
     struct Case {
         const char* name;
-        std::vector<std::pair<char, int>> specials;  // kind and column on row 2; the first is tapped
+        const char* row;  // the red specials of row 2; the one in column 2 is tapped
         const char* effect;
     };
     const Case cases[] = {
-        {"a tap colour bomb shows the bomb of its colour", {{'c', 2}}, "redColorBombFx"},
-        {"a dynamite", {{'d', 2}}, "dynamiteFx"},
-        {"two tap colour bombs merge into the mega bomb", {{'c', 2}, {'c', 3}}, "megaColorBomb"},
-        {"two dynamites merge into the mega dynamite", {{'d', 2}, {'d', 3}}, "megaDynamite"},
+        {"a tap colour bomb shows the bomb of its colour", "..o", "redColorBombFx"},
+        {"a dynamite", "..@", "dynamiteFx"},
+        {"two tap colour bombs merge into the mega bomb", "..oo", "megaColorBomb"},
+        {"two dynamites merge into the mega dynamite", "..@@", "megaDynamite"},
     };
     for (const Case& c : cases) {
         BoardWorld w(LevelFromRows(kBoard), /*tapBoosters=*/true);
         GameBoard& b = w.board();
-        for (const auto& [kind, x] : c.specials) {
-            w.Place(x, 2, kind == 'c' ? PlacedKind::ColorBomb : PlacedKind::Wrapped);
-        }
-        const int tapped = c.specials.front().second;
+        w.PlaceSpecials({"", "", c.row}, CandyColor::Red);
+        const int tapped = 2;
         w.PressCell(tapped, 2);
         w.ReleaseCell(tapped, 2);
         w.world.Step(0.7f);

@@ -252,8 +252,7 @@ TEST(HeadlessScene, ARestartInTheMiddleOfBoardActivityLeavesNothingOfTheLastAtte
     const BusyBoard cases[] = {
         {"a colour bomb and stripes, whose stripes fire 1.5 s later", false, R"("limit": 20)",
          [](SceneWorld& w) {
-             w.board().PlaceTile({2, 3}, PlacedKind::ColorBomb, CandyColor::Red);
-             w.board().PlaceTile({3, 3}, PlacedKind::HorizontalStriped, CandyColor::Red);
+             PlaceSpecials(w.board(), {"", "", "", "..o-"}, CandyColor::Red);
              w.Drag(2, 3, 3, 3);
          },
          0.5f},

@@ -13,9 +13,9 @@ namespace {
 using namespace Gemwick::Game::Common;
 using Gemwick::Testing::LevelFromRows;
 
-// A copy is what reading the file again gives, but no two copies share a goal: play sets the
-// chocolate goal's flag on its own copy only.
-TEST(LevelFiles, EachCopyReadsAsTheFileWithGoalsOfItsOwn) {
+// A copy is what reading the file again gives, also when made into the last one's storage,
+// but no two copies share the chocolate goal: play sets its flag on its own copy only.
+TEST(LevelFiles, EachCopyReadsAsTheFileWithAChocolateGoalOfItsOwn) {
     engine::Resources resources;
     resources.Add("Levels/1", LevelFromRows({"RGB", "GBR", "BRC"},
                                             R"("goals": [{"$type": "Gemwick.Game.Common.DestroyAllChocolateGoal"}])"));
@@ -31,7 +31,12 @@ TEST(LevelFiles, EachCopyReadsAsTheFileWithGoalsOfItsOwn) {
     ASSERT_TRUE(second);
     EXPECT_NE(second->goals[0], first->goals[0]);
     EXPECT_FALSE(As<DestroyAllChocolateGoal>(second->goals[0].get())->completed);
+    ASSERT_TRUE(files.LoadLevelInto("Levels/1", *first));
+    EXPECT_EQ(first->tiles.size(), read->tiles.size());
+    EXPECT_NE(first->goals[0], second->goals[0]);
+    EXPECT_FALSE(As<DestroyAllChocolateGoal>(first->goals[0].get())->completed);
     EXPECT_FALSE(files.LoadLevel("Levels/999"));
+    EXPECT_FALSE(files.LoadLevelInto("Levels/999", *first));
     EXPECT_TRUE(files.LoadConfiguration());
 }
 

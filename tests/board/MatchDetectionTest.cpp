@@ -98,6 +98,66 @@ TEST(MatchDetection, TwoByThreeBlockIsOneSquareOnlyInTheTapVariant) {
     EXPECT_EQ(rows[1].type, MatchType::Horizontal);
 }
 
+// Squares and columns are taken column by column, left to right, whichever starts higher.
+TEST(MatchDetection, SquaresAndColumnsAreTakenColumnByColumn) {
+    BoardWorld squares(LevelFromRows({"GRRB", "BRRG", "YYGB", "YYBG"}), /*tapBoosters=*/true);
+    MatchFinder squareFinder = Finder(squares.board());
+    const MatchList& blocks = squareFinder.DetectAllMatches();
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(Cells(squares.board(), blocks[0]), (std::vector<std::string>{"0,2", "1,2", "0,3", "1,3"}));
+    EXPECT_EQ(Cells(squares.board(), blocks[1]), (std::vector<std::string>{"1,0", "2,0", "1,1", "2,1"}));
+
+    BoardWorld columns(LevelFromRows({"BGY", "RGB", "RGY", "RBG"}));
+    MatchFinder columnFinder = Finder(columns.board());
+    const MatchList& runs = columnFinder.DetectAllMatches();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(Cells(columns.board(), runs[0]), (std::vector<std::string>{"0,1", "0,2", "0,3"}));
+    EXPECT_EQ(Cells(columns.board(), runs[1]), (std::vector<std::string>{"1,0", "1,1", "1,2"}));
+}
+
+// The board's list of moves is kept up by retesting the swaps near what changed; after every
+// move, cascade and refill, and a special placed by hand, it is the list a whole scan finds.
+TEST(MatchDetection, PossibleSwapsFollowEveryChangeOfTheBoard) {
+    for (const bool tap : {false, true}) {
+        BoardWorld w(LevelFromRows(std::vector<std::string>(8, std::string(8, '*')),
+                                   R"("availableColors": ["Blue", "Green", "Orange", "Purple", "Red"])"),
+                     tap);
+        GameBoard& b = w.board();
+        auto pairs = [&](const std::vector<TileSwap>& swaps) {
+            std::vector<std::string> out;
+            for (const TileSwap& swap : swaps) {
+                const TileDef a = b.grid().GetTileDef(b.grid().GetTileIdx(swap.tileA));
+                const TileDef c = b.grid().GetTileDef(b.grid().GetTileIdx(swap.tileB));
+                out.push_back(std::to_string(a.x) + "," + std::to_string(a.y) + "-" + std::to_string(c.x) + "," +
+                              std::to_string(c.y));
+            }
+            return out;
+        };
+        for (int move = 0; move < 25; ++move) {
+            MatchFinder whole = Finder(b);
+            whole.MarkSwapsStale();
+            ASSERT_EQ(pairs(b.possibleSwaps()), pairs(whole.PossibleSwaps())) << "tap " << tap << ", move " << move;
+            if (move == 12) {
+                w.Place(3, 3, PlacedKind::ColorBomb);
+                continue;
+            }
+            bool moved = false;
+            for (const TileSwap& swap : b.possibleSwaps()) {
+                const TileDef from = b.grid().GetTileDef(b.grid().GetTileIdx(swap.tileA));
+                const TileDef to = b.grid().GetTileDef(b.grid().GetTileIdx(swap.tileB));
+                if (b.IsPlayableSwap(swap) && b.Swap(from, to)) {
+                    moved = true;
+                    break;
+                }
+            }
+            ASSERT_TRUE(moved) << "tap " << tap << ", move " << move;
+            for (int step = 0; step < 200 && (b.inputLocked() || b.currentlySwapping()); ++step) {
+                w.world.Step(0.1f);
+            }
+        }
+    }
+}
+
 TEST(MatchDetection, ASquareCountsOnlyWithTheFlagAndDronesAllowed) {
     const std::string level = LevelFromRows({"RRG", "RRB", "GBY"});
     BoardWorld off(level, false);

@@ -342,8 +342,8 @@ TEST(Explosions, ASpecialJustMadeIsNotFiredByALaterMatchOfTheSameMove) {
         const bool samePool = rowTwo == StripeDirection::Horizontal;
         BoardWorld w(LevelFromRows({"RRRBR", "GBYGY", "RRRYG", "BGBPB", "YPGBP"}));
         GameBoard& b = w.board();
-        w.Place(1, 0, PlacedKind::VerticalStriped);
-        Tile* swept = w.Place(1, 2, samePool ? PlacedKind::HorizontalStriped : PlacedKind::VerticalStriped);
+        w.PlaceSpecials({".|", "", samePool ? ".-" : ".|"});
+        Tile* swept = b.GetTile(1, 2);
 
         w.PressCell(4, 0);
         w.DragToCell(3, 0);

@@ -320,10 +320,11 @@ TEST(Settle, ChocolateEatsItsFirstCandyNeighbourLeftRightBelowThenAbove) {
 TEST(Settle, TapSpecialsGlowWhereATapWouldCombine) {
     BoardWorld w(LevelFromRows({"RGBYR", "GBYRG"}), /*tapBoosters=*/true);
     GameBoard& b = w.board();
-    Tile* lineBomb = w.Place(0, 0, PlacedKind::HorizontalStriped);
-    Tile* dynamite = w.Place(1, 0, PlacedKind::Wrapped);
-    Tile* alone = w.Place(4, 1, PlacedKind::Wrapped);
-    w.Place(3, 1, PlacedKind::Drone);  // a drone never combines
+    // A line bomb beside a dynamite, and a dynamite beside only a drone, which never combines.
+    w.PlaceSpecials({"-@...", "...^@"});
+    Tile* lineBomb = b.GetTile(0, 0);
+    Tile* dynamite = b.GetTile(1, 0);
+    Tile* alone = b.GetTile(4, 1);
     // Every settle ends by showing the glow.
     BoardTestAccess::ApplyGravity(b);
     w.world.Step(1);

@@ -6,7 +6,9 @@
 #include "board/PuzzleMatchManager.h"
 #include "core/SoundManager.h"
 #include "engine/World.h"
+#include "records/GameConfiguration.h"
 #include "services/GameEvents.h"
+#include "services/TandryManager.h"
 #include "fixtures/BoardFixture.h"
 
 namespace Gemwick::Testing {
@@ -26,7 +28,8 @@ struct Heard {
 };
 
 // Two worlds on one thread, each with its own level, stepped in turn: each has its own hub,
-// application root and sound service, and a move in one changes nothing in the other.
+// application root, sound service and player record, and a move or a switch in one changes
+// nothing in the other.
 TEST(TwoWorlds, PlayDifferentLevelsSideBySideOnOneThreadSharingNothing) {
     Heard heardA;
     Heard heardB;
@@ -45,6 +48,15 @@ TEST(TwoWorlds, PlayDifferentLevelsSideBySideOnOneThreadSharingNothing) {
     EXPECT_NE(a.world.Find<Core::SoundManager>(), b.world.Find<Core::SoundManager>());
     EXPECT_EQ(b.board().width(), 4);
     EXPECT_EQ(b.board().height(), 3);
+    for (BoardWorld* w : {&a, &b}) {
+        Tandry::TandryManager::playerData(w->world) = std::make_unique<Tandry::PlayerData>(Game::Common::GameConfiguration{});
+        Tandry::TandryManager::playerData(w->world)->soundOn = true;
+    }
+    EXPECT_NE(Tandry::TandryManager::playerData(a.world).get(), Tandry::TandryManager::playerData(b.world).get());
+    a.world.Find<Core::SoundManager>()->ToggleSound();
+    EXPECT_FALSE(Tandry::TandryManager::playerData(a.world)->soundOn);
+    EXPECT_TRUE(Tandry::TandryManager::playerData(b.world)->soundOn);
+    a.world.Find<Core::SoundManager>()->ToggleSound();
 
     const std::vector<std::string> rowsB = b.Rows();
     const std::size_t soundsB = b.sounds.size();

@@ -52,6 +52,7 @@ protected:
         Write("backwards.script", "1 back\n0.5 back\n");
         Write("outside.script", "0.5 cell-down 9 0\n");
         Write("notext.script", "0.5 text\n");
+        Write("nosnapshot.script", "0.5 snapshot\n");
         const std::string candy = R"({"$type": "Gemwick.Game.Common.CandyTile", "elementType": "None", "type": "RandomCandy"})";
         Write("unreachable.json", R"({"id": 5, "width": 3, "height": 1, "tiles": [)" + candy + "," + candy + "," + candy +
                                       R"(], "limit": 10, "availableColors": ["Red", "Blue", "Green"], "goals": [)"
@@ -93,6 +94,12 @@ TEST_F(CommandLine, BadValuesNameTheOptionAndWhatItAccepts) {
         {game + " --tap-boosters yes", 2, "gemwick: --tap-boosters wants on or off, found \"yes\""},
         {game + " --tutorials no", 2, "gemwick: --tutorials wants on or off, found \"no\""},
         {game + " --lvl 3", 2, "gemwick: unknown option \"--lvl\" (see --help)"},
+        {game + " --map --level 3", 2, "gemwick: --map and --level contradict each other: give one of them"},
+        {game + " --level-file " + In("unreachable.json") + " --level 3", 2,
+         "gemwick: --level-file and --level contradict each other: give one of them"},
+        {game + " --seconds 2 --frames 5", 2, "gemwick: --seconds and --frames contradict each other: give one of them"},
+        {game + " --headless --size 480x720", 2, "gemwick: --headless and --size contradict each other: give one of them"},
+        {game + " --script " + In("nosnapshot.script"), 2, In("nosnapshot.script") + ":1: expected a file name after snapshot"},
         {game + " --script " + folder_.string(), 2,
          "gemwick: --script wants a file of events, and " + folder_.string() + " is not a file"},
         {game + " --script " + In("trailing.script"), 2, In("trailing.script") + ":1: unexpected \"30\" after down"},
@@ -101,6 +108,14 @@ TEST_F(CommandLine, BadValuesNameTheOptionAndWhatItAccepts) {
         {game + " --script " + In("notext.script"), 2, In("notext.script") + ":1: expected the words to type after text"},
         {game + " --level 1 --frames 5 --script " + In("outside.script"), 1,
          "gemwick: --script: the cell (9, 0) at 0.5 s is outside the 9 x 9 board"},
+        {game + " --replay " + folder_.string(), 2,
+         "gemwick: --replay wants a recording or a problem report's folder, and " + (folder_ / "session.gwrec").string() +
+             " does not exist"},
+        {game + " --replay " + In("swap.script"), 2, In("swap.script") + ":1: not a recording"},
+        {game + " --replay " + In("swap.script") + " --script " + In("swap.script"), 2,
+         "gemwick: --replay plays a recording: --script, --record and --boot-only do not go with it"},
+        {game + " --record x.gwrec --headless", 2,
+         "gemwick: --record records a session played in the window, not --headless or --boot-only"},
         {"GEMWICK_FONT=" + In("swap.script") + " " + game + " --level 1 --frames 2", 0,
          "GEMWICK_FONT: " + In("swap.script") + " cannot be read as a font; using DejaVu Sans instead"},
         {sim + " --level 0", 2, "gemwick-sim: --level " + levels + "\"0\""},

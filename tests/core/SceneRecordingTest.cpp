@@ -20,7 +20,6 @@ class SceneRecording : public Testing::FrameworkTest {};
 TEST_F(SceneRecording, RunsWhileASceneControllerLivesOnAndroidOnly) {
     for (const auto& [platform, recorded] : {std::pair{"Android", 1}, std::pair{"Linux", 0}}) {
         SCOPED_TRACE(platform);
-        ForgetProcess();
         settings.SetString(engine::Platform::kPlatformNameKey, platform);
         CountingRecorder recorder;
         Tandry::TandrySetup plugins;

@@ -39,6 +39,7 @@ TEST(SoundManager, PlaysThroughTheWorldAudioUnlessMuted) {
     SoundManager::Play(world, "Error");  // no instance yet: nothing, and no crash
     auto& sounds = world.CreateObject("SoundManager").AddComponent<SoundManager>();
     ASSERT_EQ(world.Find<SoundManager>(), &sounds);
+    sounds.AddSounds(BoardSounds());  // as a board does
     SoundManager::Play(world, "Error");
     sounds.TempMuteStart();
     SoundManager::Play(world, "CandyMatch");
@@ -71,14 +72,16 @@ TEST(SoundManager, EachWorldHasItsOwnInstanceThatEndsWithItsObject) {
 class SoundService : public Testing::FrameworkTest {
 protected:
     SoundService() {
-        Tandry::TandryManager::playerData = std::make_unique<Tandry::PlayerData>(config);
+        Tandry::TandryManager::playerData(world) = std::make_unique<Tandry::PlayerData>(config);
         world.world().audio().SetBackend(std::make_unique<RecordingAudio>(calls));
         sounds = &world.world().CreateObject("SoundManager").AddComponent<SoundManager>();
+        // The board's clips, as a board enters them while it exists.
+        sounds->AddSounds(BoardSounds());
         world.world().CreateObject("BackgroundMusic").AddComponent<BackgroundMusic>();
         world.StepFrames(1);
     }
 
-    Tandry::PlayerData& record() { return *Tandry::TandryManager::playerData; }
+    Tandry::PlayerData& record() { return *Tandry::TandryManager::playerData(world); }
     std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }
 
     std::vector<std::string> calls;
@@ -93,7 +96,8 @@ TEST_F(SoundService, MusicStartsOnItsFirstFrameMutedWhenMusicIsOff) {
     std::vector<std::string> quietCalls;
     engine::testing::TestWorld quiet;
     quiet.world().audio().SetBackend(std::make_unique<RecordingAudio>(quietCalls));
-    record().musicOn = false;
+    Tandry::TandryManager::playerData(quiet) = std::make_unique<Tandry::PlayerData>(config);
+    Tandry::TandryManager::playerData(quiet)->musicOn = false;
     quiet.world().CreateObject("BackgroundMusic").AddComponent<BackgroundMusic>();
     quiet.StepFrames(1);
     EXPECT_EQ(quietCalls, (std::vector<std::string>{"mute BackgroundMusic", "loop BackgroundMusic"}));
@@ -134,6 +138,18 @@ TEST_F(SoundService, StopSoundReturnsEveryPlayerOfThatClip) {
     EXPECT_TRUE(TakeCalls().empty());
 }
 
+// A looped clip (the lose popup's rain) plays on past its length until it is stopped.
+TEST_F(SoundService, ALoopPlaysUntilItIsStopped) {
+    TakeCalls();
+    sounds->PlaySound("Rain", true);
+    world.Step(10.0f);
+    EXPECT_EQ(sounds->soundPool->activeCount(), 1);
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"loop Rain"});
+    sounds->StopSound("Rain");
+    EXPECT_EQ(sounds->soundPool->activeCount(), 0);
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"stop Rain"});
+}
+
 TEST_F(SoundService, AddAndRemoveSoundsByName) {
     sounds->AddSounds({{"Fanfare", 1.0f}});
     EXPECT_NE(sounds->PlaySound("Fanfare"), nullptr);
@@ -144,14 +160,19 @@ TEST_F(SoundService, AddAndRemoveSoundsByName) {
 }
 
 TEST_F(SoundService, TogglesFlipTheSwitchesAndRaiseOnlyWhenTurningOff) {
-    // A booted framework owns the record and saves it.
-    Tandry::TandryManager::playerData.reset();
+    // A booted framework owns its world's record and saves it.
     Testing::FrameworkLaunch launch(settings, clock, config);
     ASSERT_TRUE(launch.RunBoot());
+    engine::World& booted = launch.world();
+    booted.audio().SetBackend(std::make_unique<RecordingAudio>(calls));
+    sounds = &booted.CreateObject("SoundManager").AddComponent<SoundManager>();
+    booted.CreateObject("BackgroundMusic").AddComponent<BackgroundMusic>();
+    launch.world().StepFrames(1);
+    const auto record = [&booted]() -> Tandry::PlayerData& { return *Tandry::TandryManager::playerData(booted); };
     int soundMutes = 0;
     int musicMutes = 0;
-    auto a = world.world().Get<Tandry::GameEvents>().cb_MuteSoundClick.Subscribe([&] { ++soundMutes; });
-    auto b = world.world().Get<Tandry::GameEvents>().cb_MuteMusicClick.Subscribe([&] { ++musicMutes; });
+    auto a = booted.Get<Tandry::GameEvents>().cb_MuteSoundClick.Subscribe([&] { ++soundMutes; });
+    auto b = booted.Get<Tandry::GameEvents>().cb_MuteMusicClick.Subscribe([&] { ++musicMutes; });
     record().soundOn = true;
     record().musicOn = true;
     TakeCalls();

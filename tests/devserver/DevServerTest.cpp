@@ -185,7 +185,7 @@ TEST_F(ThreadedDevServerProxy, ABootStoresOneConfigurationRequestAndGetsTheScena
     {
         Gemwick::Testing::FrameworkLaunch launch(settings, clock, config);
         ASSERT_TRUE(Gemwick::Testing::StepFramesUntil(launch.world(), [&] {
-            return launch.root().initializationFinished() && Tandry::TandryManager::playerData != nullptr;
+            return launch.root().initializationFinished() && Tandry::TandryManager::playerData(launch.world().world()) != nullptr;
         }));
         testUser = launch.root().isTestUser;
     }
@@ -433,7 +433,7 @@ TEST_F(ThreadedDevServerMessages, AnAdFailureSampleAndFeedbackAreStoredWithTheRi
     Environment::Apply(R"({"MessagesServerUrl": ")" + server->url() + R"(", "MessagesServerBasicAuthToken": ")" + kToken + R"("})");
     Tandry::Services::Messages::MessagePayload sample("AdMobInterstitialAd.OnAdFailedToLoad");
     sample.values = {"No fill"};
-    Tandry::Services::Messages::MessagesService::Instance().Send(sample);
+    Tandry::Services::Messages::MessagesService().Send(sample);
     ASSERT_TRUE(WaitForRows("messages", 1));
 
     engine::testing::TestWorld world;

@@ -83,6 +83,9 @@ has 'id="status" data-ready="1"' "a first update"
 has 'data-charts="4"' "its four charts"
 canvases=$(grep -o '<canvas' "$dom" | wc -l)
 [ "$canvases" -eq 4 ] || fail "the page has $canvases canvases, not one per chart (4)"
+# Every chart's legend is a list beside its canvas, one item per series, never cut off.
+has '<ul class="legend" id="chart-events-legend"><li>' "the legend of the events per minute"
+has '<span>gameLoad</span>' "the gameLoad series in the events legend"
 has '<ul id="script-errors"></ul>' "a clean script run ($(grep -o '<li class="script-error">[^<]*' "$dom" | head -3))"
 row() {  # LEVEL STARTS COMPLETES FAILS QUITS PASS MOVES
   echo "<tr data-level=\"$1\"><td class=\"level\">$1</td><td class=\"num starts\">$2</td><td class=\"num completes\">$3</td><td class=\"num fails\">$4</td><td class=\"num quits\">$5</td><td class=\"num pass-rate\">$6</td><td class=\"num mean-moves\">$7</td></tr>"

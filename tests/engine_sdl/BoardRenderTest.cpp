@@ -14,6 +14,10 @@
 
 #include "core/GameArt.h"
 #include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Ui.h"
+#include "engine/testing/TestWorld.h"
 #include "engine/sdl/SdlWindow.h"
 #include "fixtures/BoardFixture.h"
 
@@ -154,6 +158,92 @@ TEST(BoardRender, EachCellShowsItsCandyColourInTheScreenshot) {
             EXPECT_LT(best, 60.0f) << "cell " << x << "," << y;
         }
     }
+}
+
+// A burst on a popup's widget (the win popup's stars, the coins paid on the no-moves popup) is
+// drawn with its canvas, over the popup, where the widget stands.
+TEST(BoardRender, ABurstOnAWidgetShowsOverItsCanvas) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    engine::testing::TestWorld world;
+    world.world().screen() = {400, 400};
+    GameObject& canvas = world.world().CreateObject("Canvas");
+    canvas.AddComponent<ui::Canvas>().referenceResolution = {400, 400};
+    GameObject& panel = ui::CreateWidget(canvas, "Panel");
+    panel.GetComponent<ui::RectTransform>()->Stretch();
+    panel.AddComponent<ui::Image>("", Color{0, 0, 0, 1});
+    GameObject& sparks = ui::CreateWidget(panel, "StarParticles");
+    sparks.GetComponent<ui::RectTransform>()->Place({0.25f, 0.5f}, {}, {10, 10});
+    auto& burst = sparks.AddComponent<ParticleSystem>(16, 1.0f);
+    burst.Play();
+    world.Step(0.2f);
+
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "gemwick-widget-burst-test.png";
+    const Gemwick::Core::GameArt art;
+    SdlWindow window(world.world(), art, "burst", 400, 400, false);
+    ASSERT_TRUE(window.Draw(path));
+    const Decoded shot = ReadPng(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(shot.width, 400);
+    // Sparks around the widget's place on the left, none on the panel's right half.
+    const auto lit = [&](int x0, int x1) {
+        int count = 0;
+        for (int y = 100; y < 300; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * 400 + static_cast<std::size_t>(x)) * 4;
+                count += shot.rgba[i] + shot.rgba[i + 1] + shot.rgba[i + 2] > 150 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(lit(0, 200), 50);
+    EXPECT_EQ(lit(220, 400), 0);
+}
+
+// A still board is drawn once; its hint pulses for a few beats and then rests, so that it too
+// stands still, until a touch wakes the pulse again. A screenshot is always drawn.
+TEST(BoardRender, AStillBoardIsDrawnOnceAndItsHintPulsesOnlyAFewBeats) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Gemwick::Testing::BoardWorld board(Gemwick::Testing::LevelFromRows({"RRGR", "GBYB"}));
+    board.board().StartGame();
+    board.world.StepFrames(30);
+    const Gemwick::Core::GameArt art;
+    SdlWindow window(board.engineWorld(), art, "still", 480, 720, false);
+    const auto draw = [&] {
+        EXPECT_TRUE(window.Draw());
+        return window.presented();
+    };
+    EXPECT_TRUE(draw());
+    // A frame paints new sprites for a few milliseconds and leaves the others to the next.
+    for (int frame = 0; frame < 100 && window.animating(); ++frame) draw();
+    EXPECT_FALSE(window.animating());
+    EXPECT_FALSE(draw());
+
+    ASSERT_TRUE(board.world.RunUntil([&] { return !board.board().suggestedMatch().empty(); }, 10));
+    board.world.Step(0.1f);
+    EXPECT_TRUE(draw());
+    EXPECT_TRUE(window.animating());
+    board.world.Step(1.5f);
+    EXPECT_TRUE(draw());
+    EXPECT_TRUE(window.animating());
+    board.world.Step(1.5f);
+    draw();
+    EXPECT_FALSE(window.animating());
+    EXPECT_FALSE(draw());
+
+    board.world.Press(board.CellPosition(1, 1));
+    board.world.Step(0.1f);
+    EXPECT_TRUE(draw());
+    EXPECT_TRUE(window.animating());
+
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "gemwick-still-board-test.png";
+    board.world.Step(4.0f);
+    draw();
+    EXPECT_FALSE(draw());
+    EXPECT_TRUE(window.Draw(path));
+    EXPECT_TRUE(window.presented());
+    EXPECT_TRUE(std::filesystem::exists(path));
+    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 
+#include "core/SoundManager.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -57,11 +58,12 @@ TEST(SdlAudio, SynthesisesEveryClipOfTheGame) {
     auto audio = SdlAudio::Open();
     ASSERT_NE(audio, nullptr);
     const std::vector<std::string> names = audio->clipNames();
-    for (const char* clip : {"CandyMatch", "Error", "CandyFalling", "LineVerticalHorizontal", "CandyWrap", "ColorBomb",
-                             "Honey", "Ice", "Syrup", "Chocolate", "ChocolateExpand", "Marshmallow", "Collectable",
-                             "BoosterAward", "ReachedGoal", "StarProgressBar", "ComplimentText", "Button",
-                             "BackgroundMusic"}) {
-        EXPECT_NE(std::find(names.begin(), names.end(), clip), names.end()) << clip;
+    // Every clip the sound service and the board register, so that each sound the game asks
+    // for is heard.
+    std::vector<Gemwick::Core::SoundClip> clips = Gemwick::Core::GameSounds();
+    for (const Gemwick::Core::SoundClip& clip : Gemwick::Core::BoardSounds()) clips.push_back(clip);
+    for (const Gemwick::Core::SoundClip& clip : clips) {
+        EXPECT_NE(std::find(names.begin(), names.end(), clip.name), names.end()) << clip.name;
     }
     audio->Play("BackgroundMusic", true);
     audio->Play("CandyMatch", false);

@@ -212,7 +212,7 @@ TEST_P(BoosterSlot, MovesTheStockBetweenTheRecordAndTheRun) {
     } else {
         slot.Initialize("colorBombCandy", BoosterType::ColorBomb, text);
     }
-    const auto armed = [] { return Tandry::TandryManager::tempData.GetListToStartWith(BoosterType::ColorBomb); };
+    const auto armed = [this] { return Tandry::TandryManager::tempData(world()).GetListToStartWith(BoosterType::ColorBomb); };
     const auto stock = [this] { return player().GetBooster(BoosterType::ColorBomb); };
 
     slot.AddMoreButton();

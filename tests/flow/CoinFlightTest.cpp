@@ -72,6 +72,7 @@ TEST_F(CoinFlightTest, TwentyCoinsArePaidOneByOneAndShowOnTheCounterAsTheyLand) 
     EXPECT_EQ(Stored()->coins, 120);
     EXPECT_EQ(bar.numCoinsText->text, "120");
     ASSERT_EQ(received.size(), 20u);
+    EXPECT_EQ(Heard("Coin"), 20);
     for (const auto& event : received) {
         EXPECT_EQ(event.coinSource, CoinSource::TreasureChest);
         EXPECT_EQ(event.coinsObtained, 1);

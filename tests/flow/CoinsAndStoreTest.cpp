@@ -189,6 +189,7 @@ TEST_F(StoreTest, ACompletedPurchasePaysTheCoinsAndMarksThePlayer) {
     world().StepFrames(20);
     EXPECT_EQ(player().coins, 750);
     EXPECT_EQ(shop.numCoinsText->text, "750");
+    EXPECT_EQ(Heard("CoinsPopButton"), 1);
     EXPECT_TRUE(player().IsIapMade());
     EXPECT_TRUE(Stored()->IsIapMade());
     EXPECT_EQ(Stored()->coins, 750);

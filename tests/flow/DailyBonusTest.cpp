@@ -56,15 +56,15 @@ INSTANTIATE_TEST_SUITE_P(
         DailyCase{"LockedBeforeLevelSix", 5, std::nullopt, DateTime::FromParts(2021, 3, 8, 12), Look::Locked, "Level 6", false},
         DailyCase{"TheFirstDayIsReadyAtLevelSix", 6, std::nullopt, DateTime::FromParts(2021, 3, 8, 9), Look::Ready, "READY", false},
         DailyCase{"AnEmptyClaimIsNoClaim", 6, std::string(), DateTime::FromParts(2021, 3, 8, 9), Look::Ready, "READY", false},
-        DailyCase{"HalfAnHourBeforeNoon", 8, kLateClaim, DateTime::FromParts(2021, 3, 8, 11, 30), Look::Waiting, "00:30", false},
+        DailyCase{"HalfAnHourBeforeNoon", 8, kLateClaim, DateTime::FromParts(2021, 3, 8, 11, 30), Look::Waiting, "30:00", false},
         DailyCase{"LessThanAMinuteLeftCountsAsOpen", 8, kLateClaim, DateTime::FromParts(2021, 3, 8, 11, 59, 30), Look::Ready, "READY", false},
         DailyCase{"TheNextDayAtNoon", 8, kLateClaim, DateTime::FromParts(2021, 3, 8, 12), Look::Ready, "READY", false},
         DailyCase{"ContinuingAtElevenFiftyNineTwoDaysOn", 8, kLateClaim, DateTime::FromParts(2021, 3, 9, 11, 59), Look::Ready, "READY", false},
         DailyCase{"ASkippedDayResetsAtNoon", 8, kLateClaim, DateTime::FromParts(2021, 3, 9, 12), Look::Ready, "READY", true},
         DailyCase{"ASkippedDayResetsLaterToo", 8, kLateClaim, DateTime::FromParts(2021, 3, 12, 8), Look::Ready, "READY", true},
-        DailyCase{"AClaimAtMidnightWaitsThirtySixHours", 8, std::string("03/07/2021 00:00:00"), DateTime::FromParts(2021, 3, 7), Look::Waiting, "36:00", false},
+        DailyCase{"AClaimAtMidnightWaitsThirtySixHours", 8, std::string("03/07/2021 00:00:00"), DateTime::FromParts(2021, 3, 7), Look::Waiting, "36h 00m", false},
         // A whole day still to wait is a wait, not a broken streak.
-        DailyCase{"AWholeDayLeftStillWaits", 8, std::string("03/07/2021 00:00:30"), DateTime::FromParts(2021, 3, 7, 12), Look::Waiting, "24:00", false},
+        DailyCase{"AWholeDayLeftStillWaits", 8, std::string("03/07/2021 00:00:30"), DateTime::FromParts(2021, 3, 7, 12), Look::Waiting, "24h 00m", false},
         DailyCase{"AnUnreadableClaimLeavesTheStreak", 8, std::string("yesterday"), DateTime::FromParts(2021, 3, 8, 9), Look::Ready, "READY", false}),
     [](const ::testing::TestParamInfo<DailyCase>& info) { return std::string(info.param.name); });
 
@@ -84,7 +84,7 @@ protected:
         subs.push_back(hub.cb_RewardCalendarOpened.Subscribe([this](bool can) { calendarOpened.push_back(can); }));
         subs.push_back(hub.cb_ClaimedRewardClick.Subscribe([this](std::int32_t day) { claimedDays.push_back(day); }));
         // Stored as it stands, so that what the button changes in memory only shows.
-        Tandry::TandryManager::Instance->SavePlayerData();
+        Tandry::TandryManager::Instance(world())->SavePlayerData();
         Game::Popups::RegisterRewardPopups(scene());
         camera = &world().world().CreateObject("Main Camera").AddComponent<engine::Camera>();
         camera->orthographicSize = 1045;
@@ -202,18 +202,25 @@ TEST_F(DailyButtonTest, AClaimPaysTheDaySavesTheStreakAndShowsTheWaitUntilNoon) 
     EXPECT_EQ(stored->dateLastPlayed, "03/07/2021 23:50:00");
     EXPECT_EQ(claimedDays, std::vector<std::int32_t>{0});
     EXPECT_FALSE(button->canClaimPrize);
-    EXPECT_EQ(button->textField->text, "12:10");
+    EXPECT_EQ(button->textField->text, "12h 10m");
     EXPECT_EQ(button->image->sprite, button->sprites[1]);
 }
 
 TEST_F(DailyButtonTest, TheButtonLooksAgainEveryThirtySecondsOfRealTimeEvenWithTheGamePaused) {
-    clock.Set(DateTime::FromParts(2021, 3, 8, 11, 59));
+    clock.Set(DateTime::FromParts(2021, 3, 8, 10, 0, 30));
     Start(8, kLateClaim, 2);
-    EXPECT_EQ(button->textField->text, "00:01");
+    EXPECT_EQ(button->textField->text, "1h 59m");
     world().world().time().SetTimeScale(0);
-    clock.AdvanceSeconds(60);
+    clock.AdvanceSeconds(3600);
     world().StepFrames(29 * 60);
-    EXPECT_EQ(button->textField->text, "00:01");
+    EXPECT_EQ(button->textField->text, "1h 59m");
+    world().StepFrames(62);
+    EXPECT_EQ(button->textField->text, "59:30");
+    // In its last hour it counts the seconds.
+    clock.AdvanceSeconds(1);
+    world().StepFrames(62);
+    EXPECT_EQ(button->textField->text, "59:29");
+    clock.AdvanceSeconds(60 * 59);
     world().StepFrames(62);
     EXPECT_EQ(button->textField->text, "READY");
     EXPECT_TRUE(button->canClaimPrize);

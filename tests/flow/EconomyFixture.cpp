@@ -1,5 +1,7 @@
 #include "tests/flow/EconomyFixture.h"
 
+#include <algorithm>
+
 #include "board/BoardSetup.h"
 #include "core/BaseScene.h"
 #include "core/SoundManager.h"
@@ -26,6 +28,7 @@ void EconomyTest::Launch(engine::Settings* settingsStore, const std::function<vo
     ASSERT_TRUE(launch_->RunBoot());
     engine::World& w = world().world();
     if (world().Find<Core::SoundManager>() == nullptr) w.CreateObject("SoundManager").AddComponent<Core::SoundManager>();
+    w.audio().onPlay = [this](std::string_view clip) { heard.emplace_back(clip); };
     auto& manager = w.CreateObject("PuzzleMatchManager").AddComponent<Game::Common::PuzzleMatchManager>();
     if (beforeEconomy) beforeEconomy(player());
     Game::Common::InstallEconomy(manager, nullptr, store_);
@@ -40,6 +43,8 @@ void EconomyTest::Launch(engine::Settings* settingsStore, const std::function<vo
     // The lives system starts with the next frame and looks at the stored moment.
     world().StepFrames(1);
 }
+
+long EconomyTest::Heard(const std::string& clip) const { return std::count(heard.begin(), heard.end(), clip); }
 
 void EconomyTest::Listen(GameEvents& hub) {
     subscriptions_.clear();
@@ -60,7 +65,6 @@ void EconomyTest::Listen(GameEvents& hub) {
 void EconomyTest::Quit() {
     launch_.reset();
     scene_ = nullptr;
-    ForgetProcess();
 }
 
 Game::Scenes::GameScene& EconomyTest::OpenLevel(int limit, bool awardMovesLeft) {
@@ -71,7 +75,7 @@ Game::Scenes::GameScene& EconomyTest::OpenLevel(int limit, bool awardMovesLeft) 
     w.random().Seed(7);
     manager().lastSelectedLevel = 1;
     Game::Common::BoardObjects objects = Game::Common::CreateBoardObjects(w, false);
-    objects.board->links.player = &progress_;
+    objects.board->links.player = &world().world().Get<Game::Common::PlayerProgress>();
     auto& level = Game::Scenes::GameScene::Create(w, objects, Game::Common::EconomyOf(manager()));
     level.LoadLevel();
     scene_ = level.baseScene;

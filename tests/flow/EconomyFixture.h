@@ -44,10 +44,10 @@ protected:
     Game::Scenes::GameScene& OpenLevel(int limit = 20, bool awardMovesLeft = false);
 
     engine::testing::TestWorld& world() { return launch_->world(); }
-    Tandry::PlayerData& player() { return *Tandry::TandryManager::playerData; }
+    Tandry::PlayerData& player() { return *Tandry::TandryManager::playerData(world()); }
     Game::Common::PuzzleMatchManager& manager() { return *world().Find<Game::Common::PuzzleMatchManager>(); }
-    Game::Common::LivesSystem& lives() { return *manager().livesSystem; }
-    Game::Common::CoinsSystem& coins() { return *manager().coinsSystem; }
+    Game::Common::LivesSystem& lives() { return *world().world().Find<Game::Common::LivesSystem>(); }
+    Game::Common::CoinsSystem& coins() { return *world().world().Find<Game::Common::CoinsSystem>(); }
     Game::Common::DesktopStore& store();
     Core::BaseScene& scene() { return *scene_; }
     Core::Popup* top() const;
@@ -66,6 +66,9 @@ protected:
     std::vector<std::string> storeOpenTags;
     std::vector<Tandry::EventData_Level> storeOpenRecords;
     std::vector<Tandry::EventData_BoosterButtons> boosterClicks;
+    // The sounds played, by clip name.
+    std::vector<std::string> heard;
+    long Heard(const std::string& clip) const;
     // The framework's plug-ins for the next launch (every one left null does nothing).
     Tandry::TandrySetup plugins;
 
@@ -76,7 +79,6 @@ private:
     std::unique_ptr<FrameworkLaunch> launch_;
     Core::BaseScene* scene_ = nullptr;
     engine::Settings* store_ = nullptr;
-    Game::Common::PlayerProgress progress_;
     std::vector<Tandry::Subscription> subscriptions_;
 };
 

@@ -44,7 +44,7 @@ void FrontTest::LaunchScenes(engine::Settings* store, bool tapBoosters) {
     (store != nullptr ? *store : static_cast<engine::Settings&>(settings)).SetString(engine::Platform::kUrlOpenerKey, "none");
     Launch(store);
     Game::Scenes::RegisterScenes(world().world(),
-                                 {tapBoosters, &progress, Game::Common::EconomyOf(manager())});
+                                 {tapBoosters, &progress(), Game::Common::EconomyOf(manager())});
 }
 
 void FrontTest::ToHome() {

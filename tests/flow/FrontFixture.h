@@ -39,7 +39,8 @@ protected:
     // addresses do.
     void ExpectLegalPages(const std::vector<std::string>& links, bool addressed);
 
-    Game::Common::PlayerProgress progress;
+    // The board's view of the launch's player record.
+    Game::Common::PlayerProgress& progress() { return world().world().Get<Game::Common::PlayerProgress>(); }
 };
 
 }  // namespace Gemwick::Testing

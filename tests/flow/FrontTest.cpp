@@ -90,17 +90,18 @@ TEST_F(FrontTest, TheLevelTellsTheAdNetworksOfEveryPauseAndResume) {
     EXPECT_EQ(networks.heard, (std::vector<bool>{true, false}));
 }
 
-TEST(TextField, TypesAndErasesWholeCharacters) {
+TEST(TextField, TypesAndErasesWholeCharactersAndShowsTheLimit) {
     struct Case {
         std::string typed;
         std::string text;
+        std::string limit;
     };
     const Case cases[] = {
-        {"Nice game", "Nice game"},
-        {"Sch\xc3\xb6n\b\b", "Sch"},
-        {"ab\b\b\bc", "c"},
-        {"tab\there\nnow\x7f", "tabherenow"},
-        {std::string(999, 'x').append("\xc3\xa9!"), std::string(999, 'x')},
+        {"Nice game", "Nice game", "9 / 1000"},
+        {"Sch\xc3\xb6n\b\b", "Sch", "3 / 1000"},
+        {"ab\b\b\bc", "c", "1 / 1000"},
+        {"tab\there\nnow\x7f", "tabherenow", "10 / 1000"},
+        {std::string(999, 'x').append("\xc3\xa9!"), std::string(999, 'x'), "999 / 1000"},
     };
     for (const Case& c : cases) {
         engine::testing::TestWorld world;
@@ -109,6 +110,11 @@ TEST(TextField, TypesAndErasesWholeCharacters) {
         auto& field = Game::UI::TextField::Create(canvas, "Field", {0.5f, 0.5f}, {0, 0}, {600, 200}, "Type here");
         field.Type(c.typed);
         EXPECT_EQ(field.text(), c.text) << c.typed.substr(0, 20);
+        const engine::GameObject* limit = field.transform().Find("Limit");
+        ASSERT_NE(limit, nullptr);
+        EXPECT_EQ(limit->GetComponent<engine::ui::Text>()->text, c.limit) << c.typed.substr(0, 20);
+        // A text longer than the field shows what was typed last.
+        EXPECT_TRUE(field.transform().Find("Text Area/Text")->GetComponent<engine::ui::Text>()->keepEnd);
     }
 }
 
@@ -225,7 +231,7 @@ TEST_F(HomeTest, TheFirstPlayGoesStraightToLevelOneAndLaterOnesToTheMap) {
 TEST_F(HomeTest, TheMapsBackButtonAndTheBackKeyLeadToTheTitleScreen) {
     LaunchScenes();
     ToHome();
-    Tandry::TandryManager::Instance->gameData()->AddFlag("firstSessionOver");
+    Tandry::TandryManager::Instance(world())->gameData()->AddFlag("firstSessionOver");
     const auto arrive = [this] {
         return world().RunUntil([this] { return world().Get<Core::TransitionOverlay>().canvasObject.get() == nullptr; }, 5);
     };
@@ -250,7 +256,7 @@ TEST_F(HomeTest, TheMapsBackButtonAndTheBackKeyLeadToTheTitleScreen) {
 TEST_F(HomeTest, LivesAboveTheMaximumAreLoweredHalfASecondInWithoutSaving) {
     Launch();
     player().lives = 9;
-    Game::Scenes::RegisterScenes(world().world(), {false, &progress, Game::Common::EconomyOf(manager())});
+    Game::Scenes::RegisterScenes(world().world(), {false, &progress(), Game::Common::EconomyOf(manager())});
     world().world().scenes().LoadScene("HomeScene");
     world().StepFrames(2);
     world().Step(0.4f);
@@ -366,7 +372,7 @@ TEST_F(SettingsTest, AResetAsksFirstAndOnYesZeroesProgressAndStarsAndStoresThemA
     player().coins = 321;
     player().lives = 2;
     manager().lastSelectedLevel = 5;
-    Tandry::TandryManager::Instance->SavePlayerData();
+    Tandry::TandryManager::Instance(world())->SavePlayerData();
     const std::string before = settings.GetString("PlayerData").value_or("");
 
     SettingsPopup& popup = Open();
@@ -446,7 +452,7 @@ TEST_F(SettingsTest, TheHiddenEntryOpensTheTestPopupFromTheFifthTapForTestUsersO
     for (const bool testUser : {true, false}) {
         LaunchScenes();
         ToHome();
-        Tandry::TandryManager::Instance->isTestUser = testUser;
+        Tandry::TandryManager::Instance(world())->isTestUser = testUser;
         Open();
         std::vector<int> opened;
         for (int tap = 1; tap <= 6; ++tap) {

@@ -11,9 +11,11 @@
 #include "board/GameplayConstants.h"
 #include "board/PuzzleMatchManager.h"
 #include "core/BaseScene.h"
+#include "core/ObjectPool.h"
 #include "core/SceneTransition.h"
 #include "core/SoundManager.h"
 #include "core/Transition.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
 #include "flow/widgets/GoalUiElement.h"
@@ -47,13 +49,13 @@ constexpr const char* kRows2x4[] = {"RRGR", "GBYB"};
 class LevelFlowTest : public ::testing::Test {
 protected:
     LevelFlowTest() {
-        Tandry::TandryManager::playerData = Tandry::PlayerData::FromJson(R"({"coins": 250, "lives": 5})");
+        Tandry::TandryManager::playerData(world) = Tandry::PlayerData::FromJson(R"({"coins": 250, "lives": 5})");
         world.Get<Tandry::GameFlowManager>();
         interstitial.Initialize();
     }
     ~LevelFlowTest() override {
-        Tandry::TandryManager::playerData.reset();
-        Tandry::TandryManager::tempData = TempData{};
+        Tandry::TandryManager::playerData(world).reset();
+        Tandry::TandryManager::tempData(world) = TempData{};
     }
 
     // Loads the level through the scene manager; the goals popup is open.
@@ -113,7 +115,7 @@ protected:
         }
         FAIL() << "no button " << name << " on the screen";
     }
-    Tandry::PlayerData& record() { return *Tandry::TandryManager::playerData; }
+    Tandry::PlayerData& record() { return *Tandry::TandryManager::playerData(world); }
     // Ends the attempt with the goals met at `score`.
     void WinWith(int score) {
         PastGoals();
@@ -197,6 +199,11 @@ TEST_P(StarStorageTest, TheWinPopupShowsTheStarsOfTheScoreAndStoresOnlyAnImprove
     auto* win = dynamic_cast<Popups::WinPopup*>(Top());
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(win->stars, c.shown);
+    // Each star won sparkles.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(win->starParticles[static_cast<std::size_t>(i)]->isPlaying(), i < c.shown) << i;
+        EXPECT_EQ(win->starWhiteParticles[static_cast<std::size_t>(i)]->isPlaying(), i < c.shown) << i;
+    }
     EXPECT_EQ(record().GetStarsAmount(1), c.storedAfter);
     EXPECT_EQ(record().GetLevelScore(1), c.score);
     EXPECT_EQ(win->levelText->text, "Level 1");
@@ -293,7 +300,7 @@ TEST_F(LevelFlowTest, TheBackKeyOnTheNoMovesPopupAsksBeforeItGivesUp) {
 }
 
 TEST_F(LevelFlowTest, TwoStartLollipopsArePlayedInTurnAndLeaveTheArmedList) {
-    Tandry::TandryManager::tempData.AddToListToStartWith(Common::BoosterType::Lollipop, 2);
+    Tandry::TandryManager::tempData(world).AddToListToStartWith(Common::BoosterType::Lollipop, 2);
     Load(R"("limit": 20)", 1, {"RRGBYP", "GBRPYG", "BYPGBR", "YPBRGY"});
     world.Step(3.05f);
     EXPECT_EQ(Top(), nullptr);
@@ -301,7 +308,7 @@ TEST_F(LevelFlowTest, TwoStartLollipopsArePlayedInTurnAndLeaveTheArmedList) {
     const float closed = world.world().time().time();
     ASSERT_TRUE(world.RunUntil([this] { return scene->gameStarted; }, 20));
     EXPECT_GE(world.world().time().time() - closed, 2 * GameScene::kStartBoosterGap - 0.02f);
-    EXPECT_EQ(Tandry::TandryManager::tempData.GetListToStartWith(Common::BoosterType::Lollipop), 0);
+    EXPECT_EQ(Tandry::TandryManager::tempData(world).GetListToStartWith(Common::BoosterType::Lollipop), 0);
 }
 
 TEST_F(LevelFlowTest, TheStarCoinsArePaidWithTheWinAndTheCounterCountsThemAsTheyLand) {
@@ -337,7 +344,7 @@ TEST_F(LevelFlowTest, ALevelFromOutsideTheShippedOnesLeavesThePlayersRecordAsItW
     EXPECT_EQ(player.saves, 0);
 
     // Its attempts are counted apart from the record's.
-    Common::PlayerProgress progress;
+    Common::PlayerProgress progress(world);
     progress.recordsLevels = false;
     EXPECT_EQ(progress.IncrementLevelRetries(3), 1);
     EXPECT_EQ(progress.GetLevelRetries(3), 1);
@@ -386,8 +393,18 @@ TEST_F(LevelFlowTest, ReplayWithoutALifeOpensTheLivesShopAndKeepsTheLosePopup) {
 
 TEST_F(LevelFlowTest, ReplayFromTheLosePopupStartsANewAttemptWithItsGoalsAndALife) {
     Load(R"("limit": 20)");
+    record().soundOn = true;
     RunOutOfMoves();
     Tap("ExitButton");
+    // The lose popup rains for as long as it stays open.
+    const auto raining = [this] {
+        for (engine::GameObject* object : world.world().Find<Core::SoundManager>()->soundPool->ActiveObjects()) {
+            if (object->GetComponent<Core::SoundFx>()->audioSource.clip.name == "Rain") return true;
+        }
+        return false;
+    };
+    world.Step(5.0f);
+    EXPECT_TRUE(raining());
     Tap("ReplayButton");
     EXPECT_EQ(TopName(), "Popups/LevelGoalsPopup");
     EXPECT_EQ(scene->baseScene->currentPopups.size(), 1u);
@@ -395,6 +412,7 @@ TEST_F(LevelFlowTest, ReplayFromTheLosePopupStartsANewAttemptWithItsGoalsAndALif
     EXPECT_EQ(player.GetLevelRetries(1), 2);
     PastGoals();
     EXPECT_EQ(scene->gameBoard->currentLimit(), 20);
+    EXPECT_FALSE(raining());
 }
 
 TEST_F(LevelFlowTest, UniqueEventsCountOnlyTheFirstWinAndTheFirstLoss) {
@@ -458,8 +476,12 @@ TEST_F(LevelFlowTest, TheNoMovesPopupsFormsAndTexts) {
     EXPECT_TRUE(moves->buyButton->activeSelf());
     EXPECT_FALSE(moves->rewardedAdButton->activeSelf());
 
-    // Paying continues with the extra moves.
+    // Paying continues with the extra moves, with sparks over the coins.
+    const engine::Ref<engine::ParticleSystem> sparks = moves->coinParticles;
+    EXPECT_FALSE(sparks->isPlaying());
     Tap("BuyButton");
+    ASSERT_NE(sparks.get(), nullptr);
+    EXPECT_TRUE(sparks->isPlaying());
     EXPECT_EQ(Top(), nullptr);
     EXPECT_EQ(record().coins, 12345 - config.extraMovesCost);
     EXPECT_EQ(scene->gameBoard->currentLimit(), config.numExtraMoves);

@@ -90,9 +90,9 @@ struct Size {
 class LayoutTest : public ::testing::TestWithParam<Size> {
 protected:
     LayoutTest() {
-        Tandry::TandryManager::playerData = Tandry::PlayerData::FromJson(R"({"coins": 250, "lives": 5})");
+        Tandry::TandryManager::playerData(world) = Tandry::PlayerData::FromJson(R"({"coins": 250, "lives": 5})");
     }
-    ~LayoutTest() override { Tandry::TandryManager::playerData.reset(); }
+    ~LayoutTest() override { Tandry::TandryManager::playerData(world).reset(); }
 
     void Load(int level) {
         engine::World& w = world.world();
@@ -172,6 +172,18 @@ void LayoutTest::CheckDisplay(int level) {
         }
     }
     ExpectLaidOut(scene->gameUi->gameObject(), widgets[0], where + " top bar");
+    // The board keeps clear of the window's edges.
+    constexpr float kEdge = 60;
+    EXPECT_GE(board.bottom, kEdge) << where << ": the board touches the bottom edge";
+    EXPECT_LE(board.top, canvas.top - kEdge) << where << ": the board touches the top edge";
+    // Beside the board, the display and the buttons fill the column as a phone shows them: the
+    // display at its top, the buttons at its bottom.
+    if (widgets[0].right < board.left) {
+        EXPECT_LE(board.right, canvas.right - kEdge) << where << ": the board touches the right edge";
+        EXPECT_GE(widgets[0].top, canvas.top - kEdge) << where << ": the display leaves the column's top empty";
+        EXPECT_LE(widgets[1].bottom, kEdge) << where << ": the buttons leave the column's bottom empty";
+        EXPECT_LE(board.left - widgets[0].right, board.left / 4) << where << ": the column is drawn small";
+    }
 
     // Candies are clipped to the board's cells, whatever the window.
     const engine::Camera* camera = world.world().mainCamera();

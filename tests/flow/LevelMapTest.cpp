@@ -46,7 +46,7 @@ protected:
     // of a player past level 5 who never claimed, and these tests are about the map alone.
     void Launch(engine::Settings* store = nullptr, const std::function<void(Tandry::PlayerData&)>& setup = {}) {
         EconomyTest::Launch(store, setup);
-        Tandry::TandryManager::tempData.SetAlreadyOpendDaily(true);
+        Tandry::TandryManager::tempData(world()).SetAlreadyOpendDaily(true);
     }
     void Open(int nextLevel, const std::function<void(Tandry::PlayerData&)>& setup = {}) {
         Launch(nullptr, [&](Tandry::PlayerData& record) {
@@ -108,6 +108,28 @@ protected:
         const auto [low, high] = builder->VisibleLevels();
         EXPECT_GT(low, 0) << where;
         EXPECT_GE(high, low) << where;
+    }
+
+    // The avatar stands beside the current level's button, covering no button, on the map.
+    void ExpectAvatarBeside(int level, const std::string& where) {
+        const auto box = [](const engine::GameObject& object) {
+            return object.GetComponent<engine::ui::RectTransform>()->rect();
+        };
+        ASSERT_NE(Button(level), nullptr) << where;
+        const engine::Rect avatar = box(map->avatar->gameObject());
+        const engine::Rect current = box(Button(level)->gameObject());
+        EXPECT_NEAR(avatar.center.y, current.center.y, Game::UI::LevelAvatar::kFloatHeight + 1) << where;
+        EXPECT_GE(std::fabs(avatar.center.x - current.center.x), (avatar.size.x + current.size.x) / 2) << where;
+        const float middle = map->mapCanvas->size().x / 2;
+        EXPECT_LE(std::fabs(avatar.center.x - middle) + avatar.size.x / 2, Game::UI::kMapWidth / 2 + 1) << where;
+        for (const auto* section : builder->Sections()) {
+            for (const LevelButton* button : section->buttons) {
+                const engine::Rect other = box(button->gameObject());
+                const bool overlap = std::fabs(avatar.center.x - other.center.x) < (avatar.size.x + other.size.x) / 2 &&
+                                     std::fabs(avatar.center.y - other.center.y) < (avatar.size.y + other.size.y) / 2;
+                EXPECT_FALSE(overlap) << where << ": the avatar covers level " << button->numLevel;
+            }
+        }
     }
 
     LevelButton* Button(int level) const {
@@ -173,7 +195,7 @@ TEST_P(MapBuild, CentresTheCurrentLevelsSectionWithSevenLive) {
     } else {
         EXPECT_EQ(builder->currentButton->buttonImage->sprite, "mapButtonCurrent");
     }
-    // The current level and the avatar above it are on screen.
+    // The current level and the avatar beside it are on screen.
     const auto [low, high] = builder->VisibleLevels();
     EXPECT_LE(low, current);
     EXPECT_GE(high, current);
@@ -182,13 +204,44 @@ TEST_P(MapBuild, CentresTheCurrentLevelsSectionWithSevenLive) {
     EXPECT_GT(avatar.center.y, 0);
     EXPECT_LT(avatar.center.y, map->mapCanvas->size().y);
     EXPECT_TRUE(map->avatar->floating);
+    ExpectAvatarBeside(current, "built at level " + std::to_string(current));
 }
 
 // Slots 10, 9, 11, 10, 8, 12, 10, 9, then again: level 40 ends section 3 and level 95 is the
 // sixth of section 9 (levels 90 to 98).
 INSTANTIATE_TEST_SUITE_P(Levels, MapBuild,
                          ::testing::Values(BuildCase{0, 0, -1, 3, 0}, BuildCase{1, 0, 0, 3, 0}, BuildCase{12, 1, 1, 2, 0},
-                                           BuildCase{40, 3, 9, 0, 0}, BuildCase{95, 9, 5, 0, 6}));
+                                           BuildCase{40, 3, 9, 0, 0}, BuildCase{60, 5, 11, 0, 2},
+                                           BuildCase{95, 9, 5, 0, 6}));
+
+// The avatar bobs a few times over the current level and then rests where it began, so that a
+// still map draws nothing; a touch sets it bobbing again.
+TEST_F(MapTest, TheAvatarBobsAFewTimesThenRestsUntilATouch) {
+    Open(12);
+    auto& avatar = *map->avatar;
+    auto& box = *avatar.gameObject().GetComponent<engine::ui::RectTransform>();
+    const float start = box.anchoredPosition.y;
+    ASSERT_TRUE(avatar.bobbing());
+    float low = start;
+    float high = start;
+    while (avatar.bobbing()) {
+        world().StepFrames(1);
+        low = std::min(low, box.anchoredPosition.y);
+        high = std::max(high, box.anchoredPosition.y);
+        ASSERT_LT(world().world().time().time(), 60.0f);
+    }
+    EXPECT_GT(high - low, 4.0f);
+    EXPECT_NEAR(box.anchoredPosition.y, start, 1.0f);
+    const float rest = box.anchoredPosition.y;
+    world().Step(5.0f);
+    EXPECT_EQ(box.anchoredPosition.y, rest);
+
+    world().world().input().PushPointerDown({5, 5});
+    world().world().input().PushPointerUp({5, 5});
+    world().Step(0.5f);
+    EXPECT_TRUE(avatar.bobbing());
+    EXPECT_NE(box.anchoredPosition.y, rest);
+}
 
 // Each frame adds the next section below and the next above, as far as they go.
 TEST_F(MapTest, BuildsASectionOnEachSideAFrameAndScrollsOnlyOnceAllAreThere) {
@@ -231,16 +284,12 @@ TEST_F(MapTest, ScrollingBothWaysRecyclesASectionAtATimeAndComesBackToTheSameMap
     EXPECT_EQ(builder->recycles(), recycles);
     EXPECT_EQ(builder->Sections().front()->index, 0);
     EXPECT_LE(ContentY(), map->scrollRect->maxY);
-    // Back up to where it began: the same sections, the avatar over the current level.
+    // Back up to where it began: the same sections, the avatar beside the current level.
     while (builder->currentMapPartitionIndex < startSection) Drag(-2048);
     std::vector<int> indices;
     for (const auto* s : builder->Sections()) indices.push_back(s->index);
     EXPECT_EQ(indices, startIndices);
-    ASSERT_NE(Button(40), nullptr);
-    const engine::Rect avatar = map->avatar->gameObject().GetComponent<engine::ui::RectTransform>()->rect();
-    const engine::Rect button = Button(40)->gameObject().GetComponent<engine::ui::RectTransform>()->rect();
-    EXPECT_NEAR(avatar.center.x, button.center.x, 1);
-    EXPECT_GT(avatar.center.y, button.center.y);
+    ExpectAvatarBeside(40, "back up");
 }
 
 TEST_F(MapTest, ALongDragIsCaughtUpByTheSecondCall) {
@@ -470,9 +519,8 @@ TEST_F(MapTest, TheWheelIsUsedOnceAndRecordedForItsLevel) {
 }
 
 TEST_F(MapTest, CoinsOwedFromTheWinPopupsVideoFlyIntoTheCounterOnArrival) {
-    Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(2);
-    Open(5);
-    EXPECT_EQ(Tandry::TandryManager::tempData.getRvCoinsInLevelScreen(), 0);
+    Open(5, [this](Tandry::PlayerData&) { Tandry::TandryManager::tempData(world()).SetRvCoinsInLevelScreen(2); });
+    EXPECT_EQ(Tandry::TandryManager::tempData(world()).getRvCoinsInLevelScreen(), 0);
     ASSERT_TRUE(world().RunUntil([this] { return received.size() == 2 && map->coinsHolderAnim->coinsInFlight() == 0; }, 5));
     EXPECT_EQ(player().coins, 252);
     for (const auto& event : received) {
@@ -508,13 +556,27 @@ TEST_F(MapTest, TheTopBarsCountersOpenTheirShopsOverTheMap) {
     EXPECT_NE(map->dailyBonusButtonSlot->transform().GetChild(0)->GetComponent<DailyButton>(), nullptr);
 }
 
-TEST_F(MapTest, TheCameraShowsTheMapsWidthOnEveryScreen) {
+TEST_F(MapTest, TheMapKeepsAPhonesScaleOnAWideScreenWithTheGroundOnItsSides) {
     Open(3);
-    for (const auto& [w, h] : {std::pair{1080, 1920}, std::pair{1280, 720}, std::pair{640, 960}}) {
-        world().world().screen() = {w, h};
+    struct Case {
+        engine::Screen screen;
+        // The canvas in map units: the map's width on a phone's shape, more on a wider one.
+        engine::Vec2 size;
+        bool sides;
+    };
+    for (const Case& c : {Case{{1080, 1920}, {1176, 2090.6667f}, false}, Case{{640, 960}, {1176, 1764}, false},
+                          Case{{1280, 720}, {3136, 1764}, true}, Case{{480, 720}, {1176, 1764}, false}}) {
+        world().world().screen() = c.screen;
         world().StepFrames(1);
-        EXPECT_FLOAT_EQ(world().world().mainCamera()->orthographicSize, static_cast<float>(h) * 1176.0f / static_cast<float>(w) * 0.5f);
-        EXPECT_FLOAT_EQ(map->mapCanvas->size().x, 1176.0f);
+        const std::string name = std::to_string(c.screen.width) + "x" + std::to_string(c.screen.height);
+        EXPECT_FLOAT_EQ(map->mapCanvas->size().x, c.size.x) << name;
+        EXPECT_FLOAT_EQ(map->mapCanvas->size().y, c.size.y) << name;
+        EXPECT_FLOAT_EQ(world().world().mainCamera()->orthographicSize, c.size.y / 2) << name;
+        for (const auto* section : builder->Sections()) {
+            const engine::GameObject* sides = section->object->transform().Find(Game::UI::kMapSidesName);
+            ASSERT_NE(sides, nullptr) << name;
+            EXPECT_EQ(sides->activeSelf(), c.sides) << name << ", section " << section->index;
+        }
     }
 }
 
@@ -543,7 +605,7 @@ TEST_P(StartPopupAsked, OpensUnlessTheChestOfTheCurrentLevelWaits) {
     Open(c.nextLevel);
     map->baseScene->CloseCurrentPopup();
     world().Step(0.6f);
-    Tandry::GameData* data = Tandry::TandryManager::Instance->gameData();
+    Tandry::GameData* data = Tandry::TandryManager::Instance(world())->gameData();
     data->showStartPopupOnLevelMap = c.asked;
     map->CheckIfShouldShowStartLevelPopup();
     EXPECT_EQ(TopName(), c.opens ? "Popups/StartGamePopup" : "");

@@ -36,13 +36,12 @@ TEST_F(FrameworkTest, TheGameRefillsLivesOnARestartAfterItWasClosed) {
         engine::SqliteSettings stored(home / "gemwick" / "settings.db");
         FrameworkLaunch launch(stored, wall, config);
         ASSERT_TRUE(launch.RunBoot());
-        Tandry::PlayerData& record = *Tandry::TandryManager::playerData;
+        Tandry::PlayerData& record = *Tandry::TandryManager::playerData(launch.world());
         record.nextLevel = 5;
         record.lives = 2;
         record.nextLifeTime = Tandry::ToBinaryText(wall.LocalNow().AddSeconds(-1000), wall.UtcOffsetSeconds());
         launch.root().SavePlayerData();
     }
-    ForgetProcess();
 
     const std::string output = RunCommand("XDG_DATA_HOME='" + home.string() + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
                                    GEMWICK_GAME_PROGRAM + "' --boot-only 2>&1");

@@ -153,6 +153,7 @@ TEST_F(EconomyTest, ARefillWithEnoughCoinsFillsTheLivesAndCloses) {
     popup->OnRefillButtonPressed();
     EXPECT_EQ(player().lives, 5);
     EXPECT_EQ(player().coins, 10);
+    EXPECT_EQ(Heard("BuyPopButton"), 1);
     EXPECT_FALSE(lives().runningCountdown);
     EXPECT_TRUE(popup->closing());
     EXPECT_FALSE(popup->refillEnabled());

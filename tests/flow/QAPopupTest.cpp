@@ -23,8 +23,7 @@ using Game::Popups::QAPopup;
 
 class QAPopupTest : public EconomyTest {
 protected:
-    QAPopupTest() { Tandry::QaManager::ResetForTests(); }
-    ~QAPopupTest() override { Tandry::QaManager::ResetForTests(); }
+    Tandry::QaManager& qa() { return world().world().Get<Tandry::QaManager>(); }
 
     QAPopup& Open() {
         Game::Popups::RegisterQAPopup(scene());
@@ -56,8 +55,8 @@ protected:
 
 TEST_F(QAPopupTest, ProviderRowsFollowTheProvidersOrderAndShowTheDisabledListAfreshEachTime) {
     Launch();
-    Tandry::QaManager::isEnabled = true;
-    Tandry::QaManager::QaProvider(false, "Chartboost");
+    qa().isEnabled = true;
+    qa().QaProvider(false, "Chartboost");
     QAPopup& popup = Open();
     EXPECT_EQ(Names(popup), (std::vector<std::string>{"Admob", "Facebook", "Chartboost", "IronSource", "AppLovin",
                                                       "MoPub", "OpenRtb"}));
@@ -65,7 +64,7 @@ TEST_F(QAPopupTest, ProviderRowsFollowTheProvidersOrderAndShowTheDisabledListAfr
 
     popup.providerFields[2]->OnClick();
     popup.providerFields[6]->OnClick();
-    EXPECT_EQ(Tandry::QaManager::disabledProviders, std::vector<std::string>{"OpenRtb"});
+    EXPECT_EQ(qa().disabledProviders, std::vector<std::string>{"OpenRtb"});
     EXPECT_EQ(Ticks(popup), (std::vector<bool>{true, true, true, true, true, true, false}));
 
     CloseAndWait();
@@ -75,14 +74,14 @@ TEST_F(QAPopupTest, ProviderRowsFollowTheProvidersOrderAndShowTheDisabledListAfr
 
 TEST_F(QAPopupTest, TheSlidersStartFromTestModeAndThePurchaseMarkAndSetThem) {
     Launch(nullptr, [](Tandry::PlayerData& record) { record.SetIapMade(true); });
-    Tandry::QaManager::isEnabled = false;
+    qa().isEnabled = false;
     QAPopup& popup = Open();
     EXPECT_EQ(popup.qaModeSlider->value, 0);
     EXPECT_EQ(popup.resetIapSlider->value, 1);
 
     popup.qaModeSlider->Toggle();
     EXPECT_EQ(popup.currentQaEnabled, 1);
-    EXPECT_TRUE(Tandry::QaManager::isEnabled);
+    EXPECT_TRUE(qa().isEnabled);
     popup.resetIapSlider->Toggle();
     EXPECT_EQ(popup.currentResetIap, 0);
     EXPECT_FALSE(player().IsIapMade());

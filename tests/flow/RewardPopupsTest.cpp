@@ -166,9 +166,9 @@ TEST_P(WheelPays, TheDrawnSegmentAndNamesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Prizes, WheelPays,
     ::testing::Values(SpinCase{"ASwitchAddsOneWhateverItsAmount", {SpinWheelIType::Switch, 3, "Switch", "switch"}, 250, 1,
-                               "\n\nyou have won 3 Switch"},
+                               "\n\nYou have won 3 Switch"},
                       SpinCase{"CoinsPayTheirAmount", {SpinWheelIType::Coins2, 50, "50 Coins", "coinsMedium"}, 300, 0,
-                               "\n\nyou have won 50 50 Coins"}),
+                               "\n\nYou have won 50 50 Coins"}),
     [](const ::testing::TestParamInfo<SpinCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RewardPopupsTest, TheWheelIsFreeDrawsItsSegmentFromTheGamesGeneratorAndSpinsOnce) {

@@ -44,12 +44,12 @@ TEST_F(RewardedOfferTest, TheWinPopupsVideoDoublesTheCoinsOnTheMapAndTakesTheExi
     Launch();
     Win();
     Reward(RewardSourceName::RVGetLife);
-    EXPECT_EQ(Tandry::TandryManager::tempData.getRvCoinsInLevelScreen(), 0);
+    EXPECT_EQ(Tandry::TandryManager::tempData(world()).getRvCoinsInLevelScreen(), 0);
     EXPECT_FALSE(interstitial.paused);
     Reward(RewardSourceName::RVExtraCoins);
-    EXPECT_EQ(Tandry::TandryManager::tempData.getRvCoinsInLevelScreen(), 3);
+    EXPECT_EQ(Tandry::TandryManager::tempData(world()).getRvCoinsInLevelScreen(), 3);
     EXPECT_TRUE(interstitial.paused);
-    Tandry::TandryManager::tempData.SetRvCoinsInLevelScreen(0);
+    Tandry::TandryManager::tempData(world()).SetRvCoinsInLevelScreen(0);
 }
 
 TEST_F(RewardedOfferTest, TheLivesShopsVideoGivesOneLife) {

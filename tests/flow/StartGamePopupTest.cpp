@@ -35,7 +35,7 @@ protected:
         subscriptions.push_back(hub.cb_ShowBanner.Subscribe([this](std::int32_t level) { shown.push_back(level); }));
         subscriptions.push_back(hub.cb_DestroyBanner.Subscribe([this] { ++destroyed; }));
         // The daily bonus calendar counts as shown in this run, so that it opens over no start popup.
-        Tandry::TandryManager::tempData.SetAlreadyOpendDaily(true);
+        Tandry::TandryManager::tempData(world()).SetAlreadyOpendDaily(true);
         engine::World& w = world().world();
         Game::Scenes::RegisterScenes(w, {false, nullptr, Game::Common::EconomyOf(manager())});
         map = &Game::Scenes::LevelScene::Create(w, Game::Common::EconomyOf(manager()));
@@ -133,11 +133,11 @@ TEST_F(StartPopupTest, CloseGivesArmedBoostersBackAndLeavesNothingToStartWith) {
     StartGamePopup& popup = Open(7, kScore);
     popup.boostersItems[2]->AddMoreButton();
     EXPECT_EQ(player().GetBooster(BoosterType::ColorBomb), 3);
-    EXPECT_EQ(Tandry::TandryManager::tempData.GetListToStartWith(BoosterType::ColorBomb), 1);
+    EXPECT_EQ(Tandry::TandryManager::tempData(world()).GetListToStartWith(BoosterType::ColorBomb), 1);
     popup.OnCloseClicked();
     EXPECT_EQ(player().GetBooster(BoosterType::ColorBomb), 4);
     EXPECT_EQ(Stored()->GetBooster(BoosterType::ColorBomb), 4);
-    EXPECT_TRUE(Tandry::TandryManager::tempData.ReturnCountListToStartWith().empty());
+    EXPECT_TRUE(Tandry::TandryManager::tempData(world()).ReturnCountListToStartWith().empty());
     EXPECT_EQ(destroyed, 1);
     world().Step(0.6f);
     EXPECT_EQ(map->baseScene->currentPopup(), nullptr);

@@ -292,7 +292,7 @@ TEST_F(LevelTutorialTest, EachSpecialIsIntroducedOnceWhenFirstMade) {
     ASSERT_TRUE(striped.has_value());
     EXPECT_TRUE(banner.gameObject().activeSelf());
     EXPECT_EQ(banner.text->text, striped->text);
-    EXPECT_TRUE(Tandry::TandryManager::Instance->gameData()->IsFlagged(striped->flag));
+    EXPECT_TRUE(Tandry::TandryManager::Instance(world())->gameData()->IsFlagged(striped->flag));
     EXPECT_NE(settings.GetString("GameData").value_or("").find(striped->flag), std::string::npos);
     world().Step(Gemwick::Game::Scenes::SpecialIntroBanner::kShowSeconds + 0.1f);
     EXPECT_FALSE(banner.gameObject().activeSelf());

@@ -12,6 +12,8 @@
 #include "engine/testing/TestWorld.h"
 #include "flow/widgets/GoalUiElement.h"
 #include "flow/widgets/ProgressBar.h"
+#include "services/PlayerData.h"
+#include "services/TandryManager.h"
 
 namespace Gemwick::Game::UI {
 namespace {
@@ -104,6 +106,21 @@ TEST_F(WidgetTest, ScoreOfTheSecondThresholdLightsTwoStarsAtOnce) {
     EXPECT_EQ(sounds, (std::vector<std::string>{"StarProgressBar", "StarProgressBar"}));
     EXPECT_EQ(bar.star2Image->image->sprite, bar.star2Image->onSprite);
     EXPECT_EQ(bar.star3Image->image->sprite, bar.star3Image->offSprite);
+}
+
+// The score bar shows the avatar the player chose, as the map and the end popups do, and it
+// is the shown one that cheers.
+TEST_F(WidgetTest, TheScoreBarShowsTheChosenAvatar) {
+    for (const int chosen : {0, 1}) {
+        SCOPED_TRACE(chosen);
+        Tandry::TandryManager::playerData(world) =
+            Tandry::PlayerData::FromJson(R"({"avatarSelected": )" + std::to_string(chosen) + "}");
+        ProgressBar& bar = ProgressBar::Create(*canvas, 500);
+        world.StepFrames(1);
+        EXPECT_EQ(bar.girlAvatar->activeSelf(), chosen == 0);
+        EXPECT_EQ(bar.boyAvatar->activeSelf(), chosen == 1);
+        EXPECT_EQ(bar.avatarAnimator, chosen == 0 ? bar.girlAnimator : bar.boyAnimator);
+    }
 }
 
 TEST_F(WidgetTest, BarFillsInWholePercentAndPlacesTheStars) {

@@ -162,9 +162,9 @@ int Loop(const char* file) {
     manager.gameConfig.maxLives = 5;
     manager.gameConfig.levelToStartCountLives = 1;
     Gemwick::Game::Common::InstallEconomy(manager, nullptr, &settings);
-    Gemwick::Game::Common::PlayerProgress progress;
-    Tandry::PlayerData& player = *Tandry::TandryManager::playerData;
     engine::World& world = launch.world().world();
+    Gemwick::Game::Common::PlayerProgress& progress = world.Get<Gemwick::Game::Common::PlayerProgress>();
+    Tandry::PlayerData& player = *Tandry::TandryManager::playerData(world);
     world.CreateObject("SoundManager").AddComponent<Gemwick::Core::SoundManager>();
     engine::GameObject& canvas = world.CreateObject("Canvas");
     canvas.AddComponent<engine::ui::Canvas>();
@@ -176,7 +176,7 @@ int Loop(const char* file) {
     world.CreateObject("PlayButton").AddComponent<GoStraightToLevel>().GoStraightToLevelIfFirstSession();
     if (launch.root().messagePoster != nullptr) {
         launch.root().messagePoster->PostRequest(
-            *Tandry::Services::BI::BIMessageRecords().FeedbackRecord(Gemwick::Game::Popups::FeedbackPopup::kEventName, "kill test"));
+            *Tandry::Services::BI::BIMessageRecords().FeedbackRecord(world, Gemwick::Game::Popups::FeedbackPopup::kEventName, "kill test"));
     }
 
     // The record may be one result ahead of the setting, written after it, and part of the way
@@ -188,14 +188,14 @@ int Loop(const char* file) {
     }
     for (int count = player.nextLevel;; ++count, step = 0) {
         const int level = count % 12 + 1;
-        if (step < 1) manager.coinsSystem->BuyCoins(kEarned, Tandry::CoinSource::WinpopupCoins);
-        if (step < 2) manager.coinsSystem->SpendCoins(kSpent, Tandry::CoinTarget::Booster);
+        if (step < 1) world.Find<Gemwick::Game::Common::CoinsSystem>()->BuyCoins(kEarned, Tandry::CoinSource::WinpopupCoins);
+        if (step < 2) world.Find<Gemwick::Game::Common::CoinsSystem>()->SpendCoins(kSpent, Tandry::CoinTarget::Booster);
         if (step < 3) {
             progress.SetBoosterAmount(kBooster, progress.GetBoosterAmount(kBooster) + 1);
             progress.SavePlayerData();
         }
-        if (player.lives == 5) manager.livesSystem->RemoveLife();
-        manager.livesSystem->AddLife();
+        if (player.lives == 5) world.Find<Gemwick::Game::Common::LivesSystem>()->RemoveLife();
+        world.Find<Gemwick::Game::Common::LivesSystem>()->AddLife();
         // Saved only when it changes the switch, so a loop that goes on after a kill does not
         // flip it back.
         auto& settingsPopup = Gemwick::Game::Popups::SettingsPopup::Create(canvas);

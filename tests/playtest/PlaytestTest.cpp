@@ -106,8 +106,7 @@ TEST(PlaytestStrategy, CombosAndTapsAreMovesAndTheGreedyPlayerTakesThem) {
     // striped candy and with the blue above it, neither among the possible swaps.
     BoardWorld off(LevelFromRows({"RGRRBY", "BYBGYO", "GBYBOG"}, R"("collectableChance": 0)"));
     GameBoard& b = off.board();
-    off.Place(0, 2, PlacedKind::ColorBomb, CandyColor::Red);
-    off.Place(1, 2, PlacedKind::HorizontalStriped, CandyColor::Blue);
+    off.PlaceSpecials({"", "", "o-"});
     ComboDetector detector;
     std::vector<Move> moves;
     LegalMoves(b, detector, moves);
@@ -130,9 +129,10 @@ TEST(PlaytestStrategy, CombosAndTapsAreMovesAndTheGreedyPlayerTakesThem) {
     EXPECT_EQ(moves[0].from, (TileDef{3, 1}));
 }
 
-// The player keeps pressing while the end of a lost level plays out; only the moves the board
-// took are counted, so a moves level never counts more than its limit.
-TEST(PlaytestRunner, OnlyTheMovesTheBoardTookAreCounted) {
+// Only the moves the board took are counted, so a moves level never counts more than its
+// limit; and once the limit has ended the attempt, the player makes no more moves while its end
+// plays out.
+TEST(PlaytestRunner, OnlyTheMovesTheBoardTookAreCountedAndNoneIsMadeAfterTheEnd) {
     engine::Resources resources;
     resources.Add("Levels/1", LevelFromRows(std::vector<std::string>(9, std::string(9, '*')),
                                             R"("availableColors": ["Blue", "Green", "Orange", "Purple", "Red", "Yellow"],
@@ -145,6 +145,7 @@ TEST(PlaytestRunner, OnlyTheMovesTheBoardTookAreCounted) {
         EXPECT_EQ(result.violation, "");
         EXPECT_FALSE(result.won);
         EXPECT_EQ(result.movesUsed, 6) << "seed " << seed;
+        EXPECT_EQ(result.movesMade, 6) << "seed " << seed;
     }
 }
 

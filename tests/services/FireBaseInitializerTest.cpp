@@ -7,30 +7,47 @@
 
 #include "engine/Log.h"
 #include "engine/Workers.h"
+#include "engine/World.h"
+#include "engine/testing/TestWorld.h"
 #include "services/Environment.h"
+#include "services/MainThreadDispatcher.h"
 
 namespace Tandry {
 namespace {
 
+// The SDK answers on a thread of its own; its answer reaches the world's values in the world's
+// next frame.
 class ThreadedFireBaseInitializer : public testing::Test {
 protected:
     void SetUp() override {
         Environment::Reset();
-        FireBaseInitializer::ResetForTests();
+        Sdk::PushMessagingStandIn::ResetForTests();
+        Utils::MainThreadDispatcher::InitMainThreadExecuter(world);
     }
     void TearDown() override {
         engine::WaitForWorkers();
         engine::log::SetSink({});
-        FireBaseInitializer::ResetForTests();
+        Sdk::PushMessagingStandIn::ResetForTests();
         Environment::Reset();
     }
+
+    // Starts the check, waits for the SDK's thread, then runs the frame that takes the answer.
+    FireBaseInitializer& Initialize() {
+        FireBaseInitializer& initializer = world.world().Get<FireBaseInitializer>();
+        initializer.Initialize();
+        engine::WaitForWorkers();
+        EXPECT_FALSE(initializer.Initialized) << "the answer waits for the world's frame";
+        world.StepFrames(1);
+        return initializer;
+    }
+
+    engine::testing::TestWorld world;
 };
 
 TEST_F(ThreadedFireBaseInitializer, AnAvailableSdkSetsTheAppAndSubscribesTheHandlers) {
-    FireBaseInitializer::Initialize();
-    engine::WaitForWorkers();
-    EXPECT_TRUE(FireBaseInitializer::Initialized.load());
-    EXPECT_EQ(FireBaseInitializer::App.load(), &Sdk::PushMessagingStandIn::DefaultInstance());
+    const FireBaseInitializer& initializer = Initialize();
+    EXPECT_TRUE(initializer.Initialized);
+    EXPECT_EQ(initializer.App, &Sdk::PushMessagingStandIn::DefaultInstance());
     EXPECT_EQ(Sdk::PushMessagingStandIn::SubscriberCount(), 2u);
     Sdk::PushMessagingStandIn::RaiseTokenReceived("token");  // handled, and nothing happens
 }
@@ -43,13 +60,22 @@ TEST_F(ThreadedFireBaseInitializer, AnyOtherStatusIsLoggedAndLeavesItUninitializ
             errors.emplace_back(line);
         }
     });
-    FireBaseInitializer::Initialize();
-    engine::WaitForWorkers();
+    const FireBaseInitializer& initializer = Initialize();
     engine::log::SetSink({});
-    EXPECT_FALSE(FireBaseInitializer::Initialized.load());
-    EXPECT_EQ(FireBaseInitializer::App.load(), nullptr);
+    EXPECT_FALSE(initializer.Initialized);
+    EXPECT_EQ(initializer.App, nullptr);
     EXPECT_EQ(Sdk::PushMessagingStandIn::SubscriberCount(), 0u);
     EXPECT_EQ(errors, (std::vector<std::string>{"Could not resolve all Firebase dependencies: UnavailableMissing"}));
+}
+
+TEST_F(ThreadedFireBaseInitializer, AnAnswerAfterTheWorldIsGoneIsDropped) {
+    {
+        engine::testing::TestWorld gone;
+        Utils::MainThreadDispatcher::InitMainThreadExecuter(gone);
+        gone.world().Get<FireBaseInitializer>().Initialize();
+    }
+    engine::WaitForWorkers();
+    EXPECT_EQ(Sdk::PushMessagingStandIn::SubscriberCount(), 0u);
 }
 
 }  // namespace

@@ -60,20 +60,19 @@ TEST_F(LevelExitChain, TheLatestTaskIsTheOneCarriedOut) {
 }
 
 TEST(QaManager, ListIsHonouredOnlyForTestUsers) {
-    QaManager::ResetForTests();
-    QaManager::QaProvider(false, "Admob");
-    QaManager::QaProvider(false, "Admob");
-    QaManager::QaProvider(false, "MoPub");
-    EXPECT_EQ(QaManager::disabledProviders, (std::vector<std::string>{"Admob", "MoPub"}));
-    EXPECT_FALSE(QaManager::IsProviderDisabled("Admob"));
+    QaManager qa;
+    qa.QaProvider(false, "Admob");
+    qa.QaProvider(false, "Admob");
+    qa.QaProvider(false, "MoPub");
+    EXPECT_EQ(qa.disabledProviders, (std::vector<std::string>{"Admob", "MoPub"}));
+    EXPECT_FALSE(qa.IsProviderDisabled("Admob"));
 
-    QaManager::isEnabled = true;
-    EXPECT_TRUE(QaManager::IsProviderDisabled("Admob"));
-    EXPECT_FALSE(QaManager::IsProviderDisabled("Facebook"));
-    QaManager::QaProvider(true, "Admob");
-    EXPECT_FALSE(QaManager::IsProviderDisabled("Admob"));
-    EXPECT_TRUE(QaManager::IsProviderDisabled("MoPub"));
-    QaManager::ResetForTests();
+    qa.isEnabled = true;
+    EXPECT_TRUE(qa.IsProviderDisabled("Admob"));
+    EXPECT_FALSE(qa.IsProviderDisabled("Facebook"));
+    qa.QaProvider(true, "Admob");
+    EXPECT_FALSE(qa.IsProviderDisabled("Admob"));
+    EXPECT_TRUE(qa.IsProviderDisabled("MoPub"));
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(ThreadedMessages, SendPostsTheNamedValuesWithBasicAuthentication) {
     server.SetReply(Reply::With(200, "stored"));
     MessagePayload payload("AdMobInterstitialAd.OnAdFailedToLoad");
     payload.values = {"No fill"};
-    MessagesService::Instance().Send(payload);
+    MessagesService().Send(payload);
     ASSERT_TRUE(server.WaitForRequests(1));
     const auto request = server.requests().at(0);
     EXPECT_EQ(request.method, "POST");
@@ -75,7 +75,7 @@ TEST_F(ThreadedMessages, SendPostsTheNamedValuesWithBasicAuthentication) {
 
 TEST_F(ThreadedMessages, SendNeverMakesTheCallerWait) {
     server.SetReply(Reply::Hanging());
-    MessagesService::Instance().Send(MessagePayload("Feedback"));
+    MessagesService().Send(MessagePayload("Feedback"));
     // The server holds its answer until released, so a blocking Send could not be here yet.
     ASSERT_TRUE(server.WaitForRequests(1));
     EXPECT_EQ(server.answered(), 0u);
@@ -88,7 +88,7 @@ TEST_F(ThreadedMessages, AnUnreachableServerIsLoggedWithoutTheCredential) {
     Environment::Apply(R"({"MessagesServerUrl": "http://127.0.0.1:)" + std::to_string(LocalHttpServer::UnusedPort()) +
                        R"(", "DevelopmentLog": true})");
     testing::internal::CaptureStderr();
-    MessagesService::Instance().Send(MessagePayload("AppLovinRewardedAd.OnAdFailedToLoad"));
+    MessagesService().Send(MessagePayload("AppLovinRewardedAd.OnAdFailedToLoad"));
     engine::http::WaitForIdle();
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("MessagesService.Send AppLovinRewardedAd.OnAdFailedToLoad failed"), std::string::npos) << log;

@@ -186,13 +186,13 @@ protected:
 
 TEST_F(ThreadedProxyService, PostsTheDeviceParametersInDeclarationOrder) {
     server.SetReply(Reply::With(200, std::string(kAnswer)));
-    const TaskResult<ServerGameData> result = ProxyService::Instance().GetDataAsync("ifa-1").Wait();
+    const TaskResult<ServerGameData> result = ProxyService().GetDataAsync("ifa-1").Wait();
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_TRUE(result.value.isTestUser);
     EXPECT_EQ(result.value.geo->country, "DE");
 
     Environment::Set("IsDevelopmentEnv", "true");
-    ASSERT_TRUE(ProxyService::Instance().GetDataAsync().Wait().ok());
+    ASSERT_TRUE(ProxyService().GetDataAsync().Wait().ok());
 
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -210,7 +210,7 @@ TEST_F(ThreadedProxyService, CompressedAnswersAreRead) {
     for (const auto& [encoding, body] : {std::pair{"GZIP", LocalHttpServer::Gzip(kAnswer)},
                                          std::pair{"x-deflate", LocalHttpServer::Deflate(kAnswer)}}) {
         server.SetReply(Reply::Encoded(body, encoding));
-        const auto result = ProxyService::Instance().GetDataAsync().Wait();
+        const auto result = ProxyService().GetDataAsync().Wait();
         ASSERT_TRUE(result.ok()) << encoding << ": " << result.error;
         EXPECT_TRUE(result.value.ads.has_value()) << encoding;
     }
@@ -238,7 +238,7 @@ TEST_F(ThreadedProxyService, FailuresEndWithAnErrorAndAnUnreadableBodyWithTheEmp
     };
     for (const Case& c : cases) {
         server.SetReply(c.reply);
-        const auto result = ProxyService::Instance().GetDataAsync().Wait();
+        const auto result = ProxyService().GetDataAsync().Wait();
         EXPECT_EQ(result.ok(), c.ok) << c.name << ": " << result.error;
         EXPECT_FALSE(result.value.geo.has_value()) << c.name;
         EXPECT_FALSE(result.value.ads.has_value()) << c.name;
@@ -246,11 +246,11 @@ TEST_F(ThreadedProxyService, FailuresEndWithAnErrorAndAnUnreadableBodyWithTheEmp
     }
 
     Environment::Apply(R"({"ProxyServerBaseUrl": "http://127.0.0.1:)" + std::to_string(LocalHttpServer::UnusedPort()) + R"("})");
-    EXPECT_FALSE(ProxyService::Instance().GetDataAsync().Wait().ok());
+    EXPECT_FALSE(ProxyService().GetDataAsync().Wait().ok());
 
     const std::size_t sent = server.requests().size();
     Environment::Apply(R"({"ProxyServerBaseUrl": ""})");
-    const auto offline = ProxyService::Instance().GetDataAsync();
+    const auto offline = ProxyService().GetDataAsync();
     EXPECT_TRUE(offline.IsCompleted());
     EXPECT_FALSE(offline.Result().ok());
     EXPECT_EQ(server.requests().size(), sent);

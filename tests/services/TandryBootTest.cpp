@@ -31,22 +31,49 @@ struct TandryBoot : FrameworkTest {
         dailyFirstOpen = launch.hub().cb_DailyFirstOpen.Subscribe([this](int day) { dailyFirstOpens.push_back(day); });
     }
 
+    // A copy of the player record that the last Launch ended with.
+    std::unique_ptr<PlayerData> lastPlayer;
+
     // One whole launch, as a new process: boots, then leaves.
     void Launch(std::uint64_t seed = 1) {
-        ForgetProcess();
+        lastPlayer.reset();
         FrameworkLaunch launch(settings, clock, config, seed);
         Listen(launch);
         ASSERT_TRUE(launch.RunBoot());
+        ASSERT_NE(TandryManager::playerData(launch.world()), nullptr);
+        lastPlayer = PlayerData::FromJson(TandryManager::playerData(launch.world())->ToJson());
     }
 
     engine::Json Stored(std::string_view key) const { return engine::ParseJson(*settings.GetString(key)); }
 };
 
+// Two launches on one thread, each with a store of its own: each root is its own world's, and
+// loads, changes and saves only its own world's player record.
+TEST_F(TandryBoot, TwoLaunchesOnOneThreadKeepAPlayerRecordEach) {
+    settings.SetString("PlayerData", R"({"coins":40,"nextLevel":9})");
+    engine::MemorySettings otherStore;
+    FrameworkLaunch a(settings, clock, config);
+    FrameworkLaunch b(otherStore, clock, config);
+    ASSERT_TRUE(a.RunBoot());
+    ASSERT_TRUE(b.RunBoot());
+    EXPECT_EQ(TandryManager::Instance(a.world()), &a.root());
+    EXPECT_EQ(TandryManager::Instance(b.world()), &b.root());
+    ASSERT_NE(TandryManager::playerData(a.world()), nullptr);
+    ASSERT_NE(TandryManager::playerData(b.world()), nullptr);
+    EXPECT_EQ(TandryManager::playerData(a.world())->coins, 40);
+    EXPECT_EQ(TandryManager::playerData(b.world())->coins, 250);
+
+    TandryManager::playerData(b.world())->SetBooster(BoosterType::Bomb, 2);
+    EXPECT_EQ(engine::ParseJson(*otherStore.GetString("PlayerData"))["boostersToStartWith"], (engine::Json{{"Bomb", 2}}));
+    EXPECT_EQ(*settings.GetString("PlayerData"), R"({"coins":40,"nextLevel":9})");
+    EXPECT_EQ(TandryManager::playerData(a.world())->ToJson().find("Bomb"), std::string::npos);
+}
+
 TEST_F(TandryBoot, FirstLaunchStoresTheGameRecordAndMakesANewPlayerAfterOneFrame) {
     FrameworkLaunch launch(settings, clock, config);
     Listen(launch);
-    EXPECT_TRUE(TandryManager::Instance == &launch.root());
-    EXPECT_EQ(TandryManager::playerData, nullptr);
+    EXPECT_TRUE(TandryManager::Instance(launch.world()) == &launch.root());
+    EXPECT_EQ(TandryManager::playerData(launch.world()), nullptr);
 
     ASSERT_TRUE(launch.RunBoot());
     EXPECT_EQ(dailyFirstOpens, std::vector<int>{0});
@@ -58,15 +85,15 @@ TEST_F(TandryBoot, FirstLaunchStoresTheGameRecordAndMakesANewPlayerAfterOneFrame
     EXPECT_NE(launch.world().world().Find("MainThreadExecuter"), nullptr);
     EXPECT_NE(launch.root().messagePoster, nullptr);
 
-    ASSERT_NE(TandryManager::playerData, nullptr);
-    EXPECT_EQ(TandryManager::playerData->coins, 250);
-    EXPECT_EQ(TandryManager::playerData->lives, 5);
-    EXPECT_EQ(TandryManager::playerData->nextLevel, 0);
-    EXPECT_TRUE(TandryManager::playerData->musicOn);
-    EXPECT_TRUE(TandryManager::playerData->soundOn);
+    ASSERT_NE(TandryManager::playerData(launch.world()), nullptr);
+    EXPECT_EQ(TandryManager::playerData(launch.world())->coins, 250);
+    EXPECT_EQ(TandryManager::playerData(launch.world())->lives, 5);
+    EXPECT_EQ(TandryManager::playerData(launch.world())->nextLevel, 0);
+    EXPECT_TRUE(TandryManager::playerData(launch.world())->musicOn);
+    EXPECT_TRUE(TandryManager::playerData(launch.world())->soundOn);
     // The new record reaches storage with the first save a rule asks for.
     EXPECT_FALSE(settings.HasKey("PlayerData"));
-    TandryManager::playerData->SetBooster(BoosterType::Bomb, 2);
+    TandryManager::playerData(launch.world())->SetBooster(BoosterType::Bomb, 2);
     EXPECT_EQ(Stored("PlayerData")["boostersToStartWith"], (engine::Json{{"Bomb", 2}}));
     EXPECT_TRUE(engineErrors().empty());
 }
@@ -87,7 +114,6 @@ TEST_F(TandryBoot, DaysAreMarkedOncePerCalendarDayCountedFromTheFirstLaunch) {
 
 TEST_F(TandryBoot, DayMarkResetsTheDailyRewardedViews) {
     Launch();
-    ForgetProcess();
     {
         FrameworkLaunch launch(settings, clock, config);
         ASSERT_TRUE(launch.RunBoot());
@@ -129,7 +155,6 @@ TEST_F(TandryBoot, TheStartUpLeavesTheGamesGeneratorWhereTheSeedPutIt) {
     // sample; either way the board that follows must be the seed's, so a player's report of a
     // seed replays on any installation.
     for (const bool newInstallation : {true, false}) {
-        ForgetProcess();
         if (newInstallation) settings.DeleteAll();
         FrameworkLaunch launch(settings, clock, config, 5);
         ASSERT_TRUE(launch.RunBoot());
@@ -141,15 +166,15 @@ TEST_F(TandryBoot, StoredPlayerIsLoadedAndASecondLoadIsRefused) {
     settings.SetString("PlayerData", R"({"coins":40,"lives":2,"nextLevel":9})");
     FrameworkLaunch launch(settings, clock, config);
     ASSERT_TRUE(launch.RunBoot());
-    EXPECT_EQ(TandryManager::playerData->coins, 40);
-    EXPECT_EQ(TandryManager::playerData->nextLevel, 9);
+    EXPECT_EQ(TandryManager::playerData(launch.world())->coins, 40);
+    EXPECT_EQ(TandryManager::playerData(launch.world())->nextLevel, 9);
 
-    PlayerData* before = TandryManager::playerData.get();
+    PlayerData* before = TandryManager::playerData(launch.world()).get();
     launch.root().LoadPlayerData();
-    EXPECT_EQ(TandryManager::playerData.get(), before);
+    EXPECT_EQ(TandryManager::playerData(launch.world()).get(), before);
     EXPECT_EQ(engineErrors(), std::vector<std::string>{"There is already a player data"});
 
-    TandryManager::playerData.reset();
+    TandryManager::playerData(launch.world()).reset();
     launch.root().SavePlayerData();
     EXPECT_EQ(engineErrors().back(), "Player data in null. cannot save");
     EXPECT_EQ(*settings.GetString("PlayerData"), R"({"coins":40,"lives":2,"nextLevel":9})");
@@ -167,7 +192,7 @@ TEST_F(TandryBoot, StoredValuesOutsideTheGamesRangesAreMendedAndLogged) {
     FrameworkLaunch launch(settings, clock, config);
     ASSERT_TRUE(launch.RunBoot());
     engine::log::SetSink({});
-    const PlayerData& player = *TandryManager::playerData;
+    const PlayerData& player = *TandryManager::playerData(launch.world());
     EXPECT_EQ(player.coins, 0);
     EXPECT_EQ(player.lives, 0);
     EXPECT_EQ(player.levelStars, (std::vector<int>{0, 3, 2}));
@@ -200,7 +225,7 @@ TEST_F(TandryBoot, UnreadableStoredTextsAreKeptAsideAndReplaced) {
         // A new installation: day 0, experiments drawn, a new player.
         EXPECT_EQ(dailyFirstOpens, std::vector<int>{0});
         EXPECT_TRUE(Stored("GameData")["abTestBools"].contains("tapBoosters"));
-        EXPECT_EQ(TandryManager::playerData->coins, 250);
+        EXPECT_EQ(lastPlayer->coins, 250);
         EXPECT_FALSE(settings.HasKey("PlayerData"));
     }
 
@@ -217,11 +242,11 @@ TEST_F(TandryBoot, RecordsThatWouldNotReadBackAreNeverStored) {
     {
         FrameworkLaunch again(settings, clock, config);
         ASSERT_TRUE(again.RunBoot());
-        TandryManager::playerData->SetBooster(BoosterType::Bomb, 2);
+        TandryManager::playerData(again.world())->SetBooster(BoosterType::Bomb, 2);
         player = *settings.GetString("PlayerData");
         game = *settings.GetString("GameData");
         // Infinity has no JSON form: written, it would be null and the record would not read.
-        TandryManager::playerData->SaveUserValue(std::numeric_limits<float>::infinity());
+        TandryManager::playerData(again.world())->SaveUserValue(std::numeric_limits<float>::infinity());
         again.root().AddFloatABTest("price", std::numeric_limits<float>::infinity());
         again.root().SaveGameData();
     }
@@ -236,7 +261,7 @@ TEST_F(TandryBoot, RecordsThatWouldNotReadBackAreNeverStored) {
     Launch();
     EXPECT_FALSE(settings.HasKey("GameData.unreadable"));
     EXPECT_FALSE(settings.HasKey("PlayerData.unreadable"));
-    EXPECT_EQ(TandryManager::playerData->boostersToStartWith->at(BoosterType::Bomb), 2);
+    EXPECT_EQ(lastPlayer->boostersToStartWith->at(BoosterType::Bomb), 2);
 }
 
 TEST_F(TandryBoot, RecordsDamagedByAnEarlierBuildKeepTheInstallation) {
@@ -254,8 +279,8 @@ TEST_F(TandryBoot, RecordsDamagedByAnEarlierBuildKeepTheInstallation) {
     EXPECT_EQ(Stored("GameData")["geoLocation"]["lat"], 0);
     EXPECT_EQ(Stored("GameData")["abTestBools"]["tapBoosters"], true);
     EXPECT_TRUE(dailyFirstOpens.empty());
-    EXPECT_EQ(TandryManager::playerData->nextLevel, 9);
-    EXPECT_EQ(TandryManager::playerData->GetUserValue(), 0.0f);
+    EXPECT_EQ(lastPlayer->nextLevel, 9);
+    EXPECT_EQ(lastPlayer->GetUserValue(), 0.0f);
 }
 
 // A store that refuses every write while `refuse` is set, as a locked or read-only file does.
@@ -263,6 +288,8 @@ class RefusingSettings : public engine::Settings {
 public:
     bool refuse = false;
     int refused = 0;
+
+    Values All() const override { return {values_.begin(), values_.end()}; }
 
 protected:
     const Value* Find(std::string_view key) const override {
@@ -299,11 +326,11 @@ TEST_F(TandryBoot, AStoreThatRefusesWritesLeavesTheGamePlayingAndIsTriedAgain) {
     store.refuse = true;
     FrameworkLaunch launch(store, clock, config);
     ASSERT_TRUE(launch.RunBoot());
-    ASSERT_NE(TandryManager::playerData, nullptr);
+    ASSERT_NE(TandryManager::playerData(launch.world()), nullptr);
     EXPECT_TRUE(launch.root().HasUnwrittenRecords());
-    TandryManager::playerData->SetBooster(BoosterType::Bomb, 3);
-    TandryManager::playerData->SetBooster(BoosterType::Bomb, 1);
-    EXPECT_EQ(TandryManager::playerData->boostersToStartWith->at(BoosterType::Bomb), 4);
+    TandryManager::playerData(launch.world())->SetBooster(BoosterType::Bomb, 3);
+    TandryManager::playerData(launch.world())->SetBooster(BoosterType::Bomb, 1);
+    EXPECT_EQ(TandryManager::playerData(launch.world())->boostersToStartWith->at(BoosterType::Bomb), 4);
     // Said once, clearly; while the retry waits, saves do not knock on the store again.
     ASSERT_EQ(engineErrors().size(), 1u);
     EXPECT_EQ(engineErrors()[0],
@@ -329,7 +356,7 @@ TEST_F(TandryBoot, AnUnreadableRecordIsKeptAsideBeforeTheNewOneReplacesIt) {
     store.refuse = true;
     FrameworkLaunch launch(store, clock, config);
     ASSERT_TRUE(launch.RunBoot());
-    TandryManager::playerData->SetBooster(BoosterType::Bomb, 1);
+    TandryManager::playerData(launch.world())->SetBooster(BoosterType::Bomb, 1);
     EXPECT_EQ(store.GetString("PlayerData"), R"({"coins":"many"})");
 
     store.refuse = false;
@@ -358,7 +385,7 @@ TEST_F(TandryBoot, StoredNullRecordsAreNewRecordsWithoutNewExperiments) {
     settings.SetString("PlayerData", "null");
     Launch();
     EXPECT_EQ(Stored("GameData")["abTestBools"], engine::Json::object());
-    EXPECT_EQ(TandryManager::playerData->coins, 250);
+    EXPECT_EQ(lastPlayer->coins, 250);
     EXPECT_FALSE(settings.HasKey("GameData.unreadable"));
 }
 
@@ -370,7 +397,6 @@ TEST_F(TandryBoot, AdvertisingIdentifierErrorOrRefusalStillBoots) {
     for (const Case c : {Case{"Platform.AdvertisingIdError", "Tracking is limited"}}) {
         settings.DeleteAll();
         settings.SetString(c.key, c.value);
-        ForgetProcess();
         FrameworkLaunch launch(settings, clock, config);
         ASSERT_TRUE(launch.RunBoot());
         EXPECT_EQ(launch.root().GetIdfa(), "");
@@ -378,7 +404,6 @@ TEST_F(TandryBoot, AdvertisingIdentifierErrorOrRefusalStillBoots) {
 
     settings.DeleteAll();
     settings.SetInt("Platform.AdvertisingIdUnsupported", 1);
-    ForgetProcess();
     FrameworkLaunch refused(settings, clock, config);
     EXPECT_TRUE(refused.root().initialized);  // started at once, without waiting for an answer
     ASSERT_TRUE(refused.RunBoot());
@@ -386,7 +411,6 @@ TEST_F(TandryBoot, AdvertisingIdentifierErrorOrRefusalStillBoots) {
 
     settings.DeleteAll();
     settings.SetString("Platform.AdvertisingId", "38400000-8cf0-11bd-b23e-10b96e40000d");
-    ForgetProcess();
     FrameworkLaunch answered(settings, clock, config);
     EXPECT_FALSE(answered.root().initialized);  // waits for the answer
     ASSERT_TRUE(answered.RunBoot());
@@ -405,7 +429,7 @@ TEST_F(TandryBoot, SecondRootDestroysItselfAndTheFirstSurvivesSceneLoads) {
     ASSERT_TRUE(launch.RunBoot());
     world.scenes().LoadScene("Home");
     launch.world().StepFrames(2);
-    EXPECT_TRUE(TandryManager::Instance == &launch.root());
+    EXPECT_TRUE(TandryManager::Instance(launch.world()) == &launch.root());
     int roots = 0;
     for (const auto& object : world.objects()) {
         roots += object->GetComponent<TandryManager>() != nullptr ? 1 : 0;
@@ -424,7 +448,7 @@ struct Recorder : IAnalyticsStartup, IScreenRecorder {
 struct RegistryRecorder : IAdProviderRegistry {
     std::vector<std::string>* steps;
     explicit RegistryRecorder(std::vector<std::string>* s) : steps(s) {}
-    void Initialize() override { steps->push_back("networks"); }
+    void Initialize(engine::GameObject&) override { steps->push_back("networks"); }
 };
 
 struct ManagerRecorder : IAdsManager {
@@ -473,18 +497,18 @@ TEST_F(TandryBoot, LevelDataComesFromThePlayerAndTheOpenLevel) {
     TandrySetup plugins;
     plugins.openLevel = &level;
     FrameworkLaunch launch(settings, clock, config, 1, plugins);
-    EXPECT_EQ(TandryManager::GetLevelData(), EventData_Level{});
+    EXPECT_EQ(TandryManager::GetLevelData(launch.world()), EventData_Level{});
     ASSERT_TRUE(launch.RunBoot());
 
-    PlayerData& player = *TandryManager::playerData;
+    PlayerData& player = *TandryManager::playerData(launch.world());
     player.boosterAmount = std::vector<int>{1, 2, 0, 1};
     player.IncrementLevelRetries(6);
     player.IncrementLevelRetries(6);
-    EXPECT_EQ(TandryManager::GetLevelData(), (EventData_Level{.boosterStartedWith = 4, .coins = 250, .lives = 5}));
+    EXPECT_EQ(TandryManager::GetLevelData(launch.world()), (EventData_Level{.boosterStartedWith = 4, .coins = 250, .lives = 5}));
 
     level.open = EventData_Level{.levelID = 6, .totalSecondsPlayed = 31, .stepsTaken = 4, .score = 900,
                                  .goalsProgress = 0.25f, .stars = 1, .initialMoves = 20};
-    EXPECT_EQ(TandryManager::GetLevelData(),
+    EXPECT_EQ(TandryManager::GetLevelData(launch.world()),
               (EventData_Level{.levelID = 6, .totalSecondsPlayed = 31, .stepsTaken = 4, .boosterStartedWith = 4,
                                .score = 900, .coins = 250, .goalsProgress = 0.25f, .levelRetries = 2, .stars = 1,
                                .lives = 5, .initialMoves = 20}));

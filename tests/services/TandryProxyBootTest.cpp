@@ -44,17 +44,20 @@ struct ProxyBoot : FrameworkTest {
     }
     ~ProxyBoot() override { server.ReleaseHanging(); }
 
+    // Whether the last launch's world had the QA switch on when it left.
+    bool qaEnabled = false;
+
     // One whole launch as a new process; the root's test-user flag is read before it leaves.
     bool Launch(bool* testUser = nullptr) {
-        ForgetProcess();
         FrameworkLaunch launch(settings, clock, config);
         const bool finished = Gemwick::Testing::StepFramesUntil(
             launch.world(),
-            [&] { return launch.root().initializationFinished() && TandryManager::playerData != nullptr; },
+            [&] { return launch.root().initializationFinished() && TandryManager::playerData(launch.world().world()) != nullptr; },
             std::chrono::seconds(10));
         if (testUser != nullptr) {
             *testUser = launch.root().isTestUser;
         }
+        qaEnabled = launch.world().world().Get<QaManager>().isEnabled;
         return finished;
     }
 
@@ -68,7 +71,7 @@ TEST_F(ProxyBoot, FirstLaunchOfflineHasNoGeoAndNoScenarios) {
     EXPECT_TRUE(StoredGame()["geoLocation"].is_null());
     EXPECT_TRUE(StoredGame()["adUnits"].is_null());  // the shipped file is not read on this path
     EXPECT_FALSE(testUser);
-    EXPECT_FALSE(QaManager::isEnabled);
+    EXPECT_FALSE(qaEnabled);
 }
 
 TEST_F(ProxyBoot, RequestCarriesTheDeviceAndTheAnswerFillsTheRecord) {
@@ -147,12 +150,11 @@ TEST_F(ProxyBoot, FailedExchangesLeaveTheBootFinishedWithTheStoredData) {
 }
 
 TEST_F(ProxyBoot, TestUserEnablesTheQaSwitch) {
-    QaManager::QaProvider(false, "Admob");
     server.SetReply(Reply::With(200, Answer(false, false, true)));
     bool testUser = false;
     ASSERT_TRUE(Launch(&testUser));
     EXPECT_TRUE(testUser);
-    EXPECT_TRUE(QaManager::isEnabled);
+    EXPECT_TRUE(qaEnabled);
 }
 
 }  // namespace

@@ -27,12 +27,11 @@ Tandry::GameEvents& FrameworkLaunch::hub() { return world_.world().Get<Tandry::G
 
 bool FrameworkLaunch::RunBoot(float maxSeconds) {
     return world_.RunUntil(
-        [this] { return root_->initializationFinished() && Tandry::TandryManager::playerData != nullptr; },
+        [this] { return root_->initializationFinished() && Tandry::TandryManager::playerData(world()) != nullptr; },
         maxSeconds);
 }
 
 FrameworkTest::FrameworkTest() {
-    ForgetProcess();
     Tandry::Environment::Reset();
     engine::log::SetSink([errors = engineErrors_](engine::LogType type, std::string_view line) {
         if (type == engine::LogType::Error) {
@@ -42,14 +41,8 @@ FrameworkTest::FrameworkTest() {
 }
 
 FrameworkTest::~FrameworkTest() {
-    ForgetProcess();
     Tandry::Environment::Reset();
     engine::log::SetSink({});
-}
-
-void FrameworkTest::ForgetProcess() {
-    Tandry::TandryManager::ResetForTests();
-    Tandry::QaManager::ResetForTests();
 }
 
 }  // namespace Gemwick::Testing

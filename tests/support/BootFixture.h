@@ -49,8 +49,8 @@ private:
     Tandry::TandryManager* root_ = nullptr;
 };
 
-// Statics of the services cleared before and after each test: the root, the player record,
-// the QA switch, the build settings and the engine log. Each launch has a world of its own.
+// The build settings and the engine log, cleared before and after each test. Each launch has a
+// world of its own, with its own root, player record and QA switch.
 class FrameworkTest : public testing::Test {
 protected:
     FrameworkTest();
@@ -58,9 +58,6 @@ protected:
 
     // The engine log lines of type error written during the test.
     const std::vector<std::string>& engineErrors() const { return *engineErrors_; }
-
-    // Forgets the statics of the previous launch, as a new process would.
-    static void ForgetProcess();
 
     engine::MemorySettings settings;
     Tandry::ManualClock clock{Tandry::DateTime::FromParts(2021, 3, 7, 18, 5, 9), 3600};

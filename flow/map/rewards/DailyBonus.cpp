@@ -3,17 +3,13 @@
 #include <algorithm>
 
 #include <fmt/core.h>
+#include "flow/widgets/CountdownText.h"
 
 namespace Gemwick::Game::Rewards {
 
 namespace {
 
 constexpr std::int64_t kTicksPerMinute = 60 * Tandry::DateTime::TicksPerSecond;
-constexpr std::int64_t kTicksPerHour = 60 * kTicksPerMinute;
-
-std::string TwoDigits(std::int64_t value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
-}
 
 }  // namespace
 
@@ -21,11 +17,7 @@ Tandry::DateTime UnlockMoment(Tandry::DateTime lastClaim) {
     return lastClaim.Date().AddDays(1).AddSeconds(12 * 3600);
 }
 
-std::string TimeLeftText(std::int64_t ticksLeft) {
-    const std::int64_t hours = ticksLeft / kTicksPerHour;
-    const std::int64_t minutes = (ticksLeft / kTicksPerMinute) % 60;
-    return TwoDigits(hours) + ":" + TwoDigits(minutes);
-}
+std::string TimeLeftText(std::int64_t ticksLeft) { return UI::CountdownText(ticksLeft / Tandry::DateTime::TicksPerSecond); }
 
 DailyStatus CheckDaily(int nextLevel, const std::optional<std::string>& dateLastPlayed, Tandry::DateTime now) {
     DailyStatus status;
@@ -53,6 +45,7 @@ DailyStatus CheckDaily(int nextLevel, const std::optional<std::string>& dateLast
     if (left >= kTicksPerMinute) {
         status.look = DailyStatus::Look::Waiting;
         status.text = TimeLeftText(left);
+        status.secondsLeft = left / Tandry::DateTime::TicksPerSecond;
         return status;
     }
     status.streakBroken = left <= -Tandry::DateTime::TicksPerDay;

@@ -19,8 +19,10 @@ struct DailyStatus {
     enum class Look { Locked = 0, Waiting = 1, Ready = 2 };
 
     Look look = Look::Locked;
-    // "READY", the time left as "HH:MM", or nothing while locked.
+    // "READY", the time left as a countdown reads ("30:00", "12h 10m"), or nothing while locked.
     std::string text;
+    // While waiting: the whole seconds left.
+    std::int64_t secondsLeft = 0;
     bool canClaim = false;
     // Nothing was ever claimed.
     bool neverClaimed = false;
@@ -30,7 +32,7 @@ struct DailyStatus {
 
 // Noon of the calendar day after the claim: the moment the next gift opens.
 Tandry::DateTime UnlockMoment(Tandry::DateTime lastClaim);
-// The time left as whole hours and the minutes, two digits each: "00:30", "36:00".
+// The time left as every countdown reads (flow/widgets/CountdownText.h): "30:00", "36h 00m".
 std::string TimeLeftText(std::int64_t ticksLeft);
 // How the bonus stands at `now` for a player at `nextLevel` whose last claim is
 // `dateLastPlayed` (the invariant date-time text; none or "" when nothing was claimed).

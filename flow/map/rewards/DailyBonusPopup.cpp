@@ -21,6 +21,7 @@ namespace Gemwick::Game::Popups {
 namespace {
 
 constexpr engine::Vec2 kTileSize{226, 350};
+constexpr engine::Color kTodaySignColor{0.32f, 0.12f, 0.42f, 1};
 constexpr engine::Color kTakenTint{0.62f, 0.62f, 0.7f, 1};
 constexpr std::uint64_t kOffsetStream = 0xda11'7b0e'0000'0000ULL;
 
@@ -72,6 +73,8 @@ void DailyBonusWidget::Set(std::vector<Common::DailyBonusItem> items, bool alrea
     }
     glow->SetActive(claimable);
     if (claimable) cloud->sprite = "dailyTileToday";
+    // The yellow of the other tiles' signs hardly shows on today's orange: a dark violet does.
+    if (sign != nullptr) sign->color = claimable ? kTodaySignColor : Widgets::kTitleColor;
     button->interactable = claimable;
 }
 

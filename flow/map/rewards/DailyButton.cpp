@@ -57,28 +57,32 @@ void DailyButton::Start() {
 engine::Routine DailyButton::RecheckLoop() {
     // The fade that brought the map in ends before a popup opens over it.
     while (world().Get<Gemwick::Core::TransitionOverlay>().canvasObject.get() != nullptr) co_await engine::WaitFrames{1};
-    if (!canClaimPrize || TandryManager::tempData.AlreadyOpendDaily()) {
+    if (!canClaimPrize || TandryManager::tempData(world()).AlreadyOpendDaily()) {
         if (checkStartPopup) checkStartPopup();
     } else {
-        TandryManager::tempData.SetAlreadyOpendDaily(true);
+        TandryManager::tempData(world()).SetAlreadyOpendDaily(true);
         OpenDailyPopup();
     }
     while (true) {
-        co_await engine::WaitRealSeconds{kRecheckSeconds};
+        // In the last hour the countdown shows its seconds.
+        co_await engine::WaitRealSeconds{secondsLeft_ > 0 && secondsLeft_ <= 3600 ? 1.0f : kRecheckSeconds};
         canClaimPrize = false;
         DailyCheck();
     }
 }
 
 void DailyButton::DailyCheck() {
-    Tandry::PlayerData* player = TandryManager::playerData.get();
-    if (player == nullptr || TandryManager::Instance == nullptr) {
+    Tandry::PlayerData* player = TandryManager::playerData(world()).get();
+    if (player == nullptr || TandryManager::Instance(world()) == nullptr) {
         return;
     }
     const Rewards::DailyStatus status =
-        Rewards::CheckDaily(player->nextLevel, player->dateLastPlayed, TandryManager::Instance->clock().LocalNow());
+        Rewards::CheckDaily(player->nextLevel, player->dateLastPlayed, TandryManager::Instance(world())->clock().LocalNow());
     locked_ = status.look == Rewards::DailyStatus::Look::Locked;
     if (textField != nullptr) textField->text = status.text;
+    secondsLeft_ = status.secondsLeft;
+    // The band shows the time left, or from which level the calendar opens.
+    if (timeBand != nullptr) timeBand->SetActive(!status.text.empty());
     if (image != nullptr) image->sprite = sprites[static_cast<std::size_t>(status.look)];
     if (locked_) {
         canClaimPrize = false;
@@ -112,7 +116,7 @@ void DailyButton::OnPressed() {
 
 void DailyButton::OpenDailyPopup() {
     Gemwick::Core::BaseScene* scene = levelScene.get();
-    Tandry::PlayerData* player = TandryManager::playerData.get();
+    Tandry::PlayerData* player = TandryManager::playerData(world()).get();
     if (scene == nullptr || player == nullptr) {
         return;
     }
@@ -134,14 +138,14 @@ void DailyButton::OpenDailyPopup() {
 }
 
 void DailyButton::SetBonusDay() {
-    Tandry::PlayerData* player = TandryManager::playerData.get();
-    if (player == nullptr || TandryManager::Instance == nullptr) {
+    Tandry::PlayerData* player = TandryManager::playerData(world()).get();
+    if (player == nullptr || TandryManager::Instance(world()) == nullptr) {
         return;
     }
-    const Tandry::DateTime now = TandryManager::Instance->clock().LocalNow();
+    const Tandry::DateTime now = TandryManager::Instance(world())->clock().LocalNow();
     player->dateLastPlayed = Tandry::FormatInvariant(now);
     player->dailyBonusDay = Rewards::NextBonusDay(player->dailyBonusDay);
-    TandryManager::Instance->SavePlayerData();
+    TandryManager::Instance(world())->SavePlayerData();
     canClaimPrize = false;
     DailyCheck();
 }

@@ -25,7 +25,8 @@ class BaseScene;
 // The daily bonus button of the map: locked before level 6, the time left until the next gift,
 // or "READY". On the map's first visit of a run with a gift waiting it opens the calendar by
 // itself; otherwise it lets the map decide on a start popup. The button checks again every
-// 30 seconds of real time, whatever the game's time scale.
+// 30 seconds of real time, whatever the game's time scale, and every second in the last hour,
+// when its countdown shows the seconds.
 class DailyButton : public engine::Component {
 public:
     static constexpr std::string_view READY = "READY";
@@ -66,9 +67,11 @@ protected:
 
 private:
     // Opens the calendar or lets the map decide once the map has faded in, then checks again
-    // every 30 seconds.
+    // every 30 seconds (every second in the last hour).
     engine::Routine RecheckLoop();
 
     // Before the calendar's first level: the band says from which level, a press tells it.
     bool locked_ = true;
+    // The seconds left at the last check while waiting, 0 otherwise.
+    std::int64_t secondsLeft_ = 0;
 };

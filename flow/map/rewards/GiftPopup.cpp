@@ -152,9 +152,7 @@ void GiftPopup::OnRewardGiven(std::optional<Tandry::RewardSource> rewardSource, 
     if (!rewardSource || rewardSource->name != Tandry::RewardSourceName::RVDailyBonus || claiming_) {
         return;
     }
-    if (TandryManager::Instance != nullptr) {
-        if (Tandry::GameData* data = TandryManager::Instance->gameData()) data->IncrementRewardedViews();
-    }
+    TandryManager::CountRewardedView(world());
     doesMulty = true;
     if (textAmountFirst != nullptr && !types.empty()) textAmountFirst->text = ItemAmountText(types.front(), 2);
     StartClaim();
@@ -186,14 +184,14 @@ engine::Routine GiftPopup::ClaimRoutine() {
 }
 
 void GiftPopup::Pay(const Common::DailyBonusItem& item, int multiplier) {
-    PuzzleMatchManager* manager = world().Find<PuzzleMatchManager>();
-    if (manager == nullptr) return;
     if (IsCoins(item.type)) {
-        if (manager->coinsSystem != nullptr) manager->coinsSystem->BuyCoins(item.amount * multiplier, Tandry::CoinSource::RewardedAd_Daily);
+        if (auto* coins = world().Find<Common::CoinsSystem>()) {
+            coins->BuyCoins(item.amount * multiplier, Tandry::CoinSource::RewardedAd_Daily);
+        }
     } else if (item.type == DailyBonusType::Lives) {
-        if (manager->livesSystem != nullptr) manager->livesSystem->GiveFullLives();
+        if (auto* lives = world().Find<Common::LivesSystem>()) lives->GiveFullLives();
     } else if (const auto booster = BoosterOf(item.type)) {
-        AddToBoosterStock(*booster, multiplier);
+        AddToBoosterStock(world(), *booster, multiplier);
     }
 }
 

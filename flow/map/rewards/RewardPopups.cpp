@@ -28,12 +28,12 @@ void RegisterRewardPopups(Core::BaseScene& scene) {
     };
 }
 
-void AddToBoosterStock(Common::BoosterType type, int amount) {
-    Tandry::PlayerData* player = Tandry::TandryManager::playerData.get();
+void AddToBoosterStock(engine::World& world, Common::BoosterType type, int amount) {
+    Tandry::PlayerData* player = Tandry::TandryManager::playerData(world).get();
     if (player == nullptr) return;
     const int id = static_cast<int>(type);
     player->SetBoosterAmount(id, player->GetBoosterAmount(id) + amount);
-    if (Tandry::TandryManager::Instance != nullptr) Tandry::TandryManager::Instance->SavePlayerData();
+    Tandry::TandryManager::SavePlayerRecord(world);
 }
 
 }  // namespace Gemwick::Game::Popups

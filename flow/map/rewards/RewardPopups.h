@@ -2,6 +2,10 @@
 
 #include "records/Enums.h"
 
+namespace engine {
+class World;
+}
+
 namespace Gemwick::Core {
 class BaseScene;
 }
@@ -13,7 +17,7 @@ namespace Gemwick::Game::Popups {
 // the wheel names its prize in.
 void RegisterRewardPopups(Core::BaseScene& scene);
 
-// Adds `amount` to the in-level stock of a booster and saves the player record.
-void AddToBoosterStock(Common::BoosterType type, int amount);
+// Adds `amount` to the in-level stock of a booster and saves the world's player record.
+void AddToBoosterStock(engine::World& world, Common::BoosterType type, int amount);
 
 }  // namespace Gemwick::Game::Popups

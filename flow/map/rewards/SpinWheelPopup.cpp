@@ -106,7 +106,7 @@ void SpinWheelPopup::Start() {
     // Spins are free: no price is shown and none is counted.
     if (coinImage != nullptr) coinImage->SetActive(false);
     if (costText != nullptr) costText->gameObject().SetActive(false);
-    if (TandryManager::Instance != nullptr) TandryManager::Instance->settings().SetInt(numSpinsKey, 0);
+    if (TandryManager::Instance(world()) != nullptr) TandryManager::Instance(world())->settings().SetInt(numSpinsKey, 0);
 }
 
 void SpinWheelPopup::Spin() {
@@ -157,20 +157,19 @@ void SpinWheelPopup::OnWheelAnimationEnd() {
     }
     scene->OpenPopup<AlertPopup>("Popups/AlertPopup", [&item](AlertPopup& alert) {
         alert.SetTitle("Congratulations!");
-        alert.SetText(fmt::format("\n\nyou have won {0} {1}", item.amount, item.name));
+        alert.SetText(fmt::format("\n\nYou have won {0} {1}", item.amount, item.name));
         alert.SetIcon(item.sprite);
     });
 }
 
 void SpinWheelPopup::Award(const Common::SpinWheelItem& item) {
-    PuzzleMatchManager* manager = world().Find<PuzzleMatchManager>();
     std::optional<Common::BoosterType> booster;
     switch (item.type) {
         case SpinWheelIType::Coins1:
         case SpinWheelIType::Coins2:
         case SpinWheelIType::Coins3:
-            if (manager != nullptr && manager->coinsSystem != nullptr) {
-                manager->coinsSystem->BuyCoins(item.amount, Tandry::CoinSource::RewardedAd_Spin);
+            if (auto* coins = world().Find<Common::CoinsSystem>()) {
+                coins->BuyCoins(item.amount, Tandry::CoinSource::RewardedAd_Spin);
             }
             return;
         case SpinWheelIType::Lollipop: booster = Common::BoosterType::Lollipop; break;
@@ -178,7 +177,7 @@ void SpinWheelPopup::Award(const Common::SpinWheelItem& item) {
         case SpinWheelIType::Switch: booster = Common::BoosterType::Switch; break;
         case SpinWheelIType::ColorBomb: booster = Common::BoosterType::ColorBomb; break;
     }
-    if (booster) AddToBoosterStock(*booster, 1);
+    if (booster) AddToBoosterStock(world(), *booster, 1);
 }
 
 }  // namespace Gemwick::Game::Popups

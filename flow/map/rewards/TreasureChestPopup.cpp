@@ -14,10 +14,7 @@ namespace Gemwick::Game::Popups {
 
 namespace {
 
-Common::CoinsSystem* Coins(const engine::World& world) {
-    auto* manager = world.Find<Common::PuzzleMatchManager>();
-    return manager != nullptr ? manager->coinsSystem : nullptr;
-}
+Common::CoinsSystem* Coins(const engine::World& world) { return world.Find<Common::CoinsSystem>(); }
 
 int ChestCoins(const engine::World& world) {
     auto* manager = world.Find<Common::PuzzleMatchManager>();
