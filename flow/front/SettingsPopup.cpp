@@ -78,13 +78,13 @@ SettingsPopup& SettingsPopup::Create(engine::GameObject& canvas) {
                                                  {0, -880}, {620, 120}, [&popup] { popup.OnResetProgressButtonPressed(); },
                                                  "buttonRed");
     popup.resetProgressImage = popup.resetProgressButton->GetComponent<engine::ui::Image>();
-    Widgets::Button(window, "HelpButton", "Help", {0.5f, 1.0f}, {-320, -1030}, {200, 110},
+    Widgets::Button(window, "HelpButton", "Help", {0.5f, 1.0f}, {-335, -1030}, {200, 110},
                     [&popup] { popup.OnHelpButtonPressed(); }, "buttonBlue");
-    Widgets::Button(window, "HowToPlayButton", "How to play", {0.5f, 1.0f}, {0, -1030}, {390, 110},
+    Widgets::Button(window, "HowToPlayButton", "How to play", {0.5f, 1.0f}, {105, -1030}, {650, 110},
                     [&popup] { popup.OnHowToPlayButtonPressed(); }, "buttonBlue");
-    Widgets::Button(window, "AboutButton", "About", {0.5f, 1.0f}, {320, -1030}, {200, 110},
+    Widgets::Button(window, "AboutButton", "About", {0.5f, 1.0f}, {335, -1170}, {200, 110},
                     [&popup] { popup.OnInfoButtonPressed(); }, "buttonBlue");
-    Widgets::Button(window, "ReportProblemButton", "Report a problem", {0.5f, 1.0f}, {0, -1170}, {620, 110},
+    Widgets::Button(window, "ReportProblemButton", "Report a problem", {0.5f, 1.0f}, {-105, -1170}, {650, 110},
                     [&popup] { popup.OnReportProblemButtonPressed(); }, "buttonBlue");
     Widgets::Button(window, "SaveButton", "Save", {0.5f, 0.0f}, {0, 130}, {480, 150},
                     [&popup] { popup.OnSaveButtonPressed(); });
