@@ -30,7 +30,7 @@ using Common::PuzzleMatchManager;
 
 namespace {
 
-constexpr float kButtonGap = 60;
+constexpr float kButtonGap = 40;
 // Room at the right of the refill button for its coin.
 constexpr float kCoinRoom = 90;
 
@@ -63,8 +63,8 @@ BuyLivesPopup& BuyLivesPopup::Create(engine::GameObject& canvas) {
     popup.timeToNextLifeText = &Label(root, "TimeToNextLife", "Full", 72, {0.5f, 0.5f}, {0, -20}, {800, 90});
     popup.lifeParticles = &Box(root, "LifeParticles", {0.5f, 1.0f}, {0, -240}, {10, 10}).AddComponent<engine::ParticleSystem>(16, 0.6f);
 
-    engine::GameObject& refill = PressButton(root, "RefillButton", "button", "Refill", 52, {0.5f, 0.0f}, {-220, 260},
-                                             {380, 130}, [self] {
+    engine::GameObject& refill = PressButton(root, "RefillButton", "button", "Refill", 52, {0.5f, 0.0f}, {-240, 260},
+                                             {440, 130}, [self] {
                                                  if (BuyLivesPopup* p = self.get()) p->OnRefillButtonPressed();
                                              });
     popup.refillButton = &refill;
@@ -78,7 +78,7 @@ BuyLivesPopup& BuyLivesPopup::Create(engine::GameObject& canvas) {
     }
 
     engine::GameObject& rewarded = PressButton(root, "RewardedButton", "button", "+1  Watch", 48, {0.5f, 0.0f},
-                                               {220, 260}, {380, 130}, {});
+                                               {240, 260}, {440, 130}, {});
     popup.rewardedAdButton = &rewarded;
     rewarded.SetActive(false);
     PressButton(root, "CloseButton", "button", "Close", 52, {0.5f, 0.0f}, {0, 100}, {340, 110}, [self] {

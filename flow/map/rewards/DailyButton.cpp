@@ -37,7 +37,7 @@ DailyButton& DailyButton::Create(engine::GameObject& parent, Gemwick::Core::Base
     });
     // The time left sits on a band across the lower part of the picture.
     engine::GameObject& band = engine::ui::CreateWidget(root, "TimeBand");
-    band.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.0f}, {0, 4}, {190, 62}, {0.5f, 0.0f});
+    band.GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.0f}, {0, 4}, {230, 62}, {0.5f, 0.0f});
     daily.timeBand = &band;
     auto& bandImage = band.AddComponent<engine::ui::Image>("counterPanel");
     bandImage.raycastTarget = false;
