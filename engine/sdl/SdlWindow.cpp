@@ -531,7 +531,7 @@ void SdlWindow::DrawCanvases() {
             if (box == nullptr) continue;
             if (clippedBy != nullptr && !IsUnder(*object, *clippedBy)) {
                 clippedBy = nullptr;
-                SDL_RenderSetClipRect(renderer_, nullptr);
+                AddStep(DrawStep::Kind::Unclip, 0, 0, 0, 0);
             }
             const Rect rect = box->rect();
             const float x = (rect.center.x - rect.size.x / 2) * scale;
@@ -578,12 +578,10 @@ void SdlWindow::DrawCanvases() {
             if (const auto* scroll = object->GetComponent<ui::ScrollRect>();
                 clippedBy == nullptr && scroll != nullptr && scroll->clipsContent) {
                 clippedBy = object;
-                const SDL_Rect clip{static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)),
-                                    static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))};
-                SDL_RenderSetClipRect(renderer_, &clip);
+                AddStep(DrawStep::Kind::Clip, std::floor(x), std::floor(y), std::ceil(w), std::ceil(h));
             }
         }
-        if (clippedBy != nullptr) SDL_RenderSetClipRect(renderer_, nullptr);
+        if (clippedBy != nullptr) AddStep(DrawStep::Kind::Unclip, 0, 0, 0, 0);
     }
 }
 

@@ -5,14 +5,13 @@
 # the screen it names, at the window's size and not blank. They are kept in ARTIFACTS/screens as
 # NAME-WxH.png (and .json), for a person to look at:
 #   settings, help            the title screen's settings popup, and what its Help opens
+#   how-to-play, legal-terms, legal-privacy  the settings' "How to play" page, and the terms of use
+#                             and the privacy policy from the title screen's links
 #   map, coins-shop           the level map of a new player, and its coin shop
 #   level, booster-shop       level 3 under way, and the booster shop from its booster bar
 #   win                       level 1 won: the win popup
 #   no-moves, lose, lives-shop  a level whose time ran out: the no-moves popup, the lose popup,
 #                             and back on the map the lives shop, a life short
-# The legal pages (Terms of Use, Privacy Policy) open in the browser (xdg-open) and so are no
-# screen of the game yet: once the game shows them itself, their taps and snapshots ("legal-terms",
-# "legal-privacy") belong in the front flow, after the settings.
 #   tests/e2e/screens.sh path/to/gemwick ARTIFACTS_DIR
 set -euo pipefail
 # These runs play the game without its ads (tests/e2e/ads.sh plays them).
@@ -43,6 +42,9 @@ script() {
   case $1 in
     front) printf '%s\n' '2.5 button Accept' '4.0 button SettingsButton' '5.2 snapshot settings' \
       '5.4 button HelpButton' '6.6 snapshot help' ;;
+    pages) printf '%s\n' '2.5 button Accept' '4.0 button SettingsButton' '5.2 button HowToPlayButton' \
+      '6.4 snapshot how-to-play' '6.6 button CloseButton' '7.8 button CloseButton' '9.0 button TermsButton' \
+      '10.2 snapshot legal-terms' '10.4 button CloseButton' '11.6 button PrivacyButton' '12.8 snapshot legal-privacy' ;;
     map) printf '%s\n' '2.5 snapshot map' '2.7 button BuyCoinsBar' '3.9 snapshot coins-shop' ;;
     level) printf '%s\n' '4.5 snapshot level' '4.7 button BuyBoosterButton-Lollipop' '5.9 snapshot booster-shop' ;;
     win) printf '%s\n' "$swaps" '43 snapshot win' ;;
@@ -55,6 +57,7 @@ script() {
 options() {
   case $1 in
     front) echo "--seconds 7" ;;
+    pages) echo "--seconds 14" ;;
     map) echo "--map --seconds 4" ;;
     level) echo "--level 3 --tutorials off --seconds 6" ;;
     win) echo "--level 1 --seconds 44" ;;
@@ -88,7 +91,7 @@ shoot() {
   local size=$1 w h run flow picture name resources
   w=${size%x*}
   h=${size#*x}
-  for flow in front map level win lose; do
+  for flow in front pages map level win lose; do
     run=$out/$size/$flow
     mkdir -p "$run"
     script "$flow" >"$run/run.script"
@@ -102,6 +105,10 @@ shoot() {
   cd "$out/$size/front"
   expect settings '"scene": "HomeScene"' '"popup": "Popups/SettingsPopup"'
   expect help '"scene": "HomeScene"' '"popup": "Popups/AlertPopup"'
+  cd "$out/$size/pages"
+  expect how-to-play '"scene": "HomeScene"' '"popup": "Popups/TextPage"'
+  expect legal-terms '"scene": "HomeScene"' '"popup": "Popups/TextPage"'
+  expect legal-privacy '"scene": "HomeScene"' '"popup": "Popups/TextPage"'
   cd "$out/$size/map"
   expect map '"scene": "LevelScene"' '"popup": ""'
   expect coins-shop '"popup": "Popups/BuyCoinsPopup"'
@@ -115,7 +122,7 @@ shoot() {
   expect lose '"popup": "Popups/LosePopup"'
   expect lives-shop '"scene": "LevelScene"' '"popup": "Popups/BuyLivesPopup"' '"lives": 4,'
   cd "$out"
-  for flow in front map level win lose; do
+  for flow in front pages map level win lose; do
     for picture in "$out/$size/$flow"/*.png; do
       name=$(basename "$picture" .png)
       (cd "$out/$size/$flow" && shot "$name" "$w" "$h")
